@@ -1,0 +1,95 @@
+#pragma once
+// Asynchronous building blocks: tasks started without waiting (whose errors all go to one
+// funnel) and a shared task that several callers can await.
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace corvel::async {
+
+// The funnel for errors of tasks that nobody awaits. Start-up points it at its log.
+using UncaughtHandler = std::function<void(std::exception_ptr)>;
+void setUncaughtHandler(UncaughtHandler handler);
+void reportUncaught(std::exception_ptr error);
+
+namespace detail {
+template <typename T>
+QCoro::Task<void> guardDetached(QCoro::Task<T> task) {
+  try {
+    co_await task;
+  } catch (...) {
+    reportUncaught(std::current_exception());
+  }
+}
+}  // namespace detail
+
+// Starts (or keeps running) a task without waiting for it; an error it raises goes to the funnel.
+template <typename T>
+void runDetached(QCoro::Task<T>&& task) {
+  detail::guardDetached<T>(std::move(task));
+}
+
+class SharedTaskNotifier : public QObject {
+  Q_OBJECT
+ signals:
+  void finished();
+};
+
+// One operation awaited by many: every caller of result() gets the same value or error.
+template <typename T>
+class SharedTask {
+  using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+  struct State {
+    SharedTaskNotifier notifier;
+    bool done = false;
+    std::optional<Stored> value;
+    std::exception_ptr error;
+  };
+
+ public:
+  SharedTask() = default;
+
+  static SharedTask start(QCoro::Task<T>&& task) {
+    SharedTask shared;
+    shared.state_ = std::make_shared<State>();
+    run(shared.state_, std::move(task));
+    return shared;
+  }
+
+  bool isValid() const { return state_ != nullptr; }
+  bool isFinished() const { return state_ && state_->done; }
+
+  QCoro::Task<T> result() const { return wait(state_); }
+
+ private:
+  static QCoro::Task<void> run(std::shared_ptr<State> state, QCoro::Task<T> task) {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        co_await task;
+        state->value.emplace();
+      } else {
+        state->value.emplace(co_await task);
+      }
+    } catch (...) {
+      state->error = std::current_exception();
+    }
+    state->done = true;
+    emit state->notifier.finished();
+  }
+
+  static QCoro::Task<T> wait(std::shared_ptr<State> state) {
+    if (!state->done) co_await qCoro(&state->notifier, &SharedTaskNotifier::finished);
+    if (state->error) std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>) co_return *state->value;
+  }
+
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace corvel::async

@@ -1,0 +1,39 @@
+#pragma once
+// The one server address of the system, checked once before anything talks to the server or
+// opens a database, and the checks other code makes on outside addresses.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+namespace corvel {
+
+// Built-in settings of the deployment (CMake cache variables); never entered by the user.
+struct ApiSettings {
+  QString baseUrl;             // "https://<host>/api"
+  QStringList acceptedHosts;   // the production host and the test host ("test." prefix)
+  QString platformHost;        // host of the cooperation service
+  QString uploadPrefix;        // production origin + "/uploads"
+
+  static ApiSettings builtIn();
+};
+
+class AppConfig {
+ public:
+  // The accepted API base address; the first read validates it and raises StateError
+  // ("عنوان خادم غير معتمد: " + the address) when it is not accepted. Once accepted it stays.
+  static const QUrl& apiUri();
+  static QUrl parseApiBaseUrl(const ApiSettings& settings);
+
+  static QString domainUrl();      // origin of apiUri(): "https://host" (+ ":port" if not default)
+  static bool isTestServer();      // host begins with "test."
+  static bool isPlatformUrl(const QString& address);
+  static QString productionUploadPrefix();
+
+  // Replaces the built-in settings and forgets the accepted address (tests only).
+  static void setSettingsForTesting(std::optional<ApiSettings> settings);
+  static const ApiSettings& settings();
+};
+
+}  // namespace corvel

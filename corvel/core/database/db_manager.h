@@ -1,0 +1,44 @@
+#pragma once
+// The single owner of the SQLite databases: "global.db" (one per API host) and one file per
+// signed-in account. Database work is synchronous on the UI thread.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace corvel {
+
+class DbManager {
+ public:
+  static constexpr int kGlobalVersion = 8;
+  static constexpr int kUserVersion = 14;
+
+  // Opens the global database if it is not open yet.
+  static void initGlobal();
+  // Throws StateError "Global DB not initialized. Call DbManager.initGlobal() first."
+  static QSqlDatabase globalDb();
+
+  // Makes the given account's file the open account database.
+  static void initUser(const QString& identifier);
+  // The open account database, reopened from the current or remembered account when needed;
+  // throws StateError "User DB not initialized and no signed-in user to restore it from."
+  static QSqlDatabase ensureUserDb();
+  static bool hasUser();
+  static void closeUser();
+  static void deleteUserDatabase(const QString& identifier);
+
+  // "databases/<API host>" under the application-support directory, created when missing.
+  static QString databasesPath();
+  static QString userDbFileName(const QString& identifier);
+
+  // How many times a database file was opened (tests check that reopening is shared).
+  static int openCount();
+  // Closes every handle and forgets all state (tests only).
+  static void resetForTesting();
+
+  DbManager() = delete;
+};
+
+// Loads the SQLite driver once at start-up; a missing driver fails here.
+void configureDesktopDatabaseFactory();
+
+}  // namespace corvel

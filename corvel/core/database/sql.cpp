@@ -1,0 +1,194 @@
+#include "corvel/core/database/sql.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace corvel {
+
+SqlError::SqlError(const QString& message, QString nativeCode)
+    : TracedError(message), nativeCode_(std::move(nativeCode)) {}
+
+int SqlError::primaryCode() const {
+  bool ok = false;
+  int code = nativeCode_.toInt(&ok);
+  return ok ? (code & 0xFF) : -1;
+}
+
+namespace sql {
+namespace {
+[[noreturn]] void fail(const QSqlError& error, const QString& statement) {
+  QString message = error.text().trimmed();
+  if (message.isEmpty()) message = QStringLiteral("SQL error");
+  throw SqlError(message + QStringLiteral(" (") + statement.left(200) + QLatin1Char(')'), error.nativeErrorCode());
+}
+
+QString conflictClause(Conflict conflict) {
+  switch (conflict) {
+    case Conflict::Replace:
+      return QStringLiteral("INSERT OR REPLACE INTO ");
+    case Conflict::Ignore:
+      return QStringLiteral("INSERT OR IGNORE INTO ");
+    default:
+      return QStringLiteral("INSERT INTO ");
+  }
+}
+}  // namespace
+
+QVariant toVariant(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return QVariant();
+    case Json::value_t::boolean:
+      return QVariant(qint64(value.get<bool>() ? 1 : 0));
+    case Json::value_t::number_integer:
+      return QVariant(value.get<qint64>());
+    case Json::value_t::number_unsigned:
+      return QVariant(qint64(value.get<quint64>()));
+    case Json::value_t::number_float:
+      return QVariant(value.get<double>());
+    case Json::value_t::string:
+      return QVariant(json::toQString(value.get_ref<const std::string&>()));
+    default:
+      return QVariant(json::dump(value));
+  }
+}
+
+Json fromVariant(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return nullptr;
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+      return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return value.toDouble();
+    case QMetaType::Bool:
+      return value.toBool();
+    case QMetaType::QByteArray:
+      return json::toStd(QString::fromLatin1(value.toByteArray().toBase64()));
+    default:
+      return json::toStd(value.toString());
+  }
+}
+
+QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  if (!query.prepare(statement)) fail(query.lastError(), statement);
+  for (const auto& arg : args) query.addBindValue(arg);
+  if (!query.exec()) fail(query.lastError(), statement);
+  return query;
+}
+
+void exec(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  if (args.isEmpty()) {
+    // Plain statements (DDL, PRAGMA) go through exec directly: prepare would refuse none of
+    // them, but this skips a round of binding for the schema routines.
+    QSqlQuery query(db);
+    if (!query.exec(statement)) fail(query.lastError(), statement);
+    return;
+  }
+  run(db, statement, args);
+}
+
+std::vector<Json> select(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  QSqlQuery query = run(db, statement, args);
+  std::vector<Json> rows;
+  QSqlRecord record = query.record();
+  std::vector<std::string> names;
+  for (int i = 0; i < record.count(); ++i) names.push_back(json::toStd(record.fieldName(i)));
+  while (query.next()) {
+    Json row = Json::object();
+    for (int i = 0; i < int(names.size()); ++i) row[names[size_t(i)]] = fromVariant(query.value(i));
+    rows.push_back(std::move(row));
+  }
+  if (query.lastError().isValid()) fail(query.lastError(), statement);
+  return rows;
+}
+
+std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  QSqlQuery query = run(db, statement, args);
+  if (!query.next()) {
+    if (query.lastError().isValid()) fail(query.lastError(), statement);
+    return std::nullopt;
+  }
+  return query.value(0);
+}
+
+qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Conflict conflict) {
+  QStringList names;
+  QStringList marks;
+  QVariantList args;
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    names << json::toQString(it.key());
+    marks << QStringLiteral("?");
+    args << toVariant(it.value());
+  }
+  QString statement = conflictClause(conflict) + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  QSqlQuery query = run(db, statement, args);
+  return query.lastInsertId().toLongLong();
+}
+
+int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
+           const QVariantList& whereArgs) {
+  QStringList sets;
+  QVariantList args;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    sets << json::toQString(it.key()) + QStringLiteral(" = ?");
+    args << toVariant(it.value());
+  }
+  args << whereArgs;
+  QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+  if (!where.isEmpty()) statement += QStringLiteral(" WHERE ") + where;
+  return run(db, statement, args).numRowsAffected();
+}
+
+int remove(const QSqlDatabase& db, const QString& table, const QString& where, const QVariantList& whereArgs) {
+  QString statement = QStringLiteral("DELETE FROM ") + table;
+  if (!where.isEmpty()) statement += QStringLiteral(" WHERE ") + where;
+  return run(db, statement, whereArgs).numRowsAffected();
+}
+
+QStringList columns(const QSqlDatabase& db, const QString& table) {
+  QStringList names;
+  for (const auto& row : select(db, QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')')))
+    names << json::textForm(row["name"]);
+  return names;
+}
+
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column) {
+  return columns(db, table).contains(column);
+}
+
+int userVersion(const QSqlDatabase& db) {
+  auto v = scalar(db, QStringLiteral("PRAGMA user_version"));
+  return v ? v->toInt() : 0;
+}
+
+void setUserVersion(const QSqlDatabase& db, int version) {
+  exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
+  exec(db_, QStringLiteral("BEGIN"));
+  open_ = true;
+}
+
+Transaction::~Transaction() {
+  if (open_) {
+    QSqlQuery query(db_);
+    query.exec(QStringLiteral("ROLLBACK"));
+  }
+}
+
+void Transaction::commit() {
+  exec(db_, QStringLiteral("COMMIT"));
+  open_ = false;
+}
+
+}  // namespace sql
+}  // namespace corvel

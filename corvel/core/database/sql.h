@@ -1,0 +1,74 @@
+#pragma once
+// A thin, throwing layer over Qt SQL used by DbManager and the stores: statements with bound
+// arguments only (never text pasted into SQL), rows as JSON objects, transactions.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+#include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/json_kit.h"
+
+namespace corvel {
+
+class SqlError : public TracedError {
+ public:
+  SqlError(const QString& message, QString nativeCode);
+  // SQLite's primary result code as text ("11" corrupt, "26" not a database, "5" busy ...).
+  const QString& nativeCode() const { return nativeCode_; }
+  int primaryCode() const;
+
+ private:
+  QString nativeCode_;
+};
+
+namespace sql {
+
+enum class Conflict { Abort, Replace, Ignore };
+
+QVariant toVariant(const Json& value);
+Json fromVariant(const QVariant& value);
+
+// Runs one statement with positional arguments; throws SqlError on failure.
+QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
+void exec(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
+
+// Rows as JSON objects, keys in column order.
+std::vector<Json> select(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
+// First column of the first row; nullopt when there is no row.
+std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
+
+// Inserts one row given as a JSON object (keys are column names, which must be the
+// program's own names, never outside input). Returns the new row id.
+qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Conflict conflict = Conflict::Abort);
+// Updates rows; returns the number of rows changed.
+int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
+           const QVariantList& whereArgs = {});
+int remove(const QSqlDatabase& db, const QString& table, const QString& where, const QVariantList& whereArgs = {});
+
+// Column names of a table in order, from "PRAGMA table_info".
+QStringList columns(const QSqlDatabase& db, const QString& table);
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column);
+
+int userVersion(const QSqlDatabase& db);
+void setUserVersion(const QSqlDatabase& db, int version);
+
+// Begins on construction, rolls back on destruction unless committed.
+class Transaction {
+ public:
+  explicit Transaction(const QSqlDatabase& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  QSqlDatabase db_;
+  bool open_ = false;
+};
+
+}  // namespace sql
+}  // namespace corvel

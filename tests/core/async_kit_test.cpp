@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTimer>
+#include <QTimer>
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/cubits/safe_cubit.h"
+#include "tests/support/async_test.h"
+
+using namespace corvel;
+
+namespace {
+int runs = 0;
+
+QCoro::Task<int> slowValue(int value) {
+  ++runs;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(20);
+  co_await timer;
+  co_return value;
+}
+
+QCoro::Task<int> slowFailure() {
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(10);
+  co_await timer;
+  throw std::runtime_error("boom");
+}
+
+QCoro::Task<void> failLater() {
+  co_await slowFailure();
+}
+}  // namespace
+
+TEST(SharedTask, ManyWaitersShareOneRun) {
+  runs = 0;
+  auto shared = async::SharedTask<int>::start(slowValue(7));
+  std::vector<int> seen;
+  auto waiter = [](async::SharedTask<int> s, std::vector<int>* out) -> QCoro::Task<void> {
+    out->push_back(co_await s.result());
+  };
+  for (int i = 0; i < 5; ++i) async::runDetached(waiter(shared, &seen));
+  EXPECT_FALSE(shared.isFinished());
+  corvel::testing::waitUntil([&] { return seen.size() == 5; });
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(seen, std::vector<int>(5, 7));
+  // A late waiter gets the stored value at once.
+  EXPECT_EQ(corvel::testing::runSync(shared.result()), 7);
+}
+
+TEST(SharedTask, EveryWaiterSeesTheError) {
+  auto shared = async::SharedTask<int>::start(slowFailure());
+  EXPECT_THROW(corvel::testing::runSync(shared.result()), std::runtime_error);
+  EXPECT_THROW(corvel::testing::runSync(shared.result()), std::runtime_error);
+}
+
+TEST(RunDetached, ErrorsReachTheFunnel) {
+  std::vector<QString> reported;
+  async::setUncaughtHandler([&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      reported.push_back(QString::fromUtf8(ex.what()));
+    }
+  });
+  async::runDetached(failLater());
+  corvel::testing::waitUntil([&] { return !reported.empty(); });
+  async::setUncaughtHandler({});
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], QStringLiteral("boom"));
+}
+
+namespace {
+class Counter : public SafeCubit<int> {
+ public:
+  Counter() : SafeCubit<int>(0) {}
+  void set(int v) { publish(v); }
+};
+}  // namespace
+
+TEST(SafeCubit, DropsStatesAfterCloseAndRepeatsOfTheSameState) {
+  Counter counter;
+  int changes = 0;
+  QObject::connect(&counter, &StateHolder::stateChanged, [&] { ++changes; });
+  counter.set(1);
+  counter.set(1);
+  counter.set(2);
+  EXPECT_EQ(changes, 2);
+  counter.close();
+  counter.set(3);
+  EXPECT_EQ(counter.state(), 2);
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(counter.isClosed());
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A real HTTP server on 127.0.0.1 for network tests: canned answers by method and path,
+// and a record of every request it received.
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "corvel/core/utils/json_kit.h"
+
+namespace corvel::testing {
+
+struct RecordedRequest {
+  QString method;  // "GET", "POST", ...
+  QString path;    // decoded path, without the query
+  QUrlQuery query;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+
+  QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
+  Json json() const;                                // the body as JSON (null when not JSON)
+};
+
+struct CannedAnswer {
+  int status = 200;
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  int delayMs = 0;  // answer after this many milliseconds
+
+  static CannedAnswer json(int status, const Json& body, int delayMs = 0);
+};
+
+class TestServer : public QAbstractHttpServer {
+  Q_OBJECT
+ public:
+  explicit TestServer(QObject* parent = nullptr);
+
+  quint16 port() const { return port_; }
+  QString baseUrl() const;  // "http://127.0.0.1:<port>"
+
+  // Answers for METHOD PATH. Several answers for one route are given out in turn; the last
+  // one repeats.
+  void on(const QString& method, const QString& path, CannedAnswer answer);
+  void onJson(const QString& method, const QString& path, int status, const Json& body);
+  // A handler consulted before the canned answers; returning nullopt falls through.
+  std::function<std::optional<CannedAnswer>(const RecordedRequest&)> handler;
+
+  const std::vector<RecordedRequest>& requests() const { return requests_; }
+  std::vector<RecordedRequest> requestsTo(const QString& path) const;
+  void clearRequests() { requests_.clear(); }
+
+ signals:
+  void requestReceived();
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+ private:
+  quint16 port_ = 0;
+  std::vector<RecordedRequest> requests_;
+  QHash<QString, std::deque<CannedAnswer>> answers_;
+};
+
+}  // namespace corvel::testing
