@@ -1,0 +1,16 @@
+#pragma once
+// The Arabic sentence shown to the user for a failure.
+
+#include <QString>
+#include <optional>
+
+#include "corvel/core/network/failures.h"
+
+namespace corvel {
+
+// Nothing for a failure class outside the four of failures.h (or a null failure): the caller
+// then shows its own default.
+std::optional<QString> userMessageFor(const Failure& failure);
+std::optional<QString> userMessageFor(const FailureRef& failure);
+
+}  // namespace corvel
