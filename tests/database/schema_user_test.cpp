@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
 #include <algorithm>
 
 #include "corvel/core/database/schema.h"
