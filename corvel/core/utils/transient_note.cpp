@@ -1,0 +1,32 @@
+#include "corvel/core/utils/transient_note.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+namespace corvel {
+
+void showTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration) {
+  if (view == nullptr || !view->isVisible()) return;
+  QWidget* window = view->window();
+  auto* note = new QLabel(text, window);
+  note->setObjectName(QString::fromLatin1(transientNoteObjectName));
+  note->setAlignment(Qt::AlignCenter);
+  note->setWordWrap(true);
+  note->setMargin(10);
+  note->setAutoFillBackground(true);
+  note->setBackgroundRole(QPalette::ToolTipBase);
+  note->setForegroundRole(QPalette::ToolTipText);
+  note->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  const int width = std::min(window->width() - 24, std::max(240, note->sizeHint().width()));
+  note->setFixedWidth(std::max(width, 1));
+  note->adjustSize();
+  note->move((window->width() - note->width()) / 2, std::max(0, window->height() - note->height() - 24));
+  note->show();
+  note->raise();
+  QTimer::singleShot(duration, note, &QObject::deleteLater);
+}
+
+}  // namespace corvel
