@@ -12,12 +12,15 @@ class DbManager {
   static constexpr int kGlobalVersion = 8;
   static constexpr int kUserVersion = 14;
 
-  // Opens the global database if it is not open yet.
+  // Opens the global database if it is not open yet. A file that is not a database or is corrupt
+  // is renamed to "<name>.corrupt-<time>" and replaced by a new one; a file of a newer schema
+  // version raises StateError and is left as it is; any other failure reaches the caller.
   static void initGlobal();
   // Throws StateError "Global DB not initialized. Call DbManager.initGlobal() first."
   static QSqlDatabase globalDb();
 
-  // Makes the given account's file the open account database.
+  // Makes the given account's file the open account database (same rules for damaged files) and
+  // remembers the identifier in the global database.
   static void initUser(const QString& identifier);
   // The open account database, reopened from the current or remembered account when needed;
   // throws StateError "User DB not initialized and no signed-in user to restore it from."

@@ -1,0 +1,317 @@
+#include "corvel/core/database/db_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <functional>
+#include <optional>
+
+#include "corvel/core/config/app_config.h"
+#include "corvel/core/database/schema.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/utils/app_paths.h"
+#include "corvel/core/utils/clock.h"
+#include "corvel/core/utils/console.h"
+#include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/json_kit.h"
+
+namespace corvel {
+namespace {
+
+const QString kGlobalFileName = QStringLiteral("global.db");
+const QString kLastUserKey = QStringLiteral("__db_last_user_identifier");
+
+// SQLite primary result codes that mean the bytes on disk are not a usable database.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADb = 26;
+
+// Files SQLite keeps next to a database; they belong to it and must move or go with it.
+const QStringList kSideSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+struct State {
+  std::optional<QString> globalConnection;
+  std::optional<QString> userConnection;
+  std::optional<QString> currentIdentifier;
+  int openCount = 0;
+  int connectionSerial = 0;  // never reset: every open gets a connection name of its own
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+QString dbHost() { return AppConfig::apiUri().host(); }
+
+using Routine = std::function<void(const QSqlDatabase&)>;
+using UpgradeRoutine = std::function<void(const QSqlDatabase&, int)>;
+
+struct FileKind {
+  QString label;  // "Global" or "User", as the diagnostics print it
+  int version;
+  Routine create;
+  UpgradeRoutine upgrade;
+};
+
+void dropConnection(const QString& name) {
+  {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isValid()) db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+// One attempt: open, check the stored version, create or upgrade inside one transaction.
+QString openOnce(const QString& path, const FileKind& kind) {
+  State& s = state();
+  const QString name = QStringLiteral("corvel_%1_%2").arg(kind.label.toLower()).arg(++s.connectionSerial);
+  try {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(path);
+      if (!db.open()) {
+        QSqlError error = db.lastError();
+        throw SqlError(error.text().trimmed(), error.nativeErrorCode());
+      }
+      ++s.openCount;
+
+      // Read before anything writes: a file from a newer build must stay exactly as it is.
+      const int stored = sql::userVersion(db);
+      if (stored > kind.version) {
+        throw StateError(QStringLiteral("%1 DB file %2 has schema version %3, newer than this application's %4; "
+                                        "it was left untouched.")
+                             .arg(kind.label, path)
+                             .arg(stored)
+                             .arg(kind.version));
+      }
+      // WAL lets reads proceed during writes and, with synchronous=NORMAL, spares an fsync per
+      // commit; a power cut may lose the last commits but never corrupts the file.
+      sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+      sql::exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+      if (stored != kind.version) {
+        sql::Transaction transaction(db);
+        if (stored == 0) {
+          kind.create(db);
+        } else {
+          kind.upgrade(db, stored);
+        }
+        sql::setUserVersion(db, kind.version);
+        transaction.commit();
+      }
+    }
+    return name;
+  } catch (...) {
+    dropConnection(name);
+    throw;
+  }
+}
+
+// Renames a damaged file (and its side files) out of the way so a fresh one can take its place;
+// the old bytes stay on disk for whoever wants to recover them.
+bool moveAside(const QString& path) {
+  const QString stamp = appClock().now().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+  QString target = path + QStringLiteral(".corrupt-") + stamp;
+  for (int n = 2; QFileInfo::exists(target); ++n)
+    target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
+  if (QFileInfo::exists(path) && !QFile::rename(path, target)) return false;
+  for (const QString& suffix : kSideSuffixes) {
+    if (QFileInfo::exists(path + suffix)) QFile::rename(path + suffix, target + suffix);
+  }
+  return true;
+}
+
+QString openFile(const QString& fileName, const FileKind& kind) {
+  const QString path = QDir(DbManager::databasesPath()).filePath(fileName);
+  try {
+    return openOnce(path, kind);
+  } catch (const SqlError& error) {
+    // Only a file that is not (or no longer) a database is replaced. A locked file, a full disk
+    // or a missing permission is passing, and the file may hold the only copy of unsent work.
+    const int code = error.primaryCode();
+    if (code != kSqliteCorrupt && code != kSqliteNotADb) throw;
+    consoleLine(QStringLiteral("⚠️ %1 DB open failed (").arg(kind.label) + QString::fromUtf8(error.what()) +
+                QStringLiteral(") — recreating from scratch"));
+    if (!moveAside(path)) {
+      consoleLine(QStringLiteral("⚠️ Could not move the damaged file aside: ") + path);
+      throw;
+    }
+  }
+  return openOnce(path, kind);
+}
+
+const FileKind& globalKind() {
+  static const FileKind kind{QStringLiteral("Global"), DbManager::kGlobalVersion, schema::createGlobalTables,
+                             schema::upgradeGlobal};
+  return kind;
+}
+
+const FileKind& userKind() {
+  static const FileKind kind{QStringLiteral("User"), DbManager::kUserVersion, schema::createUserTables,
+                             schema::upgradeUser};
+  return kind;
+}
+
+std::optional<QSqlDatabase> openGlobal() {
+  const State& s = state();
+  if (!s.globalConnection) return std::nullopt;
+  QSqlDatabase db = QSqlDatabase::database(*s.globalConnection, false);
+  if (!db.isOpen()) return std::nullopt;
+  return db;
+}
+
+void rememberUserIdentifier(const QString& identifier) {
+  auto db = openGlobal();
+  if (!db) return;
+  try {
+    Json row = Json::object();
+    row["kv_key"] = json::toStd(kLastUserKey);
+    row["value"] = json::toStd(json::dump(Json(json::toStd(identifier))));
+    row["updated_at"] = json::toStd(iso::local(appClock().now()));
+    sql::insert(*db, QStringLiteral("local_key_values"), row, sql::Conflict::Replace);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Could not remember last user identifier: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+std::optional<QString> rememberedUserIdentifier() {
+  auto db = openGlobal();
+  if (!db) return std::nullopt;
+  try {
+    auto value = sql::scalar(*db, QStringLiteral("SELECT value FROM local_key_values WHERE kv_key = ? LIMIT 1"),
+                             {kLastUserKey});
+    if (!value || value->isNull()) return std::nullopt;
+    auto decoded = json::parse(value->toString());
+    if (!decoded || !decoded->is_string()) return std::nullopt;
+    QString identifier = json::toQString(decoded->get<std::string>());
+    if (identifier.isEmpty()) return std::nullopt;
+    return identifier;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void forgetUserIdentifier() {
+  auto db = openGlobal();
+  if (!db) return;
+  try {
+    sql::remove(*db, QStringLiteral("local_key_values"), QStringLiteral("kv_key = ?"), {kLastUserKey});
+  } catch (const std::exception&) {
+  }
+}
+
+void closeUserDb() {
+  State& s = state();
+  if (!s.userConnection) return;
+  dropConnection(*s.userConnection);
+  s.userConnection.reset();
+  s.currentIdentifier.reset();
+  consoleLine(QStringLiteral("✅ User DB closed"));
+}
+
+void deleteDatabaseFiles(const QString& path) {
+  QFile::remove(path);
+  for (const QString& suffix : kSideSuffixes) QFile::remove(path + suffix);
+}
+
+}  // namespace
+
+void DbManager::initGlobal() {
+  State& s = state();
+  if (s.globalConnection) return;
+  s.globalConnection = openFile(kGlobalFileName, globalKind());
+  consoleLine(QStringLiteral("✅ Global DB initialized"));
+}
+
+QSqlDatabase DbManager::globalDb() {
+  auto db = openGlobal();
+  if (!db) throw StateError(QStringLiteral("Global DB not initialized. Call DbManager.initGlobal() first."));
+  return *db;
+}
+
+void DbManager::initUser(const QString& identifier) {
+  State& s = state();
+  if (s.userConnection) {
+    consoleLine(QStringLiteral("⚠️ User DB already initialized, closing previous instance"));
+    closeUserDb();
+  }
+  s.currentIdentifier = identifier;
+  s.userConnection = openFile(userDbFileName(identifier), userKind());
+  rememberUserIdentifier(identifier);
+  consoleLine(QStringLiteral("✅ User DB initialized"));
+}
+
+QSqlDatabase DbManager::ensureUserDb() {
+  State& s = state();
+  if (s.userConnection) {
+    QSqlDatabase db = QSqlDatabase::database(*s.userConnection, false);
+    if (db.isOpen()) return db;
+    // A handle that lost its file: drop it and reopen below.
+    dropConnection(*s.userConnection);
+    s.userConnection.reset();
+  }
+  std::optional<QString> identifier = s.currentIdentifier;
+  if (!identifier) identifier = rememberedUserIdentifier();
+  if (!identifier) throw StateError(QStringLiteral("User DB not initialized and no signed-in user to restore it from."));
+  initUser(*identifier);
+  return QSqlDatabase::database(*s.userConnection, false);
+}
+
+bool DbManager::hasUser() {
+  const State& s = state();
+  if (s.userConnection && QSqlDatabase::database(*s.userConnection, false).isOpen()) return true;
+  if (s.currentIdentifier) return true;
+  return rememberedUserIdentifier().has_value();
+}
+
+void DbManager::closeUser() {
+  forgetUserIdentifier();
+  closeUserDb();
+}
+
+void DbManager::deleteUserDatabase(const QString& identifier) {
+  if (state().currentIdentifier == identifier) closeUser();
+  try {
+    deleteDatabaseFiles(QDir(databasesPath()).filePath(userDbFileName(identifier)));
+  } catch (const std::exception&) {
+  }
+}
+
+QString DbManager::databasesPath() {
+  auto support = app_paths::supportDir();
+  if (!support) throw StateError(QStringLiteral("Application-support directory is not available."));
+  const QString path = QDir(*support).filePath(QStringLiteral("databases/") + dbHost());
+  if (!QDir().mkpath(path)) throw StateError(QStringLiteral("Could not create the databases folder: ") + path);
+  return path;
+}
+
+QString DbManager::userDbFileName(const QString& identifier) {
+  QString sanitised;
+  sanitised.reserve(identifier.size());
+  for (QChar c : identifier) {
+    const char16_t u = c.unicode();
+    const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+    sanitised += keep ? c : QLatin1Char('_');
+  }
+  quint32 hash = 0x811C9DC5u;
+  for (char byte : identifier.toUtf8()) {
+    hash ^= quint32(quint8(byte));
+    hash *= 0x01000193u;
+  }
+  return QStringLiteral("user_") + sanitised + QLatin1Char('_') + QStringLiteral("%1").arg(hash, 8, 16, QLatin1Char('0')) +
+         QStringLiteral(".db");
+}
+
+int DbManager::openCount() { return state().openCount; }
+
+void DbManager::resetForTesting() {
+  State& s = state();
+  if (s.userConnection) dropConnection(*s.userConnection);
+  if (s.globalConnection) dropConnection(*s.globalConnection);
+  s.userConnection.reset();
+  s.globalConnection.reset();
+  s.currentIdentifier.reset();
+  s.openCount = 0;
+}
+
+}  // namespace corvel

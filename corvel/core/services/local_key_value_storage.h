@@ -1,0 +1,26 @@
+#pragma once
+// Small JSON values under text keys, kept in the global database and shared by all accounts.
+// Nothing here fails towards the caller: every failure is printed and the call returns normally.
+
+#include <QString>
+
+#include "corvel/core/utils/json_kit.h"
+
+namespace corvel {
+
+class LocalKeyValueStorage {
+ public:
+  // Replaces the key's row (a new row id each time). A value that cannot be encoded (text that
+  // is not valid UTF-8) stores nothing and keeps the previous value.
+  static void save(const QString& key, const Json& value);
+  // The decoded value, or null when the key is missing (or on any failure).
+  static Json get(const QString& key);
+  static void remove(const QString& key);
+  // Deletes the keys matching SQL LIKE "%fragment%": "_" matches any one character, "%" any
+  // run, ASCII letters ignore case.
+  static void clearPattern(const QString& fragment);
+
+  LocalKeyValueStorage() = delete;
+};
+
+}  // namespace corvel
