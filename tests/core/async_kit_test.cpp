@@ -80,11 +80,10 @@ class Counter : public SafeCubit<int> {
 };
 }  // namespace
 
-TEST(SafeCubit, DropsStatesAfterCloseAndRepeatsOfTheSameState) {
+TEST(SafeCubit, DropsStatesAfterClose) {
   Counter counter;
   int changes = 0;
   QObject::connect(&counter, &StateHolder::stateChanged, [&] { ++changes; });
-  counter.set(1);
   counter.set(1);
   counter.set(2);
   EXPECT_EQ(changes, 2);

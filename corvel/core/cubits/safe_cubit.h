@@ -4,7 +4,6 @@
 // away changes nothing.
 
 #include <QObject>
-#include <concepts>
 #include <utility>
 
 namespace corvel {
@@ -31,21 +30,15 @@ class SafeCubit : public StateHolder {
   const S& state() const { return state_; }
 
  protected:
-  // Publishes a new state unless the holder is closed. A state equal to the current one
-  // (after the first publication) is not published again.
+  // Publishes a new state unless the holder is closed.
   void publish(S next) {
     if (isClosed()) return;
-    if constexpr (std::equality_comparable<S>) {
-      if (published_ && next == state_) return;
-    }
     state_ = std::move(next);
-    published_ = true;
     emit stateChanged();
   }
 
  private:
   S state_;
-  bool published_ = false;
 };
 
 }  // namespace corvel

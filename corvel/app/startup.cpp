@@ -1,0 +1,130 @@
+#include "corvel/app/startup.h"
+
+#include <QFont>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/config/app_config.h"
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/services/startup_log.h"
+
+namespace corvel {
+namespace {
+QtMessageHandler previousMessageHandler = nullptr;
+std::terminate_handler previousTerminate = nullptr;
+bool inFrameworkHook = false;
+
+void frameworkMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (previousMessageHandler) previousMessageHandler(type, context, message);
+  if ((type != QtCriticalMsg && type != QtFatalMsg) || inFrameworkHook) return;
+  inFrameworkHook = true;
+  ErrorInfo info;
+  info.typeName = type == QtFatalMsg ? QStringLiteral("QtFatalMsg") : QStringLiteral("QtCriticalMsg");
+  info.message = message;
+  info.stackTrace = currentStackTrace(1);
+  StartupLog::write(stage::kFramework, info);
+  inFrameworkHook = false;
+}
+
+[[noreturn]] void terminateWithLog() {
+  if (auto error = std::current_exception()) StartupLog::write(stage::kUncaught, error, currentStackTrace(1));
+  if (previousTerminate) previousTerminate();
+  std::abort();
+}
+}  // namespace
+
+CorvelApplication::CorvelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool CorvelApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    StartupLog::write(stage::kPlatform, std::current_exception());
+    return false;
+  }
+}
+
+void installErrorHooks() {
+  async::setUncaughtHandler([](std::exception_ptr error) { StartupLog::write(stage::kUncaught, error); });
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  previousMessageHandler = qInstallMessageHandler(frameworkMessage);
+  previousTerminate = std::set_terminate(terminateWithLog);
+}
+
+Startup::Steps Startup::defaultSteps() {
+  Steps steps;
+  steps.database = [] {
+    AppConfig::apiUri();
+    configureDesktopDatabaseFactory();
+    DbManager::initGlobal();
+  };
+  return steps;
+}
+
+Startup::Startup(Steps steps) : steps_(std::move(steps)) {}
+
+Startup::~Startup() {
+  // The window's content listens to the session holder: take it down first.
+  window_.reset();
+}
+
+void Startup::runOptional(const QString& stageName, const std::function<void()>& step) {
+  if (!step) return;
+  try {
+    step();
+  } catch (...) {
+    StartupLog::write(stageName, std::current_exception());
+  }
+}
+
+void Startup::fail(const QString& stageName, std::exception_ptr error) {
+  StartupLog::write(stageName, error);
+  failed_ = true;
+  show(new StartupFailedView(StartupLog::path()), QString());
+}
+
+void Startup::show(QWidget* content, const QString& title) {
+  window_ = std::make_unique<QWidget>();
+  window_->setObjectName(QStringLiteral("mainWindow"));
+  window_->setWindowTitle(title);
+  window_->setLayoutDirection(Qt::RightToLeft);
+  window_->resize(1280, 800);
+  auto* layout = new QVBoxLayout(window_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content);
+  window_->show();
+}
+
+bool Startup::run(const QStringList& arguments) {
+  try {
+    if (steps_.database) steps_.database();
+  } catch (...) {
+    fail(stage::kDatabase, std::current_exception());
+    return false;
+  }
+
+  runOptional(stage::kAlerts, steps_.alerts);
+  const bool minimized = arguments.contains(QStringLiteral("--minimized"));
+  if (steps_.tray) runOptional(stage::kTray, [&] { steps_.tray(minimized); });
+
+  AuthStateHolder* session = nullptr;
+  try {
+    if (steps_.dependencies) session = steps_.dependencies();
+  } catch (...) {
+    fail(stage::kDependencies, std::current_exception());
+    return false;
+  }
+  if (!session) {
+    // Until the session layer is wired in, the root view waits in its signed-out frame.
+    ownedSession_ = std::make_unique<AuthStateHolder>(AuthChecking{});
+    session = ownedSession_.get();
+  }
+
+  show(new CorvelApp(session, steps_.pages), QStringLiteral("كورفيل"));
+  return true;
+}
+
+}  // namespace corvel

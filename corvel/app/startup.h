@@ -1,0 +1,71 @@
+#pragma once
+// The start-up sequence: error hooks, then the stages in a fixed order. A required stage that
+// fails is logged and replaces the application by the failure screen; an optional stage that
+// fails only leaves its desktop feature off.
+
+#include <QApplication>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "corvel/app/app.h"
+
+namespace corvel {
+
+// The process's QApplication: errors raised by event handlers are logged under "platform"
+// and reported as handled, so the process goes on.
+class CorvelApplication : public QApplication {
+  Q_OBJECT
+ public:
+  CorvelApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+namespace stage {
+inline const QString kUncaught = QStringLiteral("uncaught");
+inline const QString kFramework = QStringLiteral("qt");
+inline const QString kPlatform = QStringLiteral("platform");
+inline const QString kDatabase = QStringLiteral("database");
+inline const QString kAlerts = QStringLiteral("alerts");
+inline const QString kTray = QStringLiteral("tray");
+inline const QString kDependencies = QStringLiteral("dependencies");
+}  // namespace stage
+
+// Installs the three process-wide error hooks ("uncaught", the framework's, "platform").
+void installErrorHooks();
+
+class Startup {
+ public:
+  struct Steps {
+    std::function<void()> database;          // address check, SQLite set-up, global database
+    std::function<void()> alerts;            // optional
+    std::function<void(bool minimized)> tray;  // optional
+    // Fills the services and starts the session restore; gives the session state holder.
+    std::function<AuthStateHolder*()> dependencies;
+    RootPages pages;
+  };
+  static Steps defaultSteps();
+
+  explicit Startup(Steps steps);
+  ~Startup();
+
+  // Runs the stages and shows the window; true when the application is running.
+  bool run(const QStringList& arguments);
+
+  QWidget* window() const { return window_.get(); }
+  bool failed() const { return failed_; }
+
+ private:
+  void runOptional(const QString& stageName, const std::function<void()>& step);
+  void fail(const QString& stageName, std::exception_ptr error);
+  void show(QWidget* content, const QString& title);
+
+  Steps steps_;
+  std::unique_ptr<QWidget> window_;
+  std::unique_ptr<AuthStateHolder> ownedSession_;
+  bool failed_ = false;
+};
+
+}  // namespace corvel

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+
+#include "corvel/app/startup.h"
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/config/app_config.h"
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/services/startup_log.h"
+#include "corvel/core/utils/clock.h"
+#include "tests/support/temp_support_dir.h"
+
+using namespace corvel;
+
+namespace {
+
+QString readLog(const corvel::testing::TempSupportDir& dir) {
+  QFile file(dir.filePath(QStringLiteral("logs/startup.log")));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+QString shownPath(const Startup& startup) {
+  auto* label = startup.window()->findChild<QLabel*>(QStringLiteral("startupFailedPath"));
+  return label ? label->text() : QStringLiteral("<none>");
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartupLog::resetForTesting();
+    DbManager::resetForTesting();
+    AppConfig::setSettingsForTesting(std::nullopt);
+  }
+  void TearDown() override {
+    StartupLog::resetForTesting();
+    DbManager::resetForTesting();
+    AppConfig::setSettingsForTesting(std::nullopt);
+  }
+  corvel::testing::TempSupportDir support;
+};
+
+struct Failing : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+TEST(StartupLogEntry, KeepsTheFirstTwelveStackLines) {
+  QDateTime time(QDate(2026, 12, 14), QTime(9, 5, 3, 120));
+  QStringList thirty;
+  for (int i = 1; i <= 30; ++i) thirty << QStringLiteral("frame %1").arg(i);
+
+  ErrorInfo error{QStringLiteral("corvel::StateError"), QStringLiteral("boom"), thirty.join(QLatin1Char('\n'))};
+  QStringList twelve = thirty.mid(0, 12);
+  EXPECT_EQ(StartupLog::formatEntry(time, QStringLiteral("database"), error),
+            QStringLiteral("[2026-12-14T09:05:03.120] database: corvel::StateError: boom\n") +
+                twelve.join(QLatin1Char('\n')) + QStringLiteral("\n\n"));
+
+  error.stackTrace = QStringLiteral("a\nb\nc");
+  EXPECT_TRUE(StartupLog::formatEntry(time, QStringLiteral("tray"), error).endsWith(QStringLiteral(": boom\na\nb\nc\n\n")));
+
+  error.stackTrace.clear();
+  EXPECT_EQ(StartupLog::formatEntry(time, QStringLiteral("uncaught"), error),
+            QStringLiteral("[2026-12-14T09:05:03.120] uncaught: corvel::StateError: boom\n\n\n"));
+}
+
+TEST_F(StartupTest, StagesRunInOrderAndOptionalFailuresAreLoggedUnderTheirName) {
+  std::vector<QString> order;
+  Startup::Steps steps;
+  steps.database = [&] { order.push_back(QStringLiteral("database")); };
+  steps.alerts = [&] {
+    order.push_back(QStringLiteral("alerts"));
+    throw Failing("no notifications here");
+  };
+  bool minimizedSeen = false;
+  steps.tray = [&](bool minimized) {
+    order.push_back(QStringLiteral("tray"));
+    minimizedSeen = minimized;
+  };
+  steps.dependencies = [&]() -> AuthStateHolder* {
+    order.push_back(QStringLiteral("dependencies"));
+    return nullptr;
+  };
+  Startup startup(steps);
+  EXPECT_TRUE(startup.run({QStringLiteral("corvel"), QStringLiteral("--minimized")}));
+  EXPECT_EQ(order, (std::vector<QString>{"database", "alerts", "tray", "dependencies"}));
+  EXPECT_TRUE(minimizedSeen);
+  EXPECT_FALSE(startup.failed());
+  EXPECT_NE(startup.window()->findChild<CorvelApp*>(), nullptr);
+
+  QString log = readLog(support);
+  EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("^\\[[^\\]]+\\] "), QRegularExpression::MultilineOption)), 1);
+  EXPECT_TRUE(log.contains(QStringLiteral("] alerts: ")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Failing: no notifications here\n")));
+}
+
+TEST_F(StartupTest, RequiredFailureShowsTheFailureScreenAndStopsLaterStages) {
+  bool laterRan = false;
+  Startup::Steps steps;
+  steps.database = [] { throw Failing("disk gone"); };
+  steps.alerts = [&] { laterRan = true; };
+  steps.tray = [&](bool) { laterRan = true; };
+  steps.dependencies = [&]() -> AuthStateHolder* {
+    laterRan = true;
+    return nullptr;
+  };
+  Startup startup(steps);
+  EXPECT_FALSE(startup.run({}));
+  EXPECT_TRUE(startup.failed());
+  EXPECT_FALSE(laterRan);
+  EXPECT_EQ(startup.window()->findChild<CorvelApp*>(), nullptr);
+  auto* title = startup.window()->findChild<QLabel*>(QStringLiteral("startupFailedTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), QStringLiteral("تعذّر تشغيل البرنامج"));
+  EXPECT_TRUE(shownPath(startup).contains(support.filePath(QStringLiteral("logs/startup.log"))));
+  EXPECT_TRUE(readLog(support).contains(QStringLiteral("] database: ")));
+}
+
+TEST_F(StartupTest, DependenciesFailureIsLoggedUnderItsStage) {
+  Startup::Steps steps;
+  steps.dependencies = []() -> AuthStateHolder* { throw Failing("registry"); };
+  Startup startup(steps);
+  EXPECT_FALSE(startup.run({}));
+  EXPECT_TRUE(readLog(support).contains(QStringLiteral("] dependencies: ")));
+}
+
+TEST_F(StartupTest, DatabasesFolderBlockedByAFileFailsTheDatabaseStageAndRunsAppend) {
+  QFile blocker(support.filePath(QStringLiteral("databases")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+
+  for (int run = 1; run <= 2; ++run) {
+    DbManager::resetForTesting();
+    Startup startup(Startup::defaultSteps());
+    EXPECT_FALSE(startup.run({}));
+    EXPECT_TRUE(shownPath(startup).contains(QStringLiteral("startup.log")));
+    QString log = readLog(support);
+    static const QRegularExpression entry(
+        QStringLiteral(R"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\] database: [\w:]+: .+\n)"),
+        QRegularExpression::MultilineOption);
+    EXPECT_EQ(log.count(entry), run) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\n\n")));
+  }
+}
+
+TEST_F(StartupTest, UnacceptedApiAddressFailsTheDatabaseStage) {
+  ApiSettings settings = ApiSettings::builtIn();
+  settings.baseUrl = QStringLiteral("http://") + settings.acceptedHosts.value(0) + QStringLiteral("/api");
+  AppConfig::setSettingsForTesting(settings);
+  Startup startup(Startup::defaultSteps());
+  EXPECT_FALSE(startup.run({}));
+  QString log = readLog(support);
+  EXPECT_TRUE(log.contains(QStringLiteral("] database: ")));
+  EXPECT_TRUE(log.contains(QStringLiteral("عنوان خادم غير معتمد: ") + settings.baseUrl));
+  EXPECT_FALSE(QDir(support.filePath(QStringLiteral("databases"))).exists());
+}
+
+TEST_F(StartupTest, DefaultStartOpensTheGlobalDatabaseUnderTheApiHost) {
+  Startup startup(Startup::defaultSteps());
+  EXPECT_TRUE(startup.run({}));
+  const QString host = AppConfig::apiUri().host();
+  EXPECT_TRUE(QFile::exists(support.filePath(QStringLiteral("databases/") + host + QStringLiteral("/global.db"))));
+  EXPECT_TRUE(readLog(support).isEmpty());
+}
+
+TEST(StartupWithoutSupportDir, ShowsNotAvailableAndWritesNoLog) {
+  StartupLog::resetForTesting();
+  app_paths::overrideSupportDir(QString());
+  Startup::Steps steps;
+  steps.database = [] { throw Failing("no folder"); };
+  Startup startup(steps);
+  EXPECT_FALSE(startup.run({}));
+  EXPECT_EQ(shownPath(startup), QStringLiteral("غير متاح"));
+  EXPECT_FALSE(StartupLog::path().has_value());
+  app_paths::overrideSupportDir(std::nullopt);
+  StartupLog::resetForTesting();
+}
+
+TEST(StartupHooks, DetachedTaskErrorsAreLoggedAsUncaught) {
+  corvel::testing::TempSupportDir support;
+  StartupLog::resetForTesting();
+  installErrorHooks();
+  async::reportUncaught(std::make_exception_ptr(Failing("late")));
+  EXPECT_TRUE(readLog(support).contains(QStringLiteral("] uncaught: ")));
+  StartupLog::resetForTesting();
+}
