@@ -12,32 +12,11 @@
 
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/utils/clock.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/temp_support_dir.h"
 
 namespace corvel::testing {
 
-class ConsoleCapture {
- public:
-  ConsoleCapture() {
-    lines().clear();
-    previous_ = qInstallMessageHandler(&ConsoleCapture::handle);
-  }
-  ~ConsoleCapture() { qInstallMessageHandler(previous_); }
-  static QStringList& lines() {
-    static QStringList all;
-    return all;
-  }
-  bool printed(const QString& line) const { return lines().contains(line); }
-  bool printedStartingWith(const QString& prefix) const {
-    for (const QString& l : lines())
-      if (l.startsWith(prefix)) return true;
-    return false;
-  }
-
- private:
-  static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
-  QtMessageHandler previous_;
-};
 
 // Works on a file through a connection of its own, as another program would.
 inline void withRawDb(const QString& path, const std::function<void(QSqlDatabase&)>& work) {

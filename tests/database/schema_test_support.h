@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/console_capture.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/json_kit.h"
 
@@ -58,28 +59,8 @@ class TempDatabase {
   QString name_;
 };
 
-// Collects the "✅"/"⚠️" lines printed while it lives.
-class ConsoleCapture {
- public:
-  ConsoleCapture() {
-    lines().clear();
-    previous_ = qInstallMessageHandler(&ConsoleCapture::handle);
-  }
-  ~ConsoleCapture() { qInstallMessageHandler(previous_); }
-  Strings taken() const { return toStd(lines()); }
+using corvel::testing::ConsoleCapture;
 
- private:
-  static QStringList& lines() {
-    static QStringList collected;
-    return collected;
-  }
-  static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith(QStringLiteral("✅")) || message.startsWith(QStringLiteral("⚠️")) ||
-        message.startsWith(QStringLiteral("❌")))
-      lines() << message;
-  }
-  QtMessageHandler previous_ = nullptr;
-};
 
 // Runs a schema routine the way the database owner does: inside one transaction.
 inline void inTransaction(const QSqlDatabase& db, const std::function<void()>& body) {

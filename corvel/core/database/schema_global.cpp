@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "corvel/core/database/schema.h"
+#include "corvel/core/database/upgrade_step.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/console.h"
 
@@ -174,18 +175,6 @@ const QString kJudicialDistributionDetails = QStringLiteral(
     "updated_at TEXT NOT NULL, "
     "cached_at TEXT NOT NULL)");
 
-// One upgrade step: a failing statement ends the step, which is reported and skipped.
-void step(const QString& errorPrefix, const QString& success, const std::function<void()>& body) {
-  try {
-    body();
-    consoleLine(success);
-  } catch (const std::exception& error) {
-    consoleLine(errorPrefix + QString::fromUtf8(error.what()));
-  } catch (...) {
-    consoleLine(errorPrefix + QStringLiteral("unknown error"));
-  }
-}
-
 QString versionedPrefix(int version) {
   return QStringLiteral("⚠️ Error during Global DB v%1 upgrade: ").arg(version);
 }
@@ -203,41 +192,41 @@ void upgradeGlobal(const QSqlDatabase& db, int oldVersion) {
   const QString plainPrefix = QStringLiteral("⚠️ Error during Global DB upgrade: ");
 
   if (oldVersion < 2)
-    step(plainPrefix, QStringLiteral("✅ Global DB updated to version 2 (added notes and additions columns)"), [&] {
+    upgradeStep(plainPrefix, QStringLiteral("✅ Global DB updated to version 2 (added notes and additions columns)"), [&] {
       sql::exec(db, QStringLiteral("ALTER TABLE judicial_distribution_details ADD COLUMN notes TEXT"));
       sql::exec(db, QStringLiteral("ALTER TABLE judicial_distribution_details ADD COLUMN additions TEXT"));
     });
 
   if (oldVersion < 3)
-    step(plainPrefix,
+    upgradeStep(plainPrefix,
          QStringLiteral("✅ Global DB updated to version 3 (added category column to supreme_court_judgments)"), [&] {
            sql::exec(db, QStringLiteral("ALTER TABLE supreme_court_judgments ADD COLUMN category TEXT NOT NULL "
                                         "DEFAULT 'cassation'"));
          });
 
   if (oldVersion < 4)
-    step(plainPrefix,
+    upgradeStep(plainPrefix,
          QStringLiteral("✅ Global DB updated to version 4 (cleared judgments to force full re-sync with correct "
                         "category)"),
          [&] { sql::exec(db, QStringLiteral("DELETE FROM supreme_court_judgments")); });
 
   if (oldVersion < 5)
-    step(versionedPrefix(5),
+    upgradeStep(versionedPrefix(5),
          QStringLiteral("✅ Global DB updated to version 5 (added judge_name to judicial_distributions)"),
          [&] { sql::exec(db, QStringLiteral("ALTER TABLE judicial_distributions ADD COLUMN judge_name TEXT")); });
 
   if (oldVersion < 6)
-    step(versionedPrefix(6), QStringLiteral("✅ Global DB updated to version 6 (ensured local_key_values table exists)"),
+    upgradeStep(versionedPrefix(6), QStringLiteral("✅ Global DB updated to version 6 (ensured local_key_values table exists)"),
          [&] { sql::exec(db, kLocalKeyValues); });
 
   if (oldVersion < 7)
-    step(versionedPrefix(7), QStringLiteral("✅ Global DB updated to version 7 (judgment type)"), [&] {
+    upgradeStep(versionedPrefix(7), QStringLiteral("✅ Global DB updated to version 7 (judgment type)"), [&] {
       if (!sql::hasColumn(db, QStringLiteral("supreme_court_judgments"), QStringLiteral("judgment_type")))
         sql::exec(db, QStringLiteral("ALTER TABLE supreme_court_judgments ADD COLUMN judgment_type TEXT"));
     });
 
   if (oldVersion < 8)
-    step(versionedPrefix(8), QStringLiteral("✅ Global DB updated to version 8 (distribution card fields)"), [&] {
+    upgradeStep(versionedPrefix(8), QStringLiteral("✅ Global DB updated to version 8 (distribution card fields)"), [&] {
       const QStringList present = sql::columns(db, QStringLiteral("judicial_distributions"));
       for (const char* name : {"hall_number", "period", "numeric_jurisdiction", "qualitative_jurisdiction"}) {
         if (present.contains(QLatin1String(name))) continue;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "corvel/core/database/schema.h"
+#include "corvel/core/database/upgrade_step.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
@@ -502,17 +503,6 @@ void adoptOrphanAiMessages(const QSqlDatabase& db) {
   }
 }
 
-void step(const QString& errorPrefix, const QString& success, const std::function<void()>& body) {
-  try {
-    body();
-    consoleLine(success);
-  } catch (const std::exception& error) {
-    consoleLine(errorPrefix + QString::fromUtf8(error.what()));
-  } catch (...) {
-    consoleLine(errorPrefix + QStringLiteral("unknown error"));
-  }
-}
-
 QString versionedPrefix(int version) { return QStringLiteral("⚠️ Error during User DB v%1 upgrade: ").arg(version); }
 
 // Adds the column unless the table already has it.
@@ -546,28 +536,28 @@ void createUserTables(const QSqlDatabase& db) {
 
 void upgradeUser(const QSqlDatabase& db, int oldVersion) {
   if (oldVersion < 2)
-    step(QStringLiteral("⚠️ Error during User DB upgrade: "),
+    upgradeStep(QStringLiteral("⚠️ Error during User DB upgrade: "),
          QStringLiteral("✅ User DB updated to version 2 (renamed client_with_cases → clients_with_cases)"),
          [&] { sql::exec(db, QStringLiteral("ALTER TABLE client_with_cases RENAME TO clients_with_cases")); });
 
   if (oldVersion < 3)
-    step(versionedPrefix(3), QStringLiteral("✅ User DB updated to version 3 (offline outbox + sync_status)"), [&] {
+    upgradeStep(versionedPrefix(3), QStringLiteral("✅ User DB updated to version 3 (offline outbox + sync_status)"), [&] {
       createOutboxTables(db);
       addSyncStatusColumns(db);
     });
 
   if (oldVersion < 4)
-    step(versionedPrefix(4), QStringLiteral("✅ User DB updated to version 4 (added user_type to employees)"), [&] {
+    upgradeStep(versionedPrefix(4), QStringLiteral("✅ User DB updated to version 4 (added user_type to employees)"), [&] {
       sql::exec(db,
                 QStringLiteral("ALTER TABLE employees ADD COLUMN user_type TEXT NOT NULL DEFAULT 'AdminEmployee'"));
     });
 
   if (oldVersion < 5)
-    step(versionedPrefix(5), QStringLiteral("✅ User DB updated to version 5 (added file_reference_letter to client_poas)"),
+    upgradeStep(versionedPrefix(5), QStringLiteral("✅ User DB updated to version 5 (added file_reference_letter to client_poas)"),
          [&] { sql::exec(db, QStringLiteral("ALTER TABLE client_poas ADD COLUMN file_reference_letter TEXT")); });
 
   if (oldVersion < 6)
-    step(versionedPrefix(6),
+    upgradeStep(versionedPrefix(6),
          QStringLiteral("✅ User DB updated to version 6 (ai chat conversations + adopted old messages)"), [&] {
            sql::exec(db, QStringLiteral("ALTER TABLE ai_chat_messages ADD COLUMN conversation_id INTEGER"));
            createAiConversationsTable(db);
@@ -575,35 +565,35 @@ void upgradeUser(const QSqlDatabase& db, int oldVersion) {
          });
 
   if (oldVersion < 7)
-    step(versionedPrefix(7), QStringLiteral("✅ User DB updated to version 7 (ai chat message attachments)"),
+    upgradeStep(versionedPrefix(7), QStringLiteral("✅ User DB updated to version 7 (ai chat message attachments)"),
          [&] { sql::exec(db, QStringLiteral("ALTER TABLE ai_chat_messages ADD COLUMN attachments_json TEXT")); });
 
   if (oldVersion < 8)
-    step(versionedPrefix(8), QStringLiteral("✅ User DB updated to version 8 (administrative work done details)"),
+    upgradeStep(versionedPrefix(8), QStringLiteral("✅ User DB updated to version 8 (administrative work done details)"),
          [&] { sql::exec(db, QStringLiteral("ALTER TABLE administrative_works ADD COLUMN done_details TEXT")); });
 
   if (oldVersion < 9)
-    step(versionedPrefix(9), QStringLiteral("✅ User DB updated to version 9 (session_nature on sessions)"),
+    upgradeStep(versionedPrefix(9), QStringLiteral("✅ User DB updated to version 9 (session_nature on sessions)"),
          [&] { ensureColumn(db, "sessions", "session_nature"); });
 
   if (oldVersion < 10)
-    step(versionedPrefix(10), QStringLiteral("✅ User DB updated to version 10 (case_specialty on sessions)"),
+    upgradeStep(versionedPrefix(10), QStringLiteral("✅ User DB updated to version 10 (case_specialty on sessions)"),
          [&] { ensureColumn(db, "sessions", "case_specialty"); });
 
   if (oldVersion < 11)
-    step(versionedPrefix(11), QStringLiteral("✅ User DB updated to version 11 (full opponent data)"),
+    upgradeStep(versionedPrefix(11), QStringLiteral("✅ User DB updated to version 11 (full opponent data)"),
          [&] { ensureColumn(db, "opponents", "data"); });
 
   if (oldVersion < 12)
-    step(versionedPrefix(12), QStringLiteral("✅ User DB updated to version 12 (case type on cases)"),
+    upgradeStep(versionedPrefix(12), QStringLiteral("✅ User DB updated to version 12 (case type on cases)"),
          [&] { ensureColumn(db, "cases", "lawyer"); });
 
   if (oldVersion < 13)
-    step(versionedPrefix(13), QStringLiteral("✅ User DB updated to version 13 (expert report status)"),
+    upgradeStep(versionedPrefix(13), QStringLiteral("✅ User DB updated to version 13 (expert report status)"),
          [&] { ensureColumn(db, "sessions", "expert_report_status"); });
 
   if (oldVersion < 14)
-    step(versionedPrefix(14), QStringLiteral("✅ User DB updated to version 14 (follow-up work kind)"),
+    upgradeStep(versionedPrefix(14), QStringLiteral("✅ User DB updated to version 14 (follow-up work kind)"),
          [&] { ensureColumn(db, "administrative_works", "follow_up_kind"); });
 }
 

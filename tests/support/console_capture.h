@@ -1,0 +1,46 @@
+#pragma once
+// Collects the diagnostic lines ("✅", "⚠️", "❌") printed to the console while it lives.
+
+#include <QStringList>
+#include <QtGlobal>
+#include <string>
+#include <vector>
+
+namespace corvel::testing {
+
+class ConsoleCapture {
+ public:
+  ConsoleCapture() {
+    lines().clear();
+    previous_ = qInstallMessageHandler(&ConsoleCapture::handle);
+  }
+  ~ConsoleCapture() { qInstallMessageHandler(previous_); }
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+  static QStringList& lines() {
+    static QStringList collected;
+    return collected;
+  }
+  bool printed(const QString& line) const { return lines().contains(line); }
+  bool printedStartingWith(const QString& prefix) const {
+    for (const QString& l : lines())
+      if (l.startsWith(prefix)) return true;
+    return false;
+  }
+  std::vector<std::string> taken() const {
+    std::vector<std::string> result;
+    for (const QString& l : lines()) result.push_back(l.toStdString());
+    return result;
+  }
+
+ private:
+  static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QStringLiteral("✅")) || message.startsWith(QStringLiteral("⚠️")) ||
+        message.startsWith(QStringLiteral("❌")))
+      lines() << message;
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+}  // namespace corvel::testing
