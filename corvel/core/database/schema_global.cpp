@@ -2,8 +2,8 @@
 #include <functional>
 
 #include "corvel/core/database/schema.h"
-#include "corvel/core/database/upgrade_step.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/database/upgrade_step.h"
 #include "corvel/core/utils/console.h"
 
 namespace corvel::schema {
@@ -192,32 +192,36 @@ void upgradeGlobal(const QSqlDatabase& db, int oldVersion) {
   const QString plainPrefix = QStringLiteral("⚠️ Error during Global DB upgrade: ");
 
   if (oldVersion < 2)
-    upgradeStep(plainPrefix, QStringLiteral("✅ Global DB updated to version 2 (added notes and additions columns)"), [&] {
-      sql::exec(db, QStringLiteral("ALTER TABLE judicial_distribution_details ADD COLUMN notes TEXT"));
-      sql::exec(db, QStringLiteral("ALTER TABLE judicial_distribution_details ADD COLUMN additions TEXT"));
-    });
+    upgradeStep(plainPrefix, QStringLiteral("✅ Global DB updated to version 2 (added notes and additions columns)"),
+                [&] {
+                  sql::exec(db, QStringLiteral("ALTER TABLE judicial_distribution_details ADD COLUMN notes TEXT"));
+                  sql::exec(db, QStringLiteral("ALTER TABLE judicial_distribution_details ADD COLUMN additions TEXT"));
+                });
 
   if (oldVersion < 3)
     upgradeStep(plainPrefix,
-         QStringLiteral("✅ Global DB updated to version 3 (added category column to supreme_court_judgments)"), [&] {
-           sql::exec(db, QStringLiteral("ALTER TABLE supreme_court_judgments ADD COLUMN category TEXT NOT NULL "
-                                        "DEFAULT 'cassation'"));
-         });
+                QStringLiteral("✅ Global DB updated to version 3 (added category column to supreme_court_judgments)"),
+                [&] {
+                  sql::exec(db, QStringLiteral("ALTER TABLE supreme_court_judgments ADD COLUMN category TEXT NOT NULL "
+                                               "DEFAULT 'cassation'"));
+                });
 
   if (oldVersion < 4)
     upgradeStep(plainPrefix,
-         QStringLiteral("✅ Global DB updated to version 4 (cleared judgments to force full re-sync with correct "
-                        "category)"),
-         [&] { sql::exec(db, QStringLiteral("DELETE FROM supreme_court_judgments")); });
+                QStringLiteral("✅ Global DB updated to version 4 (cleared judgments to force full re-sync with correct "
+                               "category)"),
+                [&] { sql::exec(db, QStringLiteral("DELETE FROM supreme_court_judgments")); });
 
   if (oldVersion < 5)
     upgradeStep(versionedPrefix(5),
-         QStringLiteral("✅ Global DB updated to version 5 (added judge_name to judicial_distributions)"),
-         [&] { sql::exec(db, QStringLiteral("ALTER TABLE judicial_distributions ADD COLUMN judge_name TEXT")); });
+                QStringLiteral("✅ Global DB updated to version 5 (added judge_name to judicial_distributions)"), [&] {
+                  sql::exec(db, QStringLiteral("ALTER TABLE judicial_distributions ADD COLUMN judge_name TEXT"));
+                });
 
   if (oldVersion < 6)
-    upgradeStep(versionedPrefix(6), QStringLiteral("✅ Global DB updated to version 6 (ensured local_key_values table exists)"),
-         [&] { sql::exec(db, kLocalKeyValues); });
+    upgradeStep(versionedPrefix(6),
+                QStringLiteral("✅ Global DB updated to version 6 (ensured local_key_values table exists)"),
+                [&] { sql::exec(db, kLocalKeyValues); });
 
   if (oldVersion < 7)
     upgradeStep(versionedPrefix(7), QStringLiteral("✅ Global DB updated to version 7 (judgment type)"), [&] {

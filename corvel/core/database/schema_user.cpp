@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "corvel/core/database/schema.h"
-#include "corvel/core/database/upgrade_step.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/database/upgrade_step.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/json_kit.h"
@@ -443,8 +443,8 @@ void addSyncStatusColumns(const QSqlDatabase& db) {
   for (const char* table : {"clients", "corporate_clients", "cases", "sessions", "opponents", "administrative_works",
                             "court_officer_reports"}) {
     try {
-      sql::exec(db, QStringLiteral("ALTER TABLE ") + QLatin1String(table) +
-                        QStringLiteral(" ADD COLUMN sync_status TEXT"));
+      sql::exec(db,
+                QStringLiteral("ALTER TABLE ") + QLatin1String(table) + QStringLiteral(" ADD COLUMN sync_status TEXT"));
     } catch (const SqlError&) {
       // The column is already there.
     }
@@ -488,11 +488,11 @@ void adoptOrphanAiMessages(const QSqlDatabase& db) {
     }
     const QString now = iso::local(appClock().now());
 
-    QSqlQuery insert = sql::run(db,
-                                QStringLiteral("INSERT INTO ai_chat_conversations (user_id, title, mode, created_at, "
-                                               "updated_at) VALUES (?, ?, ?, ?, ?)"),
-                                {userId, conversationTitle(content), QStringLiteral("office"), timestamp.value_or(now),
-                                 now});
+    QSqlQuery insert =
+        sql::run(db,
+                 QStringLiteral("INSERT INTO ai_chat_conversations (user_id, title, mode, created_at, "
+                                "updated_at) VALUES (?, ?, ?, ?, ?)"),
+                 {userId, conversationTitle(content), QStringLiteral("office"), timestamp.value_or(now), now});
     const QVariant conversationId = insert.lastInsertId();
     insert.finish();
 
@@ -503,7 +503,9 @@ void adoptOrphanAiMessages(const QSqlDatabase& db) {
   }
 }
 
-QString versionedPrefix(int version) { return QStringLiteral("⚠️ Error during User DB v%1 upgrade: ").arg(version); }
+QString versionedPrefix(int version) {
+  return QStringLiteral("⚠️ Error during User DB v%1 upgrade: ").arg(version);
+}
 
 // Adds the column unless the table already has it.
 void ensureColumn(const QSqlDatabase& db, const char* table, const char* column) {
@@ -528,8 +530,9 @@ void createUserTables(const QSqlDatabase& db) {
   execAll(db, {kSessionAttendances, index("idx_sa_user", "session_attendances", "user_id"),
                index("idx_sa_session", "session_attendances", "session_id")});
   execAll(db, {kClientDocuments, kClientPayments, kClientPoas, kCaseDetails, kNotifications});
-  execAll(db, {kChatSessions, index("idx_cs_user", "chat_sessions", "user_id"), kChatMessages,
-               index("idx_cm_user", "chat_messages", "user_id"), index("idx_cm_session", "chat_messages", "session_id")});
+  execAll(db,
+          {kChatSessions, index("idx_cs_user", "chat_sessions", "user_id"), kChatMessages,
+           index("idx_cm_user", "chat_messages", "user_id"), index("idx_cm_session", "chat_messages", "session_id")});
   createOutboxTables(db);
   addSyncStatusColumns(db);
 }
@@ -537,64 +540,70 @@ void createUserTables(const QSqlDatabase& db) {
 void upgradeUser(const QSqlDatabase& db, int oldVersion) {
   if (oldVersion < 2)
     upgradeStep(QStringLiteral("⚠️ Error during User DB upgrade: "),
-         QStringLiteral("✅ User DB updated to version 2 (renamed client_with_cases → clients_with_cases)"),
-         [&] { sql::exec(db, QStringLiteral("ALTER TABLE client_with_cases RENAME TO clients_with_cases")); });
+                QStringLiteral("✅ User DB updated to version 2 (renamed client_with_cases → clients_with_cases)"),
+                [&] { sql::exec(db, QStringLiteral("ALTER TABLE client_with_cases RENAME TO clients_with_cases")); });
 
   if (oldVersion < 3)
-    upgradeStep(versionedPrefix(3), QStringLiteral("✅ User DB updated to version 3 (offline outbox + sync_status)"), [&] {
-      createOutboxTables(db);
-      addSyncStatusColumns(db);
-    });
+    upgradeStep(versionedPrefix(3), QStringLiteral("✅ User DB updated to version 3 (offline outbox + sync_status)"),
+                [&] {
+                  createOutboxTables(db);
+                  addSyncStatusColumns(db);
+                });
 
   if (oldVersion < 4)
-    upgradeStep(versionedPrefix(4), QStringLiteral("✅ User DB updated to version 4 (added user_type to employees)"), [&] {
-      sql::exec(db,
-                QStringLiteral("ALTER TABLE employees ADD COLUMN user_type TEXT NOT NULL DEFAULT 'AdminEmployee'"));
-    });
+    upgradeStep(
+        versionedPrefix(4), QStringLiteral("✅ User DB updated to version 4 (added user_type to employees)"), [&] {
+          sql::exec(db,
+                    QStringLiteral("ALTER TABLE employees ADD COLUMN user_type TEXT NOT NULL DEFAULT 'AdminEmployee'"));
+        });
 
   if (oldVersion < 5)
-    upgradeStep(versionedPrefix(5), QStringLiteral("✅ User DB updated to version 5 (added file_reference_letter to client_poas)"),
-         [&] { sql::exec(db, QStringLiteral("ALTER TABLE client_poas ADD COLUMN file_reference_letter TEXT")); });
+    upgradeStep(versionedPrefix(5),
+                QStringLiteral("✅ User DB updated to version 5 (added file_reference_letter to client_poas)"), [&] {
+                  sql::exec(db, QStringLiteral("ALTER TABLE client_poas ADD COLUMN file_reference_letter TEXT"));
+                });
 
   if (oldVersion < 6)
     upgradeStep(versionedPrefix(6),
-         QStringLiteral("✅ User DB updated to version 6 (ai chat conversations + adopted old messages)"), [&] {
-           sql::exec(db, QStringLiteral("ALTER TABLE ai_chat_messages ADD COLUMN conversation_id INTEGER"));
-           createAiConversationsTable(db);
-           adoptOrphanAiMessages(db);
-         });
+                QStringLiteral("✅ User DB updated to version 6 (ai chat conversations + adopted old messages)"), [&] {
+                  sql::exec(db, QStringLiteral("ALTER TABLE ai_chat_messages ADD COLUMN conversation_id INTEGER"));
+                  createAiConversationsTable(db);
+                  adoptOrphanAiMessages(db);
+                });
 
   if (oldVersion < 7)
-    upgradeStep(versionedPrefix(7), QStringLiteral("✅ User DB updated to version 7 (ai chat message attachments)"),
-         [&] { sql::exec(db, QStringLiteral("ALTER TABLE ai_chat_messages ADD COLUMN attachments_json TEXT")); });
+    upgradeStep(
+        versionedPrefix(7), QStringLiteral("✅ User DB updated to version 7 (ai chat message attachments)"),
+        [&] { sql::exec(db, QStringLiteral("ALTER TABLE ai_chat_messages ADD COLUMN attachments_json TEXT")); });
 
   if (oldVersion < 8)
-    upgradeStep(versionedPrefix(8), QStringLiteral("✅ User DB updated to version 8 (administrative work done details)"),
-         [&] { sql::exec(db, QStringLiteral("ALTER TABLE administrative_works ADD COLUMN done_details TEXT")); });
+    upgradeStep(
+        versionedPrefix(8), QStringLiteral("✅ User DB updated to version 8 (administrative work done details)"),
+        [&] { sql::exec(db, QStringLiteral("ALTER TABLE administrative_works ADD COLUMN done_details TEXT")); });
 
   if (oldVersion < 9)
     upgradeStep(versionedPrefix(9), QStringLiteral("✅ User DB updated to version 9 (session_nature on sessions)"),
-         [&] { ensureColumn(db, "sessions", "session_nature"); });
+                [&] { ensureColumn(db, "sessions", "session_nature"); });
 
   if (oldVersion < 10)
     upgradeStep(versionedPrefix(10), QStringLiteral("✅ User DB updated to version 10 (case_specialty on sessions)"),
-         [&] { ensureColumn(db, "sessions", "case_specialty"); });
+                [&] { ensureColumn(db, "sessions", "case_specialty"); });
 
   if (oldVersion < 11)
     upgradeStep(versionedPrefix(11), QStringLiteral("✅ User DB updated to version 11 (full opponent data)"),
-         [&] { ensureColumn(db, "opponents", "data"); });
+                [&] { ensureColumn(db, "opponents", "data"); });
 
   if (oldVersion < 12)
     upgradeStep(versionedPrefix(12), QStringLiteral("✅ User DB updated to version 12 (case type on cases)"),
-         [&] { ensureColumn(db, "cases", "lawyer"); });
+                [&] { ensureColumn(db, "cases", "lawyer"); });
 
   if (oldVersion < 13)
     upgradeStep(versionedPrefix(13), QStringLiteral("✅ User DB updated to version 13 (expert report status)"),
-         [&] { ensureColumn(db, "sessions", "expert_report_status"); });
+                [&] { ensureColumn(db, "sessions", "expert_report_status"); });
 
   if (oldVersion < 14)
     upgradeStep(versionedPrefix(14), QStringLiteral("✅ User DB updated to version 14 (follow-up work kind)"),
-         [&] { ensureColumn(db, "administrative_works", "follow_up_kind"); });
+                [&] { ensureColumn(db, "administrative_works", "follow_up_kind"); });
 }
 
 }  // namespace corvel::schema
