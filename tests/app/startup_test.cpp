@@ -77,7 +77,7 @@ TEST_F(StartupTest, StagesRunInOrderAndOptionalFailuresAreLoggedUnderTheirName) 
     throw Failing("no notifications here");
   };
   bool minimizedSeen = false;
-  steps.tray = [&](bool minimized) {
+  steps.tray = [&](QWidget*, bool minimized) {
     order.push_back(QStringLiteral("tray"));
     minimizedSeen = minimized;
   };
@@ -103,7 +103,7 @@ TEST_F(StartupTest, RequiredFailureShowsTheFailureScreenAndStopsLaterStages) {
   Startup::Steps steps;
   steps.database = [] { throw Failing("disk gone"); };
   steps.alerts = [&] { laterRan = true; };
-  steps.tray = [&](bool) { laterRan = true; };
+  steps.tray = [&](QWidget*, bool) { laterRan = true; };
   steps.dependencies = [&]() -> AuthStateHolder* {
     laterRan = true;
     return nullptr;
