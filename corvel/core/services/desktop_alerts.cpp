@@ -56,6 +56,7 @@ void FreedesktopNotifications::notify(const QString& title, const QString& body,
   // Whether the body is read as markup is the server's choice, and a server can be replaced
   // while the application runs: ask each time.
   const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+  ++callsInFlight_;
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, title, body, onClick = std::move(onClick)](QDBusPendingCallWatcher* call) {
@@ -63,6 +64,7 @@ void FreedesktopNotifications::notify(const QString& title, const QString& body,
             const QDBusPendingReply<QStringList> reply = *call;
             const bool markup = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
             send(title, markup ? escapeMarkup(body) : body, onClick);
+            --callsInFlight_;
           });
 }
 
@@ -71,10 +73,12 @@ void FreedesktopNotifications::send(const QString& title, const QString& body, s
   QStringList actions;
   if (onClick) actions << QStringLiteral("default") << QStringLiteral("فتح");
   call << DesktopAlerts::kAppName << uint(0) << QString() << title << body << actions << QVariantMap() << int(-1);
+  ++callsInFlight_;
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, onClick = std::move(onClick)](QDBusPendingCallWatcher* pending) {
             pending->deleteLater();
+            --callsInFlight_;
             const QDBusPendingReply<uint> reply = *pending;
             if (reply.isError() || !onClick) return;
             actions_.insert(reply.value(), onClick);

@@ -34,6 +34,7 @@ class FreedesktopNotifications final : public QObject, public NotificationBacken
 
   void notify(const QString& title, const QString& body, std::function<void()> onClick) override;
   int pendingActions() const { return static_cast<int>(actions_.size()); }
+  int callsInFlight() const { return callsInFlight_; }
 
   // & < > written as entities, for servers that read the body as markup.
   static QString escapeMarkup(const QString& text);
@@ -48,6 +49,7 @@ class FreedesktopNotifications final : public QObject, public NotificationBacken
 
   QDBusConnection bus_;
   QHash<uint, std::function<void()>> actions_;
+  int callsInFlight_ = 0;
 };
 
 class DesktopAlerts {

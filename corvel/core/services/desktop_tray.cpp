@@ -76,6 +76,7 @@ void DesktopTray::setup(QWidget* window, bool /*minimized*/) {
     // A hidden main window must not end the application when some dialog closes.
     quitOnLastWindowClosedBefore_ = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
+    quitSettingChanged_ = true;
     ready_ = true;
   } catch (...) {
     teardown();
@@ -83,17 +84,22 @@ void DesktopTray::setup(QWidget* window, bool /*minimized*/) {
 }
 
 void DesktopTray::teardown() {
-  const bool wasReady = ready_;
   ready_ = false;
   try {
     if (window_ && filterInstalled_) window_->removeEventFilter(this);
     filterInstalled_ = false;
-    if (wasReady) QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosedBefore_);
+    restoreQuitSetting();
     host_->remove();
   } catch (...) {
   }
   // The menu may be removed from inside one of its own actions ("خروج").
   if (menu_) menu_.release()->deleteLater();
+}
+
+void DesktopTray::restoreQuitSetting() {
+  if (!quitSettingChanged_) return;
+  quitSettingChanged_ = false;
+  QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosedBefore_);
 }
 
 bool DesktopTray::eventFilter(QObject* watched, QEvent* event) {
@@ -129,9 +135,14 @@ void DesktopTray::onWindowClose() {
 }
 
 void DesktopTray::quit() {
+  // Unlike the quiet clean-up, a failing step here ends the process: "خروج" always exits.
   try {
     QPointer<QWidget> window = window_;
-    teardown();
+    ready_ = false;
+    host_->remove();
+    if (window && filterInstalled_) window->removeEventFilter(this);
+    filterInstalled_ = false;
+    restoreQuitSetting();
     if (window) window->close();
     host_->exitApplication(0);
   } catch (...) {

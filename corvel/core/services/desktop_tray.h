@@ -79,6 +79,7 @@ class DesktopTray : public QObject {
  private:
   void quit();
   void teardown();
+  void restoreQuitSetting();
 
   std::unique_ptr<TrayHost> host_;
   std::unique_ptr<QMenu> menu_;
@@ -87,6 +88,7 @@ class DesktopTray : public QObject {
   bool noticeShown_ = false;
   bool filterInstalled_ = false;
   bool quitOnLastWindowClosedBefore_ = true;
+  bool quitSettingChanged_ = false;
 };
 
 }  // namespace corvel

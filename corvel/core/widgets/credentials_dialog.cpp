@@ -34,7 +34,8 @@ QWidget* copyRow(QWidget* dialog, const QString& label, const QString& value, co
   small.setPointSizeF(small.pointSizeF() * 0.85);
   caption->setFont(small);
   texts->addWidget(caption);
-  auto* shown = new QLabel(desktop_workspace::isolate(value), row);
+  // The mark makes the line right to left, so the isolated Latin value stands under its caption.
+  auto* shown = new QLabel(QChar(0x200F) + desktop_workspace::isolate(value), row);
   shown->setObjectName(QStringLiteral("credentials-value-") + QString::fromLatin1(name));
   shown->setTextFormat(Qt::PlainText);
   shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

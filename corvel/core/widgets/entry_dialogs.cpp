@@ -56,6 +56,7 @@ DatePickerDialog::DatePickerDialog(QDate first, QDate initial, QDate last, DayTe
   calendar_->setObjectName(QStringLiteral("date-picker-calendar"));
   calendar_->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
   calendar_->setFirstDayOfWeek(Qt::Saturday);
+  calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calendar_->setDateRange(first, last);
   calendar_->setSelectedDate(initial);
   layout->addWidget(calendar_);

@@ -19,6 +19,7 @@
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/widgets/entry_dialogs.h"
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/icons/icons.h"
 
 namespace corvel {
@@ -120,7 +121,7 @@ DecoratedField* entryChoice(const QString& label, const QString& icon, const QSt
 
 DecoratedField* entryFilePick(const QString& label, const std::optional<QString>& path, EntryFileRowActions actions) {
   const bool hasPath = path.has_value() && !path->isEmpty();
-  auto* name = new QLabel(hasPath ? fileNameOf(*path) : QStringLiteral("لم يُختر ملف"));
+  auto* name = new QLabel(hasPath ? desktop_workspace::isolate(fileNameOf(*path)) : QStringLiteral("لم يُختر ملف"));
   name->setObjectName(QStringLiteral("entry-file-name"));
   name->setTextFormat(Qt::PlainText);
 

@@ -12,6 +12,7 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/widgets/entry_fields.h"
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
 #include "desktop_workspace/src/icons/icons.h"
 
@@ -335,7 +336,8 @@ QList<QWidget*> DocumentRowsController::fields(bool enabled, ChangeCallback onCh
     if (row->path) {
       file->setIcon(namedIcon(QStringLiteral("check_circle")));
       const QString fileName = fileNameOf(*row->path);
-      file->setText(file->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 220));
+      // Isolated so that a name such as ".env" or "عقد.pdf" keeps its own reading order.
+      file->setText(desktop_workspace::isolate(file->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 220)));
       file->setToolTip(fileName);
     } else {
       file->setIcon(namedIcon(QStringLiteral("upload")));

@@ -34,6 +34,7 @@ QString ClientCasePicker::caseLabel(const ClientCaseEntry& entry) {
 
 ClientCasePicker::ClientCasePicker(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config)) {
   setObjectName(QStringLiteral("client-case-picker"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(desktop_workspace::entry_metrics::kFieldGap);

@@ -24,6 +24,8 @@ EntryFieldDecoration entryFieldDecoration(const QString& label, const QString& i
 DecoratedField::DecoratedField(const EntryFieldDecoration& decoration, QWidget* input, QWidget* parent)
     : QWidget(parent), input_(input), suffix_(decoration.suffix) {
   setObjectName(QStringLiteral("entry-field"));
+  // Never taller than its content: spare height of a row goes below the field, not into it.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);

@@ -36,6 +36,7 @@ EntrySectionBody::EntrySectionBody(int index, const EntryFormSection& section, Q
     : QFrame(parent), fields_(section.fields) {
   setObjectName(QStringLiteral("entry-section-body-%1").arg(index));
   setFrameShape(QFrame::StyledPanel);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* column = new QVBoxLayout(this);
   column->setSpacing(entry_metrics::kFieldGap);
 
@@ -75,7 +76,7 @@ void EntrySectionBody::arrange(int columns) {
   for (QWidget* field : fields_) {
     if (qobject_cast<EntryFullWidth*>(field) != nullptr) {
       if (col != 0) ++row;
-      grid_->addWidget(field, row++, 0, 1, columns);
+      grid_->addWidget(field, row++, 0, 1, columns, Qt::AlignTop);
       col = 0;
       continue;
     }
@@ -87,6 +88,7 @@ void EntrySectionBody::arrange(int columns) {
   }
   grid_->setColumnStretch(0, 1);
   grid_->setColumnStretch(1, columns == 2 ? 1 : 0);
+  updateGeometry();
 }
 
 EntryStatusPanel::EntryStatusPanel(const QString& title, const QString& note, QWidget* view, QWidget* action,
@@ -94,6 +96,7 @@ EntryStatusPanel::EntryStatusPanel(const QString& title, const QString& note, QW
     : QFrame(parent), action_(action) {
   setObjectName(QStringLiteral("entry-form-status"));
   setFrameShape(QFrame::StyledPanel);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::AlternateBase);
   row_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -122,6 +125,7 @@ void EntryStatusPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void EntryStatusPanel::arrange(bool beside) {
+  if (beside == beside_ && row_->direction() == (beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom)) return;
   beside_ = beside;
   row_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   if (action_ == nullptr) return;
@@ -129,6 +133,7 @@ void EntryStatusPanel::arrange(bool beside) {
   // the whole width.
   row_->setAlignment(action_, beside ? Qt::AlignVCenter : Qt::Alignment());
   action_->setSizePolicy(beside ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+  updateGeometry();
 }
 
 EntryFormLayout::EntryFormLayout(EntryFormInputs inputs, QWidget* parent) : QWidget(parent) {
