@@ -57,6 +57,9 @@ DatePickerDialog::DatePickerDialog(QDate first, QDate initial, QDate last, DayTe
   calendar_->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
   calendar_->setFirstDayOfWeek(Qt::Saturday);
   calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  // The Egyptian weekend is Friday and Saturday.
+  calendar_->setWeekdayTextFormat(Qt::Friday, calendar_->weekdayTextFormat(Qt::Saturday));
+  calendar_->setWeekdayTextFormat(Qt::Sunday, calendar_->weekdayTextFormat(Qt::Monday));
   calendar_->setDateRange(first, last);
   calendar_->setSelectedDate(initial);
   layout->addWidget(calendar_);
