@@ -35,6 +35,7 @@ struct State {
   std::optional<QString> currentIdentifier;
   int openCount = 0;
   int connectionSerial = 0;  // never reset: every open gets a connection name of its own
+  int busyTimeoutMs = 5000;
 };
 
 State& state() {
@@ -70,6 +71,7 @@ QString openOnce(const QString& path, const FileKind& kind) {
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
       db.setDatabaseName(path);
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.busyTimeoutMs));
       if (!db.open()) {
         QSqlError error = db.lastError();
         throw SqlError(error.text().trimmed(), error.nativeErrorCode());
@@ -312,6 +314,9 @@ void DbManager::resetForTesting() {
   s.globalConnection.reset();
   s.currentIdentifier.reset();
   s.openCount = 0;
+  s.busyTimeoutMs = 5000;
 }
+
+void DbManager::setBusyTimeoutMs(int milliseconds) { state().busyTimeoutMs = milliseconds; }
 
 }  // namespace corvel
