@@ -259,7 +259,11 @@ TEST(CredentialsDialogTest, CopiesMarkThePasswordSecret) {
   EXPECT_EQ(dialog.width(), 420);
   QClipboard* clipboard = QGuiApplication::clipboard();
 
-  QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("credentials-copy-username")), Qt::LeftButton);
+  // Right to left: the value stands at the start, its copy button at the end.
+  auto* copyUser = dialog.findChild<QToolButton*>(QStringLiteral("credentials-copy-username"));
+  auto* shownUser = dialog.findChild<QLabel*>(QStringLiteral("credentials-value-username"));
+  EXPECT_LT(copyUser->mapTo(&dialog, QPoint()).x(), shownUser->mapTo(&dialog, QPoint()).x());
+  QTest::mouseClick(copyUser, Qt::LeftButton);
   EXPECT_EQ(clipboard->text(), QStringLiteral("office.clerk"));
   EXPECT_FALSE(clipboard->mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
   auto* note = dialog.findChild<QLabel*>(QString::fromLatin1(transientNoteObjectName));
