@@ -12,7 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "desktop_workspace/src/files/picked_file.h"
+#include "desktop_workspace/src/contracts/picked_file.h"
 
 namespace corvel {
 

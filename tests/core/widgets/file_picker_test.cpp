@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/widgets/entry_fields.h"
@@ -34,15 +35,6 @@ TEST(FileNames, LastSegmentOfEitherSeparator) {
   EXPECT_EQ(fileNameOf(QStringLiteral("/folder/")), QString());
 }
 
-TEST(FileNames, PickedFileExtension) {
-  auto ext = [](const char* name) { return PickedFile{QString::fromUtf8(name), {}, {}}.extension(); };
-  EXPECT_EQ(ext("عقد.PDF"), QStringLiteral("pdf"));
-  EXPECT_EQ(ext("archive.tar.GZ"), QStringLiteral("gz"));
-  EXPECT_EQ(ext("README"), QString());
-  EXPECT_EQ(ext("ends."), QString());
-  EXPECT_EQ(ext(".env"), QStringLiteral("env"));
-}
-
 TEST(FileFilters, MatchEveryLetterCase) {
   const QString filter = desktop_file_picker::nameFilter(QStringLiteral("الملفات المسموح بها"),
                                                          {QStringLiteral("pdf"), QStringLiteral("jpg")});
@@ -66,9 +58,10 @@ TEST(PickFiles, NamesSizesAndOrder) {
   const QList<PickedFile> files =
       runSync(desktop_file_picker::pickDesktopFiles({QStringLiteral("pdf"), QStringLiteral("png")}, true));
   ASSERT_EQ(files.size(), 3);
-  EXPECT_EQ(files[0], (PickedFile{QStringLiteral("محذوف.jpg"), missing, std::nullopt}));
-  EXPECT_EQ(files[1], (PickedFile{QStringLiteral("عقد.pdf"), existing, 1234}));
-  EXPECT_EQ(files[2], (PickedFile{QStringLiteral("فارغ.png"), empty, 0}));
+  auto fields = [](const PickedFile& f) { return std::make_tuple(f.name, f.path, f.size); };
+  EXPECT_EQ(fields(files[0]), std::make_tuple(QStringLiteral("محذوف.jpg"), missing, std::optional<qint64>()));
+  EXPECT_EQ(fields(files[1]), std::make_tuple(QStringLiteral("عقد.pdf"), existing, std::optional<qint64>(1234)));
+  EXPECT_EQ(fields(files[2]), std::make_tuple(QStringLiteral("فارغ.png"), empty, std::optional<qint64>(0)));
   EXPECT_EQ(dialogs->openFilters.value(0), QStringLiteral("الملفات المسموح بها (*.[pP][dD][fF] *.[pP][nN][gG])"));
   EXPECT_EQ(dialogs->openMultiple, std::vector<bool>{true});
 

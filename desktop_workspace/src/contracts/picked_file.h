@@ -1,5 +1,5 @@
 #pragma once
-// A file the user chose in an open-file dialog, as the app hands it to the screens.
+// A file chosen in an open-file dialog, as the host hands it to the pages.
 
 #include <QString>
 #include <optional>
@@ -11,11 +11,8 @@ struct PickedFile {
   QString path;                // the full local path
   std::optional<qint64> size;  // bytes; absent when the length could not be read
 
-  // The lower-case text after the last "." of the name; empty when there is none or the name
-  // ends with the dot.
+  // The text after the last "." of the name, lower-cased; empty without one or when it ends the name.
   QString extension() const;
-
-  bool operator==(const PickedFile&) const = default;
 };
 
 }  // namespace desktop_workspace
