@@ -22,16 +22,12 @@
 #include <vector>
 
 #include "desktop_workspace/src/contracts/text_rules.h"
+#include "desktop_workspace/src/office_pages/office_records_contract.h"
 #include "desktop_workspace/src/office_pages/record_rules.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
+#include "desktop_workspace/src/workspace/records_memory_scope.h"
 
 namespace desktop_workspace {
-
-// The rows of one answer, shared and never copied: the same list object is the same pointer.
-using RowList = std::shared_ptr<const QList<Json>>;
-
-// The frame's page memory: one remembered state per screen id.
-using PageMemory = QHash<QString, std::any>;
 
 // What the board remembers of one screen between visits.
 struct ScreenMemory {
