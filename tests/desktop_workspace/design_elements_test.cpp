@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/contracts/library.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "tests/desktop_workspace/design_gallery.h"
 
@@ -210,6 +212,42 @@ TEST_F(Elements, TagPutsItsIconBeforeTheTextOnTheRight) {
   EXPECT_GT(strongInColumns(w - 9 - 13, w - 9), 10);
 }
 
+// --- Library cover -------------------------------------------------------------------------------
+
+TEST_F(Elements, LibraryCoverTakesItsSectionsAccentAndTitle) {
+  auto* cover = new dw::LibraryCover(dw::LibraryKind::cassation);
+  host(cover, 420);
+  EXPECT_EQ(cover->height(), 112);
+  EXPECT_EQ(cover->title(), QStringLiteral("أحكام النقض"));
+  EXPECT_EQ(cover->textColor(), dw::libraryAccent(dw::LibraryKind::cassation));
+  EXPECT_EQ(cover->textColor().rgba(), 0xFFAF7C25u);
+  EXPECT_TRUE(cover->accessibleName().isEmpty());
+
+  auto* dark = new dw::LibraryCover(dw::LibraryKind::cassation);
+  host(dark, 420, dw::workspaceDarkTheme());
+  // The accent moved 45% of the way to white.
+  const QColor expected(qRound(0xAF + (255 - 0xAF) * 0.45), qRound(0x7C + (255 - 0x7C) * 0.45),
+                        qRound(0x25 + (255 - 0x25) * 0.45));
+  EXPECT_NEAR(dark->textColor().red(), expected.red(), 1);
+  EXPECT_NEAR(dark->textColor().green(), expected.green(), 1);
+  EXPECT_NEAR(dark->textColor().blue(), expected.blue(), 1);
+}
+
+TEST_F(Elements, LibraryCoverTitleKeepsToTwoLines) {
+  auto* cover = new dw::LibraryCover(dw::LibraryKind::administrative);  // "الأحكام الإدارية العليا"
+  host(cover, 420);
+  EXPECT_EQ(cover->titleLines(1000), QStringList{cover->title()});
+  const QStringList narrow = cover->titleLines(45);
+  ASSERT_EQ(narrow.size(), 2);
+  // Qt writes the ellipsis as three dots when the first family lacks the ellipsis character.
+  EXPECT_TRUE(narrow.last().endsWith(QChar(0x2026)) || narrow.last().endsWith(QStringLiteral("...")))
+      << narrow.last().toStdString();
+  EXPECT_TRUE(cover->title().startsWith(narrow.first()));
+  // The book stays inside the banner, at its right end.
+  EXPECT_TRUE(QRectF(cover->rect()).contains(cover->bookRect()));
+  EXPECT_GT(cover->bookRect().left(), cover->width() / 2);
+}
+
 // --- Gallery and scale ---------------------------------------------------------------------------
 
 TEST_F(Elements, GalleryBuildsInEveryThemeWithoutWarnings) {
@@ -266,6 +304,8 @@ TEST_F(Elements, SizesGrowWithTheScale) {
       {"hero minimum",
        [](const dw::Metrics& m) { return new dw::PageHero(QStringLiteral("ع"), QStringLiteral("ن"), QStringLiteral("ص"), nullptr, m); },
        [](QWidget* w) { return w->minimumHeight(); }},
+      {"library cover", [](const dw::Metrics& m) { return new dw::LibraryCover(dw::LibraryKind::laws, m); },
+       [](QWidget* w) { return w->height(); }},
       {"input height", [](const dw::Metrics&) { return new QLineEdit(QStringLiteral("نص")); }, height},
       {"button height", [](const dw::Metrics&) { return new QPushButton(QStringLiteral("حفظ")); }, height},
       {"button width", [](const dw::Metrics&) { return new QPushButton(QStringLiteral("حفظ")); }, width},

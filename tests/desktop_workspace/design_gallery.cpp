@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/contracts/library.h"
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
 
@@ -140,6 +141,13 @@ QWidget* build(const dw::WorkspaceTheme& theme) {
   states->addWidget(new dw::Surface(new dw::StatePanel(QStringLiteral("تعذّر تحميل البيانات"), QStringLiteral("تحقق من الاتصال ثم أعد المحاولة."),
                                                        [] {}, dw::icons::cloudOff, m)));
   page->addLayout(states);
+
+  auto* covers = new QGridLayout;
+  const dw::LibraryKind kinds[] = {dw::LibraryKind::laws,           dw::LibraryKind::cassation,
+                                   dw::LibraryKind::pdfs,           dw::LibraryKind::constitutional,
+                                   dw::LibraryKind::deadlines,      dw::LibraryKind::administrative};
+  for (int i = 0; i < 6; ++i) covers->addWidget(new dw::LibraryCover(kinds[i], m), i / 3, i % 3);
+  page->addLayout(covers);
   page->addStretch();
   return top;
 }

@@ -13,7 +13,9 @@
 #include <QRawFont>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/contracts/agenda.h"
 #include "desktop_workspace/src/design/dates.h"
+#include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -90,6 +92,20 @@ TEST(DataKinds, ColourFollowsTheThemeAndUnkindedIconsAreGrey) {
     EXPECT_EQ(dw::fieldIconColor(*theme, dw::icons::locationOn).rgba(), 0xFF677587u);
     EXPECT_EQ(dw::fieldIconColor(*theme, dw::icons::event), dw::dataColor(*theme, dw::DataKind::date));
   }
+}
+
+// --- Agenda kinds ---------------------------------------------------------------------------------
+
+TEST(AgendaKinds, OnlyAdministrativeWorkChangesWithALinkedCase) {
+  EXPECT_EQ(dw::taskColor(dw::TaskKind::administrative, true).rgba(), 0xFFC07A3Au);
+  EXPECT_EQ(dw::taskColor(dw::TaskKind::administrative, false).rgba(), 0xFF9A6C42u);
+  EXPECT_EQ(dw::taskColor(dw::TaskKind::administrative), dw::taskColor(dw::TaskKind::administrative, false));
+  for (dw::TaskKind kind : dw::kTaskKinds) {
+    if (kind == dw::TaskKind::administrative) continue;
+    EXPECT_EQ(dw::taskColor(kind, true), dw::taskColor(kind, false)) << dw::taskKindName(kind).toStdString();
+  }
+  EXPECT_EQ(dw::taskColor(dw::TaskKind::session).rgba(), 0xFF4A82B0u);
+  EXPECT_EQ(dw::taskIcon(dw::TaskKind::expertSession), dw::icons::psychologyAlt);
 }
 
 // --- Icons and pictures ---------------------------------------------------------------------------

@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace desktop_workspace {
 
+enum class LibraryKind;
+
 // A card: rounded, bordered, lit from its top corner, with a faint navy shadow. The shadow needs
 // room, so the card keeps a margin around itself; cardRect() is the card proper.
 class Surface : public QWidget {
@@ -194,6 +196,30 @@ class ListSearchField : public QWidget {
   QToolButton* clear_;
   std::function<void()> onChanged_;
   bool prominent_;
+  Metrics metrics_;
+};
+
+// The banner at the top of a library section: the section's accent, a ring, its icon, a small book
+// and the section's title. Purely decorative, so it offers nothing to screen readers.
+class LibraryCover : public QWidget {
+  Q_OBJECT
+ public:
+  explicit LibraryCover(LibraryKind kind, const Metrics& metrics = {}, QWidget* parent = nullptr);
+
+  LibraryKind kind() const { return kind_; }
+  QString title() const;
+  // The colour of the texts in the theme the cover is shown in.
+  QColor textColor() const;
+  // The title as drawn in the given width: at most two lines, the second ended with an ellipsis.
+  QStringList titleLines(int width) const;
+  QRectF bookRect() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  LibraryKind kind_;
   Metrics metrics_;
 };
 

@@ -52,7 +52,7 @@ QFont textFont(int pixelSize, int weight) {
 void installApplicationLook() {
   QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
   QApplication::setStyle(makeBaseStyle());
-  QFont font = QApplication::font();
+  QFont font(textFamilies().first(), 10);
   font.setFamilies(textFamilies());
   QApplication::setFont(font);
   iconFontFamily();

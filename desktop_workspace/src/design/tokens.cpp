@@ -21,8 +21,8 @@ DesignTokens makeLightTokens() {
   t.inputFill = 0xFFFFFFFF;
   t.outlinedButtonBorder = 0xFFC2CBD7;
   t.outlinedButtonText = 0xFF344D70;
-  t.error = 0xFFC62828;
-  t.errorTint = 0xFFFDECEC;
+  t.error = 0xFFD32F2F;
+  t.errorTint = 0xFFFDECEA;
   t.surfaceSheen = 0.40;
   t.heroOverlay = {0xFFF8F3E9, 0xEAF8F3E9, 0x66F8F3E9};
   return t;

@@ -54,6 +54,20 @@ inline constexpr QRgb neutralIcon = 0xFF677587;  // icons without a data kind
 inline constexpr QRgb white = 0xFFFFFFFF;
 inline constexpr QRgb searchShadow = 0xFF1D2D47;
 inline constexpr std::array<qreal, 3> heroOverlayStops = {0.0, 0.55, 1.0};
+// Agenda kinds.
+inline constexpr QRgb taskSession = 0xFF4A82B0;
+inline constexpr QRgb taskExpertSession = 0xFF6C6FB5;
+inline constexpr QRgb taskAdministrativeLinked = 0xFFC07A3A;
+inline constexpr QRgb taskAdministrative = 0xFF9A6C42;
+inline constexpr QRgb taskReport = 0xFF5578A8;
+inline constexpr QRgb taskReminder = 0xFF9A6EAE;
+// Library sections: their cover accents.
+inline constexpr QRgb libraryLaws = 0xFF344D70;
+inline constexpr QRgb libraryCassation = 0xFFAF7C25;
+inline constexpr QRgb libraryPdfs = 0xFFC75E66;
+inline constexpr QRgb libraryConstitutional = 0xFF8363AD;
+inline constexpr QRgb libraryDeadlines = 0xFF338D9E;
+inline constexpr QRgb libraryAdministrative = 0xFFBE873E;
 // Library covers.
 inline constexpr QRgb coverPaper = 0xFFF5F0E6;
 inline constexpr QRgb bookSpine = 0xFFDBCCAD;
