@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "tests/desktop_workspace/design_gallery.h"
+#include "tests/support/snapshot.h"
 
 namespace dw = desktop_workspace;
 
@@ -251,7 +251,6 @@ TEST_F(Elements, LibraryCoverTitleKeepsToTwoLines) {
 // --- Gallery and scale ---------------------------------------------------------------------------
 
 TEST_F(Elements, GalleryBuildsInEveryThemeWithoutWarnings) {
-  const QString shots = qEnvironmentVariable("CORVEL_GALLERY_DIR");
   const std::pair<const char*, dw::WorkspaceTheme> themes[] = {
       {"light", dw::workspaceTheme()}, {"dark", dw::workspaceDarkTheme()}, {"signed-out", dw::signedOutTheme()}};
   for (const auto& [name, theme] : themes) {
@@ -268,10 +267,7 @@ TEST_F(Elements, GalleryBuildsInEveryThemeWithoutWarnings) {
       EXPECT_FALSE(line.contains(QStringLiteral("parse"), Qt::CaseInsensitive)) << line.toStdString();
       EXPECT_FALSE(line.contains(QStringLiteral("font"), Qt::CaseInsensitive)) << line.toStdString();
     }
-    if (!shots.isEmpty()) {
-      QDir().mkpath(shots);
-      image.save(shots + QStringLiteral("/gallery-%1.png").arg(QString::fromLatin1(name)));
-    }
+    corvel::testing::saveSnapshot(gallery.get(), QStringLiteral("design-gallery-%1").arg(QString::fromLatin1(name)));
   }
 }
 

@@ -90,7 +90,7 @@ QWidget* build(const dw::WorkspaceTheme& theme) {
 
   auto* cards = new QHBoxLayout;
   cards->addWidget(new dw::Surface(typeBox, std::nullopt, std::nullopt, m), 3);
-  cards->addWidget(new dw::Surface(glyphBox, std::nullopt, dw::withOpacity(dw::tokens::gold, 0.10), m), 2);
+  cards->addWidget(new dw::Surface(glyphBox, std::nullopt, dw::blendOver(dw::rgba(dw::tokens::gold), 0.10, dw::rgba(theme.tokens.surface)), m), 2);
   page->addLayout(cards);
 
   page->addWidget(new dw::ListSearchField({}, QStringLiteral("ابحث باسم الموكل أو رقم القضية"), [] {}, false, m));

@@ -37,27 +37,32 @@ void boxBlurPass(QImage& image, int radius, bool horizontal) {
   }
 }
 
-QPixmap shadowPatch(int radius, int blurRadius, int pad, const QColor& color) {
-  const QString key = QStringLiteral("dw-shadow:%1:%2:%3:%4").arg(radius).arg(blurRadius).arg(pad).arg(color.rgba(), 0, 16);
+// The blurred shadow of a rounded rectangle of size `core`, with `pad` of room on every side.
+QPixmap shadowPatch(QSize core, int radius, int blurRadius, int pad, const QColor& color) {
+  const QString key = QStringLiteral("dw-shadow:%1x%2:%3:%4:%5:%6")
+                          .arg(core.width())
+                          .arg(core.height())
+                          .arg(radius)
+                          .arg(blurRadius)
+                          .arg(pad)
+                          .arg(color.rgba(), 0, 16);
   QPixmap cached;
   if (QPixmapCache::find(key, &cached)) return cached;
 
-  const int core = 2 * radius + 2;
-  const int side = core + 2 * pad;
-  QImage mask(side, side, QImage::Format_Alpha8);
+  QImage mask(core.width() + 2 * pad, core.height() + 2 * pad, QImage::Format_Alpha8);
   mask.fill(0);
   {
     QPainter painter(&mask);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    painter.drawRoundedRect(QRectF(pad, pad, core, core), radius, radius);
+    painter.drawRoundedRect(QRectF(QPointF(pad, pad), QSizeF(core)), radius, radius);
   }
   for (int pass = 0; pass < 3; ++pass) {
     boxBlurPass(mask, blurRadius, true);
     boxBlurPass(mask, blurRadius, false);
   }
-  QImage patch(side, side, QImage::Format_ARGB32_Premultiplied);
+  QImage patch(mask.size(), QImage::Format_ARGB32_Premultiplied);
   patch.fill(color);
   {
     QPainter painter(&patch);
@@ -96,9 +101,16 @@ void paintSoftShadow(QPainter& painter, const QRectF& shape, qreal radius, const
   const qreal sigma = shadow.blur * 0.57735 + 0.5;
   const int boxRadius = qMax(1, qRound(sigma - 0.5));
   const int pad = 3 * boxRadius;
-  const QPixmap patch = shadowPatch(r, boxRadius, pad, shadow.color);
-  const int corner = pad + r + 1;
   const QRect target = moved.adjusted(-pad, -pad, pad, pad).toAlignedRect();
+  // The blur changes the alpha up to `pad` inside the shape's edge and along its rounded corners;
+  // past that the shadow is flat and can be stretched. A card seen through a tint shows it.
+  const int bend = qMax(r, pad) + 1;
+  if (shape.width() < 2 * bend + 2 || shape.height() < 2 * bend + 2) {
+    painter.drawPixmap(target, shadowPatch(target.size() - QSize(2 * pad, 2 * pad), r, boxRadius, pad, shadow.color));
+    return;
+  }
+  const QPixmap patch = shadowPatch(QSize(2 * bend + 2, 2 * bend + 2), r, boxRadius, pad, shadow.color);
+  const int corner = pad + bend;
   const QMargins margins(corner, corner, corner, corner);
   qDrawBorderPixmap(&painter, target, margins, patch, patch.rect(), margins, QTileRules(Qt::StretchTile));
 }
