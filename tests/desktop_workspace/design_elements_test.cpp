@@ -71,7 +71,8 @@ TEST_F(Elements, StatePanelShowsRetryOnlyWhenGiven) {
   EXPECT_EQ(quiet->findChild<QLabel*>(QStringLiteral("statePanelTitle"))->text(), QStringLiteral("لا توجد جلسات"));
 
   int retries = 0;
-  auto* failing = new dw::StatePanel(QStringLiteral("تعذّر التحميل"), QStringLiteral("حاول مرة أخرى"), [&] { ++retries; });
+  auto* failing =
+      new dw::StatePanel(QStringLiteral("تعذّر التحميل"), QStringLiteral("حاول مرة أخرى"), [&] { ++retries; });
   host(failing, 500);
   QPushButton* retry = failing->findChild<QPushButton*>(QStringLiteral("state-panel-retry"));
   ASSERT_NE(retry, nullptr);
@@ -135,8 +136,8 @@ struct HeroCase {
 };
 
 TEST_F(Elements, PageHeroChoosesItsLayoutByWidth) {
-  const HeroCase cases[] = {{900, true, 26}, {720, true, 26}, {700, false, 26}, {621, false, 26}, {620, false, 21},
-                            {600, false, 21}};
+  const HeroCase cases[] = {{900, true, 26},  {720, true, 26},  {700, false, 26},
+                            {621, false, 26}, {620, false, 21}, {600, false, 21}};
   for (const HeroCase& c : cases) {
     SCOPED_TRACE(c.width);
     auto* trailing = new QPushButton(QStringLiteral("جلسة جديدة"));
@@ -292,24 +293,32 @@ TEST_F(Elements, SizesGrowWithTheScale) {
          return new dw::Surface(inner, std::nullopt, std::nullopt, m);
        },
        [](QWidget* w) { return w->layout()->contentsMargins().right(); }},
-      {"surface radius", [](const dw::Metrics& m) { return new dw::Surface(new QWidget, std::nullopt, std::nullopt, m); },
+      {"surface radius",
+       [](const dw::Metrics& m) { return new dw::Surface(new QWidget, std::nullopt, std::nullopt, m); },
        [](QWidget* w) { return static_cast<dw::Surface*>(w)->radius(); }},
-      {"tag width", [](const dw::Metrics& m) { return new dw::Tag(QStringLiteral("قضية"), Qt::red, dw::icons::event, m); }, width},
-      {"tag height", [](const dw::Metrics& m) { return new dw::Tag(QStringLiteral("قضية"), Qt::red, dw::icons::event, m); }, height},
-      {"search height", [](const dw::Metrics& m) { return new dw::ListSearchField({}, QStringLiteral("ابحث"), {}, false, m); }, height},
+      {"tag width",
+       [](const dw::Metrics& m) { return new dw::Tag(QStringLiteral("قضية"), Qt::red, dw::icons::event, m); }, width},
+      {"tag height",
+       [](const dw::Metrics& m) { return new dw::Tag(QStringLiteral("قضية"), Qt::red, dw::icons::event, m); }, height},
+      {"search height",
+       [](const dw::Metrics& m) { return new dw::ListSearchField({}, QStringLiteral("ابحث"), {}, false, m); }, height},
       {"hero minimum",
-       [](const dw::Metrics& m) { return new dw::PageHero(QStringLiteral("ع"), QStringLiteral("ن"), QStringLiteral("ص"), nullptr, m); },
+       [](const dw::Metrics& m) {
+         return new dw::PageHero(QStringLiteral("ع"), QStringLiteral("ن"), QStringLiteral("ص"), nullptr, m);
+       },
        [](QWidget* w) { return w->minimumHeight(); }},
       {"library cover", [](const dw::Metrics& m) { return new dw::LibraryCover(dw::LibraryKind::laws, m); },
        [](QWidget* w) { return w->height(); }},
       {"input height", [](const dw::Metrics&) { return new QLineEdit(QStringLiteral("نص")); }, height},
       {"button height", [](const dw::Metrics&) { return new QPushButton(QStringLiteral("حفظ")); }, height},
       {"button width", [](const dw::Metrics&) { return new QPushButton(QStringLiteral("حفظ")); }, width},
-      {"large title", [](const dw::Metrics&) {
+      {"large title",
+       [](const dw::Metrics&) {
          auto* label = new QLabel(QStringLiteral("عنوان"));
          label->setProperty("textStyle", QStringLiteral("largeTitle"));
          return label;
-       }, [](QWidget* w) { return w->font().pixelSize(); }},
+       },
+       [](QWidget* w) { return w->font().pixelSize(); }},
   };
   for (const ScaledMeasure& measure : measures) {
     SCOPED_TRACE(measure.name);

@@ -54,7 +54,8 @@ QWidget* build(const dw::WorkspaceTheme& theme) {
   page->setContentsMargins(m.px(24), m.px(24), m.px(24), m.px(24));
   page->setSpacing(m.px(16));
 
-  page->addWidget(new dw::PageHero(QStringLiteral("جلسات الأسبوع"), QStringLiteral("كل جلسات المكتب ومواعيدها في مكان واحد"),
+  page->addWidget(new dw::PageHero(QStringLiteral("جلسات الأسبوع"),
+                                   QStringLiteral("كل جلسات المكتب ومواعيدها في مكان واحد"),
                                    QStringLiteral("جدول العمل"), button(QStringLiteral("جلسة جديدة")), m));
   page->addWidget(new dw::SectionHeading(QStringLiteral("قضايا اليوم"), dw::fullDate(QDate(2025, 3, 7)),
                                          button(QStringLiteral("عرض الكل"), "outlined"), m));
@@ -68,12 +69,18 @@ QWidget* build(const dw::WorkspaceTheme& theme) {
   typeColumn->addWidget(styled(QStringLiteral("نص عادي في جسم الصفحة: الدعوى رقم 123 لسنة 2024"), "body"));
   typeColumn->addWidget(styled(QStringLiteral("نص صغير: ") + dw::shortDate(QDate(2025, 3, 7)), "small"));
   auto* tags = new QHBoxLayout;
-  tags->addWidget(new dw::Tag(QStringLiteral("الموكل"), dw::dataColor(theme.tokens, dw::DataKind::personal), dw::icons::person, m));
-  tags->addWidget(new dw::Tag(QStringLiteral("رقم القضية"), dw::dataColor(theme.tokens, dw::DataKind::caseRef), dw::icons::folderOpen, m));
-  tags->addWidget(new dw::Tag(QStringLiteral("موعد"), dw::dataColor(theme.tokens, dw::DataKind::date), dw::icons::event, m));
-  tags->addWidget(new dw::Tag(QStringLiteral("قرار"), dw::dataColor(theme.tokens, dw::DataKind::decision), std::nullopt, m));
-  tags->addWidget(new dw::Tag(QStringLiteral("مطلوب"), dw::dataColor(theme.tokens, dw::DataKind::required), dw::icons::checklist, m));
-  tags->addWidget(new dw::Tag(QStringLiteral("المكان"), dw::fieldIconColor(theme.tokens, dw::icons::locationOn), dw::icons::locationOn, m));
+  tags->addWidget(
+      new dw::Tag(QStringLiteral("الموكل"), dw::dataColor(theme.tokens, dw::DataKind::personal), dw::icons::person, m));
+  tags->addWidget(new dw::Tag(QStringLiteral("رقم القضية"), dw::dataColor(theme.tokens, dw::DataKind::caseRef),
+                              dw::icons::folderOpen, m));
+  tags->addWidget(
+      new dw::Tag(QStringLiteral("موعد"), dw::dataColor(theme.tokens, dw::DataKind::date), dw::icons::event, m));
+  tags->addWidget(
+      new dw::Tag(QStringLiteral("قرار"), dw::dataColor(theme.tokens, dw::DataKind::decision), std::nullopt, m));
+  tags->addWidget(new dw::Tag(QStringLiteral("مطلوب"), dw::dataColor(theme.tokens, dw::DataKind::required),
+                              dw::icons::checklist, m));
+  tags->addWidget(new dw::Tag(QStringLiteral("المكان"), dw::fieldIconColor(theme.tokens, dw::icons::locationOn),
+                              dw::icons::locationOn, m));
   tags->addStretch();
   typeColumn->addLayout(tags);
 
@@ -81,20 +88,24 @@ QWidget* build(const dw::WorkspaceTheme& theme) {
   auto* glyphs = new QHBoxLayout(glyphBox);
   glyphs->setContentsMargins(0, 0, 0, 0);
   const std::pair<dw::MaterialIcon, QRgb> glyphIcons[] = {
-      {dw::icons::gavel, 0xFF4A82B0},        {dw::icons::psychologyAlt, 0xFF6C6FB5},
-      {dw::icons::assignment, 0xFFC07A3A},   {dw::icons::markunreadMailbox, 0xFF5578A8},
-      {dw::icons::alarm, 0xFF9A6EAE},        {dw::icons::phone, dw::tokens::gold}};
+      {dw::icons::gavel, 0xFF4A82B0},      {dw::icons::psychologyAlt, 0xFF6C6FB5},
+      {dw::icons::assignment, 0xFFC07A3A}, {dw::icons::markunreadMailbox, 0xFF5578A8},
+      {dw::icons::alarm, 0xFF9A6EAE},      {dw::icons::phone, dw::tokens::gold}};
   for (const auto& [icon, color] : glyphIcons) glyphs->addWidget(new dw::Glyph(icon, dw::rgba(color), 44, m));
   glyphs->addWidget(googleMark(m.px(24)));
   glyphs->addStretch();
 
   auto* cards = new QHBoxLayout;
   cards->addWidget(new dw::Surface(typeBox, std::nullopt, std::nullopt, m), 3);
-  cards->addWidget(new dw::Surface(glyphBox, std::nullopt, dw::blendOver(dw::rgba(dw::tokens::gold), 0.10, dw::rgba(theme.tokens.surface)), m), 2);
+  cards->addWidget(new dw::Surface(glyphBox, std::nullopt,
+                                   dw::blendOver(dw::rgba(dw::tokens::gold), 0.10, dw::rgba(theme.tokens.surface)), m),
+                   2);
   page->addLayout(cards);
 
-  page->addWidget(new dw::ListSearchField({}, QStringLiteral("ابحث باسم الموكل أو رقم القضية"), [] {}, false, m));
-  page->addWidget(new dw::ListSearchField(QStringLiteral("أحمد"), QStringLiteral("ابحث"), [] {}, true, m));
+  page->addWidget(new dw::ListSearchField(
+      {}, QStringLiteral("ابحث باسم الموكل أو رقم القضية"), [] {}, false, m));
+  page->addWidget(new dw::ListSearchField(
+      QStringLiteral("أحمد"), QStringLiteral("ابحث"), [] {}, true, m));
 
   // Standard controls as the style sheet dresses them.
   auto* form = new QGridLayout;
@@ -136,16 +147,17 @@ QWidget* build(const dw::WorkspaceTheme& theme) {
   page->addLayout(form);
 
   auto* states = new QHBoxLayout;
-  states->addWidget(new dw::Surface(new dw::StatePanel(QStringLiteral("لا توجد جلسات"), QStringLiteral("لم تُسجّل جلسات لهذا اليوم بعد."),
-                                                       {}, dw::icons::event, m)));
-  states->addWidget(new dw::Surface(new dw::StatePanel(QStringLiteral("تعذّر تحميل البيانات"), QStringLiteral("تحقق من الاتصال ثم أعد المحاولة."),
-                                                       [] {}, dw::icons::cloudOff, m)));
+  states->addWidget(new dw::Surface(new dw::StatePanel(
+      QStringLiteral("لا توجد جلسات"), QStringLiteral("لم تُسجّل جلسات لهذا اليوم بعد."), {}, dw::icons::event, m)));
+  states->addWidget(new dw::Surface(new dw::StatePanel(
+      QStringLiteral("تعذّر تحميل البيانات"), QStringLiteral("تحقق من الاتصال ثم أعد المحاولة."), [] {},
+      dw::icons::cloudOff, m)));
   page->addLayout(states);
 
   auto* covers = new QGridLayout;
-  const dw::LibraryKind kinds[] = {dw::LibraryKind::laws,           dw::LibraryKind::cassation,
-                                   dw::LibraryKind::pdfs,           dw::LibraryKind::constitutional,
-                                   dw::LibraryKind::deadlines,      dw::LibraryKind::administrative};
+  const dw::LibraryKind kinds[] = {dw::LibraryKind::laws,      dw::LibraryKind::cassation,
+                                   dw::LibraryKind::pdfs,      dw::LibraryKind::constitutional,
+                                   dw::LibraryKind::deadlines, dw::LibraryKind::administrative};
   for (int i = 0; i < 6; ++i) covers->addWidget(new dw::LibraryCover(kinds[i], m), i / 3, i % 3);
   page->addLayout(covers);
   page->addStretch();

@@ -15,9 +15,9 @@
 
 #include "desktop_workspace/src/contracts/agenda.h"
 #include "desktop_workspace/src/design/dates.h"
-#include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/images.h"
+#include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 
@@ -74,12 +74,18 @@ TEST(DateLabels, InvalidDateGivesEmptyTexts) {
 
 TEST(DataKinds, IconsMapToTheirKindAndOthersToNone) {
   const std::pair<dw::MaterialIcon, std::optional<dw::DataKind>> cases[] = {
-      {dw::icons::person, dw::DataKind::personal},     {dw::icons::personOff, dw::DataKind::personal},
-      {dw::icons::folderOpen, dw::DataKind::caseRef},  {dw::icons::accountBalance, dw::DataKind::caseRef},
-      {dw::icons::balance, dw::DataKind::caseRef},     {dw::icons::event, dw::DataKind::date},
-      {dw::icons::taskAlt, dw::DataKind::decision},    {dw::icons::notes, dw::DataKind::required},
-      {dw::icons::checklist, dw::DataKind::required},  {dw::icons::locationOn, std::nullopt},
-      {dw::icons::gavel, std::nullopt},                {dw::icons::eventAvailable, std::nullopt},
+      {dw::icons::person, dw::DataKind::personal},
+      {dw::icons::personOff, dw::DataKind::personal},
+      {dw::icons::folderOpen, dw::DataKind::caseRef},
+      {dw::icons::accountBalance, dw::DataKind::caseRef},
+      {dw::icons::balance, dw::DataKind::caseRef},
+      {dw::icons::event, dw::DataKind::date},
+      {dw::icons::taskAlt, dw::DataKind::decision},
+      {dw::icons::notes, dw::DataKind::required},
+      {dw::icons::checklist, dw::DataKind::required},
+      {dw::icons::locationOn, std::nullopt},
+      {dw::icons::gavel, std::nullopt},
+      {dw::icons::eventAvailable, std::nullopt},
   };
   for (const auto& [icon, kind] : cases) EXPECT_EQ(dw::dataKindForIcon(icon), kind) << std::hex << uint(icon.codepoint);
 }
@@ -117,12 +123,16 @@ TEST_F(DesignKit, EveryNamedIconIsInTheBundledFont) {
   ASSERT_TRUE(font.isValid());
   EXPECT_EQ(font.familyName(), dw::iconFontFamily());
   namespace i = dw::icons;
-  for (dw::MaterialIcon icon :
-       {i::gavel, i::psychologyAlt, i::assignment, i::markunreadMailbox, i::alarm, i::menuBook, i::pictureAsPdf,
-        i::accountBalance, i::eventAvailable, i::balance, i::refresh, i::search, i::close, i::person, i::personOff,
-        i::folderOpen, i::event, i::taskAlt, i::notes, i::checklist, i::locationOn, i::phone, i::lock, i::group,
-        i::cloudOff, i::science, i::alternateEmail, i::visibility, i::visibilityOff, i::error, i::errorOutline,
-        i::chevronLeft, i::apple, i::check, i::inbox, i::expandMore, i::remove})
+  for (dw::MaterialIcon icon : {i::gavel,          i::psychologyAlt, i::assignment,     i::markunreadMailbox,
+                                i::alarm,          i::menuBook,      i::pictureAsPdf,   i::accountBalance,
+                                i::eventAvailable, i::balance,       i::refresh,        i::search,
+                                i::close,          i::person,        i::personOff,      i::folderOpen,
+                                i::event,          i::taskAlt,       i::notes,          i::checklist,
+                                i::locationOn,     i::phone,         i::lock,           i::group,
+                                i::cloudOff,       i::science,       i::alternateEmail, i::visibility,
+                                i::visibilityOff,  i::error,         i::errorOutline,   i::chevronLeft,
+                                i::apple,          i::check,         i::inbox,          i::expandMore,
+                                i::remove})
     EXPECT_TRUE(font.supportsCharacter(uint(icon.codepoint))) << std::hex << uint(icon.codepoint);
 }
 

@@ -29,8 +29,8 @@ class BaseStyle : public QProxyStyle {
   // right-to-left field, where the text belongs at the right.
   void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                     const QString& text, QPalette::ColorRole textRole) const override {
-    if (auto* combo = dynamic_cast<QComboBox*>(painter->device()); combo && combo->isRightToLeft() &&
-                                                                      !(flags & Qt::AlignAbsolute))
+    if (auto* combo = dynamic_cast<QComboBox*>(painter->device());
+        combo && combo->isRightToLeft() && !(flags & Qt::AlignAbsolute))
       flags = int(QStyle::visualAlignment(Qt::RightToLeft, Qt::Alignment(flags)));
     QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
   }

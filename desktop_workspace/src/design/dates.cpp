@@ -6,10 +6,9 @@ namespace desktop_workspace {
 namespace {
 
 // Monday first, as QDate::dayOfWeek counts.
-const std::array<const char*, 7> kWeekdays = {"الاثنين", "الثلاثاء", "الأربعاء", "الخميس",
-                                              "الجمعة",  "السبت",    "الأحد"};
-const std::array<const char*, 12> kMonths = {"يناير",  "فبراير", "مارس",   "أبريل", "مايو",   "يونيو",
-                                             "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
+const std::array<const char*, 7> kWeekdays = {"الاثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة", "السبت", "الأحد"};
+const std::array<const char*, 12> kMonths = {"يناير", "فبراير", "مارس",   "أبريل",  "مايو",   "يونيو",
+                                             "يوليو", "أغسطس",  "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 

@@ -32,8 +32,7 @@ class Surface : public QWidget {
   // `inset` is the space around `child` (design units); ordinary cards use 20 on every side.
   // `tint` replaces the theme's surface as the card's base colour.
   explicit Surface(QWidget* child, std::optional<QMargins> inset = std::nullopt,
-                   std::optional<QColor> tint = std::nullopt, const Metrics& metrics = {},
-                   QWidget* parent = nullptr);
+                   std::optional<QColor> tint = std::nullopt, const Metrics& metrics = {}, QWidget* parent = nullptr);
 
   QWidget* child() const { return child_; }
   QRect cardRect() const;

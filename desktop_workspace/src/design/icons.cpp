@@ -85,8 +85,8 @@ void paintGoogleMark(QPainter& painter, const QRectF& box) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   const qreal stroke = side * 0.2;
-  const QRectF ring(box.center().x() - side / 2 + stroke / 2, box.center().y() - side / 2 + stroke / 2,
-                    side - stroke, side - stroke);
+  const QRectF ring(box.center().x() - side / 2 + stroke / 2, box.center().y() - side / 2 + stroke / 2, side - stroke,
+                    side - stroke);
   // Angles in Qt's degrees: counter-clockwise from three o'clock; the mouth of the G opens at the
   // upper right.
   struct Arc {
@@ -110,8 +110,8 @@ void paintGoogleMark(QPainter& painter, const QRectF& box) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor::fromRgba(tokens::googleBlue));
   const qreal outer = ring.right() + stroke / 2;
-  painter.drawRect(QRectF(QPointF(box.center().x(), box.center().y() - stroke / 2),
-                          QPointF(outer, box.center().y() + stroke / 2)));
+  painter.drawRect(
+      QRectF(QPointF(box.center().x(), box.center().y() - stroke / 2), QPointF(outer, box.center().y() + stroke / 2)));
   painter.restore();
 }
 

@@ -129,7 +129,8 @@ void LibraryCover::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(plate, m.px(2), m.px(2));
   const qreal plateIcon = m.px(kCoverPlateIcon);
-  paintIcon(painter, QRectF(plate.center().x() - plateIcon / 2, plate.center().y() - plateIcon / 2, plateIcon, plateIcon),
+  paintIcon(painter,
+            QRectF(plate.center().x() - plateIcon / 2, plate.center().y() - plateIcon / 2, plateIcon, plateIcon),
             icons::balance, rgba(tokens::bookPlateIcon));
   painter.restore();
 

@@ -48,8 +48,8 @@ void HintedLineEdit::paintEvent(QPaintEvent* event) {
   painter.setPen(rgba(tokensFor(this).smallText));
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const QString shown = painter.fontMetrics().elidedText(hint_, Qt::ElideRight, area.width() - 4);
-  painter.drawText(area.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                   shown);
+  painter.drawText(area.adjusted(2, 0, -2, 0),
+                   Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
 }
 
 ListSearchField::ListSearchField(const QString& text, const QString& hint, std::function<void()> onChanged,

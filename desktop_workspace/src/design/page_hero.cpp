@@ -15,7 +15,7 @@ namespace {
 constexpr int kHeroRadius = 16;
 constexpr int kHeroMinHeight = 152;
 constexpr double kHeroLargeTitleAbove = 620;  // the title is large when the width exceeds this
-constexpr double kHeroBesideFrom = 720;        // trailing stands beside the texts from this width
+constexpr double kHeroBesideFrom = 720;       // trailing stands beside the texts from this width
 
 QLabel* heroLabel(const QString& text, const char* name, const char* style) {
   auto* label = new QLabel(text);
@@ -102,8 +102,7 @@ void PageHero::paintEvent(QPaintEvent*) {
   // The picture covers the banner and is anchored at its left edge.
   if (cover_.isNull()) {
     const QPixmap& picture = assetPixmap(kHeroAsset);
-    if (!picture.isNull())
-      cover_ = picture.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    if (!picture.isNull()) cover_ = picture.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
   }
   if (!cover_.isNull()) painter.drawPixmap(QPointF(0, (height() - cover_.height()) / 2.0), cover_);
 

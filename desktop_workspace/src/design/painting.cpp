@@ -1,6 +1,7 @@
 #include "desktop_workspace/src/design/painting.h"
 
 #include <qdrawutil.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -20,9 +21,7 @@ void boxBlurPass(QImage& image, int radius, bool horizontal) {
   const int window = 2 * radius + 1;
   std::vector<uchar> line(std::size_t(length), 0);
   for (int l = 0; l < lines; ++l) {
-    auto at = [&](int i) -> uchar& {
-      return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l];
-    };
+    auto at = [&](int i) -> uchar& { return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l]; };
     for (int i = 0; i < length; ++i) line[std::size_t(i)] = at(i);
     int sum = 0;
     for (int i = -radius; i <= radius; ++i)

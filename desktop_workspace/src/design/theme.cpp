@@ -21,7 +21,8 @@ QString px(int value) { return QString::number(value) + QStringLiteral("px"); }
 // Fills the @name@ slots of a rule template; a slot left unfilled is a bug caught by the tests'
 // parse check, as the sheet would no longer parse.
 QString fill(QString text, const QList<std::pair<const char*, QString>>& values) {
-  for (const auto& [name, value] : values) text.replace(QLatin1Char('@') + QLatin1String(name) + QLatin1Char('@'), value);
+  for (const auto& [name, value] : values)
+    text.replace(QLatin1Char('@') + QLatin1String(name) + QLatin1Char('@'), value);
   return text;
 }
 

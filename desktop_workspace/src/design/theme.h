@@ -3,10 +3,14 @@
 // the metrics. A theme is put once on the top of a frame; widgets choose their rules by object
 // name or by the dynamic properties below and name no colour themselves.
 //
+// The sheet gives every widget the text families and the body size; a size set with setFont is
+// overridden by it (weight and style are kept), so a widget asks for another size by textStyle.
+// Qt does not pass a font set on the top widget down to children under a style sheet.
+//
 // Properties the style sheet reads:
 //   textStyle = "largeTitle" | "mediumTitle" | "body" | "small" | "eyebrow" | "heroTitleLarge"
-//               | "heroTitleCompact"                                    (QLabel)
-//   variant   = "outlined" | "text"                                (QPushButton; none = filled)
+//               | "heroTitleCompact"                                   (QLabel)
+//   variant   = "outlined" | "text"                                   (QPushButton; none = filled)
 //   role      = "errorBox" (QFrame), "errorText" (QLabel), "testBadge" (QFrame or QLabel)
 //   bare      = true  (QLineEdit drawn by its owner, without border, fill or inset)
 //   prominent = true  (with bare: the large search text)

@@ -17,25 +17,25 @@ enum class ThemeName { light, dark, signedOut };
 struct DesignTokens {
   ThemeName name = ThemeName::light;
   Brightness brightness = Brightness::light;
-  QRgb seed;
-  QRgb primary;
-  QRgb onPrimary;  // text and icons on a filled button
-  QRgb secondary;
-  QRgb surface;
-  QRgb onSurface;  // titles
-  QRgb bodyText;
-  QRgb pageBackground;
-  QRgb divider;
-  QRgb smallText;  // small and hint text
-  QRgb inputBorder;
-  QRgb inputFocus;
-  QRgb inputFill;
-  QRgb outlinedButtonBorder;
-  QRgb outlinedButtonText;
-  QRgb error;
-  QRgb errorTint;  // the ground of an error box
-  double surfaceSheen;  // opacity of the white that lightens a card's top corner
-  std::array<QRgb, 3> heroOverlay;  // page header wash, from the right edge to the left
+  QRgb seed = 0;
+  QRgb primary = 0;
+  QRgb onPrimary = 0;  // text and icons on a filled button
+  QRgb secondary = 0;
+  QRgb surface = 0;
+  QRgb onSurface = 0;  // titles
+  QRgb bodyText = 0;
+  QRgb pageBackground = 0;
+  QRgb divider = 0;
+  QRgb smallText = 0;  // small and hint text
+  QRgb inputBorder = 0;
+  QRgb inputFocus = 0;
+  QRgb inputFill = 0;
+  QRgb outlinedButtonBorder = 0;
+  QRgb outlinedButtonText = 0;
+  QRgb error = 0;
+  QRgb errorTint = 0;                 // the ground of an error box
+  double surfaceSheen = 0;            // opacity of the white that lightens a card's top corner
+  std::array<QRgb, 3> heroOverlay{};  // page header wash, from the right edge to the left
 
   bool isDark() const { return brightness == Brightness::dark; }
 };
