@@ -67,7 +67,7 @@ QWidget* build(const dw::WorkspaceTheme& theme) {
   typeColumn->addWidget(styled(QStringLiteral("عنوان كبير"), "largeTitle"));
   typeColumn->addWidget(styled(QStringLiteral("عنوان متوسط"), "mediumTitle"));
   typeColumn->addWidget(styled(QStringLiteral("نص عادي في جسم الصفحة: الدعوى رقم 123 لسنة 2024"), "body"));
-  typeColumn->addWidget(styled(QStringLiteral("نص صغير: ") + dw::shortDate(QDate(2025, 3, 7)), "small"));
+  typeColumn->addWidget(styled(QStringLiteral("نص صغير: ") + dw::shortDate(QDate(2025, 3, 7)), "smallBody"));
   auto* tags = new QHBoxLayout;
   tags->addWidget(
       new dw::Tag(QStringLiteral("الموكل"), dw::dataColor(theme.tokens, dw::DataKind::personal), dw::icons::person, m));

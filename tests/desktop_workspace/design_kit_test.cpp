@@ -198,7 +198,8 @@ TEST_F(DesignKit, TextTakesTheNotoFamiliesAndTheTypeScale) {
   QWidget top;
   dw::applyTheme(&top, dw::workspaceTheme());
   auto* layout = new QVBoxLayout(&top);
-  const std::pair<const char*, int> styles[] = {{"largeTitle", 22}, {"mediumTitle", 16}, {"body", 14}, {"small", 12}};
+  const std::pair<const char*, int> styles[] = {
+      {"largeTitle", 22}, {"mediumTitle", 16}, {"body", 14}, {"smallBody", 12}};
   std::vector<QLabel*> labels;
   for (const auto& [style, size] : styles) {
     auto* label = new QLabel(QStringLiteral("نص"));

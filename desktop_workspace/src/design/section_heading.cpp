@@ -23,7 +23,7 @@ SectionHeading::SectionHeading(const QString& title, const QString& subtitle, QW
   if (!subtitle.isEmpty()) {
     auto* under = new QLabel(subtitle);
     under->setObjectName(QStringLiteral("sectionHeadingSubtitle"));
-    under->setProperty("textStyle", QStringLiteral("small"));
+    under->setProperty("textStyle", QStringLiteral("smallBody"));
     under->setWordWrap(true);
     texts->addWidget(under);
   }

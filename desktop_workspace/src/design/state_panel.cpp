@@ -31,7 +31,7 @@ StatePanel::StatePanel(const QString& title, const QString& message, std::functi
 
   auto* text = new QLabel(message);
   text->setObjectName(QStringLiteral("statePanelMessage"));
-  text->setProperty("textStyle", QStringLiteral("small"));
+  text->setProperty("textStyle", QStringLiteral("smallBody"));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
   layout->addWidget(text);

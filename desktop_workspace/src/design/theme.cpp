@@ -176,7 +176,7 @@ QWidget { font-family: @families@; font-size: @body@; color: @bodyText@; }
 QLabel[textStyle="largeTitle"] { font-size: @large@; font-weight: 700; color: @title@; }
 QLabel[textStyle="mediumTitle"] { font-size: @medium@; font-weight: 700; color: @title@; }
 QLabel[textStyle="body"] { font-size: @body@; color: @bodyText@; }
-QLabel[textStyle="small"] { font-size: @small@; color: @smallText@; }
+QLabel[textStyle="smallBody"] { font-size: @small@; color: @smallText@; }
 QLabel[textStyle="eyebrow"] { font-size: @eyebrow@; font-weight: 700; color: @gold@; }
 QLabel[textStyle="heroTitleLarge"] { font-size: @heroLarge@; font-weight: 800; color: @title@; }
 QLabel[textStyle="heroTitleCompact"] { font-size: @heroCompact@; font-weight: 800; color: @title@; }

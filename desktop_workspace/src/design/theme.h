@@ -8,7 +8,7 @@
 // Qt does not pass a font set on the top widget down to children under a style sheet.
 //
 // Properties the style sheet reads:
-//   textStyle = "largeTitle" | "mediumTitle" | "body" | "small" | "eyebrow" | "heroTitleLarge"
+//   textStyle = "largeTitle" | "mediumTitle" | "body" | "smallBody" | "eyebrow" | "heroTitleLarge"
 //               | "heroTitleCompact"                                   (QLabel)
 //   variant   = "outlined" | "text"                                   (QPushButton; none = filled)
 //   role      = "errorBox" (QFrame), "errorText" (QLabel), "testBadge" (QFrame or QLabel)
