@@ -162,6 +162,8 @@ class OfficeRecordsModel {
 
   // A model that holds exactly this state and its rows and shows what follows from them, with
   // nothing read before: what every answer and change must agree with.
+  void setClock(Clock now) { now_ = std::move(now); }
+
   static OfficeRecordsModel withState(Settings settings, OfficeRecordsState state, Clock now, PageMemory* memory);
 
   // Opening: restores the screen's memory or applies the initial filter. Runs once the frame's

@@ -64,6 +64,8 @@ class RecordListModel : public QAbstractListModel {
   // The list row of a record given by its index in the filtered list, or -1.
   int rowOfFiltered(int filteredIndex) const;
   BoardScreen screen() const { return board_->screen(); }
+  QStringView iconName() const { return board_->settings().spec.icon; }
+  int selectedIndex() const { return board_->state().selectedIndex; }
 
  private:
   const OfficeRecordsModel* board_;

@@ -5,6 +5,7 @@
 
 #include "desktop_workspace/src/case_wizard/court_degree.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/design/dates.h"
 
 namespace desktop_workspace {
 namespace {
@@ -33,13 +34,6 @@ std::optional<QString> partyLine(const Json& row, std::string_view nameKey, std:
   QString line = label + QStringLiteral(": ") + *name;
   if (auto subject = text(row, subjectKey)) line += QStringLiteral(" (") + *subject + QLatin1Char(')');
   return line;
-}
-
-QString weekdayLabel(const QDate& day) {
-  static const char16_t* const names[] = {u"الاثنين", u"الثلاثاء", u"الأربعاء", u"الخميس",
-                                           u"الجمعة",  u"السبت",    u"الأحد"};
-  const int index = day.dayOfWeek() - 1;
-  return index >= 0 && index < 7 ? str(names[index]) : QString();
 }
 
 }  // namespace
@@ -255,7 +249,7 @@ DateHeader dayHeaderFor(const std::optional<QDate>& day, const QDate& today, Boa
   else if (distance == -1)
     label = QStringLiteral("أمس — ") + date;
   else
-    label = weekdayLabel(*day) + QLatin1Char(' ') + date;
+    label = weekdayName(*day) + QLatin1Char(' ') + date;
   return {label, distance < 0, distance == 0};
 }
 
