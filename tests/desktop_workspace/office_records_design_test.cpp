@@ -408,6 +408,19 @@ TEST_F(BoardTest, ARequestedRecordFarDownTheListIsScrolledIntoView) {
   EXPECT_FALSE(board->model().state().pendingReveal);
 }
 
+TEST_F(BoardTest, ABoardOpenedAgainComesBackFromThePageMemory) {
+  auto config = configFor(u"opponents", numberedRows(4, "name"));
+  show(config);
+  const int row = rowWithKey("record-2");
+  clickItem(row, cardCentre(row));
+  delete board;
+  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory.value("opponents")).selection, QStringLiteral("3"));
+
+  show(config);
+  EXPECT_EQ(board->model().state().selectedIndex, 2);
+  EXPECT_EQ(find<QLabel>("office-detail-title")->text(), QStringLiteral("Name 1002"));
+}
+
 TEST_F(BoardTest, AnotherScreenStartsWithAnEmptySearch) {
   show(configFor(u"opponents", numberedRows(3, "name")));
   QTest::keyClicks(board->searchField()->input(), QStringLiteral("1001"));

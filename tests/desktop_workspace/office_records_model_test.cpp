@@ -679,6 +679,7 @@ TEST_F(OfficeRecordsModelTest, EveryAnswerAndChangeShowsWhatAFreshModelShows) {
         ASSERT_EQ(model.isOverdueAt(i), dw::isOverdue((*model.rows())[i], model.screen(), model.state().locallyDone,
                                                       now.date()));
         ASSERT_EQ(model.isReceivedAt(i), dw::isReceived((*model.rows())[i], model.state().locallyDone));
+        ASSERT_EQ(model.titleAt(i), dw::recordTitle((*model.rows())[i], model.settings().spec));
       }
       if (!model.view().filtered.empty()) {
         ASSERT_GE(model.state().selectedIndex, 0);

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "desktop_workspace/src/contracts/readers.h"
@@ -21,7 +23,9 @@ struct OfficeRecordsModel::RowFacts {
   std::optional<QDate> day;
   std::optional<QDate> openDay;  // the agenda entry's day while it is known to be open
   QString caseStatus;
+  bool activeWritten = false;  // "status" is written and is "نشطة"
   std::optional<QString> lawyer;
+  int lawyerId = -1;  // index into Derived::lawyers
   std::optional<QString> caseId;
   bool appealed = false;
   bool superseded = false;
@@ -39,6 +43,7 @@ struct OfficeRecordsModel::Derived {
   QString screenId;
   std::vector<RowFacts> facts;
   QSet<QString> appealed;
+  QStringList lawyers;  // the case types, each once
   std::vector<int> letterOrder;
   QStringList letters;
   QDate orderDay;
@@ -303,6 +308,63 @@ void OfficeRecordsModel::revealHandled() { state_.pendingReveal = false; }
 
 // --- Derived data ---------------------------------------------------------------------------------
 
+namespace {
+
+// The members a screen reads, found in one walk over each row: a lookup by key in an ordered
+// JSON object is a linear search, and a row is read for some twenty keys.
+enum Slot {
+  slotId,
+  slotRecordType,
+  slotIsDane,
+  slotStatus,
+  slotLawyer,
+  slotParentDegree,
+  slotOutcome,
+  slotDecision,
+  slotSessionNature,
+  slotCaseId,
+  slotPreviousId,
+  slotTotalCases,
+  slotActiveCases,
+  slotCaseNamber,
+  slotClientName,
+  kFixedSlots
+};
+
+struct SlotPlan {
+  std::unordered_map<std::string_view, std::vector<int>> byKey;
+  int slotCount = kFixedSlots;
+  std::vector<int> title;
+  std::vector<int> dates;
+  std::vector<int> fields;
+
+  int slotOf(std::string_view key) {
+    auto it = byKey.find(key);
+    if (it != byKey.end()) return it->second.front();
+    byKey[key].push_back(slotCount);
+    return slotCount++;
+  }
+};
+
+SlotPlan planFor(const ScreenSpec& spec, BoardScreen screen) {
+  SlotPlan plan;
+  const std::pair<std::string_view, int> fixed[] = {
+      {"id", slotId},         {"record_type", slotRecordType},   {"is_dane", slotIsDane},
+      {"status", slotStatus}, {"lawyer", slotLawyer},            {"parent_degree_id", slotParentDegree},
+      {"outcome", slotOutcome}, {"decision", slotDecision},      {"session_nature", slotSessionNature},
+      {"case_id", slotCaseId}, {"previous_id", slotPreviousId}, {"totalCases", slotTotalCases},
+      {"activeCases", slotActiveCases}, {"case_namber", slotCaseNamber}, {"client_name", slotClientName}};
+  for (const auto& [key, slot] : fixed) plan.byKey[key].push_back(slot);
+  for (std::string_view key : titleKeys(screen)) plan.title.push_back(plan.slotOf(key));
+  for (std::string_view key : rowDateKeys(screen)) plan.dates.push_back(plan.slotOf(key));
+  for (const FieldSpec& field : spec.fields) plan.fields.push_back(plan.slotOf(field.key));
+  return plan;
+}
+
+bool isActiveStatusText(const std::optional<QString>& status) { return status == QStringLiteral("نشطة"); }
+
+}  // namespace
+
 const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
   const QString screenId = settings_.spec.id.toString();
   if (derived_ && derived_->rows == rows_ && derived_->screenId == screenId) return *derived_;
@@ -313,45 +375,90 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
   const QList<Json>& rows = *rows_;
   const int count = int(rows.size());
   d->facts.resize(std::size_t(count));
-  d->appealed = screen_ == BoardScreen::cases ? appealedIds(rows) : QSet<QString>();
-  const QSet<QString> superseded = screen_ == BoardScreen::tasks ? supersededWorks(rows) : QSet<QString>();
+  SlotPlan plan = planFor(settings_.spec, screen_);
+  std::vector<const Json*> found(std::size_t(plan.slotCount));
+  static const Json absent;
+  auto valueAt = [&found](int slot) -> const Json& { return found[std::size_t(slot)] ? *found[std::size_t(slot)] : absent; };
+  auto textAt = [&valueAt](int slot) { return textValue(valueAt(slot)); };
+  // Dates repeat a lot within a list; each text is read once.
+  std::unordered_map<std::string, std::optional<QDate>> days;
+  auto dayOf = [&days](const Json& value) -> std::optional<QDate> {
+    if (!value.is_string()) {
+      auto date = dateValue(value);
+      return date ? std::optional<QDate>(date->toLocalTime().date()) : std::nullopt;
+    }
+    const auto& text = value.get_ref<const std::string&>();
+    auto it = days.find(text);
+    if (it == days.end()) {
+      auto date = dateValue(value);
+      it = days.emplace(text, date ? std::optional<QDate>(date->toLocalTime().date()) : std::nullopt).first;
+    }
+    return it->second;
+  };
 
+  QHash<QString, int> lawyers;
+  QSet<QString> superseded;
   QStringList searchParts;
   for (int i = 0; i < count; ++i) {
     const Json& row = rows[i];
+    std::fill(found.begin(), found.end(), nullptr);
+    if (row.is_object()) {
+      for (auto it = row.begin(); it != row.end(); ++it) {
+        auto wanted = plan.byKey.find(it.key());
+        if (wanted == plan.byKey.end()) continue;
+        for (int slot : wanted->second) found[std::size_t(slot)] = &it.value();
+      }
+    }
     RowFacts& f = d->facts[std::size_t(i)];
-    f.id = rowId(row);
-    f.recordType = recordType(row);
+    f.id = textAt(slotId);
+    f.recordType = textAt(slotRecordType);
     f.key = f.recordType.value_or(QStringLiteral("null")) + QLatin1Char('-') + f.id.value_or(QStringLiteral("null"));
-    f.title = recordTitle(row, settings_.spec);
+    std::optional<QString> title;
+    for (int slot : plan.title)
+      if ((title = textAt(slot))) break;
+    f.title = title ? *title : settings_.spec.title.toString();
     f.lowerTitle = f.title.trimmed().toLower();
     f.letter = groupLetter(f.title);
     f.rank = letterRank(f.letter);
 
     searchParts.clear();
-    for (const FieldSpec& field : settings_.spec.fields)
-      searchParts << textValue(member(row, field.key)).value_or(QString());
-    searchParts << textValue(member(row, "case_namber")).value_or(QString());
-    searchParts << textValue(member(row, "client_name")).value_or(QString());
+    for (int slot : plan.fields) searchParts << textAt(slot).value_or(QString());
+    searchParts << textAt(slotCaseNamber).value_or(QString());
+    searchParts << textAt(slotClientName).value_or(QString());
     f.search = searchParts.join(QLatin1Char(' ')).toLower();
 
-    f.day = rowDay(row, screen_);
-    f.openDay = openAgendaDay(row, screen_);
-    f.daneMarked = isDaneMarked(row);
+    for (int slot : plan.dates)
+      if ((f.day = dayOf(valueAt(slot)))) break;
+    if (agendaKind(screen_)) f.openDay = openAgendaDay(row, screen_);
+    const auto dane = textAt(slotIsDane);
+    f.daneMarked = dane && *dane != QLatin1String("0");
     if (screen_ == BoardScreen::cases) {
-      f.caseStatus = caseStatusOf(row);
-      f.lawyer = textValue(member(row, "lawyer"));
-      f.appealed = f.id && d->appealed.contains(*f.id);
+      const auto status = textAt(slotStatus);
+      f.caseStatus = status.value_or(QStringLiteral("نشطة"));
+      f.activeWritten = isActiveStatusText(status);
+      f.lawyer = textAt(slotLawyer);
+      if (f.lawyer) {
+        auto known = lawyers.constFind(*f.lawyer);
+        if (known == lawyers.constEnd()) known = lawyers.insert(*f.lawyer, int(lawyers.size()));
+        f.lawyerId = known.value();
+      }
+      if (auto parent = parentDegreeIdFrom(textAt(slotParentDegree))) d->appealed.insert(*parent);
     } else if (screen_ == BoardScreen::sessions) {
-      f.decided = hasDecision(row);
-      f.nature = sessionNatureOf(row);
-      f.caseId = textValue(member(row, "case_id"));
+      f.decided = textAt(slotOutcome) || textAt(slotDecision);
+      f.nature = sessionNatureFrom(textAt(slotSessionNature));
+      f.caseId = textAt(slotCaseId);
     } else if (screen_ == BoardScreen::tasks) {
-      f.superseded = f.id && superseded.contains(*f.id);
+      if (auto previous = textAt(slotPreviousId)) superseded.insert(*previous);
     } else if (screen_ == BoardScreen::clients) {
-      f.totalCases = intValue(member(row, "totalCases"));
-      f.activeCases = intValue(member(row, "activeCases"));
+      f.totalCases = intValue(valueAt(slotTotalCases));
+      f.activeCases = intValue(valueAt(slotActiveCases));
     }
+  }
+  d->lawyers.resize(lawyers.size());
+  for (auto it = lawyers.cbegin(); it != lawyers.cend(); ++it) d->lawyers[it.value()] = it.key();
+  for (RowFacts& f : d->facts) {
+    f.appealed = f.id && d->appealed.contains(*f.id);
+    f.superseded = f.id && superseded.contains(*f.id);
   }
 
   d->letterOrder.resize(std::size_t(count));
@@ -671,21 +778,22 @@ void OfficeRecordsModel::deriveView(std::optional<std::vector<int>> filtered) {
       status.entries.append({kAll, QStringLiteral("الكل"), visible});
       v.chipRows.append(status);
 
-      QStringList typeOrder;
-      QHash<QString, qint64> byType;
+      // Counted by the type's index, in the order the types first appear among the counted cases.
+      std::vector<qint64> byType(std::size_t(d.lawyers.size()), 0);
+      std::vector<int> typeOrder;
       for (const RowFacts& f : d.facts) {
         if (!s.showEarlier && f.appealed) continue;
         if (s.caseStatus != kAll && f.caseStatus != s.caseStatus) continue;
-        if (!f.lawyer) continue;
-        if (!byType.contains(*f.lawyer)) typeOrder << *f.lawyer;
-        ++byType[*f.lawyer];
+        if (f.lawyerId < 0) continue;
+        if (byType[std::size_t(f.lawyerId)]++ == 0) typeOrder.push_back(f.lawyerId);
       }
       if (typeOrder.size() >= 2) {
-        std::stable_sort(typeOrder.begin(), typeOrder.end(),
-                         [&byType](const QString& a, const QString& b) { return byType.value(a) > byType.value(b); });
+        std::stable_sort(typeOrder.begin(), typeOrder.end(), [&byType](int a, int b) {
+          return byType[std::size_t(a)] > byType[std::size_t(b)];
+        });
         ChipRow type{QStringLiteral("نوع القضية"), QStringLiteral("case-type"), {}, s.caseType};
         type.entries.append({kAll, QStringLiteral("الكل"), std::nullopt});
-        for (const QString& text : typeOrder) type.entries.append({text, text, byType.value(text)});
+        for (int id : typeOrder) type.entries.append({d.lawyers[id], d.lawyers[id], byType[std::size_t(id)]});
         v.chipRows.append(type);
       }
       if (!d.appealed.isEmpty()) v.appealedChipCount = int(d.appealed.size());
@@ -784,8 +892,7 @@ void OfficeRecordsModel::deriveView(std::optional<std::vector<int>> filtered) {
     }
     case BoardScreen::cases: {
       qint64 active = 0;
-      for (std::size_t i = 0; i < d.facts.size(); ++i)
-        active += textValue(member((*rows_)[qsizetype(i)], "status")) == QStringLiteral("نشطة") ? 1 : 0;
+      for (const RowFacts& f : d.facts) active += f.activeWritten ? 1 : 0;
       if (active > 0) v.stats.append({QStringLiteral("نشطة"), active, BoardIcon::scales});
       break;
     }

@@ -64,29 +64,53 @@ QString rowKey(const Json& row) {
 std::optional<QString> rowId(const Json& row) { return text(row, "id"); }
 std::optional<QString> recordType(const Json& row) { return text(row, "record_type"); }
 
-QString recordTitle(const Json& row, const ScreenSpec& spec) {
-  std::optional<QString> title;
-  switch (boardScreenOf(spec.id)) {
+std::span<const std::string_view> titleKeys(BoardScreen screen) {
+  static constexpr std::string_view names[] = {"name"};
+  static constexpr std::string_view cases[] = {"case_title", "case_number"};
+  static constexpr std::string_view sessions[] = {"session_title"};
+  static constexpr std::string_view tasks[] = {"administrative_work_name"};
+  static constexpr std::string_view reports[] = {"notice_type", "notice_number"};
+  switch (screen) {
     case BoardScreen::clients:
     case BoardScreen::opponents:
-      title = text(row, "name");
-      break;
+      return names;
     case BoardScreen::cases:
-      title = textOf(row, {"case_title", "case_number"});
-      break;
+      return cases;
     case BoardScreen::sessions:
-      title = text(row, "session_title");
-      break;
+      return sessions;
     case BoardScreen::tasks:
-      title = text(row, "administrative_work_name");
-      break;
+      return tasks;
     case BoardScreen::reports:
-      title = textOf(row, {"notice_type", "notice_number"});
-      break;
+      return reports;
     case BoardScreen::other:
       break;
   }
-  return title ? *title : spec.title.toString();
+  return {};
+}
+
+std::span<const std::string_view> rowDateKeys(BoardScreen screen) {
+  static constexpr std::string_view sessions[] = {"session_date"};
+  static constexpr std::string_view tasks[] = {"work_date"};
+  static constexpr std::string_view reports[] = {"receiving_date", "delivery_date", "session_date"};
+  static constexpr std::string_view cases[] = {"next_date"};
+  switch (screen) {
+    case BoardScreen::sessions:
+      return sessions;
+    case BoardScreen::tasks:
+      return tasks;
+    case BoardScreen::reports:
+      return reports;
+    case BoardScreen::cases:
+      return cases;
+    default:
+      return {};
+  }
+}
+
+QString recordTitle(const Json& row, const ScreenSpec& spec) {
+  for (std::string_view key : titleKeys(boardScreenOf(spec.id)))
+    if (auto title = text(row, key)) return *title;
+  return spec.title.toString();
 }
 
 std::optional<QString> caseReference(const Json& row, bool withCourt) {
@@ -105,28 +129,20 @@ std::optional<QString> caseReference(const Json& row, bool withCourt) {
 
 QString caseStatusOf(const Json& row) { return text(row, "status").value_or(QStringLiteral("نشطة")); }
 
-std::optional<QString> parentDegreeId(const Json& row) {
-  auto parent = text(row, "parent_degree_id");
+std::optional<QString> parentDegreeIdFrom(const std::optional<QString>& parent) {
   if (!parent || *parent == QLatin1String("0") || parent->compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
     return std::nullopt;
   return parent;
 }
 
+std::optional<QString> parentDegreeId(const Json& row) { return parentDegreeIdFrom(text(row, "parent_degree_id")); }
+
 std::optional<QString> previousWorkId(const Json& row) { return text(row, "previous_id"); }
 
 std::optional<QDateTime> rowDate(const Json& row, BoardScreen screen) {
-  switch (screen) {
-    case BoardScreen::sessions:
-      return dateOf(row, {"session_date"});
-    case BoardScreen::tasks:
-      return dateOf(row, {"work_date"});
-    case BoardScreen::reports:
-      return dateOf(row, {"receiving_date", "delivery_date", "session_date"});
-    case BoardScreen::cases:
-      return dateOf(row, {"next_date"});
-    default:
-      return std::nullopt;
-  }
+  for (std::string_view key : rowDateKeys(screen))
+    if (auto date = dateValue(member(row, key))) return date;
+  return std::nullopt;
 }
 
 std::optional<QDate> rowDay(const Json& row, BoardScreen screen) {
@@ -137,13 +153,15 @@ std::optional<QDate> rowDay(const Json& row, BoardScreen screen) {
 
 bool hasDecision(const Json& row) { return text(row, "outcome") || text(row, "decision"); }
 
-QString sessionNatureOf(const Json& row) {
-  const QString nature = text(row, "session_nature").value_or(QString());
+QString sessionNatureFrom(const std::optional<QString>& text) {
+  const QString nature = text.value_or(QString());
   if (nature == u"جلسة خبراء" || nature == u"جلسة تسوية") return nature;
   if (nature == u"جلسة تحقيق" || nature == u"جلسة استئناف حبس" || nature == u"جلسة متابعة")
     return QStringLiteral("investigation");
   return QStringLiteral("court");
 }
+
+QString sessionNatureOf(const Json& row) { return sessionNatureFrom(text(row, "session_nature")); }
 
 std::optional<TaskKind> agendaKind(BoardScreen screen) {
   switch (screen) {

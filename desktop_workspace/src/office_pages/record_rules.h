@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "desktop_workspace/src/contracts/agenda.h"
 #include "desktop_workspace/src/contracts/text_rules.h"
@@ -58,6 +60,10 @@ QString rowKey(const Json& row);
 std::optional<QString> rowId(const Json& row);
 std::optional<QString> recordType(const Json& row);
 
+// The keys a screen reads its titles from, and its row dates from, in order of preference.
+std::span<const std::string_view> titleKeys(BoardScreen screen);
+std::span<const std::string_view> rowDateKeys(BoardScreen screen);
+
 // The first present title key of the screen, else the screen's title.
 QString recordTitle(const Json& row, const ScreenSpec& spec);
 
@@ -69,6 +75,7 @@ QString caseStatusOf(const Json& row);
 
 // A present, trimmed `parent_degree_id` other than "0" and "null" (any letter case).
 std::optional<QString> parentDegreeId(const Json& row);
+std::optional<QString> parentDegreeIdFrom(const std::optional<QString>& text);
 
 // Ids of cases that a later degree continues, over the given rows.
 template <typename Rows>
@@ -99,6 +106,7 @@ bool hasDecision(const Json& row);
 
 // "جلسة خبراء", "جلسة تسوية", "investigation" or "court".
 QString sessionNatureOf(const Json& row);
+QString sessionNatureFrom(const std::optional<QString>& text);
 
 std::optional<TaskKind> agendaKind(BoardScreen screen);
 
