@@ -20,7 +20,7 @@ QCoro::Task<Json> CachedReader::read(QString path, Json query, ApiMode mode) {
   bool answered = true;
   std::exception_ptr failure;
   try {
-    Json answer = checked(co_await ApiHelper::get(path, ApiOptions{.query = query, .mode = mode}));
+    Json answer = checked(co_await ApiHelper::get(path, ApiOptions().withQuery(query).withMode(mode)));
     ResponseCacheStorage::put(key, answer);
     co_return answer;
   } catch (const ApiException& error) {
@@ -39,7 +39,7 @@ QCoro::Task<Json> CachedReader::saved(QString path, Json query) {
 }
 
 QCoro::Task<Json> CachedReader::send(Json body, ApiMode mode) {
-  co_return checked(co_await ApiHelper::post(QStringLiteral("/worksheets"), std::move(body), ApiOptions{.mode = mode}));
+  co_return checked(co_await ApiHelper::post(QStringLiteral("/worksheets"), std::move(body), ApiOptions().withMode(mode)));
 }
 
 }  // namespace corvel

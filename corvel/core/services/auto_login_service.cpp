@@ -26,7 +26,7 @@ QCoro::Task<std::optional<QString>> refreshSessionToken() {
 
   Json answer;
   try {
-    answer = co_await ApiHelper::post(QStringLiteral("/refresh"), Json(), ApiOptions{.token = token});
+    answer = co_await ApiHelper::post(QStringLiteral("/refresh"), Json(), ApiOptions().withToken(token));
   } catch (const ApiException& error) {
     // Refused: the session is over. Anything else (no answer, a server error) keeps the session,
     // so a server that cannot be reached signs nobody out.

@@ -382,7 +382,9 @@ QCoro::Task<Json> ApiHelper::get(QString path, ApiOptions options) {
     throw ApiException(kNoSavedCopyText);
   }
   const ApiMode mode = options.mode;
-  Json answer = co_await send(Attempt{kGet, std::move(path), Json(), std::move(options)});
+  // Built before the await: GCC mishandles temporaries that live across a co_await.
+  Attempt attempt{kGet, std::move(path), Json(), std::move(options)};
+  Json answer = co_await send(std::move(attempt));
   if (mode == ApiMode::saveCopies && (answer.is_object() || answer.is_array())) {
     Json entry = Json::object();
     entry["body"] = answer;
@@ -392,15 +394,15 @@ QCoro::Task<Json> ApiHelper::get(QString path, ApiOptions options) {
 }
 
 QCoro::Task<Json> ApiHelper::post(QString path, ApiBody body, ApiOptions options) {
-  co_return co_await send(Attempt{kPost, std::move(path), std::move(body), std::move(options)});
+  return send(Attempt{kPost, std::move(path), std::move(body), std::move(options)});
 }
 
 QCoro::Task<Json> ApiHelper::put(QString path, Json body, ApiOptions options) {
-  co_return co_await send(Attempt{kPut, std::move(path), std::move(body), std::move(options)});
+  return send(Attempt{kPut, std::move(path), std::move(body), std::move(options)});
 }
 
 QCoro::Task<Json> ApiHelper::del(QString path, ApiBody body, ApiOptions options) {
-  co_return co_await send(Attempt{kDelete, std::move(path), std::move(body), std::move(options)});
+  return send(Attempt{kDelete, std::move(path), std::move(body), std::move(options)});
 }
 
 QCoro::Task<Json> ApiHelper::uploadFile(Json fields, QString filePath, QString token, ApiMode mode) {
@@ -414,8 +416,8 @@ QCoro::Task<Json> ApiHelper::uploadFile(Json fields, QString filePath, QString t
     for (auto it = fields.begin(); it != fields.end(); ++it)
       form.setField(json::toQString(it.key()), it.value().is_null() ? QString() : json::textForm(it.value()));
   }
-  co_return co_await send(Attempt{kPost, QStringLiteral("/add/client_doc"), std::move(form),
-                                  ApiOptions{.token = std::move(token), .mode = mode}});
+  Attempt attempt{kPost, QStringLiteral("/add/client_doc"), std::move(form), ApiOptions().withToken(std::move(token)).withMode(mode)};
+  co_return co_await send(std::move(attempt));
 }
 
 void ApiHelper::cancelInFlight() {

@@ -47,23 +47,50 @@ struct MultipartForm {
 // A request body: JSON (null for none) or a multipart form.
 using ApiBody = std::variant<Json, MultipartForm>;
 
+// Options of one request, built in a chain: ApiOptions().withQuery(q).withMode(mode).
+// Deliberately not an aggregate: GCC 12 destroys an aggregate temporary twice when it is built
+// inside a co_await expression ("co_await ApiHelper::get(p, {.query = q})" would corrupt memory);
+// a class with a constructor is handled correctly.
 struct ApiOptions {
+  ApiOptions() {}
+
   Json query;                            // query parameters (an object); null for none
   std::optional<QString> token;          // an explicit token; otherwise the stored one
   ApiMode mode = ApiMode::live;
   std::optional<int> receiveTimeoutMs;   // replaces the 60 seconds for this request only
   QList<QPair<QByteArray, QByteArray>> headers;  // extra headers (an idempotency key)
+
+  ApiOptions withQuery(Json value) && {
+    query = std::move(value);
+    return std::move(*this);
+  }
+  ApiOptions withToken(std::optional<QString> value) && {
+    token = std::move(value);
+    return std::move(*this);
+  }
+  ApiOptions withMode(ApiMode value) && {
+    mode = value;
+    return std::move(*this);
+  }
+  ApiOptions withReceiveTimeoutMs(int value) && {
+    receiveTimeoutMs = value;
+    return std::move(*this);
+  }
+  ApiOptions withHeader(QByteArray name, QByteArray value) && {
+    headers.append({std::move(name), std::move(value)});
+    return std::move(*this);
+  }
 };
 
 class ApiHelper {
  public:
   // Every request completes with the decoded answer: an object, a list, a text, or null for an
   // empty body; or raises ApiException (a write in saved-only mode raises StateError).
-  static QCoro::Task<Json> get(QString path, ApiOptions options = {});
-  static QCoro::Task<Json> post(QString path, ApiBody body = Json(), ApiOptions options = {});
-  static QCoro::Task<Json> put(QString path, Json body, ApiOptions options = {});
+  static QCoro::Task<Json> get(QString path, ApiOptions options = ApiOptions());
+  static QCoro::Task<Json> post(QString path, ApiBody body = Json(), ApiOptions options = ApiOptions());
+  static QCoro::Task<Json> put(QString path, Json body, ApiOptions options = ApiOptions());
   // DELETE (named so because `delete` is taken).
-  static QCoro::Task<Json> del(QString path, ApiBody body = Json(), ApiOptions options = {});
+  static QCoro::Task<Json> del(QString path, ApiBody body = Json(), ApiOptions options = ApiOptions());
   // POSTs the whole file as "document_file" (its base name as file name), followed by the fields,
   // to "/add/client_doc". A field named "document_file" takes the file's place.
   static QCoro::Task<Json> uploadFile(Json fields, QString filePath, QString token, ApiMode mode = ApiMode::live);

@@ -18,7 +18,7 @@ QString credentialsPath(qint64 id) { return QStringLiteral("/managed-credentials
 QCoro::Task<std::optional<Json>> ManagedCredentialsRepository::reveal(qint64 id) {
   try {
     const auto token = co_await AuthStorageService::getToken();
-    co_return dataObject(co_await ApiHelper::get(credentialsPath(id), ApiOptions{.token = token}));
+    co_return dataObject(co_await ApiHelper::get(credentialsPath(id), ApiOptions().withToken(token)));
   } catch (const std::exception&) {
   }
   co_return std::nullopt;
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<Json>> ManagedCredentialsRepository::reset(qint64 id) 
   try {
     const auto token = co_await AuthStorageService::getToken();
     co_return dataObject(co_await ApiHelper::post(credentialsPath(id) + QStringLiteral("/reset"), Json::object(),
-                                                  ApiOptions{.token = token}));
+                                                  ApiOptions().withToken(token)));
   } catch (const std::exception&) {
   }
   co_return std::nullopt;
