@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 #include <memory>
 
 #include "corvel/core/config/app_config.h"

@@ -1,6 +1,7 @@
 #include "corvel/core/services/auth_storage_service.h"
 
 #include <memory>
+#include <utility>
 
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
@@ -93,7 +94,8 @@ void AuthStorageService::dropMemoryForTesting() {
 
 QCoro::Task<std::optional<QString>> AuthStorageService::getToken() {
   auto& state = session();
-  if (state.token) co_return state.token;
+  // co_return of a non-const lvalue moves out of it (QCoro), so the token is handed out as const.
+  if (state.token) co_return std::as_const(state.token);
   const quint64 generation = state.generation;
   std::optional<QString> stored;
   try {
@@ -106,7 +108,7 @@ QCoro::Task<std::optional<QString>> AuthStorageService::getToken() {
     co_return std::nullopt;
   }
   // A session that began or ended while the vault was read decides; the old entry does not.
-  if (generation != state.generation || state.token) co_return state.token;
+  if (generation != state.generation || state.token) co_return std::as_const(state.token);
   if (stored) {
     state.token = stored;
     state.remember = true;  // only a remembered session leaves a token in the vault
