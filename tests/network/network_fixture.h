@@ -14,6 +14,7 @@
 
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/network/server_reachability.h"
 #include "corvel/core/security/secure_store.h"

@@ -35,6 +35,9 @@ struct SessionState {
   bool remember = false;
   std::unique_ptr<SecureTokenVault> vault;
   quint64 generation = 0;
+  // False after a sign-out whose vault entry could not be removed: the next read must not bring
+  // the signed-out token back. A new session makes the vault trusted again.
+  bool vaultTrusted = true;
 };
 
 SessionState& session() {
@@ -61,6 +64,23 @@ const Json* infoPart(const Json& info, const char* key, bool list) {
 }  // namespace auth_storage
 
 using namespace auth_storage;
+
+namespace auth_storage {
+// Removes the vault entry; when that fails, overwrites it with the empty text, which reads as no
+// token (after a restart too). False when the old token may still be there.
+QCoro::Task<bool> eraseVaultEntry() {
+  try {
+    co_await AuthStorageService::vault().clear();
+    co_return true;
+  } catch (const std::exception&) {
+  }
+  try {
+    co_await AuthStorageService::vault().write(QString());
+  } catch (const std::exception&) {
+  }
+  co_return false;
+}
+}  // namespace auth_storage
 
 QCoro::Task<std::optional<QString>> SecureTokenVault::read() const {
   std::optional<QString> stored = co_await secureStore().read(key_);
@@ -89,6 +109,7 @@ void AuthStorageService::dropMemoryForTesting() {
   state.token.reset();
   state.remember = false;
   state.vault.reset();
+  state.vaultTrusted = true;
   ++state.generation;
 }
 
@@ -96,6 +117,7 @@ QCoro::Task<std::optional<QString>> AuthStorageService::getToken() {
   auto& state = session();
   // co_return of a non-const lvalue moves out of it (QCoro), so the token is handed out as const.
   if (state.token) co_return std::as_const(state.token);
+  if (!state.vaultTrusted) co_return std::nullopt;
   const quint64 generation = state.generation;
   std::optional<QString> stored;
   try {
@@ -132,13 +154,16 @@ QCoro::Task<void> AuthStorageService::startSession(std::optional<UserModel> user
   ++state.generation;
   state.remember = remember;
   state.token = token;
-  try {
-    if (remember)
+  state.vaultTrusted = true;
+  if (remember) {
+    try {
       co_await vault().write(token);
-    else
-      co_await vault().clear();
-  } catch (const std::exception&) {
+    } catch (const std::exception&) {
+      state.remember = false;
+    }
+  } else if (!co_await eraseVaultEntry()) {
     state.remember = false;
+    state.vaultTrusted = false;  // an older session's token may still be there
   }
   if (user) LocalKeyValueStorage::save(kUserDataKey, user->toJson());
   LocalKeyValueStorage::save(kIsLoggedInKey, true);
@@ -210,10 +235,8 @@ QCoro::Task<void> AuthStorageService::logout() {
   ++state.generation;
   state.token.reset();
   state.remember = false;
-  try {
-    co_await vault().clear();
-  } catch (const std::exception&) {
-  }
+  // An entry that stays would bring the signed-out token back: stop reading the vault here.
+  if (!co_await eraseVaultEntry()) state.vaultTrusted = false;
   for (const QString& key : {kUserDataKey, kDesktopProfileKey, kOfficeDataKey, kOfficeStatsKey, kTeamMembersKey,
                              kClientDataKey, kEmployeeDataKey})
     LocalKeyValueStorage::remove(key);
