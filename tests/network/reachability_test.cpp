@@ -20,7 +20,7 @@ QList<bool> flags(const QSignalSpy& spy) {
 
 class ReachabilityTest : public NetworkTest {
  protected:
-  QSignalSpy changes_{&ServerReachability::instance(), &ServerReachability::changed};
+  QSignalSpy changes_{&ServerReachability::instance(), &ServerReachability::changes};
 };
 
 TEST_F(ReachabilityTest, EachFlipIsAnnouncedOnceAfterTheReportingCall) {
@@ -80,7 +80,6 @@ TEST_P(ConnectionKindsTest, AnyKindButNoneIsAConnection) {
   source->kinds = GetParam().kinds;
   auto& service = ConnectivityService::instance();
   service.setSourceForTesting(source);
-  EXPECT_EQ(ConnectivityService::hasValidConnection(GetParam().kinds), GetParam().connected);
   EXPECT_EQ(runSync(service.isConnected()), GetParam().connected);
   service.setSourceForTesting(nullptr);
 }
@@ -96,7 +95,7 @@ TEST(ConnectivityService, EveryPlatformReportIsAnnouncedAfterwards) {
   auto source = std::make_shared<FedSource>();
   auto& service = ConnectivityService::instance();
   service.setSourceForTesting(source);
-  QSignalSpy spy(&service, &ConnectivityService::connectivityChanged);
+  QSignalSpy spy(&service, &ConnectivityService::onConnectivityChanged);
   source->change({ConnectionKind::wifi});
   source->change({ConnectionKind::ethernet});  // another kind: the same flag again
   source->change({ConnectionKind::none});

@@ -12,7 +12,7 @@ void ServerReachability::report(bool offline) {
   offline_ = offline;
   // Queued, so a listener (the outbox flush, the session holder) never runs inside the request
   // path that reported the change.
-  QMetaObject::invokeMethod(this, [this, offline] { emit changed(offline); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, offline] { emit changes(offline); }, Qt::QueuedConnection);
 }
 
 void ServerReachability::resetForTesting() { offline_ = false; }

@@ -22,7 +22,7 @@ class ServerReachability final : public QObject {
 
  signals:
   // True: the server could not be reached. Only changes made after connecting are delivered.
-  void changed(bool offline);
+  void changes(bool offline);
 
  private:
   ServerReachability() = default;

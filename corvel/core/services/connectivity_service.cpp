@@ -77,7 +77,7 @@ void ConnectivityService::setSourceForTesting(std::shared_ptr<ConnectivitySource
   if (!source_) return;
   connect(source_.get(), &ConnectivitySource::kindsChanged, this, [this](const QList<ConnectionKind>& kinds) {
     const bool connected = hasValidConnection(kinds);
-    QMetaObject::invokeMethod(this, [this, connected] { emit connectivityChanged(connected); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, connected] { emit onConnectivityChanged(connected); }, Qt::QueuedConnection);
   });
 }
 

@@ -38,8 +38,6 @@ class ConnectivityService final : public QObject {
   static ConnectivityService& instance();
 
   QCoro::Task<bool> isConnected();
-  // False for an empty list; otherwise whether some kind is not `none`.
-  static bool hasValidConnection(const QList<ConnectionKind>& kinds);
 
   // Replaces the platform source (nullptr: back to the platform's, created when next needed).
   void setSourceForTesting(std::shared_ptr<ConnectivitySource> source);
@@ -47,11 +45,13 @@ class ConnectivityService final : public QObject {
  signals:
   // Every report of the platform, mapped to connected or not; the same value may come twice in a
   // row (one kind of connection replaced by another). Delivered after the report, queued.
-  void connectivityChanged(bool connected);
+  void onConnectivityChanged(bool connected);
 
  private:
   ConnectivityService() = default;
   ConnectivitySource& source();
+  // False for an empty list; otherwise whether some kind is not `none`.
+  static bool hasValidConnection(const QList<ConnectionKind>& kinds);
 
   std::shared_ptr<ConnectivitySource> source_;
 };
