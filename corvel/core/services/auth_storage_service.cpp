@@ -35,8 +35,8 @@ struct SessionState {
   bool remember = false;
   std::unique_ptr<SecureTokenVault> vault;
   quint64 generation = 0;
-  // False after a sign-out whose vault entry could not be removed: the next read must not bring
-  // the signed-out token back. A new session makes the vault trusted again.
+  // False while a sign-out removes the vault entry, and after one that could not remove it: no
+  // read may bring the signed-out token back. A new session makes the vault trusted again.
   bool vaultTrusted = true;
 };
 
@@ -230,13 +230,17 @@ QCoro::Task<void> AuthStorageService::saveUserInfoData(Json info) {
 }
 
 QCoro::Task<void> AuthStorageService::logout() {
-  ApiHelper::cancelInFlight();
+  // The token goes first: cancelling finishes the running requests at once, and a caller that
+  // reacts by sending again must find no session to send it with.
+  // Until the vault entry is gone, nothing may read it back either.
   auto& state = session();
   ++state.generation;
   state.token.reset();
   state.remember = false;
-  // An entry that stays would bring the signed-out token back: stop reading the vault here.
-  if (!co_await eraseVaultEntry()) state.vaultTrusted = false;
+  state.vaultTrusted = false;
+  ApiHelper::cancelInFlight();
+  // An entry that stays would bring the signed-out token back: then the vault stays unread here.
+  if (co_await eraseVaultEntry()) state.vaultTrusted = true;
   for (const QString& key : {kUserDataKey, kDesktopProfileKey, kOfficeDataKey, kOfficeStatsKey, kTeamMembersKey,
                              kClientDataKey, kEmployeeDataKey})
     LocalKeyValueStorage::remove(key);
