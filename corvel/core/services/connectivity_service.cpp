@@ -73,8 +73,7 @@ ConnectivitySource& ConnectivityService::source() {
 
 void ConnectivityService::setSourceForTesting(std::shared_ptr<ConnectivitySource> source) {
   if (source_) disconnect(source_.get(), nullptr, this, nullptr);
-  source_ = std::move(source);
-  if (!source_) return;
+  source_ = source ? std::move(source) : std::make_shared<PlatformConnectivitySource>();
   connect(source_.get(), &ConnectivitySource::kindsChanged, this, [this](const QList<ConnectionKind>& kinds) {
     const bool connected = hasValidConnection(kinds);
     QMetaObject::invokeMethod(this, [this, connected] { emit onConnectivityChanged(connected); }, Qt::QueuedConnection);

@@ -39,7 +39,7 @@ class ConnectivityService final : public QObject {
 
   QCoro::Task<bool> isConnected();
 
-  // Replaces the platform source (nullptr: back to the platform's, created when next needed).
+  // Replaces the platform source (nullptr: back to the platform's).
   void setSourceForTesting(std::shared_ptr<ConnectivitySource> source);
 
  signals:
