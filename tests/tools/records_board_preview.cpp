@@ -1,16 +1,20 @@
 // Shows the records board with 300 seeded records, for a person to look at (not installed).
-//   records_board_preview [cases|clients] [--snapshot file.png] [--width W --height H] [--dark]
-// With --snapshot the window is saved once it has been drawn, and the tool ends.
+//   records_board_preview [cases|clients] [--snapshot file.png] [--width W --height H] [--dark] [--list]
+// With --snapshot the window is saved once it has been drawn, and the tool ends; --list scrolls the
+// page down to the record list first.
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
+#include "desktop_workspace/src/office_pages/record_card_delegate.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/records_memory_scope.h"
 #include "tests/tools/seeded_records.h"
@@ -59,6 +63,12 @@ int main(int argc, char** argv) {
   window.resize(width, height);
   window.show();
 
+  if (args.contains("--list")) {
+    QTimer::singleShot(300, board, [board] {
+      if (auto* page = board->findChild<QScrollArea*>())
+        page->verticalScrollBar()->setValue(board->listView()->mapTo(page->widget(), QPoint(0, 0)).y() - 140);
+    });
+  }
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(600, &window, [&window, snapshot] {
       const QPixmap shot = window.grab();

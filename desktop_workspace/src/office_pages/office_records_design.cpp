@@ -31,10 +31,6 @@ constexpr QRgb kNoticeDark = 0xFF25354A;
 
 QString boardStr(const char16_t* text) { return QString::fromUtf16(text); }
 
-QString rgbaCss(const QColor& c) {
-  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 QLabel* styledLabel(const QString& text, const char* style, const QString& key = {}) {
   auto* label = new QLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
@@ -188,6 +184,8 @@ void OfficeRecordsDesign::showEvent(QShowEvent* event) {
     RecordsMemoryScope* scope = RecordsMemoryScope::maybeOf(this);
     model_.openOn(scope ? &scope->pageMemory() : nullptr);
     refresh();
+  } else if (model_.state().pendingReveal) {
+    QTimer::singleShot(0, this, &OfficeRecordsDesign::revealSelected);
   }
   arrange();
 }
