@@ -350,7 +350,6 @@ void OfficeRecordsDesign::buildScreen() {
   delegate_ = new RecordCardDelegate(m, listView_);
   listView_->setModel(listModel_);
   listView_->setItemDelegate(delegate_);
-  listView_->setLayoutDirection(layoutDirection());
   connect(delegate_, &RecordCardDelegate::cardTapped, this, &OfficeRecordsDesign::selectCard);
   connect(delegate_, &RecordCardDelegate::firstDegreePressed, this, &OfficeRecordsDesign::appealCase);
   connect(listView_, &RecordListView::stepped, this, &OfficeRecordsDesign::selectCard);
@@ -381,8 +380,7 @@ void OfficeRecordsDesign::buildScreen() {
   noDetail->setObjectName(QStringLiteral("office-detail-empty"));
   detailStack_->addWidget(noDetail);
   detailTitle_ = styledLabel(QString(), "largeTitle", QStringLiteral("office-detail-title"));
-  detailTitle_->setAlignment(Qt::AlignTop | Qt::AlignAbsolute |
-                             (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+  detailTitle_->setAlignment(Qt::AlignTop | Qt::AlignLeading);
   detailStack_->addWidget(detailTitle_);
   detailLayout->addWidget(detailStack_);
   detailSurface_ = new Surface(detailSlot_, QMargins(20, 20, 20, 20), std::nullopt, m);

@@ -311,6 +311,12 @@ void RecordListView::resizeEvent(QResizeEvent* event) {
   emit geometryChanged();
 }
 
+// The cards follow the direction of the frame they end up in.
+void RecordListView::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) emit geometryChanged();
+}
+
 bool RecordListView::revealing() const { return reveal_ && reveal_->state() == QAbstractAnimation::Running; }
 
 void RecordListView::revealRow(int row) {

@@ -69,6 +69,7 @@ class RecordListView : public QListView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QPointer<QVariantAnimation> reveal_;
