@@ -304,7 +304,82 @@ void OfficeRecordsModel::markLocallyDone(const QString& id) {
   recompute();
 }
 
+void OfficeRecordsModel::unmarkLocallyDone(const QString& id) {
+  state_.locallyDone.remove(id);
+  recompute();
+}
+
 void OfficeRecordsModel::revealHandled() { state_.pendingReveal = false; }
+
+// --- The detail side -------------------------------------------------------------------------------
+
+void OfficeRecordsModel::toggleOutcome(const QString& key) {
+  if (state_.openOutcomeFor == key)
+    state_.openOutcomeFor.reset();
+  else
+    state_.openOutcomeFor = key;
+}
+
+void OfficeRecordsModel::markReportArrived(const QString& id) { state_.expertReportHandled.insert(id); }
+
+bool OfficeRecordsModel::applyRequestedTab(const QList<OfficeTab>& tabs, const Json& detail) {
+  if (!state_.requestedTab) return false;
+  const int index = caseTabIndex(tabs, detail, *state_.requestedTab, state_.requestedItem);
+  // Before the details arrive the row has no sessions list, and its tab may not exist yet.
+  if (index < 0 && !member(detail, "sessions").is_array()) return false;
+  if (index >= 0) state_.tabIndex = index;
+  state_.requestedTab.reset();
+  state_.requestedItem.reset();
+  if (open_ && rows_ && !state_.pendingSelection) remember();
+  return true;
+}
+
+const QSet<QString>& OfficeRecordsModel::appealedIds() const {
+  static const QSet<QString> none;
+  return rows_ ? derived().appealed : none;
+}
+
+void OfficeRecordsModel::selectRecord(const Json& row) {
+  if (!open_ || !rows_) return;
+  const auto id = rowId(row);
+  const Derived& d = derived();
+  auto find = [&d, &id](const std::vector<int>& filtered) -> std::optional<std::size_t> {
+    for (std::size_t at = 0; at < filtered.size(); ++at)
+      if (d.facts[std::size_t(filtered[at])].id == id) return at;
+    return std::nullopt;
+  };
+  std::vector<int> filtered = filterRows();
+  if (!find(filtered)) {
+    openEveryFilter();
+    state_.search.clear();
+    filtered = filterRows();
+  }
+  if (auto at = find(filtered)) {
+    state_.selectedIndex = int(*at);
+    state_.tabIndex = 0;
+    state_.pendingReveal = true;
+  }
+  recompute();
+}
+
+void OfficeRecordsModel::openCase(const Json& caseRow) {
+  if (!open_ || !rows_) return;
+  const auto id = rowId(caseRow);
+  const Derived& d = derived();
+  if (id && d.appealed.contains(*id)) state_.showEarlier = true;
+  state_.caseStatus = kAll;
+  state_.caseType = kAll;
+  state_.search.clear();
+  const std::vector<int> filtered = filterRows();
+  for (std::size_t at = 0; at < filtered.size(); ++at) {
+    if (d.facts[std::size_t(filtered[at])].id != id) continue;
+    state_.selectedIndex = int(at);
+    state_.tabIndex = 0;
+    state_.pendingReveal = true;
+    break;
+  }
+  recompute();
+}
 
 // --- Derived data ---------------------------------------------------------------------------------
 
