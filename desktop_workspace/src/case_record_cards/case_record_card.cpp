@@ -259,6 +259,8 @@ CaseRecordCard::CaseRecordCard(CaseRecordCardContent content, QList<QWidget*> ac
   }
   if (footer_) body->addWidget(footer_);
   column->addLayout(body);
+  // A card stretched to its row's height keeps its content at the top.
+  column->addStretch(1);
 }
 
 int CaseRecordCard::factColumns() const { return facts_->columnsAt(facts_->geometry().width()); }

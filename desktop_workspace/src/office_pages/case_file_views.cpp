@@ -326,10 +326,14 @@ QWidget* RecordDetailPanel::caseFinance(const Json& finance) {
       layout->setSpacing(0);
       layout->addWidget(dc::label(line.main, m, 14, 800, std::nullopt, key + QStringLiteral("-main")), 1);
       if (line.extra) {
-        layout->addWidget(dc::small(*line.extra, key + QStringLiteral("-extra")));
+        QLabel* extra = dc::small(*line.extra, key + QStringLiteral("-extra"));
+        extra->setWordWrap(false);
+        layout->addWidget(extra);
         layout->addSpacing(m.px(12));
       }
-      layout->addWidget(dc::small(line.side, key + QStringLiteral("-side")));
+      QLabel* side = dc::small(line.side, key + QStringLiteral("-side"));
+      side->setWordWrap(false);
+      layout->addWidget(side);
       column->addWidget(row);
       column->addSpacing(m.px(8));
     }

@@ -41,6 +41,8 @@ RecordDetailPanel::RecordDetailPanel(OfficeRecordsDesign* board, const Metrics& 
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
+  // The panel's buttons are compact: a record carries several of them.
+  setStyleSheet(QStringLiteral("QPushButton { padding: %1px %2px; }").arg(metrics_.px(8)).arg(metrics_.px(14)));
 }
 
 RecordDetailPanel::~RecordDetailPanel() = default;

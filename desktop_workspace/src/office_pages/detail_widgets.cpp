@@ -202,17 +202,28 @@ void TitleActionsRow::resizeEvent(QResizeEvent* event) {
 
 void TitleActionsRow::arrange(int width) {
   const bool beside = actions_ && metrics_.designWidth(width) >= 760;
-  if (arranged_ && beside == beside_) {
-    if (beside_) actions_->setMaximumWidth(int(width * 0.45));
-    return;
+  if (!arranged_ || beside != beside_) {
+    arranged_ = true;
+    beside_ = beside;
+    row_->setDirection(beside_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (!actions_) return;
+    flow_->setAlignEnd(beside_);
+    row_->setAlignment(actions_, beside_ ? Qt::AlignTop : Qt::Alignment());
   }
-  arranged_ = true;
-  beside_ = beside;
-  row_->setDirection(beside_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   if (!actions_) return;
-  flow_->setAlignEnd(beside_);
-  actions_->setMaximumWidth(beside_ ? int(width * 0.45) : QWIDGETSIZE_MAX);
-  row_->setAlignment(actions_, beside_ ? Qt::AlignTop : Qt::Alignment());
+  if (beside_) {
+    // As wide as the buttons in one row, and never more than 45 % of the header.
+    int oneRow = 0;
+    for (int i = 0; i < flow_->count(); ++i)
+      if (QLayoutItem* item = flow_->itemAt(i); item && !item->isEmpty())
+        oneRow += (oneRow > 0 ? metrics_.px(8) : 0) + item->sizeHint().width();
+    const int room = int(width * 0.45);
+    actions_->setMinimumWidth(qMin(oneRow, room));
+    actions_->setMaximumWidth(room);
+  } else {
+    actions_->setMinimumWidth(0);
+    actions_->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
   flow_->invalidate();
 }
 

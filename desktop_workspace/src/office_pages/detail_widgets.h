@@ -90,6 +90,8 @@ class DetailTabChip : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A chosen tab stays chosen when pressed again.
+  void nextCheckState() override { setChecked(true); }
 
  private:
   void placeCount();
