@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPromise>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
 #include "desktop_workspace/src/office_pages/detail_dialogs.h"
+#include "desktop_workspace/src/office_pages/office_records_contract.h"
 #include "desktop_workspace/src/office_pages/detail_panel.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
@@ -153,7 +155,7 @@ class DetailPanelTest : public ::testing::Test {
     return nullptr;
   }
 
-  QDialog* dialog(const QString& key) const {
+  QPointer<QDialog> dialog(const QString& key) const {
     for (QDialog* found : window->findChildren<QDialog*>(key))
       if (found->isVisible()) return found;
     return nullptr;
@@ -403,7 +405,7 @@ TEST_F(DetailPanelTest, APreviewOffersItsActionsAndSaysThatNothingWasSaved) {
   EXPECT_EQ(navigations, QStringList{"reportEdit"});  // the spec's primary action
 
   click("office-delete");
-  QDialog* ask = dialog("office-delete-dialog");
+  QPointer<QDialog> ask = dialog("office-delete-dialog");
   ASSERT_NE(ask, nullptr);
   EXPECT_EQ(ask->findChild<QLabel*>("office-delete-dialog-text")->text(),
             u(u"هل تريد حذف «إعلان»؟ لن يُنفَّذ الحذف في نسخة التصميم."));
@@ -453,7 +455,7 @@ TEST_F(DetailPanelTest, DeleteAsksThenReportsTheHostsAnswer) {
   show(config);
 
   click("office-delete");
-  QDialog* ask = dialog("office-delete-dialog");
+  QPointer<QDialog> ask = dialog("office-delete-dialog");
   ASSERT_NE(ask, nullptr);
   EXPECT_EQ(ask->findChild<QLabel*>("office-delete-dialog-text")->text(), u(u"هل تريد حذف «شركة النور»؟"));
   clickIn(ask, "office-delete-dialog-cancel");
@@ -516,7 +518,7 @@ TEST_F(DetailPanelTest, ArchiveAsksWithTheWarningAndReloadsOnSuccess) {
   config.actions = actions;
   show(config);
   click("office-archive");
-  QDialog* ask = dialog("office-archive-dialog");
+  QPointer<QDialog> ask = dialog("office-archive-dialog");
   ASSERT_NE(ask, nullptr);
   EXPECT_EQ(ask->findChild<QLabel*>("office-archive-dialog-text")->text(), u(u"«قضية الميراث»\nلها جلسة قادمة."));
   clickIn(ask, "office-archive-confirm");
@@ -583,6 +585,440 @@ TEST_F(DetailPanelTest, TheCaseHeaderCarriesItsTagsDegreesAndKeyFacts) {
   EXPECT_EQ(text("office-detail-title"), u(u"الأولى"));
   EXPECT_TRUE(board->model().state().showEarlier);
   EXPECT_EQ(board->model().state().caseStatus, "all");
+}
+
+
+// --- The case file ---------------------------------------------------------------------------------
+
+TEST_F(DetailPanelTest, PartiesOpenTheirRecordsAndAPartyIsAdded) {
+  Answers<std::optional<QString>> adds;
+  QList<bool> addedClient;
+  auto config = configFor(u"cases", rowsFrom(R"([{"id": 5, "case_title": "قضية الشركة"}])"));
+  liveDetails(config, J(R"({"clients": [{"id": 12, "name": "النور", "type": "company", "role": "مدعي"},
+                                         {"name": "بلا رقم"}], "opponents": []})"));
+  dw::OfficeRecordActions actions;
+  actions.addParty = [&](QWidget* context, const Json& caseRow, bool client) {
+    EXPECT_EQ(context, board);
+    EXPECT_EQ(dw::rowId(caseRow), QStringLiteral("5"));
+    addedClient << client;
+    return adds.next();
+  };
+  config.actions = actions;
+  show(config);
+  openTab(u(u"الأطراف"));
+  EXPECT_EQ(text("case-parties-clients-title"), u(u"الموكلون (2)"));
+  EXPECT_EQ(text("case-parties-opponents-title"), u(u"الخصوم (0)"));
+  EXPECT_EQ(text("case-parties-opponents-empty"), u(u"لا يوجد خصوم."));
+  EXPECT_EQ(text("case-party-client-12-detail"), u(u"الصفة: مدعي • company"));
+  EXPECT_EQ(find("case-add-client"), nullptr);  // canEdit absent
+  click("case-party-client-12");
+  EXPECT_EQ(navigations, QStringList{"clients#company-12"});
+  QTest::mouseClick(find<QAbstractButton>("case-party-client-null"), Qt::LeftButton);  // unlinked: nothing
+  settle();
+  EXPECT_EQ(navigations.size(), 1);
+  EXPECT_EQ(find("case-party-client-null-chevron"), nullptr);
+
+  actions.canEdit = true;
+  config.actions = actions;
+  board->update(config);
+  settle();
+  ASSERT_NE(find("case-add-opponent"), nullptr);
+  const int calls = detailCalls;
+  click("case-add-opponent");
+  adds.answer(0, std::optional<QString>());  // cancelled: nothing happens
+  settle();
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(detailCalls, calls);
+  click("case-add-client");
+  adds.answer(1, std::optional<QString>(u(u"أُضيف الموكل")));
+  settle();
+  EXPECT_EQ(addedClient, (QList<bool>{false, true}));
+  EXPECT_EQ(lastNote().text, u(u"أُضيف الموكل"));
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(detailCalls, calls + 1);  // the open record's details are asked for again
+  click("case-add-client");
+  adds.fail(2, u(u"غير متاح"));
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"غير متاح"));
+  EXPECT_EQ(reloads, 1);
+}
+
+const char* kCourtCase = R"([{"id": 9, "case_title": "قضية الأرض", "case_number": "44", "status": "نشطة"}])";
+
+TEST_F(DetailPanelTest, CourtSessionsAreOrderedNumberedAndLaidOutInOneOrTwoColumns) {
+  auto config = configFor(u"cases", rowsFrom(kCourtCase));
+  liveDetails(config, J(R"({"sessions": [
+      {"id": 15, "date": "2026-10-01", "decision": "تأجيل", "status": "منتهية", "outcome": "تأجيل"},
+      {"id": 18, "date": "2026-11-01", "decision": "تأجيل", "status": "منتهية", "outcome": "تأجيل"},
+      {"id": 20, "date": "2026-12-01", "appeal_of_session_id": 15, "outcome": "رفض", "status": "منتهية"}],
+      "expertSessions": []})"));
+  show(config);
+  openTab(u(u"الجلسات"));
+  EXPECT_EQ(objectNamesWithPrefix("case-session-"), (QStringList{"case-session-18", "case-session-20", "case-session-15"}));
+  auto* first = find<dw::CaseRecordCard>("case-session-18");
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first->findChild<QWidget*>("record-number-3"), nullptr);
+  EXPECT_NE(find<dw::CaseRecordCard>("case-session-15")->findChild<QWidget*>("record-number-1"), nullptr);
+  EXPECT_NE(find("office-add-session"), nullptr);  // active, every session closed
+
+  auto* grid = find("case-record-grid");
+  ASSERT_NE(grid, nullptr);
+  auto placedAt = [&](int width) {
+    grid->layout()->setGeometry(QRect(0, 0, width, grid->layout()->heightForWidth(width)));
+    return std::make_pair(first->geometry(), find("case-session-20")->geometry());
+  };
+  auto [one18, one20] = placedAt(899);
+  EXPECT_EQ(one18.x(), one20.x());
+  EXPECT_LT(one18.bottom(), one20.top());
+  auto [two18, two20] = placedAt(900);
+  EXPECT_EQ(two18.y(), two20.y());
+  EXPECT_GT(two18.x(), two20.x());  // right to left: the first card on the right
+}
+
+TEST_F(DetailPanelTest, AddingASessionSendsTheDialogsMapOrSaysThatNothingWasSaved) {
+  auto config = configFor(u"cases", rowsFrom(kCourtCase));
+  liveDetails(config, J(R"({"sessions": []})"));
+  show(config);
+  openTab(u(u"الجلسات"));
+  EXPECT_NE(find("case-sessions-empty"), nullptr);
+  dates->answer = QDate(2026, 3, 5);
+  click("office-add-session");
+  QPointer<QDialog> add = dialog("add-session-dialog");
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->findChild<QLabel*>("add-session-subtitle")->text(), u(u"قضية الأرض — رقم 44"));
+  add->findChild<QLineEdit*>("add-session-title")->insert(QStringLiteral("   "));
+  add->findChild<dw::DateLine*>("add-session-date")->clicked();
+  clickIn(add, "add-session-save");
+  ASSERT_TRUE(add->isVisible());  // a title of blanks is no title
+  EXPECT_EQ(add->findChild<QLabel*>("add-session-error")->text(), u(u"العنوان والتاريخ مطلوبان."));
+  EXPECT_EQ(add->findChild<QLineEdit*>("add-session-date-text")->text(), QStringLiteral("5/3/2026"));
+  ASSERT_EQ(dates->asked.size(), 1);
+  EXPECT_EQ(dates->asked[0].first, QDate(2025, 1, 1));
+  EXPECT_EQ(dates->asked[0].initial, kToday);
+  EXPECT_EQ(dates->asked[0].last, QDate(2029, 1, 1));
+  add->findChild<QLineEdit*>("add-session-title")->insert(QStringLiteral("نظر الدعوى"));
+  clickIn(add, "add-session-save");
+  EXPECT_TRUE(!add || !add->isVisible());
+  EXPECT_EQ(lastNote().text, u(u"إضافة جلسة لـ «قضية الأرض» — تصميم جاهز للربط، ولم تُحفظ بيانات."));
+
+  // With the host: its map, exactly, then a reload.
+  Answers<std::optional<QString>> added;
+  QList<Json> maps;
+  dw::OfficeRecordActions actions;
+  actions.addSession = [&](const Json& caseRow, const Json& map) {
+    EXPECT_EQ(dw::rowId(caseRow), QStringLiteral("9"));
+    maps << map;
+    return added.next();
+  };
+  config.actions = actions;
+  board->update(config);
+  settle();
+  click("office-add-session");
+  add = dialog("add-session-dialog");
+  add->findChild<QLineEdit*>("add-session-title")->insert(QStringLiteral(" المرافعة "));
+  add->findChild<dw::DateLine*>("add-session-date")->clicked();
+  clickIn(add, u(u"add-session-period-مسائي"));
+  add->findChild<QPlainTextEdit*>("add-session-requirements")->insertPlainText(QStringLiteral("مذكرة "));
+  clickIn(add, "add-session-save");
+  ASSERT_EQ(maps.size(), 1);
+  EXPECT_EQ(maps[0].dump(), J(R"({"session_title": "المرافعة", "session_date": "2026-03-05", "session_time": "مسائي",
+                                   "requirements": "مذكرة", "notes": ""})").dump());
+  EXPECT_FALSE(find<QAbstractButton>("office-add-session")->isEnabled());
+  added.answer(0, std::optional<QString>());
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"تمت إضافة الجلسة"));
+  EXPECT_EQ(lastNote().ground, dw::kSuccessGround);
+  EXPECT_EQ(reloads, 1);
+
+  click("office-add-session");
+  add = dialog("add-session-dialog");
+  add->findChild<QLineEdit*>("add-session-title")->insert(QStringLiteral("أخرى"));
+  add->findChild<dw::DateLine*>("add-session-date")->clicked();
+  clickIn(add, "add-session-save");
+  EXPECT_EQ(maps.last()["session_time"], "");  // no period chosen
+  added.fail(1, u(u"التاريخ مشغول"));
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"تعذّر إضافة الجلسة — التاريخ مشغول"));
+  EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(DetailPanelTest, RecordingWhatHappenedOpensAndClosesTheOutcomePanel) {
+  QList<std::pair<Json, Json>> decisions;
+  auto config = configFor(u"cases", rowsFrom(kCourtCase));
+  liveDetails(config, J(R"({"sessions": [
+      {"id": 5, "date": "2026-12-13", "status": "مجدولة", "type": "جلسة محكمة", "agenda": "المرافعة"},
+      {"id": 4, "date": "2026-12-01", "status": "مجدولة", "type": "جلسة محكمة"}]})"));
+  config.saveDecision = [&decisions](const Json& session, const Json& payload) {
+    decisions << std::make_pair(session, payload);
+    return QtFuture::makeReadyFuture();
+  };
+  show(config);
+  openTab(u(u"الجلسات"));
+  EXPECT_EQ(find("case-session-record-4"), nullptr);  // the first card only
+  click("case-session-record-5");
+  auto* panel = find<dw::SessionDecisionPanel>("session-decision-5");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(find("case-outcome-5"), nullptr);
+  EXPECT_EQ(panel->row()["case_id"], 9);
+  EXPECT_EQ(panel->row()["session_title"], "المرافعة");
+  EXPECT_EQ(panel->row()["session_date"], "2026-12-13");
+  ASSERT_TRUE(panel->save());
+  ASSERT_TRUE(panel->onSaved());
+  panel->save()(panel->row(), J(R"({"outcome": "تأجيل"})")).waitForFinished();
+  panel->onSaved()();
+  EXPECT_EQ(decisions.size(), 1);
+  EXPECT_EQ(reloads, 1);
+  click("case-session-record-5");
+  EXPECT_EQ(find("case-outcome-5"), nullptr);
+}
+
+TEST_F(DetailPanelTest, ADetentionIsAppealedInItsDialogAndAReferralOpensTheFirstDegree) {
+  Answers<QString> outcomes;
+  QList<Json> appealed;
+  QList<std::pair<Json, Json>> saved;
+  auto config = configFor(u"cases", rowsFrom(R"([{"id": 3, "case_title": "تحقيق", "court_degree_type": "investigation",
+                                                  "outcome": "إحالة"}])"));
+  liveDetails(config, J(R"({"sessions": [
+      {"id": 8, "date": "2026-12-01", "type": "جلسة تحقيق", "outcome": "حبس", "outcome_type": "detention",
+       "status": "منتهية"},
+      {"id": 6, "date": "2026-11-01", "type": "جلسة تحقيق", "decision": "إحالة", "outcome": "x", "status": "منتهية"}]})"));
+  dw::OfficeRecordActions actions;
+  actions.saveSessionOutcome = [&](const Json& row, const Json& data) {
+    saved << std::make_pair(row, data);
+    return outcomes.next();
+  };
+  actions.appeal = [&appealed](const Json& caseRow) {
+    appealed << caseRow;
+    return QtFuture::makeReadyFuture();
+  };
+  config.actions = actions;
+  show(config);
+  openTab(u(u"جلسات التحقيق والتجديد"));
+  click("case-session-first-degree-6");
+  ASSERT_EQ(appealed.size(), 1);
+  EXPECT_EQ(dw::rowId(appealed[0]), QStringLiteral("3"));
+
+  click("case-session-appeal-8");
+  QPointer<QDialog> appeal = dialog("detention-appeal-dialog");
+  ASSERT_NE(appeal, nullptr);
+  auto* panel = appeal->findChild<dw::SessionOutcomePanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->detentionAppeal());
+  EXPECT_FALSE(panel->pickImage());
+  EXPECT_EQ(panel->row().dump(), J(R"({"id": 8, "case_id": 3, "session_nature": "جلسة تحقيق"})").dump());
+  QFuture<QString> answer = panel->save()(J(R"({"decision": "detention"})"));
+  outcomes.answer(0, u(u"سُجّل الاستئناف"));
+  settle();
+  EXPECT_TRUE(answer.isFinished());
+  EXPECT_EQ(answer.result(), u(u"سُجّل الاستئناف"));
+  EXPECT_TRUE(!appeal || !appeal->isVisible());
+  EXPECT_EQ(lastNote().text, u(u"سُجّل الاستئناف"));
+  EXPECT_EQ(saved.size(), 1);
+  EXPECT_EQ(reloads, 0);  // no reload here
+}
+
+TEST_F(DetailPanelTest, TheJourneyShowsTheDegreesAndOpensAnEarlierOne) {
+  auto config = configFor(u"cases", rowsFrom(R"([
+      {"id": "A", "case_title": "الأولى", "court_degree_type": "first", "status": "مكتملة", "case_number": "1"},
+      {"id": "B", "case_title": "الاستئناف", "court_degree_type": "appeal", "parent_degree_id": "A", "case_number": "77"},
+      {"id": "C", "case_title": "النقض", "court_degree_type": "cassation", "parent_degree_id": "B",
+       "next_date": "2026-12-30", "lawyer": "مدني"}])"));
+  config.initialFilter = QStringLiteral("record:B");
+  show(config);
+  EXPECT_EQ(text("office-detail-title"), u(u"الاستئناف"));
+  EXPECT_EQ(objectNamesWithPrefix("case-journey-step-"),
+            (QStringList{"case-journey-step-A", "case-journey-step-B", "case-journey-step-C"}));
+  EXPECT_TRUE(find("case-journey-step-B")->property("current").toBool());
+  EXPECT_EQ(find("case-journey-step-A")->toolTip(), u(u"عرض هذه الدرجة"));
+  EXPECT_TRUE(text("case-journey-hint").startsWith(u(u"هذه الدرجة هي الفعّالة")));
+  EXPECT_EQ(find("case-next-steps"), nullptr);  // active and appealed: nothing to do next
+
+  QTest::keyClicks(board->searchField()->input(), QStringLiteral("7"));  // only B matches
+  settle();
+  ASSERT_EQ(board->model().view().filtered.size(), 1u);
+  click("case-journey-step-A");
+  EXPECT_EQ(text("office-detail-title"), u(u"الأولى"));
+  EXPECT_TRUE(board->model().state().showEarlier);
+  EXPECT_EQ(board->model().state().caseStatus, "all");
+  EXPECT_EQ(board->searchField()->text(), QString());
+  EXPECT_EQ(board->model().state().tabIndex, 0);
+}
+
+TEST_F(DetailPanelTest, NextStepsAppealOrReactivateACompletedCase) {
+  auto config = configFor(u"cases", rowsFrom(R"([{"id": 2, "case_title": "قضية منتهية", "court_degree_type": "first",
+                                                  "status": "مكتملة", "outcome": "حكم"}])"));
+  show(config);
+  click("case-status-all");
+  EXPECT_EQ(text("case-next-steps-heading"), u(u"اكتملت القضية • آخر قرار: حكم"));
+  EXPECT_EQ(text("office-case-appeal-text"), u(u"افتح قضية جديدة بدرجة استئناف مرتبطة بهذه القضية."));
+  click("office-case-appeal");  // no host appeal: it explains
+  QPointer<QDialog> info = dialog("office-appeal-info");
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->findChild<QLabel*>("office-appeal-info-text")->text().startsWith(u(u"الطعن = قضية جديدة بدرجة استئناف")));
+  clickIn(info, "office-appeal-info-ok");
+
+  click("office-case-reactivate");
+  QPointer<QDialog> ask = dialog("office-reactivate-dialog");
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->findChild<QLabel*>("office-reactivate-dialog-text")->text(),
+            u(u"هل تريد إرجاع \"قضية منتهية\" إلى الحالة \"نشطة\"؟"));
+  clickIn(ask, "office-reactivate-confirm");
+  EXPECT_EQ(lastNote().text, u(u"إعادة تنشيط القضية — تصميم جاهز للربط، ولم تُحفظ بيانات."));
+
+  Answers<void> reactivations;
+  config.reactivate = [&reactivations](const Json&) { return reactivations.next(); };
+  board->update(config);
+  settle();
+  click("office-case-reactivate");
+  clickIn(dialog("office-reactivate-dialog"), "office-reactivate-confirm");
+  EXPECT_FALSE(find<QAbstractButton>("office-case-reactivate")->isEnabled());
+  reactivations.answer(0);
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"تم إعادة تنشيط القضية بنجاح"));
+  EXPECT_EQ(lastNote().ground, dw::kSuccessGround);
+  EXPECT_EQ(reloads, 1);
+  click("office-case-reactivate");
+  clickIn(dialog("office-reactivate-dialog"), "office-reactivate-confirm");
+  reactivations.fail(1, u(u"مرفوض"));
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"تعذّر إعادة تنشيط القضية — مرفوض"));
+  EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(DetailPanelTest, TheFinanceTabShowsTotalsPaymentsAndClients) {
+  auto config = configFor(u"cases", rowsFrom(kCourtCase));
+  liveDetails(config, J(R"({"finance": {"totalBilled": 12000, "totalPaid": "4500.5",
+      "payments": [{"amount": 1000, "date": "2024-05-01 10:30:00", "method": "نقدًا"}],
+      "clientsBreakdown": [{"paid": 1000, "fees": 3000, "pending": 2000}]}})"));
+  show(config);
+  openTab(u(u"المالية"));
+  EXPECT_EQ(text("case-finance-billed-value"), u(u"12,000 ج"));
+  EXPECT_EQ(text("case-finance-paid-value"), u(u"4,501 ج"));
+  EXPECT_EQ(text("case-finance-pending-value"), u(u"—"));
+  EXPECT_EQ(find("case-finance-last-title"), nullptr);
+  EXPECT_EQ(text("case-finance-payments-side"), QStringLiteral("2024-05-01"));
+  EXPECT_EQ(text("case-finance-clients-main"), u(u"موكل"));
+  EXPECT_EQ(text("case-finance-clients-side"), u(u"مدفوع 1,000 ج من 3,000 ج • متبقي 2,000 ج"));
+}
+
+TEST_F(DetailPanelTest, AWorkIsCompletedInTheBoardOrThroughTheHost) {
+  auto rows = rowsFrom(kCourtCase);
+  auto config = configFor(u"cases", rows);
+  liveDetails(config, J(R"({"tasks": [{"id": 41, "administrative_work_name": "استخراج شهادة", "is_dane": "0",
+      "case_title": "قضية الأرض", "requirements": "صورة البطاقة"}]})"));
+  show(config);
+  openTab(u(u"الأعمال الإدارية"));
+  click("case-task-status-41");
+  QPointer<QDialog> done = dialog("task-status-dialog");
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->findChild<QLabel*>("task-status-subtitle")->text(), u(u"قضية الأرض"));  // the cases screen's title rule
+  done->findChild<QPlainTextEdit*>("task-status-done")->insertPlainText(QStringLiteral("استُخرجت"));
+  clickIn(done, "task-status-save");
+  EXPECT_EQ(lastNote().text, u(u"إتمام العمل — تصميم جاهز للربط، ولم تُحفظ بيانات."));
+  EXPECT_EQ(find("case-task-status-41"), nullptr);
+  EXPECT_EQ(find<dw::CaseRecordCard>("case-task-41")->content().status, u(u"منتهي"));
+  // The same rows handed over again: still done on this screen.
+  config.rows = QtFuture::makeReadyFuture(rows);
+  board->update(config);
+  settle();
+  EXPECT_EQ(find("case-task-status-41"), nullptr);
+
+  // Another screen forgets it; with the host, its map and its answer.
+  board->update(configFor(u"tasks", rowsFrom(R"([{"id": 41, "administrative_work_name": "استخراج شهادة",
+      "is_dane": "0", "follow_up_kind": "investigation"}])")));
+  settle();
+  Answers<std::optional<QString>> statuses;
+  QList<Json> maps;
+  auto onTasks = configFor(u"tasks", rowsFrom(R"([{"id": 41, "administrative_work_name": "استخراج شهادة",
+      "is_dane": "0", "follow_up_kind": "investigation"}])"));
+  dw::OfficeRecordActions actions;
+  actions.taskStatus = [&](const Json&, const Json& map) {
+    maps << map;
+    return statuses.next();
+  };
+  onTasks.actions = actions;
+  board->update(onTasks);
+  settle();
+  dates->answer = QDate(2026, 12, 20);
+  click("office-task-update-status");
+  done = dialog("task-status-dialog");
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->findChild<QLabel*>("task-status-subtitle")->text(), u(u"استخراج شهادة"));
+  done->findChild<QPlainTextEdit*>("task-status-done")->insertPlainText(QStringLiteral("حُرر المحضر"));
+  clickIn(done, "task-status-save");
+  EXPECT_EQ(static_cast<dw::TaskStatusDialog*>(done.data())->errorText(), u(u"اختر القرار: حفظ أو متابعة"));
+  clickIn(done, "follow-up-decision-follow");
+  clickIn(done, "task-status-save");
+  EXPECT_EQ(static_cast<dw::TaskStatusDialog*>(done.data())->errorText(), u(u"يرجى كتابة المطلوب للمرحلة القادمة"));
+  done->findChild<QPlainTextEdit*>("task-status-next-requirements")->insertPlainText(QStringLiteral("متابعة النيابة"));
+  clickIn(done, "task-status-save");
+  EXPECT_EQ(static_cast<dw::TaskStatusDialog*>(done.data())->errorText(), u(u"يرجى تحديد موعد المراجعة القادمة"));
+  done->findChild<dw::DateLine*>("task-status-next-date")->clicked();
+  EXPECT_EQ(dates->asked.last().first, kToday);
+  EXPECT_EQ(dates->asked.last().last, QDate(2029, 1, 1));
+  clickIn(done, "task-status-save");
+  ASSERT_EQ(maps.size(), 1);
+  EXPECT_EQ(maps[0].dump(), J(R"({"is_dane": 1, "done_details": "حُرر المحضر", "investigation_decision": "follow",
+      "next_work_date": "2026-12-20", "next_requirements": "متابعة النيابة", "next_execution_place": ""})").dump());
+  statuses.answer(0, std::optional<QString>());
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"تم تحديث حالة العمل"));
+  EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(DetailPanelTest, TheTaskStatusDialogAsksOnlyWhatTheWorkNeeds) {
+  QPointer<dw::TaskStatusDialog> done = new dw::TaskStatusDialog(
+      u(u"عمل"), J(R"({"requirements": "صورة", "case_number": "12", "case_year": "2024", "work_date": "2026-12-01 09:00"})"),
+      kToday, {}, window.get());
+  std::optional<Json> answered;
+  QObject::connect(done, &QDialog::finished, [&answered, done] { answered = done->resultMap(); });
+  window->show();
+  done->open();
+  settle();
+  QStringList summary;
+  for (auto* line : done->findChildren<QLabel*>("task-status-summary-line")) summary << line->text();
+  EXPECT_EQ(summary, (QStringList{u(u"المطلوب: صورة"), u(u"رقم القضية: 12 لسنة 2024"), u(u"تاريخ العمل: 2026-12-01")}));
+  auto* followUp = done->findChild<QCheckBox*>("task-status-follow-up");
+  ASSERT_NE(followUp, nullptr);
+  followUp->setChecked(true);
+  done->findChild<QPlainTextEdit*>("task-status-next-requirements")->insertPlainText(QStringLiteral("لا يُرسل"));
+  followUp->setChecked(false);
+  EXPECT_FALSE(done->findChild<QWidget*>("task-status-next")->isVisible());
+  clickIn(done, "task-status-save");
+  EXPECT_EQ(done->errorText(), u(u"يرجى كتابة ما تم إنجازه"));
+  done->findChild<QPlainTextEdit*>("task-status-done")->insertPlainText(QStringLiteral(" تم "));
+  clickIn(done, "task-status-save");
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->dump(), J(R"({"is_dane": 1, "done_details": "تم"})").dump());
+
+  auto bare = std::make_unique<dw::TaskStatusDialog>(u(u"عمل"), J(R"({"id": 1})"), kToday, dw::Metrics{}, nullptr);
+  EXPECT_EQ(bare->findChild<QWidget*>("task-status-summary"), nullptr);
+}
+
+TEST_F(DetailPanelTest, AReportIsMarkedReceivedFromItsCard) {
+  Answers<std::optional<QString>> received;
+  auto config = configFor(u"cases", rowsFrom(kCourtCase));
+  liveDetails(config, J(R"({"court_officer_reports": [{"id": 51, "notice_type": "إعلان", "delivery_date": "2026-12-01"},
+      {"id": 52, "notice_type": "إنذار", "is_dane": "1", "delivery_date": "2026-12-05"}]})"));
+  dw::OfficeRecordActions actions;
+  actions.reportReceived = [&received](const Json& report) {
+    EXPECT_EQ(dw::rowId(report), QStringLiteral("51"));
+    return received.next();
+  };
+  config.actions = actions;
+  show(config);
+  openTab(u(u"المحضرين"));
+  EXPECT_EQ(objectNamesWithPrefix("case-report-5"), (QStringList{"case-report-52", "case-report-51"}));
+  EXPECT_EQ(find("case-report-received-52"), nullptr);
+  click("case-report-received-51");
+  received.fail(0, u(u"لا اتصال"));
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"تعذّر تسجيل الاستلام — لا اتصال"));
+  click("case-report-received-51");
+  received.answer(1, std::optional<QString>(u(u"استُلم المحضر")));
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"استُلم المحضر"));
+  EXPECT_EQ(reloads, 1);
 }
 
 }  // namespace detail_panel_test
