@@ -13,11 +13,16 @@
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
 #include "desktop_workspace/src/case_record_cards/case_record_card.h"
+#include "desktop_workspace/src/client_details/client_details_views.h"
+#include "desktop_workspace/src/documents_panel/documents_panel.h"
+#include "desktop_workspace/src/employees_page/account_credentials_card.h"
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/clamped_label.h"
@@ -1019,6 +1024,251 @@ TEST_F(DetailPanelTest, AReportIsMarkedReceivedFromItsCard) {
   settle();
   EXPECT_EQ(lastNote().text, u(u"استُلم المحضر"));
   EXPECT_EQ(reloads, 1);
+}
+
+
+// --- The other screens' tabs -----------------------------------------------------------------------
+
+TEST_F(DetailPanelTest, ASessionsDetailsRecordWhatHappenedAndLinkToItsCase) {
+  auto config = configFor(u"sessions", rowsFrom(R"([
+      {"id": 5, "session_title": "المرافعة", "session_date": "2026-12-01", "outcome": null, "case_id": 12,
+       "case_title": "قضية الأرض", "client_id": "0", "opponent_id": 3, "requirements": "مذكرة",
+       "session_nature": "جلسة محكمة"},
+      {"id": 6, "session_title": "القادمة", "session_date": "2027-03-05", "outcome": null}])"));
+  config.initialFilter = QStringLiteral("record:5@outcome");
+  show(config);
+  EXPECT_EQ(text("field-value-requirements"), u(u"مذكرة"));
+  EXPECT_NE(find("session-decision-5"), nullptr);
+  ASSERT_NE(find("office-outcome-null-5"), nullptr);
+  EXPECT_NE(find("link-cases"), nullptr);
+  EXPECT_NE(find("link-opponents"), nullptr);
+  EXPECT_EQ(find("link-clients"), nullptr);  // client id "0"
+  EXPECT_EQ(find<dw::ClampedLabel>("link-cases-title")->text(), u(u"قضية الأرض"));
+  // The deep link's "@outcome" brings the panel into view after a moment.
+  auto* page = board->findChild<QScrollArea*>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->verticalScrollBar()->value(), 0);
+  QTest::qWait(700);
+  EXPECT_GT(page->verticalScrollBar()->value(), 0);
+  click("link-cases");
+  EXPECT_EQ(navigations, QStringList{"cases#12"});
+
+  page->verticalScrollBar()->setValue(0);
+  click("office-session-decision");
+  QTest::qWait(400);
+  EXPECT_GT(page->verticalScrollBar()->value(), 0);
+
+  select("6");
+  EXPECT_EQ(find("office-session-decision"), nullptr);  // not due yet
+  EXPECT_EQ(text("session-not-due-text"), u(u"تسجيل ما تم في الجلسة بيبقى متاح يوم الجلسة (5/3/2027) وبعده."));
+  EXPECT_EQ(find<dw::Tag>("office-detail-tag")->text(), u(u"لم تُعقد بعد"));
+}
+
+TEST_F(DetailPanelTest, AnExpertReportIsAwaitedRecordedOrPostponedFor) {
+  Answers<QString> postponed;
+  QList<QStringList> asked;
+  auto config = configFor(u"sessions", rowsFrom(R"([
+      {"id": 5, "session_title": "خبير", "session_date": "2026-12-01", "outcome": null, "expert_report_status": "awaiting"},
+      {"id": 7, "session_title": "ورد", "session_date": "2026-12-02", "outcome": null, "expert_report_status": "arrived"}])"));
+  config.initialFilter = QStringLiteral("record:5");
+  show(config);
+  ASSERT_NE(find("expert-report-5"), nullptr);
+  EXPECT_FALSE(find<QAbstractButton>("expert-report-arrived")->isEnabled());
+  EXPECT_NE(find("expert-report-arrived-hint"), nullptr);
+  EXPECT_FALSE(find<QAbstractButton>("expert-report-postpone")->isEnabled());  // no host postponement
+
+  dw::OfficeRecordActions actions;
+  actions.postponeReport = [&](const Json& session, const QString& date, const QString& title) {
+    asked << QStringList{dw::rowId(session).value_or("?"), date, title};
+    return postponed.next();
+  };
+  config.actions = actions;
+  board->update(config);
+  settle();
+  click("expert-report-postpone");
+  auto* save = find<QAbstractButton>("expert-report-save");
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(save->isEnabled());  // no date yet
+  dates->answer = QDate(2026, 12, 20);
+  find<dw::DateLine>("expert-report-date")->clicked();
+  settle();
+  EXPECT_EQ(find<QLineEdit>("expert-report-date-text")->text(), QStringLiteral("2026-12-20"));
+  find<QLineEdit>("expert-report-title")->insert(QStringLiteral(" المعاينة "));
+  click("expert-report-save");
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0], (QStringList{"5", "2026-12-20", u(u"المعاينة")}));
+  EXPECT_FALSE(find<QAbstractButton>("expert-report-save")->isEnabled());  // saving
+  postponed.fail(0, u(u"تاريخ غير صالح"));
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"تاريخ غير صالح"));
+  EXPECT_EQ(lastNote().ground, dw::kFailureGround);
+  EXPECT_TRUE(find<QAbstractButton>("expert-report-save")->isEnabled());  // the form stays
+  click("expert-report-save");
+  postponed.answer(1, u(u"أُجّلت الجلسة"));
+  settle();
+  EXPECT_EQ(text("expert-report-done"), u(u"أُجّلت الجلسة"));
+  EXPECT_EQ(find("expert-report-save"), nullptr);
+  EXPECT_EQ(reloads, 1);
+
+  // An arrived report cannot be postponed for; recording it brings the decision panel.
+  select("7");
+  EXPECT_FALSE(find<QAbstractButton>("expert-report-postpone")->isEnabled());
+  EXPECT_NE(find("expert-report-postpone-hint"), nullptr);
+  click("expert-report-arrived");
+  EXPECT_EQ(find("expert-report-7"), nullptr);
+  EXPECT_NE(find("session-decision-7"), nullptr);
+}
+
+TEST_F(DetailPanelTest, APostponementAnsweredWithNothingLeavesTheForm) {
+  window->show();
+  auto* panel = new dw::ExpertReportPanel(
+      "9", false, {}, [](const QString&, const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>()); },
+      kToday, {}, window.get());
+  layout->addWidget(panel);
+  settle();
+  click("expert-report-postpone");
+  dates->answer = QDate(2026, 12, 20);
+  find<dw::DateLine>("expert-report-date")->clicked();
+  settle();
+  click("expert-report-save");
+  EXPECT_FALSE(panel->doneMessage());
+  EXPECT_NE(find("expert-report-save"), nullptr);
+  EXPECT_EQ(dates->asked.last().first, QDate(2025, 1, 1));
+}
+
+TEST_F(DetailPanelTest, ClientTabsCountTheirRecordsAndOfferTheHostsAdditions) {
+  QStringList addedWhat;
+  QList<Json> accountRows;
+  QList<Json> documentRows;
+  auto config = configFor(u"clients", rowsFrom(R"([{"id": 1, "record_type": "individual", "name": "منى",
+      "phone": "010", "totalCases": "7", "activeCases": 2}])"));
+  liveDetails(config, J(R"({"documents": [{"id": 1}, {"id": 2}], "poa": []})"));
+  dw::OfficeRecordActions actions;
+  actions.addRelated = [&addedWhat](const Json&, const QString& what) -> std::function<void()> {
+    if (what == QStringLiteral("address")) return {};
+    return [&addedWhat, what] { addedWhat << what; };
+  };
+  actions.account = [&accountRows](const Json& row) {
+    accountRows << row;
+    return std::optional<dw::AccountActions>(dw::AccountActions{true});
+  };
+  actions.documents = [&documentRows](const Json& row) {
+    documentRows << row;
+    return std::optional<dw::DocumentActions>();
+  };
+  config.actions = actions;
+  show(config);
+  auto count = [this](const char16_t* title) { return find<QLabel>(u(u"client-count-") + u(title)); };
+  EXPECT_EQ(count(u"القضايا")->text(), QStringLiteral("7"));
+  EXPECT_EQ(count(u"المستندات")->text(), QStringLiteral("2"));
+  EXPECT_EQ(count(u"التوكيلات")->text(), QStringLiteral("0"));
+  EXPECT_EQ(count(u"المحضرين")->text(), u(u"—"));
+  EXPECT_EQ(count(u"المحضرين")->toolTip(), u(u"العدد غير متاح"));
+  EXPECT_EQ(count(u"القضايا")->toolTip(), u(u"عدد القضايا"));
+
+  EXPECT_NE(find("client-profile-details"), nullptr);
+  EXPECT_EQ(find("client-add-address"), nullptr);
+  click("client-add-phone");
+  openTab(u(u"القضايا"));
+  auto* related = find<dw::ClientRelatedDetails>(u(u"client-related-القضايا"));
+  ASSERT_NE(related, nullptr);
+  related->onOpen()(J(R"({"id": 33})"));
+  EXPECT_EQ(navigations, QStringList{"cases#33"});
+  click(u(u"client-add-القضايا"));
+  EXPECT_EQ(addedWhat, (QStringList{"phone", u(u"القضايا")}));
+  openTab(u(u"التوكيلات"));
+  EXPECT_FALSE(find<dw::ClientRelatedDetails>(u(u"client-related-التوكيلات"))->onOpen());
+
+  openTab(u(u"المستندات"));
+  auto* documents = find<dw::DocumentsPanel>("documents-clients-1");
+  ASSERT_NE(documents, nullptr);
+  EXPECT_EQ(documents->owner(), dw::DocumentOwner::client);
+  EXPECT_EQ(documentRows.size(), 1);
+
+  openTab(u(u"الحساب"));  // live details with no relation list: the account card alone
+  auto* account = find<dw::AccountCredentialsCard>("account-credentials-card");
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->title(), u(u"حساب الموكل"));
+  EXPECT_EQ(account->name(), u(u"منى"));
+  EXPECT_TRUE(account->actions() && account->actions()->created);
+  EXPECT_EQ(find("office-field-cards"), nullptr);
+}
+
+TEST_F(DetailPanelTest, TheAccountTabOfAListRowShowsItsStatisticsFirst) {
+  auto config = configFor(u"clients", rowsFrom(R"([{"id": 1, "record_type": "individual", "name": "منى",
+      "totalCases": 3, "lastActivity": "2026-12-01"}])"));
+  config.initialFilter = QStringLiteral("record:1@account");
+  show(config);
+  EXPECT_TRUE(find<QAbstractButton>("office-tab-clients-6")->isChecked());
+  EXPECT_EQ(text("field-value-totalCases"), QStringLiteral("3"));
+  EXPECT_EQ(text("field-value-lastActivity"), QStringLiteral("2026-12-01"));
+  EXPECT_NE(find("account-credentials-card"), nullptr);
+}
+
+TEST_F(DetailPanelTest, AnOpponentCompanyAndAGenericRecord) {
+  show(configFor(u"opponents", rowsFrom(R"([{"id": 4, "name": "النور", "opponent_type": "مؤسسة", "nationalId": "99",
+      "company": "مخفية"}])")));
+  EXPECT_EQ(find<QFrame>("field-nationalId")->findChildren<QLabel*>().first()->text(), u(u"الرقم الضريبي"));
+  EXPECT_EQ(find("field-company"), nullptr);
+
+  board->update(configFor(u"employees", rowsFrom(R"([{"id": 1, "name": "أحمد"}])")));
+  settle();
+  QWidget* empty = find("office-tab-empty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->findChild<QLabel*>("statePanelTitle")->text(), u(u"لا توجد بيانات متاحة في هذا التبويب"));
+  EXPECT_EQ(empty->findChild<QLabel*>("statePanelMessage")->text(), u(u"لم تصل حقول قابلة للعرض لهذا القسم."));
+}
+
+TEST_F(DetailPanelTest, HostTabsAndTheShownTabWhenTabsGoAway) {
+  auto config = configFor(u"cases", rowsFrom(kCourtCase));
+  liveDetails(config, J(R"({"finance": {"totalBilled": 5}, "judicial_distribution": {"court_name": "شمال"}, "year": 2024})"));
+  dw::OfficeRecordActions actions;
+  actions.extraTabs = {{u(u"سجل النشاط"), QStringLiteral("history"), [](const Json& row) -> QWidget* {
+                          auto* label = new QLabel(QStringLiteral("activity of ") + dw::rowId(row).value_or("?"));
+                          label->setObjectName(QStringLiteral("host-tab-body"));
+                          return label;
+                        }}};
+  config.actions = actions;
+  show(config);
+  openTab(u(u"التوزيع القضائي"));
+  EXPECT_EQ(text("field-value-dist_year"), QStringLiteral("2024"));
+  EXPECT_EQ(text("field-value-court_name"), u(u"شمال"));
+  openTab(u(u"سجل النشاط"));
+  EXPECT_EQ(text("host-tab-body"), QStringLiteral("activity of 9"));
+  const int hostTab = board->model().state().tabIndex;
+  // New details without finance and circuit: fewer tabs, and the last one shows.
+  liveDetails(config, Json::object());
+  board->update(config);
+  settle();
+  EXPECT_EQ(board->model().state().tabIndex, hostTab);
+  auto* last = find<QAbstractButton>("office-tab-cases-" + QString::number(objectNamesWithPrefix("office-tab-cases-").size() - 1));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->text(), u(u"سجل النشاط"));
+  EXPECT_TRUE(last->isChecked());
+}
+
+// --- The record card -------------------------------------------------------------------------------
+
+TEST_F(DetailPanelTest, ARecordCardLaysItsFactsOutByWidth) {
+  dw::CaseRecordCardContent content{QColor(0xFF4A82B0), 3, QStringLiteral("عنوان"), QStringLiteral("فرعي"),
+                                    QStringLiteral("حالة"), QColor(0xFF2F8F5B),
+                                    {{dw::icons::event, QStringLiteral("التاريخ"), std::nullopt},
+                                     {dw::icons::person, QStringLiteral("الموكل"), QStringLiteral("منى")}},
+                                    {{dw::CardNoteKind::decision, QStringLiteral("القرار"), std::nullopt}}};
+  auto* card = new dw::CaseRecordCard(content, {}, nullptr, {});
+  layout->addWidget(card);
+  window->show();
+  settle();
+  EXPECT_NE(card->findChild<QWidget*>("record-number-3"), nullptr);
+  QStringList values;
+  for (auto* value : card->findChildren<QLabel*>("record-fact-value")) values << value->text();
+  EXPECT_EQ(values, (QStringList{u(u"—"), u(u"منى")}));
+  EXPECT_EQ(card->findChild<QLabel*>("record-note-text")->text(), u(u"—"));
+  EXPECT_EQ(card->findChild<QWidget*>("record-note")->property("noteKind").toString(), "CardNoteKind.decision");
+  auto* facts = card->findChild<QWidget*>("record-facts");
+  auto* grid = static_cast<dw::ColumnGridLayout*>(facts->layout());
+  EXPECT_EQ(grid->columnsAt(359), 1);
+  EXPECT_EQ(grid->columnsAt(360), 2);
 }
 
 }  // namespace detail_panel_test
