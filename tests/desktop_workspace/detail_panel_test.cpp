@@ -1027,6 +1027,104 @@ TEST_F(DetailPanelTest, AReportIsMarkedReceivedFromItsCard) {
 }
 
 
+TEST_F(DetailPanelTest, RelatedRecordsAreEditedAndDeletedFromTheirCards) {
+  Answers<bool> edits;
+  Answers<std::optional<QString>> deletes;
+  QStringList calls;
+  auto config = configFor(u"cases", rowsFrom(kCourtCase));
+  liveDetails(config, J(R"({"sessions": [{"id": 2, "date": "2026-11-01", "outcome": "x", "status": "منتهية"},
+      {"id": 3, "date": "2026-12-01", "agenda": "المرافعة", "outcome": "y", "status": "منتهية"}],
+      "expertSessions": [{"id": 7, "date": "2026-12-20"}]})"));
+  dw::OfficeRecordActions actions;
+  actions.editRelated = [&](QWidget* context, const QString& kind, const Json& item) {
+    EXPECT_EQ(context, board);
+    calls << QStringLiteral("edit ") + kind + QLatin1Char(' ') + dw::rowId(item).value_or("?");
+    return edits.next();
+  };
+  actions.deleteRelated = [&](const QString& kind, const Json& item) {
+    calls << QStringLiteral("delete ") + kind + QLatin1Char(' ') + dw::rowId(item).value_or("?");
+    return deletes.next();
+  };
+  actions.saveSessionOutcome = [](const Json&, const Json&) { return QtFuture::makeReadyFuture(QString()); };
+  config.actions = actions;
+  show(config);
+  openTab(u(u"الجلسات"));
+  EXPECT_NE(find("related-edit-session-3"), nullptr);
+  EXPECT_EQ(find("related-edit-session-2"), nullptr);  // the first card only
+  click("related-edit-session-3");
+  edits.answer(0, false);
+  settle();
+  EXPECT_EQ(reloads, 0);
+  click("related-edit-session-3");
+  edits.answer(1, true);
+  settle();
+  EXPECT_EQ(reloads, 1);
+  click("related-edit-session-3");
+  edits.fail(2, u(u"مقفلة"));
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"مقفلة"));
+  EXPECT_EQ(lastNote().ground, dw::kFailureGround);
+
+  click("related-delete-session-3");
+  QPointer<QDialog> ask = dialog("related-delete-dialog");
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->findChild<QLabel*>("related-delete-dialog-text")->text(), u(u"هل تريد حذف «المرافعة»؟"));
+  clickIn(ask, "related-delete-confirm");
+  deletes.answer(0, std::optional<QString>());
+  settle();
+  EXPECT_EQ(lastNote().text, u(u"تم الحذف"));
+  EXPECT_EQ(reloads, 2);
+
+  openTab(u(u"جلسات الخبراء"));  // due in a week: nothing to record yet
+  EXPECT_EQ(find("case-session-record-expert-7"), nullptr);
+  EXPECT_NE(find("related-delete-expert-7"), nullptr);
+  EXPECT_EQ(calls, (QStringList{"edit session 3", "edit session 3", "edit session 3", "delete session 3"}));
+}
+
+TEST_F(DetailPanelTest, AnExpertCardRecordsWhatHappenedInTheOutcomePanel) {
+  auto config = configFor(u"cases", rowsFrom(kCourtCase));
+  liveDetails(config, J(R"({"expertSessions": [{"id": 7, "date": "2026-12-10", "expert_name": "م. علي"}]})"));
+  dw::OfficeRecordActions actions;
+  QList<Json> savedFor;
+  actions.saveSessionOutcome = [&savedFor](const Json& row, const Json&) {
+    savedFor << row;
+    return QtFuture::makeReadyFuture(QString(u(u"حُفظ")));
+  };
+  config.actions = actions;
+  show(config);
+  openTab(u(u"جلسات الخبراء"));
+  click("case-session-record-expert-7");
+  auto* panel = find<dw::SessionOutcomePanel>("session-outcome-expert-7");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->row()["session_nature"], "جلسة خبراء");
+  EXPECT_EQ(panel->row()["expert_id"], 7);
+  EXPECT_FALSE(panel->detentionAppeal());
+  panel->save()(J(R"({"action": "report"})")).waitForFinished();
+  ASSERT_EQ(savedFor.size(), 1);
+  EXPECT_EQ(savedFor[0]["id"], "expert-7");
+}
+
+TEST_F(DetailPanelTest, AWorksChainShowsItsStagesAndOpensAnother) {
+  auto config = configFor(u"tasks", rowsFrom(R"([
+      {"id": 1, "administrative_work_name": "الأولى", "work_date": "2026-12-01", "is_dane": "تم"},
+      {"id": 2, "administrative_work_name": "الثانية", "previous_id": 1, "work_date": "2026-12-05", "is_dane": "0"},
+      {"id": 3, "administrative_work_name": "الثالثة", "previous_id": 2, "is_dane": "0"}])"));
+  config.initialFilter = QStringLiteral("record:2");
+  show(config);
+  QStringList tags;
+  for (auto* tag : window->findChildren<dw::Tag*>("office-detail-tag")) tags << tag->text();
+  EXPECT_EQ(tags, (QStringList{u(u"قيد التنفيذ"), u(u"مرحلة إلحاقية")}));
+  EXPECT_EQ(text("work-chain-title"), u(u"الأعمال المرتبطة (3)"));
+  EXPECT_EQ(text("work-step-1-text"), u(u"1. الأولى • الثلاثاء، 1 ديسمبر 2026"));
+  EXPECT_EQ(text("work-step-3-text"), u(u"3. الثالثة"));
+  EXPECT_TRUE(find("work-step-2")->property("current").toBool());
+  click("work-step-1");  // done, so hidden by the pending chip: the filters open for it
+  EXPECT_EQ(text("office-detail-title"), u(u"الأولى"));
+  EXPECT_EQ(board->model().state().workFilter, "all");
+  EXPECT_NE(find("task-done-details"), nullptr);
+  EXPECT_EQ(text("task-done-text"), u(u"تم"));
+}
+
 // --- The other screens' tabs -----------------------------------------------------------------------
 
 TEST_F(DetailPanelTest, ASessionsDetailsRecordWhatHappenedAndLinkToItsCase) {
