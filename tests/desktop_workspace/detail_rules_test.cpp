@@ -813,6 +813,21 @@ TEST_F(DetailRules, SelectingARecordWidensEveryFilterOnlyWhenItIsHidden) {
   EXPECT_FALSE(model.state().openOutcomeFor);
 }
 
+TEST_F(DetailRules, TheBoardsIndexFindsTheSameChainsAndSessionsAsAWalk) {
+  const char* rows = R"([{"id": "A", "case_id": 1}, {"id": "B", "parent_degree_id": "A", "previous_id": "A", "case_id": 1},
+      {"id": "C", "parent_degree_id": "B", "caseId": "1"}, {"id": "D", "parent_degree_id": "B", "previous_id": "B"},
+      {"id": "A", "parent_degree_id": "D"}, {"id": "E", "parent_degree_id": "E"}, {"parent_degree_id": "E"}])";
+  auto model = openedOn(u"cases", rows);
+  const QList<Json>& loaded = *model.rows();
+  for (const Json& row : loaded) {
+    EXPECT_EQ(idsOf(dw::degreeChain(row, model.chainLookup("parent_degree_id"))), idsOf(dw::degreeChain(row, loaded)))
+        << row.dump();
+    EXPECT_EQ(idsOf(dw::workChain(row, model.chainLookup("previous_id"))), idsOf(dw::workChain(row, loaded)))
+        << row.dump();
+    EXPECT_EQ(idsOf(dw::caseSessions(row, loaded, model.caseRows())), idsOf(dw::caseSessions(row, loaded))) << row.dump();
+  }
+}
+
 TEST_F(DetailRules, ARequestedTabWaitsForTheSessionsOfTheDetails) {
   auto model = openedOn(u"cases", R"([{"id": 7, "case_title": "x"}])", QStringLiteral("record:7@tab:tasks"));
   EXPECT_EQ(model.state().requestedTab, QStringLiteral("tasks"));

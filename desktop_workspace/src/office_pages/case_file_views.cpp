@@ -112,7 +112,7 @@ QWidget* RecordDetailPanel::caseNextSteps(const Json& detail) {
 QWidget* RecordDetailPanel::caseJourney(const Json& detail) {
   const Metrics& m = metrics_;
   const DesignTokens& theme = tokensFor(board_);
-  const std::vector<const Json*> chain = degreeChain(detail, *board_->model_.rows());
+  const std::vector<const Json*> chain = degreeChain(detail, board_->model_.chainLookup("parent_degree_id"));
   auto* inner = new QWidget;
   auto* column = new QVBoxLayout(inner);
   column->setContentsMargins(0, 0, 0, 0);

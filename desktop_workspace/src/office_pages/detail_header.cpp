@@ -88,8 +88,7 @@ QWidget* RecordDetailPanel::header(const Json& detail) {
 
 QWidget* RecordDetailPanel::degreePillsView(const Json& detail) {
   const Metrics& m = metrics_;
-  const QList<Json>& rows = *board_->model_.rows();
-  const std::vector<const Json*> chain = degreeChain(detail, rows);
+  const std::vector<const Json*> chain = degreeChain(detail, board_->model_.chainLookup("parent_degree_id"));
   const QList<DegreePill> pills = degreePills(chain, detail);
   if (pills.isEmpty()) return nullptr;
   auto* box = new QWidget;
@@ -159,7 +158,7 @@ QWidget* RecordDetailPanel::caseKeyFactsView(const Json& detail) {
 QWidget* RecordDetailPanel::workChainStrip(const Json& detail) {
   const Metrics& m = metrics_;
   const DesignTokens& theme = tokensFor(board_);
-  const std::vector<const Json*> chain = workChain(detail, *board_->model_.rows());
+  const std::vector<const Json*> chain = workChain(detail, board_->model_.chainLookup("previous_id"));
   if (chain.size() < 2) return nullptr;
   auto* strip = new TintedBox({withOpacity(theme.surface, 0.6), std::nullopt, true, 1, 12}, m);
   strip->setObjectName(QStringLiteral("work-chain"));
@@ -210,7 +209,7 @@ QWidget* RecordDetailPanel::workChainStrip(const Json& detail) {
 
 QWidget* RecordDetailPanel::sessionSequenceView(const Json& detail) {
   const Metrics& m = metrics_;
-  const auto sequence = sessionSequence(detail, *board_->model_.rows());
+  const auto sequence = sessionSequence(detail, *board_->model_.rows(), board_->model_.caseRows());
   if (!sequence) return nullptr;
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("session-sequence"));
@@ -243,7 +242,7 @@ QList<QWidget*> RecordDetailPanel::headerActions(const Json& detail) {
   QList<QWidget*> buttons;
   OfficeRecordsModel& model = board_->model_;
   const QList<ActionButton> specs =
-      detailActions(model.screen(), detail, actions(), *model.rows(), model.state().locallyDone, today());
+      detailActions(model.screen(), detail, actions(), *model.rows(), model.state().locallyDone, today(), model.caseRows());
   for (const ActionButton& spec : specs) {
     const QString key = spec.key;
     const QString busyKey = busyKeyFor(key);

@@ -518,11 +518,25 @@ QList<HeaderTag> headerTags(BoardScreen screen, const Json& row, const QSet<QStr
   return tags;
 }
 
+ChainLookup scanLookup(const QList<Json>& rows, std::string_view linkKey) {
+  const std::string key(linkKey);
+  return {[&rows](const QString& id) -> const Json* {
+            for (const Json& row : rows)
+              if (detailText(row, "id") == id) return &row;
+            return nullptr;
+          },
+          [&rows, key](const QString& linked) -> const Json* {
+            for (const Json& row : rows)
+              if (detailText(row, key) == linked) return &row;
+            return nullptr;
+          }};
+}
+
 namespace {
 
 // The chain of records around `start` through the link key: ancestors through the link's value,
 // successors whose link names the current record; the first match only, and a repeated id ends it.
-std::vector<const Json*> linkedChain(const Json& start, const QList<Json>& rows, std::string_view linkKey) {
+std::vector<const Json*> linkedChain(const Json& start, const ChainLookup& lookup, std::string_view linkKey) {
   std::vector<const Json*> chain{&start};
   QSet<QString> seen;
   if (auto id = detailText(start, "id")) seen.insert(*id);
@@ -530,13 +544,7 @@ std::vector<const Json*> linkedChain(const Json& start, const QList<Json>& rows,
   while (true) {
     const auto parent = detailText(*current, linkKey);
     if (!parent) break;
-    const Json* found = nullptr;
-    for (const Json& row : rows) {
-      if (detailText(row, "id") == parent) {
-        found = &row;
-        break;
-      }
-    }
+    const Json* found = lookup.withId(*parent);
     if (!found) break;
     const QString foundId = detailText(*found, "id").value_or(QString());
     if (seen.contains(foundId)) break;
@@ -548,13 +556,7 @@ std::vector<const Json*> linkedChain(const Json& start, const QList<Json>& rows,
   while (true) {
     const auto id = detailText(*current, "id");
     if (!id) break;
-    const Json* found = nullptr;
-    for (const Json& row : rows) {
-      if (detailText(row, linkKey) == id) {
-        found = &row;
-        break;
-      }
-    }
+    const Json* found = lookup.linkedTo(*id);
     if (!found) break;
     const QString foundId = detailText(*found, "id").value_or(QString());
     if (seen.contains(foundId)) break;
@@ -567,12 +569,20 @@ std::vector<const Json*> linkedChain(const Json& start, const QList<Json>& rows,
 
 }  // namespace
 
+std::vector<const Json*> degreeChain(const Json& caseRow, const ChainLookup& lookup) {
+  return linkedChain(caseRow, lookup, "parent_degree_id");
+}
+
 std::vector<const Json*> degreeChain(const Json& caseRow, const QList<Json>& rows) {
-  return linkedChain(caseRow, rows, "parent_degree_id");
+  return degreeChain(caseRow, scanLookup(rows, "parent_degree_id"));
+}
+
+std::vector<const Json*> workChain(const Json& row, const ChainLookup& lookup) {
+  return linkedChain(row, lookup, "previous_id");
 }
 
 std::vector<const Json*> workChain(const Json& row, const QList<Json>& rows) {
-  return linkedChain(row, rows, "previous_id");
+  return workChain(row, scanLookup(rows, "previous_id"));
 }
 
 QList<DegreePill> degreePills(const std::vector<const Json*>& chain, const Json& shown) {
@@ -627,16 +637,21 @@ std::array<KeyFactTile, 2> caseKeyFacts(const Json& caseRow) {
   return {previous, next};
 }
 
-std::vector<const Json*> caseSessions(const Json& row, const QList<Json>& rows) {
-  auto caseIdOf = [](const Json& r) {
-    auto id = detailText(r, "case_id");
-    return id ? id : detailText(r, "caseId");
-  };
+std::optional<QString> sessionCaseId(const Json& row) {
+  auto id = detailText(row, "case_id");
+  return id ? id : detailText(row, "caseId");
+}
+
+std::vector<const Json*> caseSessions(const Json& row, const QList<Json>& rows, const CaseRows& sameCase) {
   std::vector<const Json*> found;
-  const auto caseId = caseIdOf(row);
+  const auto caseId = sessionCaseId(row);
   if (!caseId) return found;
-  for (const Json& candidate : rows)
-    if (caseIdOf(candidate) == caseId) found.push_back(&candidate);
+  if (sameCase) {
+    found = sameCase(*caseId);
+  } else {
+    for (const Json& candidate : rows)
+      if (sessionCaseId(candidate) == caseId) found.push_back(&candidate);
+  }
   stableSortBy(found, [](const Json* a, const Json* b) {
     const auto da = dateValue(member(*a, "session_date"));
     const auto db = dateValue(member(*b, "session_date"));
@@ -646,10 +661,10 @@ std::vector<const Json*> caseSessions(const Json& row, const QList<Json>& rows) 
   return found;
 }
 
-bool isLastSession(const Json& row, const QList<Json>& rows) {
+bool isLastSession(const Json& row, const QList<Json>& rows, const CaseRows& sameCase) {
   if (detailText(row, "expert_id")) return true;
   std::vector<const Json*> court;
-  for (const Json* session : caseSessions(row, rows))
+  for (const Json* session : caseSessions(row, rows, sameCase))
     if (!detailText(*session, "expert_id")) court.push_back(session);
   if (court.empty()) return true;
   return detailText(*court.back(), "id") == detailText(row, "id");
@@ -659,8 +674,8 @@ QString SessionSequence::text() const {
   return QStringLiteral("جلسة ") + QString::number(position + 1) + QStringLiteral(" من ") + QString::number(count);
 }
 
-std::optional<SessionSequence> sessionSequence(const Json& row, const QList<Json>& rows) {
-  const std::vector<const Json*> sessions = caseSessions(row, rows);
+std::optional<SessionSequence> sessionSequence(const Json& row, const QList<Json>& rows, const CaseRows& sameCase) {
+  const std::vector<const Json*> sessions = caseSessions(row, rows, sameCase);
   const auto id = detailText(row, "id");
   int position = -1;
   for (std::size_t i = 0; i < sessions.size(); ++i) {
@@ -681,7 +696,8 @@ std::optional<SessionSequence> sessionSequence(const Json& row, const QList<Json
 // --- Actions ---------------------------------------------------------------------------------------
 
 QList<ActionButton> detailActions(BoardScreen screen, const Json& row, const std::optional<OfficeRecordActions>& actions,
-                                  const QList<Json>& rows, const QSet<QString>& locallyDone, const QDate& today) {
+                                  const QList<Json>& rows, const QSet<QString>& locallyDone, const QDate& today,
+                                  const CaseRows& sameCase) {
   QList<ActionButton> buttons;
   const ActionButton edit{QStringLiteral("office-edit"), QStringLiteral("تعديل"), detail_icons::edit, ButtonStyle::outlined};
   const ActionButton archive{QStringLiteral("office-archive"), QStringLiteral("أرشفة"), detail_icons::archive,
@@ -696,7 +712,7 @@ QList<ActionButton> detailActions(BoardScreen screen, const Json& row, const std
         buttons.append({QStringLiteral("office-session-decision"), QStringLiteral("تسجيل قرار الجلسة"), icons::gavel,
                         ButtonStyle::filled});
       if (actions && actions->openEdit && editFlagTrue) buttons.append(edit);
-      if (actions && actions->deleteRecord && deleteFlagTrue && isLastSession(row, rows)) buttons.append(remove);
+      if (actions && actions->deleteRecord && deleteFlagTrue && isLastSession(row, rows, sameCase)) buttons.append(remove);
       return buttons;
     case BoardScreen::cases:
       if (canEdit(actions)) buttons.append(edit);

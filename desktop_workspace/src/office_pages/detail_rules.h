@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -181,10 +182,21 @@ struct HeaderTag {
 QRgb caseStatusColor(const QString& status);
 QList<HeaderTag> headerTags(BoardScreen screen, const Json& row, const QSet<QString>& locallyDone, const QDate& today);
 
+// How a chain finds its loaded rows: the first row with an id, and the first row whose link key
+// ("parent_degree_id", "previous_id") holds a value. The board answers from an index of its rows.
+struct ChainLookup {
+  std::function<const Json*(const QString& id)> withId;
+  std::function<const Json*(const QString& linked)> linkedTo;
+};
+// A lookup that walks the rows each time.
+ChainLookup scanLookup(const QList<Json>& rows, std::string_view linkKey);
+
 // The degrees of a case from the first to the last, walking "parent_degree_id" through the
 // loaded rows; the shown case itself stands for its own place.
+std::vector<const Json*> degreeChain(const Json& caseRow, const ChainLookup& lookup);
 std::vector<const Json*> degreeChain(const Json& caseRow, const QList<Json>& rows);
 // The stages of a work, oldest first, walking "previous_id".
+std::vector<const Json*> workChain(const Json& row, const ChainLookup& lookup);
 std::vector<const Json*> workChain(const Json& row, const QList<Json>& rows);
 
 struct DegreePill {
@@ -211,10 +223,14 @@ struct KeyFactTile {
 
 std::array<KeyFactTile, 2> caseKeyFacts(const Json& caseRow);
 
-// The loaded sessions of the row's case, earlier first.
-std::vector<const Json*> caseSessions(const Json& row, const QList<Json>& rows);
+// The case id of a session row: `case_id`, else `caseId`.
+std::optional<QString> sessionCaseId(const Json& row);
+// The loaded sessions of the row's case, earlier first; `sameCase` gives the rows of a case id
+// (all rows are searched without it).
+using CaseRows = std::function<std::vector<const Json*>(const QString& caseId)>;
+std::vector<const Json*> caseSessions(const Json& row, const QList<Json>& rows, const CaseRows& sameCase = {});
 // Only the latest court session of a case may be deleted; an expert session always may.
-bool isLastSession(const Json& row, const QList<Json>& rows);
+bool isLastSession(const Json& row, const QList<Json>& rows, const CaseRows& sameCase = {});
 
 struct SessionSequence {
   int position = 0;  // from 0
@@ -224,7 +240,7 @@ struct SessionSequence {
   QString text() const;  // "جلسة 1 من 3"
 };
 
-std::optional<SessionSequence> sessionSequence(const Json& row, const QList<Json>& rows);
+std::optional<SessionSequence> sessionSequence(const Json& row, const QList<Json>& rows, const CaseRows& sameCase = {});
 
 // --- Actions ---------------------------------------------------------------------------------------
 
@@ -240,7 +256,8 @@ struct ActionButton {
 
 // The record's buttons in the detail header.
 QList<ActionButton> detailActions(BoardScreen screen, const Json& row, const std::optional<OfficeRecordActions>& actions,
-                                  const QList<Json>& rows, const QSet<QString>& locallyDone, const QDate& today);
+                                  const QList<Json>& rows, const QSet<QString>& locallyDone, const QDate& today,
+                                  const CaseRows& sameCase = {});
 
 // --- Session outcome -------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -337,6 +338,66 @@ bool OfficeRecordsModel::applyRequestedTab(const QList<OfficeTab>& tabs, const J
 const QSet<QString>& OfficeRecordsModel::appealedIds() const {
   static const QSet<QString> none;
   return rows_ ? derived().appealed : none;
+}
+
+// The rows by id, by the value of a link key and by case, each made on first use for an answer.
+struct OfficeRecordsModel::LinkIndex {
+  RowList rows;
+  QHash<QString, int> byId;
+  std::map<std::string, QHash<QString, int>, std::less<>> byLink;
+  std::optional<QHash<QString, std::vector<int>>> byCase;
+};
+
+ChainLookup OfficeRecordsModel::chainLookup(std::string_view linkKey) const {
+  if (!rows_) return {[](const QString&) -> const Json* { return nullptr; },
+                      [](const QString&) -> const Json* { return nullptr; }};
+  if (!links_ || links_->rows != rows_) {
+    links_ = std::make_shared<LinkIndex>();
+    links_->rows = rows_;
+  }
+  auto index = links_;
+  const QList<Json>& rows = *rows_;
+  auto it = index->byLink.find(linkKey);
+  if (it == index->byLink.end()) {
+    const bool ids = index->byId.isEmpty();
+    QHash<QString, int> linked;
+    // The first row of an id, and of a link's value, is the one a chain follows.
+    for (int i = 0; i < rows.size(); ++i) {
+      if (ids)
+        if (auto id = textValue(member(rows[i], "id")); id && !index->byId.contains(*id)) index->byId.insert(*id, i);
+      if (auto link = textValue(member(rows[i], linkKey)); link && !linked.contains(*link)) linked.insert(*link, i);
+    }
+    it = index->byLink.emplace(std::string(linkKey), std::move(linked)).first;
+  }
+  const QHash<QString, int>& linked = it->second;
+  return {[index](const QString& id) -> const Json* {
+            auto at = index->byId.constFind(id);
+            return at == index->byId.constEnd() ? nullptr : &(*index->rows)[*at];
+          },
+          [index, &linked](const QString& value) -> const Json* {
+            auto at = linked.constFind(value);
+            return at == linked.constEnd() ? nullptr : &(*index->rows)[*at];
+          }};
+}
+
+CaseRows OfficeRecordsModel::caseRows() const {
+  if (!rows_) return {};
+  if (!links_ || links_->rows != rows_) {
+    links_ = std::make_shared<LinkIndex>();
+    links_->rows = rows_;
+  }
+  auto index = links_;
+  if (!index->byCase) {
+    index->byCase.emplace();
+    const QList<Json>& rows = *rows_;
+    for (int i = 0; i < rows.size(); ++i)
+      if (auto caseId = sessionCaseId(rows[i])) (*index->byCase)[*caseId].push_back(i);
+  }
+  return [index](const QString& caseId) {
+    std::vector<const Json*> found;
+    for (int i : index->byCase->value(caseId)) found.push_back(&(*index->rows)[i]);
+    return found;
+  };
 }
 
 void OfficeRecordsModel::selectRecord(const Json& row) {

@@ -215,6 +215,9 @@ class OfficeRecordsModel {
   void outcomeRevealHandled() { state_.revealOutcomeFor.reset(); }
   // Ids of the cases a later degree continues, over the whole answer.
   const QSet<QString>& appealedIds() const;
+  // Chains and a case's sessions found through an index of the answer, made on first use.
+  ChainLookup chainLookup(std::string_view linkKey) const;
+  CaseRows caseRows() const;
 
   const Settings& settings() const { return settings_; }
   BoardScreen screen() const { return screen_; }
@@ -235,6 +238,7 @@ class OfficeRecordsModel {
  private:
   struct RowFacts;
   struct Derived;
+  struct LinkIndex;
 
   void resetForNewScreen();
   void restore(const ScreenMemory* entry);
@@ -258,6 +262,7 @@ class OfficeRecordsModel {
   OfficeRecordsView view_;
   QDate today_;
   mutable std::shared_ptr<Derived> derived_;
+  mutable std::shared_ptr<LinkIndex> links_;
 };
 
 }  // namespace desktop_workspace
