@@ -279,14 +279,15 @@ TEST_F(DetailPanelTest, TheStoredCopyShowsFirstThenTheLiveAnswerFadesIn) {
   EXPECT_EQ(find("office-detail-loading"), nullptr);
   EXPECT_EQ(text("field-value-judge"), u(u"المحفوظ"));
 
+  const int fades = board->detailPanel()->fades();
   live.answer(0, J(R"({"id": 1, "case_title": "قضية الأرض", "judge": "الحي", "_live_details": true})"));
   settle();
   EXPECT_EQ(text("field-value-judge"), u(u"الحي"));
+  EXPECT_EQ(board->detailPanel()->fades(), fades + 1);
   QWidget* content = find(QStringLiteral("office-tab-content-cases-0-null-1"));
   ASSERT_NE(content, nullptr);
-  EXPECT_NE(content->graphicsEffect(), nullptr);  // fading in
   QTest::qWait(260);
-  EXPECT_EQ(content->graphicsEffect(), nullptr);  // and the effect is gone afterwards
+  EXPECT_EQ(content->graphicsEffect(), nullptr);  // the effect is gone once faded in
   EXPECT_EQ(live.count(), 1);  // nothing asked twice
 }
 

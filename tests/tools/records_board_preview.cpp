@@ -1,10 +1,10 @@
 // Shows the records board with 300 seeded records, for a person to look at (not installed).
 //   records_board_preview [cases|clients] [--snapshot file.png] [--width W --height H] [--dark] [--list]
-//                         [--open ID [--tab N] [--detail]]
+//                         [--open ID [--tab N] [--detail | --at KEY]]
 // With --snapshot the window is saved once it has been drawn, and the tool ends; --list scrolls the
 // page down to the record list first. --open opens a case file: the case with that id, its details
 // composed as a cases page would, on its tab N (from 0); --detail scrolls the page to the tab's
-// content. Cases 301 (a first degree, appealed) and 302 (its completed appeal) show a journey.
+// content, --at to the widget of that key (case-journey, case-next-steps...). Cases 301 (a first degree, appealed) and 302 (its completed appeal) show a journey.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -108,15 +108,16 @@ int main(int argc, char** argv) {
     });
   }
   const int tab = value("--tab", "0").toInt();
+  const QString at = args.contains("--detail") ? QStringLiteral("office-tabs") : value("--at", QString());
   if (!open.isEmpty()) {
-    QTimer::singleShot(200, board, [board, tab, &args] {
+    QTimer::singleShot(200, board, [board, tab, at] {
       if (auto* chip = board->findChild<QAbstractButton*>(QStringLiteral("office-tab-cases-") + QString::number(tab)))
         chip->click();
-      if (!args.contains("--detail")) return;
-      QTimer::singleShot(150, board, [board] {
+      if (at.isEmpty()) return;
+      QTimer::singleShot(150, board, [board, at] {
         auto* page = board->findChild<QScrollArea*>();
-        auto* tabs = board->findChild<QWidget*>(QStringLiteral("office-tabs"));
-        if (page && tabs) page->verticalScrollBar()->setValue(tabs->mapTo(page->widget(), QPoint(0, 0)).y() - 90);
+        auto* target = board->findChild<QWidget*>(at);
+        if (page && target) page->verticalScrollBar()->setValue(target->mapTo(page->widget(), QPoint(0, 0)).y() - 90);
       });
     });
   }

@@ -260,6 +260,7 @@ QWidget* RecordDetailPanel::detailsPage(const Json& detail, const QList<OfficeTa
   column->addStretch();
   if (fadeContent) {
     // A new record or tab fades in; the effect is taken away once it has.
+    ++fades_;
     auto* effect = new QGraphicsOpacityEffect(holder);
     effect->setOpacity(0.0);
     holder->setGraphicsEffect(effect);

@@ -47,8 +47,9 @@ class RecordDetailPanel : public QWidget {
   QWidget* current() const { return current_; }
   // The detail map the shown panel was built from, or none while a spinner or an error shows.
   const std::optional<Json>& shownDetail() const { return shownDetail_; }
-  // How many times the panel was built, for tests of what does not rebuild it.
+  // How many times the panel was built, and how many of those faded the content in.
   int builds() const { return builds_; }
+  int fades() const { return fades_; }
 
  private:
   enum class Source { row, saved, live, spinner, failed };
@@ -153,6 +154,7 @@ class RecordDetailPanel : public QWidget {
   QString shownContentKey_;
   bool syncQueued_ = false;
   int builds_ = 0;
+  int fades_ = 0;
   quint64 configGeneration_ = 0;
   QSet<QString> busy_;
   QPointer<QWidget> outcomeAnchor_;
