@@ -661,6 +661,9 @@ TEST_F(DetailPanelTest, CourtSessionsAreOrderedNumberedAndLaidOutInOneOrTwoColum
   show(config);
   openTab(u(u"الجلسات"));
   EXPECT_EQ(objectNamesWithPrefix("case-session-"), (QStringList{"case-session-18", "case-session-20", "case-session-15"}));
+  dw::applyTheme(window.get(), dw::workspaceDarkTheme());
+  corvel::testing::saveSnapshot(window.get(), QStringLiteral("records-detail-sessions-dark"));
+  dw::applyTheme(window.get(), dw::workspaceTheme());
   auto* first = find<dw::CaseRecordCard>("case-session-18");
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->findChild<QWidget*>("record-number-3"), nullptr);
@@ -696,6 +699,7 @@ TEST_F(DetailPanelTest, AddingASessionSendsTheDialogsMapOrSaysThatNothingWasSave
   add->findChild<dw::DateLine*>("add-session-date")->clicked();
   clickIn(add, "add-session-save");
   ASSERT_TRUE(add->isVisible());  // a title of blanks is no title
+  corvel::testing::saveSnapshot(add, QStringLiteral("records-detail-add-session"));
   EXPECT_EQ(add->findChild<QLabel*>("add-session-error")->text(), u(u"العنوان والتاريخ مطلوبان."));
   EXPECT_EQ(add->findChild<QLineEdit*>("add-session-date-text")->text(), QStringLiteral("5/3/2026"));
   ASSERT_EQ(dates->asked.size(), 1);
@@ -959,6 +963,7 @@ TEST_F(DetailPanelTest, AWorkIsCompletedInTheBoardOrThroughTheHost) {
   done->findChild<QPlainTextEdit*>("task-status-next-requirements")->insertPlainText(QStringLiteral("متابعة النيابة"));
   clickIn(done, "task-status-save");
   EXPECT_EQ(static_cast<dw::TaskStatusDialog*>(done.data())->errorText(), u(u"يرجى تحديد موعد المراجعة القادمة"));
+  corvel::testing::saveSnapshot(done, QStringLiteral("records-detail-task-status"));
   done->findChild<dw::DateLine*>("task-status-next-date")->clicked();
   EXPECT_EQ(dates->asked.last().first, kToday);
   EXPECT_EQ(dates->asked.last().last, QDate(2029, 1, 1));
@@ -1197,6 +1202,7 @@ TEST_F(DetailPanelTest, AnExpertReportIsAwaitedRecordedOrPostponedFor) {
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0], (QStringList{"5", "2026-12-20", u(u"المعاينة")}));
   EXPECT_FALSE(find<QAbstractButton>("expert-report-save")->isEnabled());  // saving
+  corvel::testing::saveSnapshot(window.get(), QStringLiteral("records-detail-expert-report"));
   postponed.fail(0, u(u"تاريخ غير صالح"));
   settle();
   EXPECT_EQ(lastNote().text, u(u"تاريخ غير صالح"));

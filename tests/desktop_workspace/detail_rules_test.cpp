@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <nlohmann/json.hpp>
 
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/client_details/client_relation.h"
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/office_pages/case_file_rules.h"
@@ -738,6 +739,14 @@ TEST_F(DetailRules, TheOutcomeBlockOfASession) {
   EXPECT_EQ(row["session_title"], "معاينة");
   EXPECT_EQ(row["session_nature"], "جلسة خبراء");
   EXPECT_EQ(row["is_latest"], true);
+}
+
+TEST_F(DetailRules, NumbersAreIsolatedFromTheArabicAroundThem) {
+  const QChar fsi(0x2068), pdi(0x2069);
+  EXPECT_EQ(dw::isolateNumbers(u(u"الجلسة الأخيرة: 2026-12-07")), u(u"الجلسة الأخيرة: ") + fsi + "2026-12-07" + pdi);
+  EXPECT_EQ(dw::isolateNumbers(u(u"-1,234 ج و 5/3/2026")),
+            fsi + QStringLiteral("-1,234") + pdi + u(u" ج و ") + fsi + "5/3/2026" + pdi);
+  EXPECT_EQ(dw::isolateNumbers(u(u"بلا أرقام")), u(u"بلا أرقام"));
 }
 
 // --- Client tabs -----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/clamped_label.h"
 #include "desktop_workspace/src/design/column_grid.h"
 #include "desktop_workspace/src/design/elements.h"
@@ -20,6 +21,13 @@ namespace {
 QString recordCardCss(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QString emptyDash() { return QStringLiteral("—"); }
+
+// Shows the text with its numbers isolated; the text itself stays in the "value" property.
+QLabel* cardLabel(const QString& text) {
+  auto* label = new QLabel(isolateNumbers(text));
+  label->setProperty("value", text);
+  return label;
+}
 
 // Colours picked when the widget stands in its themed frame, and again when the theme changes.
 class ThemedWidget : public QWidget {
@@ -79,7 +87,7 @@ class FactChip : public ThemedWidget {
     label_ = new QLabel(fact.label);
     label_->setProperty("textStyle", QStringLiteral("smallBody"));
     label_->setObjectName(QStringLiteral("record-fact-label"));
-    value_ = new QLabel(fact.value.value_or(emptyDash()));
+    value_ = cardLabel(fact.value.value_or(emptyDash()));
     value_->setObjectName(QStringLiteral("record-fact-value"));
     value_->setWordWrap(true);
     value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -128,7 +136,7 @@ class NoteBox : public ThemedWidget {
     column->setSpacing(metrics_.px(3));
     label_ = new QLabel(note.label);
     label_->setObjectName(QStringLiteral("record-note-label"));
-    text_ = new QLabel(note.text.value_or(emptyDash()));
+    text_ = cardLabel(note.text.value_or(emptyDash()));
     text_->setObjectName(QStringLiteral("record-note-text"));
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -189,7 +197,7 @@ class CardHeader : public ThemedWidget {
     texts->setSpacing(metrics_.px(3));
     title_ = new ClampedLabel(content.title, 2);
     title_->setObjectName(QStringLiteral("record-title"));
-    subtitle_ = new QLabel(content.subtitle);
+    subtitle_ = cardLabel(content.subtitle);
     subtitle_->setObjectName(QStringLiteral("record-subtitle"));
     subtitle_->setProperty("textStyle", QStringLiteral("smallBody"));
     subtitle_->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "desktop_workspace/src/design/clamped_label.h"
 
+#include "desktop_workspace/src/bidi.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -70,7 +72,8 @@ void ClampedLabel::paintEvent(QPaintEvent*) {
   const int spacing = QFontMetrics(font()).lineSpacing();
   int y = 0;
   for (const QString& line : shownLines(width())) {
-    painter.drawText(QRect(0, y, width(), spacing), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, line);
+    painter.drawText(QRect(0, y, width(), spacing), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
+                     isolateNumbers(line));
     y += spacing;
   }
 }

@@ -46,7 +46,8 @@ QWidget* RecordDetailPanel::header(const Json& detail) {
   texts->setSpacing(m.px(6));
   // The title takes what the tags leave.
   auto* titleLine = dh::row(m.px(10));
-  auto* title = new QLabel(titleOf(detail));
+  auto* title = new QLabel;
+  dh::setShown(title, titleOf(detail));
   title->setObjectName(QStringLiteral("office-detail-title"));
   title->setProperty("textStyle", QStringLiteral("largeTitle"));
   title->setWordWrap(true);

@@ -174,7 +174,9 @@ void RecordDetailPanel::syncNow() {
     revealOutcomeWhenBuilt();
     return;
   }
-  const bool mapChanged = !shown_ || shown_->map != shown.map || shown_->source != shown.source;
+  const bool mapChanged = lastMap_ != shown.map || lastSource_ != shown.source;
+  lastMap_ = shown.map;
+  lastSource_ = shown.source;
   shown_ = shown;
   ++builds_;
   if (!map) {
@@ -194,6 +196,17 @@ void RecordDetailPanel::syncNow() {
   show(detailsPage(detail, tabs, shownTab, fade), false);
   applyBusy();
   revealOutcomeWhenBuilt();
+}
+
+void RecordDetailPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange || !shown_ || syncQueued_) return;
+  shown_.reset();
+  syncQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    syncQueued_ = false;
+    syncNow();
+  });
 }
 
 void RecordDetailPanel::show(QWidget* page, bool) {

@@ -51,6 +51,10 @@ class RecordDetailPanel : public QWidget {
   int builds() const { return builds_; }
   int fades() const { return fades_; }
 
+ protected:
+  // Another theme: the panel is drawn again in its colours.
+  void changeEvent(QEvent* event) override;
+
  private:
   enum class Source { row, saved, live, spinner, failed };
   struct Shown {
@@ -150,6 +154,8 @@ class RecordDetailPanel : public QWidget {
   QWidget* current_ = nullptr;
   std::unique_ptr<Loads> loads_;
   std::optional<Shown> shown_;
+  const void* lastMap_ = nullptr;  // what the content was last built from, for the fade
+  Source lastSource_ = Source::row;
   std::optional<Json> shownDetail_;
   QString shownContentKey_;
   bool syncQueued_ = false;

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/metrics.h"
 
@@ -16,10 +17,17 @@ namespace desktop_workspace::detail_parts {
 
 inline QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 
+// Shows the text with its numbers isolated; the text itself stays in the "value" property.
+inline void setShown(QLabel* label, const QString& text) {
+  label->setProperty("value", text);
+  label->setText(isolateNumbers(text));
+}
+
 // A word-wrapped label of the given type size (design points), weight and colour.
 inline QLabel* label(const QString& text, const Metrics& metrics, double size, int weight = 400,
                      std::optional<QColor> color = std::nullopt, const QString& key = {}) {
-  auto* label = new QLabel(text);
+  auto* label = new QLabel;
+  setShown(label, text);
   label->setWordWrap(true);
   if (!key.isEmpty()) label->setObjectName(key);
   QString style = QStringLiteral("QLabel { font-size: %1px; font-weight: %2;").arg(metrics.fontPixels(size)).arg(weight);
@@ -30,7 +38,8 @@ inline QLabel* label(const QString& text, const Metrics& metrics, double size, i
 
 // The theme's small body text.
 inline QLabel* small(const QString& text, const QString& key = {}) {
-  auto* label = new QLabel(text);
+  auto* label = new QLabel;
+  setShown(label, text);
   label->setWordWrap(true);
   label->setProperty("textStyle", QStringLiteral("smallBody"));
   if (!key.isEmpty()) label->setObjectName(key);

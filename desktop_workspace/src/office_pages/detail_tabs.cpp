@@ -37,7 +37,8 @@ bool isLiveDetail(const Json& detail) {
 }
 
 QString richValue(const QString& text) {
-  return QStringLiteral("<div style=\"line-height: 170%;\">") + text.toHtmlEscaped().replace(QLatin1Char('\n'), "<br>") +
+  return QStringLiteral("<div style=\"line-height: 170%;\">") +
+         isolateNumbers(text).toHtmlEscaped().replace(QLatin1Char('\n'), "<br>") +
          QStringLiteral("</div>");
 }
 
@@ -328,7 +329,8 @@ QWidget* RecordDetailPanel::relationRows(const std::vector<Json>& rows) {
     auto* flow = new FlowLayout(m.px(18), m.px(8), block);
     flow->setContentsMargins(0, m.px(10), 0, m.px(10));
     for (const auto& [label, value] : relationPairs(related)) {
-      auto* pair = new QLabel(label + QStringLiteral(": ") + value);
+      auto* pair = new QLabel;
+      dp::setShown(pair, label + QStringLiteral(": ") + value);
       pair->setObjectName(QStringLiteral("office-relation-pair"));
       pair->setTextInteractionFlags(Qt::TextSelectableByMouse);
       flow->addWidget(pair);
