@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
+
 namespace corvel {
 
 namespace {
@@ -25,14 +28,14 @@ PageSpec withForm(PageSpec spec) {
   return spec;
 }
 
-PageSpec framedPage(PageSpec spec) {
+PageSpec inFrame(PageSpec spec) {
   spec.framed = true;
   return spec;
 }
 
 PageSpec backTo(PageSpec spec, const QString& hub) {
   spec.backTarget = hub;
-  return framedPage(std::move(spec));
+  return inFrame(std::move(spec));
 }
 
 PageSpec clientsPage(std::optional<ClientForm> form) {
@@ -50,27 +53,27 @@ PageSpec supportPage(SupportKind kind) {
 PageSpec legalTextPage(LegalDocument text) {
   PageSpec spec = page(PageKind::legalText);
   spec.legalText = text;
-  return framedPage(std::move(spec));
+  return inFrame(std::move(spec));
 }
 
 PageSpec assistantPage(AssistantMode mode) {
   PageSpec spec = page(PageKind::assistant);
   spec.assistantMode = mode;
-  return framedPage(std::move(spec));
+  return inFrame(std::move(spec));
 }
 
 PageSpec studioPage(std::optional<StudioTrack> track, std::optional<qint64> recordId) {
   PageSpec spec = page(PageKind::legalStudio);
   spec.studioTrack = track;
   spec.recordId = recordId;
-  return framedPage(std::move(spec));
+  return inFrame(std::move(spec));
 }
 
 PageSpec cooperationPage(CooperationView view, std::optional<CooperationForm> form = std::nullopt) {
   PageSpec spec = page(PageKind::cooperation);
   spec.cooperationView = view;
   spec.cooperationForm = form;
-  return framedPage(std::move(spec));
+  return inFrame(std::move(spec));
 }
 
 using SpecRecipe = PageSpec (*)(const std::optional<QString>& filter);
@@ -106,8 +109,8 @@ const std::array kTable = {
     TableRow{u"privacy", [](const auto&) { return legalTextPage(LegalDocument::privacyPolicy); }},
     TableRow{u"terms", [](const auto&) { return legalTextPage(LegalDocument::termsOfUse); }},
     TableRow{u"deleteAccount", [](const auto&) { return backTo(page(PageKind::deleteAccount), QStringLiteral("settings")); }},
-    TableRow{u"notifications", [](const auto&) { return framedPage(page(PageKind::notifications)); }},
-    TableRow{u"notificationSettings", [](const auto&) { return framedPage(page(PageKind::notificationSettings)); }},
+    TableRow{u"notifications", [](const auto&) { return inFrame(page(PageKind::notifications)); }},
+    TableRow{u"notificationSettings", [](const auto&) { return inFrame(page(PageKind::notificationSettings)); }},
     TableRow{u"reminders", [](const auto&) { return page(PageKind::reminders); }},
     TableRow{u"reminderEdit", [](const auto&) { return withForm(page(PageKind::reminders)); }},
     TableRow{u"assistant", [](const auto&) { return assistantPage(AssistantMode::office); }},
@@ -116,10 +119,10 @@ const std::array kTable = {
     TableRow{u"caseAnalysis", [](const auto& f) { return studioPage(StudioTrack::caseAnalysis, recordIdOf(f)); }},
     TableRow{u"contractAnalysis", [](const auto& f) { return studioPage(StudioTrack::contractAnalysis, recordIdOf(f)); }},
     TableRow{u"contractWriting", [](const auto& f) { return studioPage(StudioTrack::contractWriting, recordIdOf(f)); }},
-    TableRow{u"templates", [](const auto&) { return framedPage(page(PageKind::legalWriter)); }},
-    TableRow{u"documents", [](const auto&) { return framedPage(page(PageKind::documentPreparation)); }},
-    TableRow{u"portfolio", [](const auto&) { return framedPage(page(PageKind::documentPortfolio)); }},
-    TableRow{u"settlement", [](const auto&) { return framedPage(page(PageKind::settlement)); }},
+    TableRow{u"templates", [](const auto&) { return inFrame(page(PageKind::legalWriter)); }},
+    TableRow{u"documents", [](const auto&) { return inFrame(page(PageKind::documentPreparation)); }},
+    TableRow{u"portfolio", [](const auto&) { return inFrame(page(PageKind::documentPortfolio)); }},
+    TableRow{u"settlement", [](const auto&) { return inFrame(page(PageKind::settlement)); }},
     TableRow{u"cooperation", [](const auto&) { return cooperationPage(CooperationView::services); }},
     TableRow{u"digitalEgypt", [](const auto&) { return cooperationPage(CooperationView::services); }},
     TableRow{u"prosecution", [](const auto&) { return cooperationPage(CooperationView::services); }},
@@ -131,9 +134,9 @@ const std::array kTable = {
              [](const auto&) { return cooperationPage(CooperationView::services, CooperationForm::Signature); }},
     TableRow{u"civilRequest",
              [](const auto&) { return cooperationPage(CooperationView::services, CooperationForm::Civil); }},
-    TableRow{u"community", [](const auto&) { return framedPage(page(PageKind::community)); }},
-    TableRow{u"platforms", [](const auto&) { return framedPage(page(PageKind::governmentPlatforms)); }},
-    TableRow{u"myFinance", [](const auto&) { return framedPage(page(PageKind::myFinance)); }},
+    TableRow{u"community", [](const auto&) { return inFrame(page(PageKind::community)); }},
+    TableRow{u"platforms", [](const auto&) { return inFrame(page(PageKind::governmentPlatforms)); }},
+    TableRow{u"myFinance", [](const auto&) { return inFrame(page(PageKind::myFinance)); }},
 };
 
 // Builds the page of a spec. Each page adds its case as it becomes available; a kind without one
@@ -171,12 +174,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
   return nullptr;
 }
 
-// The page inside the catalog frame of its screen.
-QWidget* framed(const QString& screenId, QWidget* page) {
-  (void)screenId;
-  return page;
-}
-
 }  // namespace
 
 std::optional<qint64> recordIdOf(const std::optional<QString>& filter) {
@@ -196,6 +193,13 @@ std::optional<qint64> recordIdOf(const std::optional<QString>& filter) {
 std::function<void()> backActionOf(const PageSpec& spec, const OpenRoute& open) {
   if (!spec.backTarget || !open) return [] {};
   return [open, target = *spec.backTarget] { open(target); };
+}
+
+QWidget* framed(const QString& screenId, QWidget* page) {
+  const desktop_workspace::ScreenSpec* screen = desktop_workspace::screenById(screenId);
+  // Every framed screen of the table has a catalog entry (the table's tests hold it to that).
+  if (!screen) return page;
+  return new desktop_workspace::CatalogFrame(*screen, page);
 }
 
 std::optional<PageSpec> pageSpecFor(const QString& screenId, const std::optional<QString>& filter) {

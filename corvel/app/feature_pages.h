@@ -69,6 +69,9 @@ std::optional<PageSpec> pageSpecFor(const QString& screenId, const std::optional
 // operation, which the back actions use.
 QWidget* featurePage(const QString& screenId, const std::optional<QString>& filter, const OpenRoute& open);
 
+// The page inside the catalog frame of its screen, which takes ownership of it.
+QWidget* framed(const QString& screenId, QWidget* page);
+
 // The back action of a page with a back target: opens that hub screen through open. Does
 // nothing for a page without one.
 std::function<void()> backActionOf(const PageSpec& spec, const OpenRoute& open);

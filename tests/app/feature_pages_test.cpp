@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QStringList>
+#include <memory>
 
 #include "corvel/app/feature_pages.h"
+#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 
 namespace corvel {
 
@@ -29,9 +33,12 @@ const QString kHelp = QStringLiteral("help");
 class ScreenTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(ScreenTable, GivesThePageItsArgumentsAndFraming) {
-  const auto spec = pageSpecFor(QString::fromLatin1(GetParam().id), kFilter);
+  const QString id = QString::fromLatin1(GetParam().id);
+  const auto spec = pageSpecFor(id, kFilter);
   ASSERT_TRUE(spec.has_value());
   EXPECT_EQ(*spec, GetParam().expected);
+  // A framed page takes its breadcrumb from the catalog, which must hold its screen.
+  if (spec->framed) EXPECT_NE(desktop_workspace::screenById(id), nullptr);
 }
 
 using K = PageKind;
@@ -127,6 +134,16 @@ TEST(ScreenTableEdges, SpecsOfTheSamePageCompareEqual) {
   EXPECT_NE(pageSpecFor(QStringLiteral("employees"), std::nullopt), pageSpecFor(QStringLiteral("employeeEdit"), std::nullopt));
   EXPECT_NE(pageSpecFor(QStringLiteral("cases"), QStringLiteral("record:1")),
             pageSpecFor(QStringLiteral("cases"), QStringLiteral("record:2")));
+}
+
+TEST(ScreenTableEdges, FramedPageStandsUnderTheBreadcrumbOfItsScreen) {
+  auto* page = new QLabel(QStringLiteral("نص السياسة"));
+  std::unique_ptr<QWidget> frame(framed(QStringLiteral("privacy"), page));
+  auto* catalogFrame = qobject_cast<desktop_workspace::CatalogFrame*>(frame.get());
+  ASSERT_NE(catalogFrame, nullptr);
+  EXPECT_EQ(catalogFrame->body(), page);
+  EXPECT_EQ(catalogFrame->breadcrumb()->text(),
+            desktop_workspace::CatalogFrame::breadcrumbText(*desktop_workspace::screenById(u"privacy")));
 }
 
 TEST(ScreenTableEdges, BackActionsOpenTheirHubScreen) {
