@@ -7,6 +7,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/di/injection.h"
 #include "corvel/core/services/desktop_alerts.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
@@ -65,6 +66,12 @@ Startup::Steps Startup::defaultSteps() {
   };
   steps.alerts = [] { DesktopAlerts::setup(); };
   steps.tray = [](QWidget* window, bool minimized) { DesktopTray::instance().setup(window, minimized); };
+  steps.dependencies = []() -> AuthStateHolder* {
+    setupDependencies();
+    // The display preferences and the session state holder are looked up here once the session
+    // services are registered; until then the root view keeps waiting.
+    return nullptr;
+  };
   return steps;
 }
 

@@ -1,0 +1,81 @@
+#include "corvel/core/di/injection.h"
+
+#include "corvel/core/di/delegation_injection.h"
+
+namespace corvel {
+
+namespace {
+
+using di::Registry;
+
+// One function per subsystem, called in the table's order: each feature adds its own rows to
+// its own function. No recipe runs while registering, so the order changes nothing at run time.
+
+// Application core: the archive.
+void registerCoreServices(Registry&) {}
+
+// Sign-in, session and account settings.
+void registerSessionServices(Registry&) {}
+
+// Workspace frame and host bridge.
+void registerWorkspaceServices(Registry&) {}
+
+// Clients.
+void registerClientServices(Registry&) {}
+
+// Cases and opponents.
+void registerCaseServices(Registry&) {}
+
+// Sessions, office tasks, officer reports and reminders.
+void registerAgendaRecordServices(Registry&) {}
+
+// Employees and permissions.
+void registerEmployeeServices(Registry&) {}
+
+// Home, agenda, worksheet and notifications.
+void registerHomeServices(Registry&) {}
+
+// Documents and generated PDF files.
+void registerDocumentServices(Registry&) {}
+
+// Cooperation services, between the documents and the content services.
+void registerCooperationServices(Registry& registry) { setupDelegationDependencies(registry); }
+
+// Catalog, legal library, news and reference content.
+void registerContentServices(Registry&) {}
+
+// Legal writer and AI services.
+void registerWriterServices(Registry&) {}
+
+}  // namespace
+
+namespace di {
+
+bool holdsFirstRowOf(const Registry& registry, std::span<const Rows> rows) {
+  // Registering runs no recipe, so a scratch registry tells cheaply which type comes first.
+  Registry probe;
+  for (Rows row : rows) {
+    row(probe);
+    if (auto first = probe.firstRegistered()) return registry.isRegistered(*first);
+  }
+  return false;
+}
+
+}  // namespace di
+
+void setupDependencies(Registry& registry) {
+  static constexpr di::Rows table[] = {
+      registerCoreServices,     registerSessionServices,
+      registerWorkspaceServices, registerClientServices,
+      registerCaseServices,     registerAgendaRecordServices,
+      registerEmployeeServices, registerHomeServices,
+      registerDocumentServices, registerCooperationServices,
+      registerContentServices,  registerWriterServices,
+  };
+  // Until the session use cases, which mark a filled registry, are registered here, the first
+  // type of the table stands in for them.
+  if (di::holdsFirstRowOf(registry, table)) return;
+  for (di::Rows row : table) row(registry);
+}
+
+}  // namespace corvel
