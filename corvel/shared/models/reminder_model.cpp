@@ -94,21 +94,12 @@ bool ReminderModel::operator==(const ReminderModel& o) const {
 }
 
 size_t qHash(const ReminderModel& r, size_t seed) {
-  QtPrivate::QHashCombine combine;
-  seed = combine(seed, r.id);
-  seed = combine(seed, r.title);
-  seed = combine(seed, r.description);
-  seed = combine(seed, r.deadline.toMSecsSinceEpoch());
-  seed = combine(seed, r.startDate ? r.startDate->toMSecsSinceEpoch() : -1);
-  seed = combine(seed, r.location.value_or(QString()));
-  seed = combine(seed, r.requirements.value_or(QString()));
-  seed = combine(seed, int(r.status));
-  seed = combine(seed, r.progress);
-  seed = combine(seed, r.createdAt.toMSecsSinceEpoch());
-  seed = combine(seed, r.updatedAt.toMSecsSinceEpoch());
-  seed = combine(seed, r.notificationsEnabled);
-  for (const QDateTime& t : r.reminderTimes) seed = combine(seed, t.toMSecsSinceEpoch());
-  return seed;
+  size_t hash = qHashMulti(seed, r.id, r.title, r.description, r.deadline.toMSecsSinceEpoch(),
+                           r.startDate ? r.startDate->toMSecsSinceEpoch() : -1, r.location.value_or(QString()),
+                           r.requirements.value_or(QString()), int(r.status), r.progress, r.createdAt.toMSecsSinceEpoch(),
+                           r.updatedAt.toMSecsSinceEpoch(), r.notificationsEnabled);
+  for (const QDateTime& t : r.reminderTimes) hash = qHashMulti(hash, t.toMSecsSinceEpoch());
+  return hash;
 }
 
 }  // namespace corvel
