@@ -163,6 +163,7 @@ TEST_F(GlobalDbTest, ALockedFileIsNotMovedAside) {
   withRawDb(path, [&](QSqlDatabase& holder) {
     sql::exec(holder, QStringLiteral("CREATE TABLE keep (a TEXT)"));
     sql::exec(holder, QStringLiteral("BEGIN EXCLUSIVE"));
+    DbManager::setBusyTimeoutMs(50);
     try {
       DbManager::initGlobal();
       ADD_FAILURE() << "opened a file locked by another connection";

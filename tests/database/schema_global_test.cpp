@@ -4,7 +4,7 @@
 #include "tests/database/schema_test_support.h"
 
 namespace corvel::schema_test {
-namespace {
+namespace global_db {
 
 struct ExpectedTable {
   const char* name;
@@ -298,5 +298,5 @@ TEST(GlobalUpgrade, CurrentFileRunsNoStep) {
   EXPECT_EQ(rowCount(db, QStringLiteral("supreme_court_judgments")), 1);
 }
 
-}  // namespace
+}  // namespace global_db
 }  // namespace corvel::schema_test

@@ -7,7 +7,7 @@
 #include "tests/database/schema_test_support.h"
 
 namespace corvel::schema_test {
-namespace {
+namespace user_db {
 
 struct ExpectedTable {
   const char* name;
@@ -568,5 +568,5 @@ TEST_F(UserSchemaTest, CurrentFileRunsNoStep) {
   EXPECT_EQ(rowCount(db, QStringLiteral("ai_chat_conversations")), 0);
 }
 
-}  // namespace
+}  // namespace user_db
 }  // namespace corvel::schema_test

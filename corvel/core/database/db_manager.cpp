@@ -36,6 +36,7 @@ struct State {
   std::optional<QString> currentIdentifier;
   int openCount = 0;
   int connectionSerial = 0;  // never reset: every open gets a connection name of its own
+  int busyTimeoutMs = 5000;
 };
 
 State& state() {
@@ -71,6 +72,7 @@ QString openOnce(const QString& path, const FileKind& kind) {
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
       db.setDatabaseName(path);
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.busyTimeoutMs));
       if (!db.open()) {
         QSqlError error = db.lastError();
         throw SqlError(error.text().trimmed(), error.nativeErrorCode());
@@ -309,6 +311,9 @@ void DbManager::resetForTesting() {
   s.globalConnection.reset();
   s.currentIdentifier.reset();
   s.openCount = 0;
+  s.busyTimeoutMs = 5000;
 }
+
+void DbManager::setBusyTimeoutMs(int milliseconds) { state().busyTimeoutMs = milliseconds; }
 
 }  // namespace corvel

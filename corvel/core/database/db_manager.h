@@ -37,6 +37,9 @@ class DbManager {
   static int openCount();
   // Closes every handle and forgets all state (tests only).
   static void resetForTesting();
+  // How long an open waits for another connection's lock before it gives up (SQLite's busy time-out).
+  // Files opened afterwards use it; tests shorten it so a lock fails fast.
+  static void setBusyTimeoutMs(int milliseconds);
 
   DbManager() = delete;
 };

@@ -175,7 +175,7 @@ const QString kJudicialDistributionDetails = QStringLiteral(
     "updated_at TEXT NOT NULL, "
     "cached_at TEXT NOT NULL)");
 
-QString versionedPrefix(int version) {
+QString globalUpgradePrefix(int version) {
   return QStringLiteral("⚠️ Error during Global DB v%1 upgrade: ").arg(version);
 }
 
@@ -213,24 +213,24 @@ void upgradeGlobal(const QSqlDatabase& db, int oldVersion) {
                 [&] { sql::exec(db, QStringLiteral("DELETE FROM supreme_court_judgments")); });
 
   if (oldVersion < 5)
-    upgradeStep(versionedPrefix(5),
+    upgradeStep(globalUpgradePrefix(5),
                 QStringLiteral("✅ Global DB updated to version 5 (added judge_name to judicial_distributions)"), [&] {
                   sql::exec(db, QStringLiteral("ALTER TABLE judicial_distributions ADD COLUMN judge_name TEXT"));
                 });
 
   if (oldVersion < 6)
-    upgradeStep(versionedPrefix(6),
+    upgradeStep(globalUpgradePrefix(6),
                 QStringLiteral("✅ Global DB updated to version 6 (ensured local_key_values table exists)"),
                 [&] { sql::exec(db, kLocalKeyValues); });
 
   if (oldVersion < 7)
-    upgradeStep(versionedPrefix(7), QStringLiteral("✅ Global DB updated to version 7 (judgment type)"), [&] {
+    upgradeStep(globalUpgradePrefix(7), QStringLiteral("✅ Global DB updated to version 7 (judgment type)"), [&] {
       if (!sql::hasColumn(db, QStringLiteral("supreme_court_judgments"), QStringLiteral("judgment_type")))
         sql::exec(db, QStringLiteral("ALTER TABLE supreme_court_judgments ADD COLUMN judgment_type TEXT"));
     });
 
   if (oldVersion < 8)
-    upgradeStep(versionedPrefix(8), QStringLiteral("✅ Global DB updated to version 8 (distribution card fields)"), [&] {
+    upgradeStep(globalUpgradePrefix(8), QStringLiteral("✅ Global DB updated to version 8 (distribution card fields)"), [&] {
       const QStringList present = sql::columns(db, QStringLiteral("judicial_distributions"));
       for (const char* name : {"hall_number", "period", "numeric_jurisdiction", "qualitative_jurisdiction"}) {
         if (present.contains(QLatin1String(name))) continue;

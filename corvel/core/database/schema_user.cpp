@@ -503,7 +503,7 @@ void adoptOrphanAiMessages(const QSqlDatabase& db) {
   }
 }
 
-QString versionedPrefix(int version) {
+QString userUpgradePrefix(int version) {
   return QStringLiteral("⚠️ Error during User DB v%1 upgrade: ").arg(version);
 }
 
@@ -544,7 +544,7 @@ void upgradeUser(const QSqlDatabase& db, int oldVersion) {
                 [&] { sql::exec(db, QStringLiteral("ALTER TABLE client_with_cases RENAME TO clients_with_cases")); });
 
   if (oldVersion < 3)
-    upgradeStep(versionedPrefix(3), QStringLiteral("✅ User DB updated to version 3 (offline outbox + sync_status)"),
+    upgradeStep(userUpgradePrefix(3), QStringLiteral("✅ User DB updated to version 3 (offline outbox + sync_status)"),
                 [&] {
                   createOutboxTables(db);
                   addSyncStatusColumns(db);
@@ -552,19 +552,19 @@ void upgradeUser(const QSqlDatabase& db, int oldVersion) {
 
   if (oldVersion < 4)
     upgradeStep(
-        versionedPrefix(4), QStringLiteral("✅ User DB updated to version 4 (added user_type to employees)"), [&] {
+        userUpgradePrefix(4), QStringLiteral("✅ User DB updated to version 4 (added user_type to employees)"), [&] {
           sql::exec(db,
                     QStringLiteral("ALTER TABLE employees ADD COLUMN user_type TEXT NOT NULL DEFAULT 'AdminEmployee'"));
         });
 
   if (oldVersion < 5)
-    upgradeStep(versionedPrefix(5),
+    upgradeStep(userUpgradePrefix(5),
                 QStringLiteral("✅ User DB updated to version 5 (added file_reference_letter to client_poas)"), [&] {
                   sql::exec(db, QStringLiteral("ALTER TABLE client_poas ADD COLUMN file_reference_letter TEXT"));
                 });
 
   if (oldVersion < 6)
-    upgradeStep(versionedPrefix(6),
+    upgradeStep(userUpgradePrefix(6),
                 QStringLiteral("✅ User DB updated to version 6 (ai chat conversations + adopted old messages)"), [&] {
                   sql::exec(db, QStringLiteral("ALTER TABLE ai_chat_messages ADD COLUMN conversation_id INTEGER"));
                   createAiConversationsTable(db);
@@ -573,36 +573,36 @@ void upgradeUser(const QSqlDatabase& db, int oldVersion) {
 
   if (oldVersion < 7)
     upgradeStep(
-        versionedPrefix(7), QStringLiteral("✅ User DB updated to version 7 (ai chat message attachments)"),
+        userUpgradePrefix(7), QStringLiteral("✅ User DB updated to version 7 (ai chat message attachments)"),
         [&] { sql::exec(db, QStringLiteral("ALTER TABLE ai_chat_messages ADD COLUMN attachments_json TEXT")); });
 
   if (oldVersion < 8)
     upgradeStep(
-        versionedPrefix(8), QStringLiteral("✅ User DB updated to version 8 (administrative work done details)"),
+        userUpgradePrefix(8), QStringLiteral("✅ User DB updated to version 8 (administrative work done details)"),
         [&] { sql::exec(db, QStringLiteral("ALTER TABLE administrative_works ADD COLUMN done_details TEXT")); });
 
   if (oldVersion < 9)
-    upgradeStep(versionedPrefix(9), QStringLiteral("✅ User DB updated to version 9 (session_nature on sessions)"),
+    upgradeStep(userUpgradePrefix(9), QStringLiteral("✅ User DB updated to version 9 (session_nature on sessions)"),
                 [&] { ensureColumn(db, "sessions", "session_nature"); });
 
   if (oldVersion < 10)
-    upgradeStep(versionedPrefix(10), QStringLiteral("✅ User DB updated to version 10 (case_specialty on sessions)"),
+    upgradeStep(userUpgradePrefix(10), QStringLiteral("✅ User DB updated to version 10 (case_specialty on sessions)"),
                 [&] { ensureColumn(db, "sessions", "case_specialty"); });
 
   if (oldVersion < 11)
-    upgradeStep(versionedPrefix(11), QStringLiteral("✅ User DB updated to version 11 (full opponent data)"),
+    upgradeStep(userUpgradePrefix(11), QStringLiteral("✅ User DB updated to version 11 (full opponent data)"),
                 [&] { ensureColumn(db, "opponents", "data"); });
 
   if (oldVersion < 12)
-    upgradeStep(versionedPrefix(12), QStringLiteral("✅ User DB updated to version 12 (case type on cases)"),
+    upgradeStep(userUpgradePrefix(12), QStringLiteral("✅ User DB updated to version 12 (case type on cases)"),
                 [&] { ensureColumn(db, "cases", "lawyer"); });
 
   if (oldVersion < 13)
-    upgradeStep(versionedPrefix(13), QStringLiteral("✅ User DB updated to version 13 (expert report status)"),
+    upgradeStep(userUpgradePrefix(13), QStringLiteral("✅ User DB updated to version 13 (expert report status)"),
                 [&] { ensureColumn(db, "sessions", "expert_report_status"); });
 
   if (oldVersion < 14)
-    upgradeStep(versionedPrefix(14), QStringLiteral("✅ User DB updated to version 14 (follow-up work kind)"),
+    upgradeStep(userUpgradePrefix(14), QStringLiteral("✅ User DB updated to version 14 (follow-up work kind)"),
                 [&] { ensureColumn(db, "administrative_works", "follow_up_kind"); });
 }
 
