@@ -5,12 +5,13 @@
 #include "corvel/core/services/local_client_storage.h"
 #include "corvel/shared/models/client_details_models.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/json_test_helpers.h"
 
 namespace corvel {
 namespace {
 
-Json parse(const char* text) { return Json::parse(text); }
-std::string dump(const Json& j) { return json::dump(j).toStdString(); }
+using testing::dump;
+using testing::parse;
 
 TEST(ClientDetailsData, EmptyDocumentReadsEmptyInfoAndNoPowers) {
   const auto d = ClientDetailsData::fromJson(parse("{}"));

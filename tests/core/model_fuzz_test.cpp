@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <random>
@@ -19,9 +20,21 @@ std::optional<std::string> check(const QByteArray& bytes) {
   return fuzz::checkModels(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
 }
 
+// The corpus lives in the source tree; the build folders sit inside it, so it is found by walking
+// up from the test binary (or from the working folder).
+QDir corpusDir() {
+  for (QString start : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
+    for (QDir dir(start);; ) {
+      if (dir.exists(QStringLiteral("tests/fuzz/corpus"))) return QDir(dir.filePath(QStringLiteral("tests/fuzz/corpus")));
+      if (!dir.cdUp()) break;
+    }
+  }
+  return QDir();
+}
+
 QList<QByteArray> corpus() {
   QList<QByteArray> files;
-  const QDir dir(QStringLiteral(QT_TESTCASE_SOURCEDIR "/fuzz/corpus"));
+  const QDir dir = corpusDir();
   for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
     QFile file(dir.filePath(name));
     if (file.open(QIODevice::ReadOnly)) files << file.readAll();
@@ -77,7 +90,9 @@ TEST_F(ModelFuzz, CorpusReadsOnlyWithFormatErrorsAndStaysStable) {
 }
 
 TEST_F(ModelFuzz, EveryValueOfEverySeedSwappedForEveryKind) {
-  for (const QByteArray& bytes : corpus()) {
+  const auto files = corpus();
+  ASSERT_FALSE(files.isEmpty());
+  for (const QByteArray& bytes : files) {
     auto seed = json::parse(bytes);
     if (!seed) continue;
     std::vector<Json::json_pointer> places;

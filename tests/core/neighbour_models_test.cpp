@@ -14,12 +14,13 @@
 #include "corvel/features/judicial_agendas/data/models/judicial_agenda_model.h"
 #include "corvel/features/judicial_distributions/data/models/judicial_distribution_model.h"
 #include "corvel/features/sessions/data/models/session_model.h"
+#include "tests/support/json_test_helpers.h"
 
 namespace corvel {
 namespace {
 
-Json parse(const char* text) { return Json::parse(text); }
-std::string dump(const Json& j) { return json::dump(j).toStdString(); }
+using testing::dump;
+using testing::parse;
 
 TEST(SessionModel, CamelCaseFirstForCaseNumberAndFallbacksForOutcomeAndRequirements) {
   const auto m = SessionModel::fromJson(

@@ -11,12 +11,13 @@
 #include "corvel/shared/models/corporate_client_list_model.h"
 #include "corvel/shared/models/reminder_model.h"
 #include "corvel/shared/models/user_model.h"
+#include "tests/support/json_test_helpers.h"
 
 namespace corvel {
 namespace {
 
-Json parse(const char* text) { return Json::parse(text); }
-std::string dump(const Json& j) { return json::dump(j).toStdString(); }
+using testing::dump;
+using testing::parse;
 
 TEST(UserModel, WritesThirteenKeysInOrderAndDropsCanAddNewClient) {
   const Json in = parse(R"({"id": 5, "name": "n", "email": "e", "is_banned": 0, "created_at": "2024-03-01T10:15:00Z",

@@ -7,11 +7,12 @@
 #include "corvel/core/database/models/mappers/entity_mappers.h"
 #include "corvel/core/database/models/mappers/judicial_mappers.h"
 #include "corvel/core/utils/clock.h"
+#include "tests/support/json_test_helpers.h"
 
 namespace corvel {
 namespace {
 
-Json parse(const char* text) { return Json::parse(text); }
+using testing::parse;
 
 template <typename Row>
 Row throughMap(const Row& row) {

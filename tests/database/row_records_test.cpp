@@ -23,14 +23,15 @@
 #include "corvel/core/database/models/session_collection.h"
 #include "corvel/core/database/sql.h"
 #include "tests/database/database_fixture.h"
+#include "tests/support/json_test_helpers.h"
 
 namespace corvel {
 namespace {
 
 using testing::DatabaseTest;
 
-Json parse(const char* text) { return Json::parse(text); }
-std::string dump(const Json& j) { return json::dump(j).toStdString(); }
+using testing::dump;
+using testing::parse;
 
 class RowRecords : public DatabaseTest {
  protected:
