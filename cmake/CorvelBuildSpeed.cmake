@@ -32,6 +32,11 @@ endif()
 
 # Debug information and file names in objects must not carry the clone's folder either.
 add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" -pipe)
+# In a unity batch every source but the batch file counts as a header to GCC, so a class that holds a
+# type of its own file's anonymous namespace draws a warning that means nothing here.
+if(CORVEL_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 
 # --- Linker -----------------------------------------------------------------------------------------
 if(CORVEL_FAST_LINKER)

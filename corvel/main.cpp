@@ -1,16 +1,14 @@
-#include <QFont>
-
 #include "corvel/app/startup.h"
+#include "desktop_workspace/src/design/theme.h"
 
 int main(int argc, char** argv) {
   corvel::CorvelApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("corvel"));
   QApplication::setApplicationDisplayName(QStringLiteral("كورفيل"));
   QApplication::setLayoutDirection(Qt::RightToLeft);
-  // Installed families named explicitly: a missing family makes Qt build font aliases at start.
-  QFont font(QStringLiteral("Noto Sans Arabic"), 10);
-  font.setFamilies({QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans")});
-  QApplication::setFont(font);
+  // Fusion, the installed text families (a missing family makes Qt build font aliases at
+  // start) and the icon font.
+  desktop_workspace::installApplicationLook();
 
   corvel::installErrorHooks();
   corvel::Startup startup(corvel::Startup::defaultSteps());

@@ -5,13 +5,10 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "desktop_workspace/src/bidi.h"
+#include "desktop_workspace/src/design/theme.h"
 
 namespace corvel {
 namespace {
-const QColor kSeed(0x30, 0x4B, 0x6D);
-const QColor kPageBackground(0xF4, 0xF3, 0xF0);
-const QColor kErrorRed(0xD3, 0x2F, 0x2F);
 
 QPixmap errorIcon(int size) {
   QPixmap pixmap(size, size);
@@ -19,7 +16,7 @@ QPixmap errorIcon(int size) {
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(kErrorRed);
+  painter.setBrush(desktop_workspace::rgba(desktop_workspace::lightTokens().error));
   painter.drawEllipse(QRectF(2, 2, size - 4, size - 4));
   painter.setBrush(Qt::white);
   const qreal w = size * 0.12;
@@ -45,12 +42,7 @@ WaitingPage::WaitingPage(QWidget* parent) : QWidget(parent) {
 SignedOutShell::SignedOutShell(QWidget* page, QWidget* parent) : QWidget(parent), page_(page) {
   setObjectName(QStringLiteral("signedOutShell"));
   setLayoutDirection(Qt::RightToLeft);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kPageBackground);
-  palette.setColor(QPalette::Highlight, kSeed);
-  palette.setColor(QPalette::Button, kSeed.lighter(190));
-  setPalette(palette);
+  desktop_workspace::applyTheme(this, desktop_workspace::signedOutTheme());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(page_);
@@ -76,8 +68,12 @@ StartupFailedView::StartupFailedView(const std::optional<QString>& logPath, QWid
   auto* hint = new QLabel(QStringLiteral("أرسل ملف السجل التالي للدعم الفني:"), this);
   hint->setObjectName(QStringLiteral("startupFailedHint"));
 
-  auto* path = new QLabel(logPath ? desktop_workspace::isolate(*logPath) : QStringLiteral("غير متاح"), this);
+  // The path keeps its own left-to-right order through the label's direction: isolating marks in
+  // the text would be copied along with it, and the pasted path would not open.
+  auto* path = new QLabel(logPath.value_or(QStringLiteral("غير متاح")), this);
   path->setObjectName(QStringLiteral("startupFailedPath"));
+  if (logPath) path->setLayoutDirection(Qt::LeftToRight);
+  path->setTextFormat(Qt::PlainText);
   path->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   path->setAlignment(Qt::AlignCenter);
 

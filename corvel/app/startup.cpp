@@ -7,6 +7,8 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/services/desktop_alerts.h"
+#include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
 
 namespace corvel {
@@ -61,6 +63,8 @@ Startup::Steps Startup::defaultSteps() {
     configureDesktopDatabaseFactory();
     DbManager::initGlobal();
   };
+  steps.alerts = [] { DesktopAlerts::setup(); };
+  steps.tray = [](QWidget* window, bool minimized) { DesktopTray::instance().setup(window, minimized); };
   return steps;
 }
 
@@ -86,19 +90,31 @@ void Startup::fail(const QString& stageName, std::exception_ptr error) {
   show(new StartupFailedView(StartupLog::path()), QString());
 }
 
-void Startup::show(QWidget* content, const QString& title) {
+void Startup::ensureWindow() {
+  if (window_) return;
   window_ = std::make_unique<QWidget>();
   window_->setObjectName(QStringLiteral("mainWindow"));
-  window_->setWindowTitle(title);
   window_->setLayoutDirection(Qt::RightToLeft);
   window_->resize(1280, 800);
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void Startup::show(QWidget* content, const QString& title) {
+  ensureWindow();
+  // One main window for the whole run: the tray holds on to it.
+  QLayout* layout = window_->layout();
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  window_->setWindowTitle(title);
   layout->addWidget(content);
   window_->show();
 }
 
 bool Startup::run(const QStringList& arguments) {
+  ensureWindow();
   try {
     if (steps_.database) steps_.database();
   } catch (...) {
@@ -108,7 +124,7 @@ bool Startup::run(const QStringList& arguments) {
 
   runOptional(stage::kAlerts, steps_.alerts);
   const bool minimized = arguments.contains(QStringLiteral("--minimized"));
-  if (steps_.tray) runOptional(stage::kTray, [&] { steps_.tray(minimized); });
+  if (steps_.tray) runOptional(stage::kTray, [&] { steps_.tray(window_.get(), minimized); });
 
   AuthStateHolder* session = nullptr;
   try {

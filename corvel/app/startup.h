@@ -41,7 +41,8 @@ class Startup {
   struct Steps {
     std::function<void()> database;          // address check, SQLite set-up, global database
     std::function<void()> alerts;            // optional
-    std::function<void(bool minimized)> tray;  // optional
+    // optional; given the main window, which exists (hidden) from the start of the run
+    std::function<void(QWidget* window, bool minimized)> tray;
     // Fills the services and starts the session restore; gives the session state holder.
     std::function<AuthStateHolder*()> dependencies;
     RootPages pages;
@@ -60,6 +61,7 @@ class Startup {
  private:
   void runOptional(const QString& stageName, const std::function<void()>& step);
   void fail(const QString& stageName, std::exception_ptr error);
+  void ensureWindow();
   void show(QWidget* content, const QString& title);
 
   Steps steps_;

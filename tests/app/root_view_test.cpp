@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QTest>
 
 #include "corvel/app/app.h"
+#include "desktop_workspace/src/design/theme.h"
 
 using namespace corvel;
 
@@ -127,6 +131,30 @@ TEST(RootView, SignedInShowsWorkspaceForOfficeUsersAndPortalForClients) {
   session.set(AuthSignedIn{user(QStringLiteral("ClientIndividual")), false});
   EXPECT_EQ(app.content()->objectName(), QStringLiteral("clientPortalPage"));
   EXPECT_EQ(log.portal, 1);
+}
+
+TEST(RootView, SignedOutFrameWearsItsOwnTheme) {
+  TestSession session;
+  CorvelApp app(&session, RootPages{});
+  QWidget* frame = app.content();
+  EXPECT_EQ(frame->palette().color(QPalette::Window).rgba(), 0xFFF4F3F0u);
+  EXPECT_EQ(frame->palette().color(QPalette::Highlight).rgba(), 0xFF304B6Du);
+  EXPECT_EQ(desktop_workspace::tokensFor(frame->findChild<QWidget*>(QStringLiteral("waitingSpinner"))).name,
+            desktop_workspace::ThemeName::signedOut);
+}
+
+TEST(FailureScreen, CopiedLogPathHasNoDirectionMarks) {
+  const QString logPath = QStringLiteral("/home/office/.local/share/corvel/logs/startup.log");
+  StartupFailedView view(logPath);
+  view.show();
+  auto* label = view.findChild<QLabel*>(QStringLiteral("startupFailedPath"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->layoutDirection(), Qt::LeftToRight);
+  QApplication::clipboard()->clear();
+  label->setFocus();
+  QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), logPath);
 }
 
 TEST(RootView, WithoutPagesSignedOutWaitsInItsFrame) {

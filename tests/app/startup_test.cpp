@@ -9,6 +9,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
 #include "corvel/core/utils/clock.h"
 #include "tests/support/temp_support_dir.h"
@@ -77,9 +78,11 @@ TEST_F(StartupTest, StagesRunInOrderAndOptionalFailuresAreLoggedUnderTheirName) 
     throw Failing("no notifications here");
   };
   bool minimizedSeen = false;
-  steps.tray = [&](bool minimized) {
+  QWidget* trayWindow = nullptr;
+  steps.tray = [&](QWidget* window, bool minimized) {
     order.push_back(QStringLiteral("tray"));
     minimizedSeen = minimized;
+    trayWindow = window;
   };
   steps.dependencies = [&]() -> AuthStateHolder* {
     order.push_back(QStringLiteral("dependencies"));
@@ -89,6 +92,8 @@ TEST_F(StartupTest, StagesRunInOrderAndOptionalFailuresAreLoggedUnderTheirName) 
   EXPECT_TRUE(startup.run({QStringLiteral("corvel"), QStringLiteral("--minimized")}));
   EXPECT_EQ(order, (std::vector<QString>{"database", "alerts", "tray", "dependencies"}));
   EXPECT_TRUE(minimizedSeen);
+  ASSERT_NE(trayWindow, nullptr);
+  EXPECT_EQ(trayWindow, startup.window());  // the tray keeps the window the application is shown in
   EXPECT_FALSE(startup.failed());
   EXPECT_NE(startup.window()->findChild<CorvelApp*>(), nullptr);
 
@@ -103,7 +108,7 @@ TEST_F(StartupTest, RequiredFailureShowsTheFailureScreenAndStopsLaterStages) {
   Startup::Steps steps;
   steps.database = [] { throw Failing("disk gone"); };
   steps.alerts = [&] { laterRan = true; };
-  steps.tray = [&](bool) { laterRan = true; };
+  steps.tray = [&](QWidget*, bool) { laterRan = true; };
   steps.dependencies = [&]() -> AuthStateHolder* {
     laterRan = true;
     return nullptr;
@@ -164,6 +169,16 @@ TEST_F(StartupTest, DefaultStartOpensTheGlobalDatabaseUnderTheApiHost) {
   EXPECT_TRUE(startup.run({}));
   const QString host = AppConfig::apiUri().host();
   EXPECT_TRUE(QFile::exists(support.filePath(QStringLiteral("databases/") + host + QStringLiteral("/global.db"))));
+  EXPECT_TRUE(readLog(support).isEmpty());
+}
+
+TEST_F(StartupTest, WithoutATrayHostTheWindowClosesAndNothingIsLogged) {
+  Startup startup(Startup::defaultSteps());
+  ASSERT_TRUE(startup.run({QStringLiteral("corvel"), QStringLiteral("--minimized")}));
+  EXPECT_FALSE(DesktopTray::instance().isReady());
+  EXPECT_TRUE(startup.window()->isVisible());  // the flag changes nothing yet
+  EXPECT_TRUE(startup.window()->close());
+  EXPECT_FALSE(startup.window()->isVisible());
   EXPECT_TRUE(readLog(support).isEmpty());
 }
 

@@ -69,7 +69,7 @@ TEST(ClientWithCasesModel, CasesAsObjectKeepOnlyObjectValuesAndBothNationalIds) 
   EXPECT_EQ(m.cases[0].id, QStringLiteral("7"));
   EXPECT_EQ(m.cases[0].year, QStringLiteral("2024"));
   EXPECT_EQ(m.nationalId, QStringLiteral("a"));
-  EXPECT_EQ(m.nationalIdAlt, QStringLiteral("b"));
+  EXPECT_EQ(m.nationalIdSecond, QStringLiteral("b"));
   EXPECT_EQ(dump(m.toJson()),
             R"({"id":"1","name":"","type":"","nationalId":"a","national_id":"b","cases":[{"id":"7","case_title":"A",)"
             R"("case_namber":"","year":"2024","judge":null,"champer":null,"court":null,"Opponent":null,)"

@@ -1,9 +1,9 @@
 #include "corvel/core/utils/json_kit.h"
 
-#include <QRegularExpression>
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "desktop_workspace/src/contracts/text_rules.h"
 
 namespace corvel {
 namespace json {
@@ -55,75 +55,9 @@ std::optional<Json> parse(const QByteArray& utf8) {
 
 std::optional<Json> parse(const QString& text) { return parse(text.toUtf8()); }
 
-QString doubleText(double value) {
-  if (std::isnan(value)) return QStringLiteral("NaN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-  if (value == 0) return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+QString doubleText(double value) { return desktop_workspace::doubleText(value); }
 
-  // Shortest round-trip digits, then laid out the way the server's runtime prints doubles.
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  std::string sci(buffer, result.ptr);
-  bool negative = sci.front() == '-';
-  if (negative) sci.erase(0, 1);
-  auto ePos = sci.find('e');
-  std::string mantissa = sci.substr(0, ePos);
-  int exponent = std::stoi(sci.substr(ePos + 1));
-  std::string digits;
-  for (char c : mantissa)
-    if (c != '.') digits += c;
-
-  std::string out;
-  double magnitude = std::fabs(value);
-  if (magnitude >= 1e21 || magnitude < 1e-6) {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += "e";
-    out += exponent >= 0 ? "+" : "-";
-    out += std::to_string(std::abs(exponent));
-  } else if (exponent >= 0) {
-    int intDigits = exponent + 1;
-    if (int(digits.size()) <= intDigits) {
-      out = digits + std::string(size_t(intDigits - int(digits.size())), '0') + ".0";
-    } else {
-      out = digits.substr(0, size_t(intDigits)) + "." + digits.substr(size_t(intDigits));
-    }
-  } else {
-    out = "0." + std::string(size_t(-exponent - 1), '0') + digits;
-  }
-  if (negative) out.insert(out.begin(), '-');
-  return QString::fromStdString(out);
-}
-
-QString textForm(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
-      return QStringLiteral("null");
-    case Json::value_t::boolean:
-      return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::number_integer:
-      return QString::number(value.get<qint64>());
-    case Json::value_t::number_unsigned:
-      return QString::number(value.get<quint64>());
-    case Json::value_t::number_float:
-      return doubleText(value.get<double>());
-    case Json::value_t::string:
-      return toQString(value.get_ref<const std::string&>());
-    case Json::value_t::array: {
-      QStringList parts;
-      for (const auto& item : value) parts << textForm(item);
-      return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-    }
-    case Json::value_t::object: {
-      QStringList parts;
-      for (auto it = value.begin(); it != value.end(); ++it)
-        parts << toQString(it.key()) + QStringLiteral(": ") + textForm(it.value());
-      return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
-    }
-    default:
-      return QString();
-  }
-}
+QString textForm(const Json& value) { return desktop_workspace::textForm(value); }
 
 const Json* find(const Json& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
@@ -345,60 +279,22 @@ QString local(const QDateTime& time) {
 
 QString localNow() { return local(QDateTime::currentDateTime()); }
 
-namespace {
-struct ParsedIso {
-  QDate date;
-  QTime time;
-  bool zoned = false;
-  int offsetSeconds = 0;
-};
-
-std::optional<ParsedIso> parseParts(const QString& raw) {
-  static const QRegularExpression pattern(QStringLiteral(
-      R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?\s?(Z|[+-]\d\d(?::?\d\d)?)?)?$)"),
-      QRegularExpression::CaseInsensitiveOption);
-  const QString text = raw.trimmed();
-  auto m = pattern.match(text);
-  if (!m.hasMatch()) return std::nullopt;
-  QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-  if (!date.isValid()) return std::nullopt;
-  int h = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
-  int mi = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
-  int s = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
-  int ms = 0;
-  if (!m.captured(7).isEmpty()) ms = (m.captured(7) + QStringLiteral("00")).left(3).toInt();
-  if (h == 24 && mi == 0 && s == 0 && ms == 0) {
-    date = date.addDays(1);
-    h = 0;
-  }
-  QTime time(h, mi, s, ms);
-  if (!time.isValid()) return std::nullopt;
-  ParsedIso parts{date, time, false, 0};
-  const QString zone = m.captured(8);
-  if (zone.isEmpty()) return parts;
-  parts.zoned = true;
-  if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
-    QString digits = zone.mid(1).remove(QLatin1Char(':'));
-    int offset = digits.left(2).toInt() * 3600 + (digits.size() >= 4 ? digits.mid(2, 2).toInt() * 60 : 0);
-    if (zone.startsWith(QLatin1Char('-'))) offset = -offset;
-    parts.offsetSeconds = offset;
-  }
-  return parts;
-}
-}  // namespace
-
-std::optional<QDateTime> parse(const QString& raw) {
-  auto parts = parseParts(raw);
-  if (!parts) return std::nullopt;
-  if (!parts->zoned) return QDateTime(parts->date, parts->time);
-  return QDateTime(parts->date, parts->time, Qt::OffsetFromUTC, parts->offsetSeconds).toLocalTime();
-}
+std::optional<QDateTime> parse(const QString& text) { return desktop_workspace::parseIsoDateTime(text); }
 
 std::optional<QDateTime> parseKeepingZone(const QString& raw) {
-  auto parts = parseParts(raw);
-  if (!parts) return std::nullopt;
-  if (!parts->zoned) return QDateTime(parts->date, parts->time);
-  return QDateTime(parts->date, parts->time, Qt::OffsetFromUTC, parts->offsetSeconds).toUTC();
+  auto parsed = desktop_workspace::parseIsoDateTime(raw);
+  if (!parsed) return std::nullopt;
+  // A text that reads has only digits and ":.," in its time part, so a zone shows as a letter Z
+  // or a sign after the blank or "T" that ends the date.
+  const QString text = raw.trimmed();
+  qsizetype separator = text.indexOf(QLatin1Char('T'));
+  if (separator < 0) separator = text.indexOf(QLatin1Char(' '));
+  bool zoned = false;
+  if (separator > 0) {
+    for (QChar c : QStringView(text).mid(separator + 1))
+      if (c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-')) zoned = true;
+  }
+  return zoned ? parsed->toUTC() : *parsed;
 }
 
 QString write(const QDateTime& time) {

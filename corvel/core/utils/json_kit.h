@@ -128,7 +128,8 @@ namespace iso {
 QString localNow();
 QString local(const QDateTime& time);
 // Reads ISO-8601 texts as the server writes them: date only, "T" or blank separator, fractions
-// of any length, "Z" or an offset (converted to local time). nullopt when unreadable.
+// of any length, "Z" or an offset (converted to local time). nullopt when unreadable. A plain
+// date is the start of that day, and a time that daylight saving skips moves past the jump.
 std::optional<QDateTime> parse(const QString& text);
 
 // Reads like parse() but keeps the zone kind: a text with "Z" or an offset is held as UTC, a

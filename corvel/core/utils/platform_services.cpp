@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <utility>
@@ -47,6 +48,17 @@ bool SystemPlatformServices::openUrl(const QUrl& url) {
 void SystemPlatformServices::setClipboardText(const QString& text) {
   if (qGuiApp == nullptr) return;
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+void SystemPlatformServices::setClipboardSecret(const QString& text) {
+  if (qGuiApp == nullptr) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return;
+  auto* data = new QMimeData();
+  data->setText(text);
+  // The hint that KDE's and other clipboard managers read to leave a copy out of their history.
+  data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+  clipboard->setMimeData(data);
 }
 
 bool SystemPlatformServices::shareText(const QString&) { return false; }

@@ -15,6 +15,8 @@ class PlatformServices {
   // False when the system could not open the address (no handler for its scheme, no browser).
   virtual bool openUrl(const QUrl& url) = 0;
   virtual void setClipboardText(const QString& text) = 0;
+  // A copy that clipboard managers are asked not to keep in their history (a password).
+  virtual void setClipboardSecret(const QString& text) { setClipboardText(text); }
   // Hands the text to the system's share sheet; false when there is none or it refused.
   virtual bool shareText(const QString& text) = 0;
 };
@@ -25,6 +27,7 @@ class SystemPlatformServices final : public PlatformServices {
  public:
   bool openUrl(const QUrl& url) override;
   void setClipboardText(const QString& text) override;
+  void setClipboardSecret(const QString& text) override;
   bool shareText(const QString& text) override;
 };
 

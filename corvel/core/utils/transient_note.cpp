@@ -6,9 +6,10 @@
 #include <algorithm>
 
 namespace corvel {
+namespace {
 
-void showTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration) {
-  if (view == nullptr || !view->isVisible()) return;
+QLabel* makeNote(QWidget* view, const QString& text, std::chrono::milliseconds duration) {
+  if (view == nullptr || !view->isVisible()) return nullptr;
   QWidget* window = view->window();
   auto* note = new QLabel(text, window);
   note->setObjectName(QString::fromLatin1(transientNoteObjectName));
@@ -27,6 +28,23 @@ void showTransientNote(QWidget* view, const QString& text, std::chrono::millisec
   note->show();
   note->raise();
   QTimer::singleShot(duration, note, &QObject::deleteLater);
+  return note;
+}
+
+}  // namespace
+
+void showTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration) {
+  makeNote(view, text, duration);
+}
+
+void showTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration,
+                       const QColor& background) {
+  QLabel* note = makeNote(view, text, duration);
+  if (note == nullptr) return;
+  QPalette palette = note->palette();
+  palette.setColor(QPalette::ToolTipBase, background);
+  palette.setColor(QPalette::ToolTipText, palette.color(QPalette::HighlightedText));
+  note->setPalette(palette);
 }
 
 }  // namespace corvel

@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 
+class QColor;
 class QWidget;
 
 namespace corvel {
@@ -13,5 +14,8 @@ inline constexpr const char* transientNoteObjectName = "transientNote";
 // Shows the text over the window of the view for the given time; nothing when the view is not
 // shown. The note is owned by the window and vanishes with it.
 void showTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration);
+// The same on the given background, in the text colour of highlighted items.
+void showTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration,
+                       const QColor& background);
 
 }  // namespace corvel

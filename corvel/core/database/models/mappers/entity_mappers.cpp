@@ -443,14 +443,14 @@ NotificationEntity NotificationCollectionMapper::toEntity(const NotificationColl
 
 // --- Clients with their cases
 
-CaseEmbedded CaseModelCwcMapper::toEmbedded(const ClientWithCasesCaseModel& m) {
+CaseEmbedded CaseModelCwcMapper::toEmbedded(const ClientCaseEntry& m) {
   CaseEmbedded e;
   e.id = m.id;
   e.caseTitle = m.caseTitle;
-  e.caseNumber = m.caseNumber;
+  e.caseNumber = m.caseNamber;
   e.year = m.year;
   e.judge = m.judge;
-  e.chamber = m.chamber;
+  e.chamber = m.champer;
   e.court = m.court;
   e.opponent = m.opponent;
   e.opponentId = m.opponentId;
@@ -459,14 +459,14 @@ CaseEmbedded CaseModelCwcMapper::toEmbedded(const ClientWithCasesCaseModel& m) {
   return e;
 }
 
-ClientWithCasesCaseModel CaseEmbeddedMapper::toModel(const CaseEmbedded& e) {
-  ClientWithCasesCaseModel m;
+ClientCaseEntry CaseEmbeddedMapper::toModel(const CaseEmbedded& e) {
+  ClientCaseEntry m;
   m.id = orEmpty(e.id);
   m.caseTitle = orEmpty(e.caseTitle);
-  m.caseNumber = orEmpty(e.caseNumber);
+  m.caseNamber = orEmpty(e.caseNumber);
   m.year = orEmpty(e.year);
   m.judge = e.judge;
-  m.chamber = e.chamber;
+  m.champer = e.chamber;
   m.court = e.court;
   m.opponent = e.opponent;
   m.opponentId = e.opponentId;
@@ -481,7 +481,7 @@ ClientWithCasesCollection ClientWithCasesMapper::toCollection(const ClientWithCa
   r.name = m.name;
   r.type = m.type;
   r.nationalId = m.nationalId;
-  r.nationalIdAlt = m.nationalIdAlt;
+  r.nationalIdAlt = m.nationalIdSecond;
   QList<CaseEmbedded> cases;
   for (const auto& c : m.cases) cases << CaseModelCwcMapper::toEmbedded(c);
   r.cases = cases;
@@ -495,7 +495,7 @@ ClientWithCasesModel ClientWithCasesCollectionMapper::toModel(const ClientWithCa
   m.name = r.name;
   m.type = r.type;
   m.nationalId = r.nationalId;
-  m.nationalIdAlt = r.nationalIdAlt;
+  m.nationalIdSecond = r.nationalIdAlt;
   if (r.cases)
     for (const CaseEmbedded& e : *r.cases) m.cases << CaseEmbeddedMapper::toModel(e);
   return m;

@@ -98,10 +98,10 @@ struct NotificationCollectionMapper {
 };
 
 struct CaseModelCwcMapper {
-  static CaseEmbedded toEmbedded(const ClientWithCasesCaseModel& model);
+  static CaseEmbedded toEmbedded(const ClientCaseEntry& model);
 };
 struct CaseEmbeddedMapper {
-  static ClientWithCasesCaseModel toModel(const CaseEmbedded& embedded);
+  static ClientCaseEntry toModel(const CaseEmbedded& embedded);
 };
 struct ClientWithCasesMapper {
   static ClientWithCasesCollection toCollection(const ClientWithCasesModel& model);

@@ -1,66 +1,72 @@
 #include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
 
 namespace corvel {
+namespace {
 
-ClientWithCasesCaseModel ClientWithCasesCaseModel::fromJson(const Json& j) {
-  ClientWithCasesCaseModel m;
-  m.id = json::text(j, {"id"});
-  m.caseTitle = json::text(j, {"case_title"});
-  m.caseNumber = json::text(j, {"case_namber"});
-  m.year = json::text(j, {"year"});
-  m.judge = json::optText(j, {"judge"});
-  m.chamber = json::optText(j, {"champer"});
-  m.court = json::optText(j, {"court"});
-  m.opponent = json::optText(j, {"Opponent"});
-  m.opponentId = json::optText(j, {"Opponent_id"});
-  m.opponentSubject = json::optText(j, {"Opponent_Subject"});
-  m.courtDegreeType = json::optText(j, {"court_degree_type"});
-  return m;
+Json optionalText(const std::optional<QString>& text) { return text ? Json(json::toStd(*text)) : Json(nullptr); }
+
+}  // namespace
+
+ClientCaseEntry ClientCaseEntry::fromJson(const Json& json) {
+  ClientCaseEntry entry;
+  entry.id = json::text(json, {"id"});
+  entry.caseTitle = json::text(json, {"case_title"});
+  entry.caseNamber = json::text(json, {"case_namber"});
+  entry.year = json::text(json, {"year"});
+  entry.judge = json::optText(json, {"judge"});
+  entry.champer = json::optText(json, {"champer"});
+  entry.court = json::optText(json, {"court"});
+  entry.opponent = json::optText(json, {"Opponent"});
+  entry.opponentId = json::optText(json, {"Opponent_id"});
+  entry.opponentSubject = json::optText(json, {"Opponent_Subject"});
+  entry.courtDegreeType = json::optText(json, {"court_degree_type"});
+  return entry;
 }
 
-Json ClientWithCasesCaseModel::toJson() const {
-  Json j = Json::object();
-  j["id"] = json::str(id);
-  j["case_title"] = json::str(caseTitle);
-  j["case_namber"] = json::str(caseNumber);
-  j["year"] = json::str(year);
-  j["judge"] = json::orNull(judge);
-  j["champer"] = json::orNull(chamber);
-  j["court"] = json::orNull(court);
-  j["Opponent"] = json::orNull(opponent);
-  j["Opponent_id"] = json::orNull(opponentId);
-  j["Opponent_Subject"] = json::orNull(opponentSubject);
-  j["court_degree_type"] = json::orNull(courtDegreeType);
-  return j;
+Json ClientCaseEntry::toJson() const {
+  Json out = Json::object();
+  out["id"] = json::toStd(id);
+  out["case_title"] = json::toStd(caseTitle);
+  out["case_namber"] = json::toStd(caseNamber);
+  out["year"] = json::toStd(year);
+  out["judge"] = optionalText(judge);
+  out["champer"] = optionalText(champer);
+  out["court"] = optionalText(court);
+  out["Opponent"] = optionalText(opponent);
+  out["Opponent_id"] = optionalText(opponentId);
+  out["Opponent_Subject"] = optionalText(opponentSubject);
+  out["court_degree_type"] = optionalText(courtDegreeType);
+  return out;
 }
 
-ClientWithCasesModel ClientWithCasesModel::fromJson(const Json& j) {
-  ClientWithCasesModel m;
-  m.id = json::text(j, {"id"});
-  m.name = json::text(j, {"name"});
-  m.type = json::text(j, {"type"});
-  m.nationalId = json::optText(j, {"nationalId"});
-  m.nationalIdAlt = json::optText(j, {"national_id"});
-  const Json* cases = json::find(j, "cases");
-  if (cases && (cases->is_array() || cases->is_object())) {
-    // Items that are not objects are skipped, whether the list came as a list or keyed by id.
-    for (const Json& item : json::safeList(cases))
-      if (item.is_object()) m.cases << CaseModel::fromJson(item);
+ClientWithCasesModel ClientWithCasesModel::fromJson(const Json& json) {
+  ClientWithCasesModel model;
+  model.id = json::text(json, {"id"});
+  model.name = json::text(json, {"name"});
+  model.type = json::text(json, {"type"});
+  model.nationalId = json::optText(json, {"nationalId"});
+  model.nationalIdSecond = json::optText(json, {"national_id"});
+  if (const Json* cases = json::find(json, "cases")) {
+    if (cases->is_array() || cases->is_object()) {
+      for (const auto& item : cases->items()) {
+        if (item.value().is_object()) model.cases.append(ClientCaseEntry::fromJson(item.value()));
+      }
+    }
   }
-  return m;
+  return model;
 }
 
 Json ClientWithCasesModel::toJson() const {
-  Json j = Json::object();
-  j["id"] = json::str(id);
-  j["name"] = json::str(name);
-  j["type"] = json::str(type);
-  j["nationalId"] = json::orNull(nationalId);
-  j["national_id"] = json::orNull(nationalIdAlt);
+  Json out = Json::object();
+  out["id"] = json::toStd(id);
+  out["name"] = json::toStd(name);
+  out["type"] = json::toStd(type);
+  out["nationalId"] = optionalText(nationalId);
+  out["national_id"] = optionalText(nationalIdSecond);
   Json list = Json::array();
-  for (const CaseModel& c : cases) list.push_back(c.toJson());
-  j["cases"] = std::move(list);
-  return j;
+  for (const ClientCaseEntry& entry : cases) list.push_back(entry.toJson());
+  out["cases"] = std::move(list);
+  return out;
 }
 
 }  // namespace corvel

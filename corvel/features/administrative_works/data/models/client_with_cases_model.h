@@ -1,5 +1,6 @@
 #pragma once
-// A client with its cases, as the task, report and expert-session pickers offer them.
+// A client with its cases, as the task, report and expert-session forms offer them in their
+// client picker. Keys are the server's, misspellings and capitals included.
 
 #include <QList>
 #include <QString>
@@ -9,36 +10,37 @@
 
 namespace corvel {
 
-// One case of a picker client. A smaller cousin of the shared CaseModel, with its own keys.
-struct ClientWithCasesCaseModel {
+// One case of such a client (a smaller record than the shared case model).
+struct ClientCaseEntry {
   QString id;
-  QString caseTitle;
-  QString caseNumber;
+  QString caseTitle;   // "case_title"
+  QString caseNamber;  // "case_namber"
   QString year;
   std::optional<QString> judge;
-  std::optional<QString> chamber;
+  std::optional<QString> champer;
   std::optional<QString> court;
-  std::optional<QString> opponent;
-  std::optional<QString> opponentId;
-  std::optional<QString> opponentSubject;
-  std::optional<QString> courtDegreeType;
+  std::optional<QString> opponent;         // "Opponent"
+  std::optional<QString> opponentId;       // "Opponent_id"
+  std::optional<QString> opponentSubject;  // "Opponent_Subject"
+  std::optional<QString> courtDegreeType;  // "court_degree_type"
 
-  static ClientWithCasesCaseModel fromJson(const Json& json);
+  static ClientCaseEntry fromJson(const Json& json);
   Json toJson() const;
+  bool operator==(const ClientCaseEntry&) const = default;
 };
 
 struct ClientWithCasesModel {
-  using CaseModel = ClientWithCasesCaseModel;
-
   QString id;
   QString name;
-  QString type;  // "شركة", "company" and "corporate" mark a company
-  std::optional<QString> nationalId;
-  std::optional<QString> nationalIdAlt;  // the second national id key, "national_id"
-  QList<CaseModel> cases;
+  QString type;
+  std::optional<QString> nationalId;        // "nationalId"
+  std::optional<QString> nationalIdSecond;  // "national_id", kept apart from the first
+  QList<ClientCaseEntry> cases;
 
+  // "cases" may be a list or an object of cases; other elements are dropped.
   static ClientWithCasesModel fromJson(const Json& json);
   Json toJson() const;
+  bool operator==(const ClientWithCasesModel&) const = default;
 };
 
 }  // namespace corvel

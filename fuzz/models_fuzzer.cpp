@@ -1,4 +1,4 @@
-// libFuzzer entry over the JSON kit, the models and the row records (see scripts/fuzz-models).
+// libFuzzer entry: every input goes through the model and row readers (see tests/support/model_fuzz.h).
 
 #include <QtGlobal>
 #include <cstdio>

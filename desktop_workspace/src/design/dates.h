@@ -1,0 +1,15 @@
+#pragma once
+// Arabic date labels with Western digits. QLocale("ar") would print Arabic-Indic digits and put
+// direction marks into the text, so the labels are put together by hand.
+
+#include <QDate>
+#include <QString>
+
+namespace desktop_workspace {
+
+QString weekdayName(const QDate& date);  // "الجمعة"
+QString monthLabel(const QDate& date);   // "مارس 2025"
+QString fullDate(const QDate& date);     // "الجمعة، 7 مارس 2025"
+QString shortDate(const QDate& date);    // "07-03-2025"
+
+}  // namespace desktop_workspace

@@ -1,0 +1,34 @@
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "desktop_workspace/src/design/elements.h"
+
+namespace desktop_workspace {
+
+SectionHeading::SectionHeading(const QString& title, const QString& subtitle, QWidget* trailing, const Metrics& metrics,
+                               QWidget* parent)
+    : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, metrics.px(16));
+  row->setSpacing(metrics.px(12));
+
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(metrics.px(2));
+  auto* heading = new QLabel(title);
+  heading->setObjectName(QStringLiteral("sectionHeadingTitle"));
+  heading->setProperty("textStyle", QStringLiteral("mediumTitle"));
+  heading->setWordWrap(true);
+  texts->addWidget(heading);
+  if (!subtitle.isEmpty()) {
+    auto* under = new QLabel(subtitle);
+    under->setObjectName(QStringLiteral("sectionHeadingSubtitle"));
+    under->setProperty("textStyle", QStringLiteral("smallBody"));
+    under->setWordWrap(true);
+    texts->addWidget(under);
+  }
+  row->addLayout(texts, 1);
+  if (trailing) row->addWidget(trailing, 0, Qt::AlignVCenter);
+}
+
+}  // namespace desktop_workspace

@@ -1,0 +1,70 @@
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/theme.h"
+
+namespace desktop_workspace {
+
+StatePanel::StatePanel(const QString& title, const QString& message, std::function<void()> onRetry, MaterialIcon icon,
+                       const Metrics& metrics, QWidget* parent)
+    : QWidget(parent), metrics_(metrics) {
+  setObjectName(QStringLiteral("statePanel"));
+  auto* layout = new QVBoxLayout(this);
+  const int space = metrics_.px(30);
+  layout->setContentsMargins(space, space, space, space);
+  layout->setSpacing(0);
+  layout->addStretch();
+
+  layout->addWidget(new Glyph(icon, rgba(tokens::navy), 60, metrics_), 0, Qt::AlignHCenter);
+  layout->addSpacing(metrics_.px(16));
+
+  auto* heading = new QLabel(title);
+  heading->setObjectName(QStringLiteral("statePanelTitle"));
+  heading->setProperty("textStyle", QStringLiteral("mediumTitle"));
+  heading->setAlignment(Qt::AlignCenter);
+  heading->setWordWrap(true);
+  layout->addWidget(heading);
+  layout->addSpacing(metrics_.px(6));
+
+  auto* text = new QLabel(message);
+  text->setObjectName(QStringLiteral("statePanelMessage"));
+  text->setProperty("textStyle", QStringLiteral("smallBody"));
+  text->setAlignment(Qt::AlignCenter);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+
+  if (onRetry) {
+    layout->addSpacing(metrics_.px(16));
+    retry_ = new QPushButton(QStringLiteral("إعادة المحاولة"));
+    retry_->setObjectName(QStringLiteral("state-panel-retry"));
+    retry_->setProperty("variant", QStringLiteral("outlined"));
+    retry_->setCursor(Qt::PointingHandCursor);
+    connect(retry_, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] { onRetry(); });
+    layout->addWidget(retry_, 0, Qt::AlignHCenter);
+  }
+  layout->addStretch();
+  updateRetryIcon();
+}
+
+void StatePanel::updateRetryIcon() {
+  if (!retry_) return;
+  const int side = metrics_.px(18);
+  retry_->setIcon(iconOf(icons::refresh, rgba(tokensFor(this).outlinedButtonText), side));
+  retry_->setIconSize(QSize(side, side));
+}
+
+// The icon's colour follows the theme of whatever frame the panel ends up in.
+void StatePanel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange) updateRetryIcon();
+  QWidget::changeEvent(event);
+}
+
+void StatePanel::showEvent(QShowEvent* event) {
+  updateRetryIcon();
+  QWidget::showEvent(event);
+}
+
+}  // namespace desktop_workspace

@@ -1,0 +1,60 @@
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/theme.h"
+
+namespace desktop_workspace {
+namespace {
+// Design sizes of a tag.
+constexpr int kTagText = 11;
+constexpr int kTagIcon = 13;
+constexpr int kTagIconGap = 4;
+constexpr int kTagInsetH = 9;
+constexpr int kTagInsetV = 4;
+constexpr int kTagRadius = 6;
+}  // namespace
+
+Tag::Tag(const QString& text, const QColor& color, std::optional<MaterialIcon> icon, const Metrics& metrics,
+         QWidget* parent)
+    : QWidget(parent), text_(text), color_(color), icon_(icon), metrics_(metrics) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setAccessibleName(text);
+}
+
+QFont Tag::textFont() const { return desktop_workspace::textFont(metrics_.fontPixels(kTagText), QFont::DemiBold); }
+
+QSize Tag::sizeHint() const {
+  const QFontMetrics fm(textFont());
+  int width = fm.horizontalAdvance(text_) + 2 * metrics_.px(kTagInsetH);
+  if (icon_) width += metrics_.px(kTagIcon) + metrics_.px(kTagIconGap);
+  const int content = qMax(fm.height(), icon_ ? metrics_.px(kTagIcon) : 0);
+  return QSize(width, content + 2 * metrics_.px(kTagInsetV));
+}
+
+void Tag::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(withOpacity(color_, 0.08));
+  const qreal r = metrics_.px(kTagRadius);
+  painter.drawRoundedRect(QRectF(rect()), r, r);
+
+  QRect inner = rect().adjusted(metrics_.px(kTagInsetH), metrics_.px(kTagInsetV), -metrics_.px(kTagInsetH),
+                                -metrics_.px(kTagInsetV));
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  if (icon_) {
+    // The icon stands before the text: on the right in a right-to-left page.
+    const int side = metrics_.px(kTagIcon);
+    const int x = rtl ? inner.right() + 1 - side : inner.left();
+    paintIcon(painter, QRectF(x, inner.center().y() + 1 - side / 2.0, side, side), *icon_, color_);
+    const int used = side + metrics_.px(kTagIconGap);
+    inner = rtl ? inner.adjusted(0, 0, -used, 0) : inner.adjusted(used, 0, 0, 0);
+  }
+  painter.setFont(textFont());
+  painter.setPen(color_);
+  painter.setLayoutDirection(layoutDirection());
+  painter.drawText(inner, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text_);
+}
+
+}  // namespace desktop_workspace
