@@ -195,3 +195,15 @@ TEST(IsoTime, ZoneKeepingReadsHoldUtcAndWriteItBackWithZ) {
   EXPECT_EQ(iso::write(*local), QStringLiteral("2024-03-01T10:15:00.000"));
   EXPECT_FALSE(iso::parseKeepingZone(QStringLiteral("2024-02-30T10:00:00Z")).has_value());
 }
+
+TEST(IsoTime, YearsBeforeTheCommonEraAndBeyond9999ReadBackAsWritten) {
+  for (const char* text : {"-2001-11-01T10:15:00.000Z", "0000-01-01T00:00:00.000Z", "+010000-01-01T00:00:00.000Z",
+                           "-000001-06-30T12:00:00.000Z"}) {
+    auto read = iso::parseKeepingZone(QString::fromLatin1(text));
+    ASSERT_TRUE(read.has_value()) << text;
+    EXPECT_EQ(iso::parseKeepingZone(iso::write(*read)), read) << text;
+    EXPECT_EQ(iso::parse(iso::local(*read)), read->toLocalTime()) << text;
+  }
+  EXPECT_EQ(iso::write(*iso::parseKeepingZone(QStringLiteral("-2001-11-01T10:15:00Z"))),
+            QStringLiteral("-002001-11-01T10:15:00.000Z"));
+}

@@ -1,6 +1,7 @@
 #include "corvel/core/utils/json_kit.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "desktop_workspace/src/contracts/text_rules.h"
@@ -273,9 +274,22 @@ std::optional<QDateTime> strictZonedDate(const Json& object, std::string_view ke
 
 namespace iso {
 
-QString local(const QDateTime& time) {
-  return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+namespace {
+// Written by hand: Qt's "yyyy" prints its own year numbers, which have no year 0, so a year before
+// the common era would come back one year earlier from the reader, which counts ISO years.
+QString isoDateTime(const QDateTime& time) {
+  const QDate date = time.date();
+  int year = date.year();
+  if (year < 0) year += 1;
+  const QString yearText = (year >= 0 && year <= 9999)
+                               ? QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))
+                               : (year < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                                     QStringLiteral("%1").arg(std::abs(year), 6, 10, QLatin1Char('0'));
+  return yearText + date.toString(QStringLiteral("-MM-dd")) + time.time().toString(QStringLiteral("'T'HH:mm:ss.zzz"));
 }
+}  // namespace
+
+QString local(const QDateTime& time) { return isoDateTime(time.toLocalTime()); }
 
 QString localNow() { return local(QDateTime::currentDateTime()); }
 
@@ -298,7 +312,7 @@ std::optional<QDateTime> parseKeepingZone(const QString& raw) {
 }
 
 QString write(const QDateTime& time) {
-  if (time.timeSpec() == Qt::UTC) return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+  if (time.timeSpec() == Qt::UTC) return isoDateTime(time) + QLatin1Char('Z');
   return local(time);
 }
 
