@@ -50,6 +50,23 @@ TEST(SharedTask, ManyWaitersShareOneRun) {
   EXPECT_EQ(corvel::testing::runSync(shared.result()), 7);
 }
 
+TEST(SharedTask, EveryWaiterGetsTheWholeValue) {
+  auto slowText = []() -> QCoro::Task<QString> {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(10);
+    co_await timer;
+    co_return QStringLiteral("renewed-token");
+  };
+  auto shared = async::SharedTask<QString>::start(slowText());
+  auto first = corvel::testing::launch(shared.result());
+  auto second = corvel::testing::launch(shared.result());
+  corvel::testing::waitUntil([&] { return first->done && second->done; });
+  EXPECT_EQ(*first->value, QStringLiteral("renewed-token"));
+  EXPECT_EQ(*second->value, QStringLiteral("renewed-token"));
+  EXPECT_EQ(corvel::testing::runSync(shared.result()), QStringLiteral("renewed-token"));
+}
+
 TEST(SharedTask, EveryWaiterSeesTheError) {
   auto shared = async::SharedTask<int>::start(slowFailure());
   EXPECT_THROW(corvel::testing::runSync(shared.result()), std::runtime_error);

@@ -192,6 +192,11 @@ QCoro::Task<int> laterValue(int value) {
   co_return value;
 }
 
+QCoro::Task<Json> laterObject() {
+  co_await pause(5);
+  co_return Json::parse(R"({"data": [{"id": 1, "name": "a long enough name to live on the heap"}]})");
+}
+
 QCoro::Task<int> laterStateError() {
   co_await pause(5);
   throw StateError(QStringLiteral("Bad state: closed"));
@@ -213,6 +218,12 @@ TEST(GuardApi, WrapsTheValueInSuccess) {
   auto nothing = corvel::testing::runSync(guardApi([] { return pause(5); }));
   static_assert(std::is_same_v<decltype(nothing), ApiResult<void>>);
   EXPECT_TRUE(nothing.when([] { return true; }, [](const Failure&) { return false; }));
+}
+
+TEST(GuardApi, AValueThatOwnsMemoryArrivesIntact) {
+  const auto result = corvel::testing::runSync(guardApi([] { return laterObject(); }));
+  ASSERT_TRUE(result.isSuccess());
+  EXPECT_EQ(result.data().at("data").at(0).at("name"), "a long enough name to live on the heap");
 }
 
 TEST(GuardApi, PlainErrorBecomesUnknownFailure) {

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -54,6 +55,21 @@ T runSync(QCoro::Task<T>&& task, int timeoutMs = 10000) {
   waitUntil([&] { return outcome->done; }, timeoutMs);
   if (outcome->error) std::rethrow_exception(outcome->error);
   if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
+}
+
+// Starts a task without waiting; the outcome fills in as the event loop runs (see waitUntil).
+namespace detail {
+template <typename T>
+QCoro::Task<void> captureShared(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out) {
+  co_await capture<T>(std::move(task), out.get());
+}
+}  // namespace detail
+
+template <typename T>
+std::shared_ptr<detail::Outcome<T>> launch(QCoro::Task<T>&& task) {
+  auto outcome = std::make_shared<detail::Outcome<T>>();
+  detail::captureShared<T>(std::move(task), outcome);  // keeps running after its Task is dropped
+  return outcome;
 }
 
 }  // namespace corvel::testing

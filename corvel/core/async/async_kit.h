@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace corvel::async {
 
@@ -86,7 +87,9 @@ class SharedTask {
   static QCoro::Task<T> wait(std::shared_ptr<State> state) {
     if (!state->done) co_await qCoro(&state->notifier, &SharedTaskNotifier::finished);
     if (state->error) std::rethrow_exception(state->error);
-    if constexpr (!std::is_void_v<T>) co_return *state->value;
+    // Returned as const: QCoro moves out of a non-const lvalue given to co_return, which would
+    // leave the next waiter an emptied value.
+    if constexpr (!std::is_void_v<T>) co_return std::as_const(*state->value);
   }
 
   std::shared_ptr<State> state_;

@@ -28,19 +28,6 @@ bool isHttpsWithoutUser(const QUrl& url) {
 
 bool hasDefaultPort(const QUrl& url) { return url.port() == -1 || url.port() == 443; }
 
-// ".." must not slip through as "%2e%2e" or as an encoding of that encoding, so every
-// decoding layer of the path is checked, not only the form QUrl keeps.
-bool pathClimbs(const QUrl& url) {
-  QString path = url.path(QUrl::FullyEncoded);
-  for (int round = 0; round < 4; ++round) {
-    if (path.contains(QLatin1String(".."))) return true;
-    QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
-    if (decoded == path) return false;
-    path = decoded;
-  }
-  return path.contains(QLatin1String(".."));
-}
-
 }  // namespace
 
 ApiSettings ApiSettings::builtIn() {
@@ -98,6 +85,21 @@ bool AppConfig::isPlatformUrl(const QString& address) {
   if (!url.path(QUrl::FullyEncoded).startsWith(QLatin1String("/api/"))) return false;
   return !pathClimbs(url);
 }
+
+// ".." must not slip through as "%2e%2e" or as an encoding of that encoding, so every decoding
+// layer is checked, not only the form QUrl keeps.
+bool pathClimbs(const QString& encodedPath) {
+  QString path = encodedPath;
+  for (int round = 0; round < 4; ++round) {
+    if (path.contains(QLatin1String(".."))) return true;
+    QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
+    if (decoded == path) return false;
+    path = decoded;
+  }
+  return path.contains(QLatin1String(".."));
+}
+
+bool pathClimbs(const QUrl& url) { return pathClimbs(url.path(QUrl::FullyEncoded)); }
 
 QString AppConfig::productionUploadPrefix() { return settings().uploadPrefix; }
 

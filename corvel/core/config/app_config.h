@@ -36,4 +36,10 @@ class AppConfig {
   static const ApiSettings& settings();
 };
 
+// Whether a path climbs out of where it points with "..", in any layer of percent-encoding
+// ("%2e%2e", "%252e%252e"). QUrl resolves such segments before sending, so a path that passes a
+// plain text test can still reach another place on the server.
+bool pathClimbs(const QString& encodedPath);
+bool pathClimbs(const QUrl& url);
+
 }  // namespace corvel

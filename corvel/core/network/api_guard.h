@@ -32,7 +32,10 @@ auto guardApi(Call call)
       co_await call();
       co_return ApiResult<T>(Success<std::monostate>{});
     } else {
-      co_return ApiResult<T>(Success<T>{co_await call()});
+      // The value is taken into a local first: GCC 12 destroys an aggregate temporary twice when
+      // it is built in the same expression as a co_await.
+      T value = co_await call();
+      co_return ApiResult<T>(Success<T>{std::move(value)});
     }
   } catch (...) {
     error = std::current_exception();

@@ -76,6 +76,9 @@ QString serverMessage(const ServerFailure& failure) {
 
 }  // namespace
 
+const QString& serverUpdatingMessage() { return kUpdatingText; }
+const QString& redirectRefusedMessage() { return kRedirectText; }
+
 std::optional<QString> userMessageFor(const Failure& failure) {
   if (failure.is<NetworkFailure>()) return kNetworkText;
   if (failure.is<AuthFailure>()) return kAuthText;

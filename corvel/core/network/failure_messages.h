@@ -13,4 +13,9 @@ namespace corvel {
 std::optional<QString> userMessageFor(const Failure& failure);
 std::optional<QString> userMessageFor(const FailureRef& failure);
 
+// The sentences of a 503 answer and of a refused redirection: the API client puts the same ones
+// into its exceptions, so the user reads one wording whichever layer reports it.
+const QString& serverUpdatingMessage();
+const QString& redirectRefusedMessage();
+
 }  // namespace corvel

@@ -1,0 +1,32 @@
+#pragma once
+// Whether the operator's server answered the last request. Only the API client reports it, from
+// the outcome of real requests; the session shows the offline state from it and the outbox flushes
+// when it turns back to reachable.
+
+#include <QObject>
+
+namespace corvel {
+
+class ServerReachability final : public QObject {
+  Q_OBJECT
+ public:
+  static ServerReachability& instance();
+
+  // Stores the flag when it differs from the current one and announces the change; the same value
+  // again announces nothing. Listeners hear of it after this call has returned, never inside it.
+  void report(bool offline);
+  bool isOffline() const { return offline_; }
+
+  // Back to the optimistic start (tests only).
+  void resetForTesting();
+
+ signals:
+  // True: the server could not be reached. Only changes made after connecting are delivered.
+  void changes(bool offline);
+
+ private:
+  ServerReachability() = default;
+  bool offline_ = false;
+};
+
+}  // namespace corvel

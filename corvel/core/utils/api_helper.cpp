@@ -1,0 +1,450 @@
+#include "corvel/core/utils/api_helper.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+#include <vector>
+
+#include "corvel/core/config/app_config.h"
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/failure_messages.h"
+#include "corvel/core/network/server_reachability.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/auto_login_service.h"
+#include "corvel/core/services/response_cache_storage.h"
+
+namespace corvel {
+
+// Named rather than anonymous: the coroutine frames of ApiHelper's members hold these types.
+namespace api_client {
+
+const QString kCancelledText = QStringLiteral("تم إلغاء الطلب");
+const QString kTimeoutText = QStringLiteral("انتهت مهلة الاتصال بالخادم");
+const QString kConnectionFailedText = QStringLiteral("فشل الاتصال بالخادم، يرجى التحقق من الإنترنت");
+const QString kSecureConnectionText = QStringLiteral("تعذّر الاتصال الآمن بالخادم");
+const QString kServerErrorText = QStringLiteral("خطأ من الخادم");
+const QString kGenericErrorText = QStringLiteral("حدث خطأ في الاتصال بالخادم");
+const QString kBadAnswerText = QStringLiteral("استجابة غير صالحة من الخادم");
+const QString kBadPathText = QStringLiteral("مسار طلب غير صالح");
+const QString kNoSavedCopyText = QStringLiteral("لا توجد نسخة محفوظة");
+const QString kNoWriteFromSavedText = QStringLiteral("لا كتابة أثناء العرض من المحفوظ");
+
+const QString kLoginPath = QStringLiteral("/login");
+const QString kRefreshPath = QStringLiteral("/refresh");
+
+constexpr int kConnectTimeoutMs = 20'000;
+constexpr int kReceiveTimeoutMs = 60'000;
+
+// Why the client itself ended a reply; Qt reports both as OperationCanceledError.
+enum class AbortReason { none, cancelled, timedOut };
+
+struct InFlightReply {
+  QPointer<QNetworkReply> reply;
+  AbortReason reason = AbortReason::none;
+};
+
+struct ClientState {
+  QNetworkAccessManager* ownManager = nullptr;
+  QPointer<QNetworkAccessManager> testManager;
+  std::optional<QString> testBaseUrl;
+  int connectTimeoutMs = kConnectTimeoutMs;
+  int receiveTimeoutMs = kReceiveTimeoutMs;
+  // Every request remembers the generation it started in; cancelInFlight moves to the next one.
+  quint64 generation = 0;
+  std::vector<std::shared_ptr<InFlightReply>> inFlight;
+};
+
+ClientState& client() {
+  static ClientState state;
+  return state;
+}
+
+QNetworkAccessManager& networkManager() {
+  auto& state = client();
+  if (state.testManager) return *state.testManager;
+  if (!state.ownManager) {
+    // Lives for the process. Redirects are answers here (a redirect could carry the token to
+    // another place); cookies and the HTTP cache are switched off per request.
+    state.ownManager = new QNetworkAccessManager;
+    state.ownManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  }
+  return *state.ownManager;
+}
+
+struct Method {
+  QByteArray verb;
+  bool isWrite;
+};
+const Method kGet{QByteArrayLiteral("GET"), false};
+const Method kPost{QByteArrayLiteral("POST"), true};
+const Method kPut{QByteArrayLiteral("PUT"), true};
+const Method kDelete{QByteArrayLiteral("DELETE"), true};
+
+[[noreturn]] void refusePath() { throw ApiException(kBadPathText, 400); }
+
+// Only a relative path under the API, or an address of the cooperation service, may be called.
+void checkEndpoint(const QString& path, bool platform) {
+  if (platform) return;
+  if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//"))) refusePath();
+  const QUrl url(path, QUrl::StrictMode);
+  if (!url.isValid() || !url.scheme().isEmpty() || !url.authority().isEmpty()) refusePath();
+  if (path.contains(QLatin1String("..")) || pathClimbs(url)) refusePath();
+}
+
+QByteArray percentEncoded(const QString& text) { return QUrl::toPercentEncoding(text); }
+
+// "key=value" pairs, each side fully percent-encoded ("+", "&" and "=" included); a list gives one
+// pair per item.
+QByteArray encodedQuery(const Json& query) {
+  QByteArray encoded;
+  auto add = [&encoded](const std::string& key, const Json& value) {
+    if (!encoded.isEmpty()) encoded += '&';
+    encoded += percentEncoded(json::toQString(key)) + '=';
+    if (!value.is_null()) encoded += percentEncoded(json::textForm(value));
+  };
+  if (!query.is_object()) return encoded;
+  for (auto it = query.begin(); it != query.end(); ++it) {
+    if (it.value().is_array()) {
+      for (const Json& item : it.value()) add(it.key(), item);
+    } else {
+      add(it.key(), it.value());
+    }
+  }
+  return encoded;
+}
+
+QUrl requestUrl(const QString& path, bool platform, const Json& query) {
+  // Appended as text: resolving against the base would drop its "/api".
+  QUrl url(platform ? path : ApiHelper::baseUrl() + path);
+  const QByteArray extra = encodedQuery(query);
+  if (!extra.isEmpty()) {
+    const QString existing = url.query(QUrl::FullyEncoded);
+    url.setQuery(existing.isEmpty() ? QString::fromLatin1(extra) : existing + QLatin1Char('&') + QString::fromLatin1(extra),
+                 QUrl::StrictMode);
+  }
+  return url;
+}
+
+// A quoted header parameter must not end early or start a new header line.
+QByteArray quotedParameter(const QString& value) {
+  QByteArray bytes = value.toUtf8();
+  bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+  return '"' + bytes + '"';
+}
+
+QHttpMultiPart* buildMultipart(const MultipartForm& form) {
+  auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+  for (const auto& part : form.parts) {
+    QHttpPart httpPart;
+    QByteArray disposition = QByteArrayLiteral("form-data; name=") + quotedParameter(part.name);
+    if (part.fileName) {
+      disposition += QByteArrayLiteral("; filename=") + quotedParameter(*part.fileName);
+      httpPart.setRawHeader("Content-Type", part.contentType);
+    }
+    httpPart.setRawHeader("Content-Disposition", disposition);
+    httpPart.setBody(part.bytes);
+    multipart->append(httpPart);
+  }
+  return multipart;
+}
+
+// Rewrites the production upload links to the configured server's, in place, keys kept in order.
+void replaceDomains(Json& value, const std::string& from, const std::string& to) {
+  if (value.is_string()) {
+    auto& text = value.get_ref<std::string&>();
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  } else if (value.is_object() || value.is_array()) {
+    for (auto& item : value) replaceDomains(item, from, to);
+  }
+}
+
+void replaceDomains(Json& value) {
+  const QString from = AppConfig::productionUploadPrefix();
+  const QString to = AppConfig::domainUrl() + QStringLiteral("/uploads");
+  if (from.isEmpty() || from == to) return;
+  replaceDomains(value, json::toStd(from), json::toStd(to));
+}
+
+bool isJsonContent(const QNetworkReply& reply) {
+  const QByteArray type = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
+  return type.startsWith("application/json") || (type.startsWith("application/") && type.contains("+json"));
+}
+
+// An answer marked as JSON that decodes is taken whole; otherwise a body that looks like an
+// object or a list must decode, and any other text is handed over as it came. Empty is null.
+Json decodeBody(const QByteArray& body, bool jsonContent, int status) {
+  if (body.isEmpty()) return Json();
+  if (jsonContent) {
+    if (auto decoded = json::parse(body)) return std::move(*decoded);
+  }
+  const QByteArray trimmed = body.trimmed();
+  if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
+    if (auto decoded = json::parse(trimmed)) return std::move(*decoded);
+    throw ApiException(kBadAnswerText, status);
+  }
+  return Json(body.toStdString());
+}
+
+ApiException errorAnswer(int status, const QByteArray& body) {
+  if (status == 503) return ApiException(serverUpdatingMessage(), status);
+  if (status >= 300 && status <= 399) return ApiException(redirectRefusedMessage(), status);
+  const auto decoded = json::parse(body);
+  if (!decoded || !decoded->is_object()) return ApiException(kServerErrorText, status);
+  const QString message = json::text(*decoded, {"message", "error"}, kGenericErrorText);
+  const Json* errors = json::find(*decoded, "errors");
+  return ApiException(message, status, errors ? std::optional<Json>(*errors) : std::nullopt);
+}
+
+ApiException noAnswer(QNetworkReply::NetworkError error, AbortReason reason) {
+  if (reason == AbortReason::timedOut || error == QNetworkReply::TimeoutError ||
+      error == QNetworkReply::OperationCanceledError)  // Qt ends a transfer time-out this way too
+    return ApiException(kTimeoutText);
+  switch (error) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+      return ApiException(kConnectionFailedText);
+    default:
+      return ApiException(kSecureConnectionText);
+  }
+}
+
+struct Attempt {
+  Method method;
+  QString path;
+  ApiBody body;
+  ApiOptions options;  // options.token: the explicit token, if any
+  bool isRetry = false;
+};
+
+QNetworkRequest buildRequest(const QUrl& url, const std::optional<QString>& token, const Attempt& attempt) {
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setTransferTimeout(attempt.options.receiveTimeoutMs.value_or(client().receiveTimeoutMs));
+  if (!std::holds_alternative<MultipartForm>(attempt.body))
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+  request.setRawHeader("Accept", "application/json");
+  if (token && !token->isEmpty()) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+  for (const auto& [name, value] : attempt.options.headers) request.setRawHeader(name, value);
+  return request;
+}
+
+QNetworkReply* startReply(const QNetworkRequest& request, const Attempt& attempt) {
+  QNetworkAccessManager& manager = networkManager();
+  if (const auto* form = std::get_if<MultipartForm>(&attempt.body)) {
+    QHttpMultiPart* multipart = buildMultipart(*form);
+    QNetworkReply* reply = manager.sendCustomRequest(request, attempt.method.verb, multipart);
+    multipart->setParent(reply);
+    return reply;
+  }
+  const Json& json = std::get<Json>(attempt.body);
+  const QByteArray payload = json.is_null() ? QByteArray() : json::dump(json).toUtf8();
+  if (attempt.method.verb == kGet.verb) return manager.get(request);
+  return manager.sendCustomRequest(request, attempt.method.verb, payload);
+}
+
+// Aborts the reply when no connection is made in time; any sign of progress stops the clock and
+// leaves the rest to the transfer time-out.
+void watchConnect(QNetworkReply* reply, const std::shared_ptr<InFlightReply>& entry) {
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, reply, [reply, weak = std::weak_ptr<InFlightReply>(entry)] {
+    if (auto e = weak.lock(); e && e->reason == AbortReason::none) e->reason = AbortReason::timedOut;
+    reply->abort();
+  });
+  auto connected = [timer] { timer->stop(); };
+  QObject::connect(reply, &QNetworkReply::requestSent, timer, connected);
+  QObject::connect(reply, &QNetworkReply::encrypted, timer, connected);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, connected);
+  QObject::connect(reply, &QNetworkReply::readyRead, timer, connected);
+  QObject::connect(reply, &QNetworkReply::uploadProgress, timer, [timer](qint64 sent, qint64) {
+    if (sent > 0) timer->stop();
+  });
+  timer->start(client().connectTimeoutMs);
+}
+
+void forget(const std::shared_ptr<InFlightReply>& entry) {
+  auto& list = client().inFlight;
+  std::erase(list, entry);
+}
+
+QCoro::Task<Json> send(Attempt attempt) {
+  if (attempt.options.mode == ApiMode::savedOnly) throw StateError(kNoWriteFromSavedText);
+  const bool platform = AppConfig::isPlatformUrl(attempt.path);
+  checkEndpoint(attempt.path, platform);
+
+  auto& state = client();
+  const quint64 generation = state.generation;
+  std::optional<QString> token = attempt.options.token;
+  if (!token && attempt.path != kLoginPath) token = co_await AuthStorageService::getToken();
+  // Cancelled while the token was being read: nothing of the old session is sent.
+  if (generation != state.generation) throw ApiException(kCancelledText, 499);
+
+  const QNetworkRequest request = buildRequest(requestUrl(attempt.path, platform, attempt.options.query), token, attempt);
+  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(startReply(request, attempt),
+                                                                 [](QNetworkReply* r) { r->deleteLater(); });
+  auto entry = std::make_shared<InFlightReply>(InFlightReply{reply.get()});
+  state.inFlight.push_back(entry);
+  watchConnect(reply.get(), entry);
+
+  co_await reply.get();
+  forget(entry);
+
+  const bool cancelled = entry->reason == AbortReason::cancelled || generation != client().generation;
+  if (cancelled) throw ApiException(kCancelledText, 499);  // reachability stays as it was
+
+  const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!statusAttribute.isValid() || entry->reason == AbortReason::timedOut) {
+    if (!platform) ServerReachability::instance().report(true);
+    throw noAnswer(reply->error(), entry->reason);
+  }
+
+  const int status = statusAttribute.toInt();
+  if (!platform) ServerReachability::instance().report(false);
+  const QByteArray body = reply->readAll();
+
+  if (status >= 200 && status <= 299) {
+    Json decoded = decodeBody(body, isJsonContent(*reply), status);
+    replaceDomains(decoded);
+    co_return decoded;
+  }
+
+  if (status == 401 && !platform && !attempt.isRetry && attempt.path != kLoginPath && attempt.path != kRefreshPath) {
+    ApiException refused = errorAnswer(status, body);
+    reply.reset();
+    std::optional<QString> fresh;
+    const std::optional<QString> stored = co_await AuthStorageService::getToken();
+    if (stored && !stored->isEmpty() && stored != token) {
+      fresh = stored;  // another request refreshed it meanwhile
+    } else {
+      fresh = co_await AutoLoginService::attemptAutoLogin();
+    }
+    if (fresh && generation == client().generation) {
+      attempt.options.token = fresh;
+      attempt.isRetry = true;
+      co_return co_await send(std::move(attempt));
+    }
+    throw refused;
+  }
+  throw errorAnswer(status, body);
+}
+
+QString savedKey(const QString& path, const Json& query) {
+  return QStringLiteral("get:") + ResponseCacheStorage::keyFor(path, query.is_object() ? query : Json::object());
+}
+
+}  // namespace api_client
+
+using namespace api_client;
+
+void MultipartForm::setField(const QString& name, const QString& value) {
+  Part part{name, value.toUtf8(), std::nullopt, {}};
+  for (auto& existing : parts) {
+    if (existing.name == name) {
+      existing = std::move(part);
+      return;
+    }
+  }
+  parts.append(std::move(part));
+}
+
+void MultipartForm::setFile(const QString& name, QByteArray bytes, const QString& fileName, QByteArray contentType) {
+  Part part{name, std::move(bytes), fileName, std::move(contentType)};
+  for (auto& existing : parts) {
+    if (existing.name == name) {
+      existing = std::move(part);
+      return;
+    }
+  }
+  parts.append(std::move(part));
+}
+
+QCoro::Task<Json> ApiHelper::get(QString path, ApiOptions options) {
+  const QString key = savedKey(path, options.query);
+  if (options.mode == ApiMode::savedOnly) {
+    const auto entry = ResponseCacheStorage::get(key);
+    if (const Json* body = entry ? json::find(*entry, "body") : nullptr) co_return *body;
+    throw ApiException(kNoSavedCopyText);
+  }
+  const ApiMode mode = options.mode;
+  // Built before the await: GCC mishandles temporaries that live across a co_await.
+  Attempt attempt{kGet, std::move(path), Json(), std::move(options)};
+  Json answer = co_await send(std::move(attempt));
+  if (mode == ApiMode::saveCopies && (answer.is_object() || answer.is_array())) {
+    Json entry = Json::object();
+    entry["body"] = answer;
+    ResponseCacheStorage::put(key, entry);  // never fails the read
+  }
+  co_return answer;
+}
+
+QCoro::Task<Json> ApiHelper::post(QString path, ApiBody body, ApiOptions options) {
+  return send(Attempt{kPost, std::move(path), std::move(body), std::move(options)});
+}
+
+QCoro::Task<Json> ApiHelper::put(QString path, Json body, ApiOptions options) {
+  return send(Attempt{kPut, std::move(path), std::move(body), std::move(options)});
+}
+
+QCoro::Task<Json> ApiHelper::del(QString path, ApiBody body, ApiOptions options) {
+  return send(Attempt{kDelete, std::move(path), std::move(body), std::move(options)});
+}
+
+QCoro::Task<Json> ApiHelper::uploadFile(Json fields, QString filePath, QString token, ApiMode mode) {
+  if (mode == ApiMode::savedOnly) throw StateError(kNoWriteFromSavedText);
+  QFile file(filePath);
+  if (!file.open(QIODevice::ReadOnly)) throw TracedError(QStringLiteral("تعذّرت قراءة الملف: ") + QFileInfo(filePath).fileName());
+  MultipartForm form;
+  form.setFile(QStringLiteral("document_file"), file.readAll(), QFileInfo(filePath).fileName());
+  file.close();
+  if (fields.is_object()) {
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+      form.setField(json::toQString(it.key()), it.value().is_null() ? QString() : json::textForm(it.value()));
+  }
+  Attempt attempt{kPost, QStringLiteral("/add/client_doc"), std::move(form), ApiOptions().withToken(std::move(token)).withMode(mode)};
+  co_return co_await send(std::move(attempt));
+}
+
+void ApiHelper::cancelInFlight() {
+  auto& state = client();
+  ++state.generation;
+  // Aborting finishes a reply at once, which resumes its request; work on a copy.
+  const auto running = state.inFlight;
+  for (const auto& entry : running) {
+    if (entry->reason == AbortReason::none) entry->reason = AbortReason::cancelled;
+    if (entry->reply) entry->reply->abort();
+  }
+}
+
+QString ApiHelper::baseUrl() {
+  const auto& state = client();
+  if (state.testBaseUrl) return *state.testBaseUrl;
+  return AppConfig::apiUri().toString(QUrl::FullyEncoded);
+}
+
+void ApiHelper::setBaseUrlForTesting(std::optional<QString> baseUrl) { client().testBaseUrl = std::move(baseUrl); }
+
+void ApiHelper::setNetworkManagerForTesting(QNetworkAccessManager* manager) { client().testManager = manager; }
+
+void ApiHelper::setTimeoutsForTesting(std::optional<std::pair<int, int>> connectAndReceiveMs) {
+  auto& state = client();
+  state.connectTimeoutMs = connectAndReceiveMs ? connectAndReceiveMs->first : kConnectTimeoutMs;
+  state.receiveTimeoutMs = connectAndReceiveMs ? connectAndReceiveMs->second : kReceiveTimeoutMs;
+}
+
+}  // namespace corvel

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "tests/network/network_fixture.h"
+
+namespace corvel {
+namespace {
+
+using testing::apiErrorOf;
+using testing::CannedAnswer;
+using testing::closedPort;
+using testing::LoopbackManager;
+using testing::NetworkTest;
+using testing::runSync;
+
+class ApiHelperTest : public NetworkTest {};
+
+TEST_F(ApiHelperTest, RequestsCarryTheBaseThePathTheQueryAndTheBearerToken) {
+  signIn(QStringLiteral("tok-1"));
+  server_.onJson("GET", "/api/cases", 200, {{"data", Json::array()}});
+  server_.onJson("POST", "/api/login", 200, {{"ok", true}});
+  server_.onJson("PUT", "/api/cases/7", 200, {{"ok", true}});
+
+  Json query = {{"q", "a&b+c=d"}, {"name", "أحمد"}, {"page", 2}, {"ids", Json::array({1, 2})}};
+  runSync(ApiHelper::get(QStringLiteral("/cases"), ApiOptions().withQuery(query).withHeader("Idempotency-Key", "k-9")));
+  runSync(ApiHelper::post(QStringLiteral("/login"), Json{{"email", "a@b.c"}}));
+  runSync(ApiHelper::put(QStringLiteral("/cases/7"), Json{{"title", "x"}}, ApiOptions().withToken(QStringLiteral("explicit"))));
+
+  const auto& got = server_.requests();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].header("Authorization"), "Bearer tok-1");
+  EXPECT_EQ(got[0].header("Accept"), "application/json");
+  EXPECT_EQ(got[0].header("Idempotency-Key"), "k-9");
+  EXPECT_EQ(got[0].query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("a&b+c=d"));
+  EXPECT_EQ(got[0].query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), QStringLiteral("أحمد"));
+  EXPECT_EQ(got[0].query.allQueryItemValues(QStringLiteral("ids")), (QStringList{"1", "2"}));
+  // The sign-in request never carries the stored session's token.
+  EXPECT_EQ(got[1].header("Authorization"), "");
+  EXPECT_EQ(got[1].header("Content-Type"), "application/json");
+  EXPECT_EQ(got[1].json(), (Json{{"email", "a@b.c"}}));
+  EXPECT_EQ(got[2].header("Authorization"), "Bearer explicit");
+  EXPECT_EQ(got[2].method, "PUT");
+}
+
+TEST_F(ApiHelperTest, CookiesOfOneAnswerAreNotSentBack) {
+  CannedAnswer withCookie = CannedAnswer::json(200, {{"ok", true}});
+  withCookie.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/")));
+  server_.on("GET", "/api/a", withCookie);
+  server_.onJson("GET", "/api/b", 200, {{"ok", true}});
+  runSync(ApiHelper::get(QStringLiteral("/a")));
+  runSync(ApiHelper::get(QStringLiteral("/b")));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/b")).at(0).header("Cookie"), "");
+}
+
+class RefusedPathTest : public NetworkTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedPathTest, IsRefusedWith400BeforeAnythingIsSent) {
+  signIn();
+  const ApiException error = apiErrorOf(ApiHelper::get(QString::fromUtf8(GetParam())));
+  EXPECT_EQ(error.message(), QStringLiteral("مسار طلب غير صالح"));
+  EXPECT_EQ(error.statusCode(), 400);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RefusedPathTest,
+                         ::testing::Values("//evil.example/api/x", "cases", "/a/../b", "/%2e%2e/login", "/%252e%252e/x",
+                                           "/a/%2E%2E", "https://evil.example/api/cases", "http:/cases",
+                                           "https://platform.corvel.example/api/../x", ""));
+
+TEST_F(ApiHelperTest, PlatformAddressesGoOutUnchangedWithTheTokenAndNeverTouchReachability) {
+  signIn(QStringLiteral("tok-p"));
+  LoopbackManager manager(server_.port());
+  ApiHelper::setNetworkManagerForTesting(&manager);
+  server_.onJson("GET", "/api/delegation/courts", 500, {{"message", "down"}});
+  ServerReachability::instance().report(true);
+
+  EXPECT_EQ(apiErrorOf(ApiHelper::get(testing::kPlatformCourts)).statusCode(), 500);
+  ASSERT_EQ(manager.originalUrls.size(), 1);
+  EXPECT_EQ(manager.originalUrls[0].toString(), testing::kPlatformCourts);
+  EXPECT_EQ(server_.requests().at(0).header("Authorization"), "Bearer tok-p");
+  EXPECT_TRUE(ServerReachability::instance().isOffline());  // a server answer would have cleared it
+}
+
+struct ErrorRow {
+  const char* name;
+  int status;
+  QByteArray body;
+  QByteArray contentType;
+  const char* message;
+  const char* errors;  // JSON text, or nullptr
+};
+void PrintTo(const ErrorRow& row, std::ostream* os) { *os << row.name; }
+
+class ErrorAnswerTest : public NetworkTest, public ::testing::WithParamInterface<ErrorRow> {};
+
+TEST_P(ErrorAnswerTest, BecomesTheTableException) {
+  const ErrorRow& row = GetParam();
+  CannedAnswer answer;
+  answer.status = row.status;
+  answer.body = row.body;
+  answer.headers = {{"Content-Type", row.contentType}};
+  if (row.status == 302) answer.headers.append(qMakePair(QByteArray("Location"), QByteArray("/api/elsewhere")));
+  server_.on("GET", "/api/thing", answer);
+  ServerReachability::instance().report(true);
+
+  const ApiException error = apiErrorOf(ApiHelper::get(QStringLiteral("/thing")));
+  EXPECT_EQ(error.message(), QString::fromUtf8(row.message));
+  EXPECT_EQ(error.statusCode(), row.status);
+  if (row.errors) {
+    ASSERT_TRUE(error.errors().has_value());
+    EXPECT_EQ(error.errors()->dump(), Json::parse(row.errors).dump());  // keys in the server's order
+  } else {
+    EXPECT_FALSE(error.errors().has_value());
+  }
+  EXPECT_EQ(server_.requests().size(), 1u);                // a redirection is not followed
+  EXPECT_FALSE(ServerReachability::instance().isOffline());  // any answer proves the server is there
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ErrorAnswerTest,
+    ::testing::Values(
+        ErrorRow{"unavailable", 503, R"({"message":"maintenance"})", "application/json",
+                 "الخادم بيتحدّث دلوقتي — حاول تاني بعد دقيقة.", nullptr},
+        ErrorRow{"redirect", 302, "", "text/html", "تم رفض إعادة توجيه الطلب لحماية جلسة الحساب", nullptr},
+        ErrorRow{"html", 500, "<html>boom</html>", "text/html", "خطأ من الخادم", nullptr},
+        ErrorRow{"jsonList", 400, "[1]", "application/json", "خطأ من الخادم", nullptr},
+        ErrorRow{"validation", 422, R"({"message":"تحقق","errors":{"z_name":["مطلوب"],"a_phone":"خطأ"}})",
+                 "application/json", "تحقق", R"({"z_name":["مطلوب"],"a_phone":"خطأ"})"},
+        ErrorRow{"errorKey", 404, R"({"message":null,"error":"gone","errors":[1]})", "application/json", "gone", nullptr},
+        ErrorRow{"noMessage", 409, R"({"code":5})", "application/json", "حدث خطأ في الاتصال بالخادم", nullptr},
+        ErrorRow{"numberMessage", 400, R"({"message":12})", "application/json", "12", nullptr}));
+
+TEST_F(ApiHelperTest, FailuresWithoutAnAnswer) {
+  // Nothing listens: the connection is refused, and the server counts as unreachable.
+  pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
+  ApiException refused = apiErrorOf(ApiHelper::get(QStringLiteral("/cases")));
+  EXPECT_EQ(refused.message(), QStringLiteral("فشل الاتصال بالخادم، يرجى التحقق من الإنترنت"));
+  EXPECT_FALSE(refused.statusCode().has_value());
+  EXPECT_TRUE(ServerReachability::instance().isOffline());
+
+  // A peer that answers the TLS greeting with something else: the secure handshake fails.
+  QTcpServer notTls;
+  ASSERT_TRUE(notTls.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&notTls, &QTcpServer::newConnection, &notTls, [&notTls] {
+    while (QTcpSocket* socket = notTls.nextPendingConnection()) socket->write("this is not a TLS record\r\n\r\n");
+  });
+  pointAt(QStringLiteral("https://127.0.0.1:%1/api").arg(notTls.serverPort()));
+  ApiException tls = apiErrorOf(ApiHelper::get(QStringLiteral("/cases")));
+  EXPECT_EQ(tls.message(), QStringLiteral("تعذّر الاتصال الآمن بالخادم"));
+  EXPECT_FALSE(tls.statusCode().has_value());
+}
+
+TEST_F(ApiHelperTest, ASilentServerTimesOutButACancelledRequestLeavesReachabilityAlone) {
+  server_.on("GET", "/api/slow", CannedAnswer::json(200, {{"late", true}}, 3000));
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 150});
+  ApiException late = apiErrorOf(ApiHelper::get(QStringLiteral("/slow")));
+  EXPECT_EQ(late.message(), QStringLiteral("انتهت مهلة الاتصال بالخادم"));
+  EXPECT_FALSE(late.statusCode().has_value());
+  EXPECT_TRUE(ServerReachability::instance().isOffline());
+
+  ServerReachability::instance().resetForTesting();
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 2000});
+  auto pending = testing::launch(ApiHelper::get(QStringLiteral("/slow")));
+  testing::waitUntil([&] { return server_.requests().size() == 2; });
+  ApiHelper::cancelInFlight();
+  testing::waitUntil([&] { return pending->done; });
+  try {
+    std::rethrow_exception(pending->error);
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("تم إلغاء الطلب"));
+    EXPECT_EQ(e.statusCode(), 499);
+  }
+  EXPECT_FALSE(ServerReachability::instance().isOffline());
+
+  // A request started after the cancellation is not affected.
+  server_.onJson("GET", "/api/quick", 200, {{"ok", true}});
+  EXPECT_EQ(runSync(ApiHelper::get(QStringLiteral("/quick"))), (Json{{"ok", true}}));
+}
+
+struct BodyRow {
+  const char* name;
+  QByteArray body;
+  QByteArray contentType;
+  const char* expected;  // JSON of the decoded answer, or nullptr when decoding must fail
+};
+void PrintTo(const BodyRow& row, std::ostream* os) { *os << row.name; }
+
+class AnswerBodyTest : public NetworkTest, public ::testing::WithParamInterface<BodyRow> {};
+
+TEST_P(AnswerBodyTest, IsDecodedAsTheServerSentIt) {
+  CannedAnswer answer;
+  answer.status = 201;
+  answer.body = GetParam().body;
+  answer.headers = {{"Content-Type", GetParam().contentType}};
+  server_.on("GET", "/api/body", answer);
+  if (!GetParam().expected) {
+    const ApiException error = apiErrorOf(ApiHelper::get(QStringLiteral("/body")));
+    EXPECT_EQ(error.message(), QStringLiteral("استجابة غير صالحة من الخادم"));
+    EXPECT_EQ(error.statusCode(), 201);
+    return;
+  }
+  EXPECT_EQ(runSync(ApiHelper::get(QStringLiteral("/body"))).dump(), Json::parse(GetParam().expected).dump());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, AnswerBodyTest,
+    ::testing::Values(BodyRow{"orderKept", R"({"z":1,"a":{"y":2,"b":1.0}})", "application/json", R"({"z":1,"a":{"y":2,"b":1.0}})"},
+                      BodyRow{"textWithBlanks", "  \n{\"a\":[1]}  ", "text/plain", R"({"a":[1]})"},
+                      BodyRow{"plainText", " ok ", "text/plain", R"(" ok ")"},
+                      BodyRow{"brokenObject", "{oops", "text/plain", nullptr},
+                      BodyRow{"brokenJsonType", "[1,", "application/json", nullptr},
+                      BodyRow{"empty", "", "application/json", "null"}));
+
+TEST_F(ApiHelperTest, ProductionUploadLinksAreRewrittenToTheConfiguredServer) {
+  auto settings = ApiSettings::builtIn();
+  settings.baseUrl = QStringLiteral("https://test.api.corvel.example/api");
+  AppConfig::setSettingsForTesting(settings);
+  const std::string prefix = settings.uploadPrefix.toStdString();
+  server_.onJson("GET", "/api/docs", 200,
+                 {{"z", prefix + "/a.pdf and " + prefix + "/b.pdf"},
+                  {"list", Json::array({Json{{"url", prefix + "/c.png"}, {"n", 3}}, prefix})},
+                  {"other", "https://elsewhere.example/uploads/d"}});
+
+  const Json got = runSync(ApiHelper::get(QStringLiteral("/docs")));
+  const std::string base = "https://test.api.corvel.example/uploads";
+  EXPECT_EQ(got.dump(), (Json{{"z", base + "/a.pdf and " + base + "/b.pdf"},
+                              {"list", Json::array({Json{{"url", base + "/c.png"}, {"n", 3}}, base})},
+                              {"other", "https://elsewhere.example/uploads/d"}})
+                            .dump());
+}
+
+TEST_F(ApiHelperTest, UploadSendsTheFileFirstWithItsNameEscaped) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("عقد \"نهائي\"\r\n.pdf"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("PDF-BYTES");
+  file.close();
+  server_.onJson("POST", "/api/add/client_doc", 200, {{"success", true}});
+
+  runSync(ApiHelper::uploadFile(Json{{"client_id", 12}, {"title", "عقد"}}, path, QStringLiteral("tok-u")));
+  const auto& request = server_.requests().at(0);
+  EXPECT_EQ(request.header("Authorization"), "Bearer tok-u");
+  EXPECT_TRUE(request.header("Content-Type").startsWith("multipart/form-data"));
+  const QByteArray body = request.body;
+  const qsizetype filePart = body.indexOf(
+      QByteArray("name=\"document_file\"; filename=\"") + QStringLiteral("عقد %22نهائي%22%0D%0A.pdf").toUtf8() + '"');
+  ASSERT_GE(filePart, 0) << body.toStdString();
+  EXPECT_GT(body.indexOf("PDF-BYTES"), filePart);
+  EXPECT_GT(body.indexOf("name=\"client_id\""), filePart);
+  EXPECT_GT(body.indexOf("name=\"title\""), body.indexOf("name=\"client_id\""));
+
+  // A field named "document_file" takes the file's place.
+  runSync(ApiHelper::uploadFile(Json{{"document_file", "link"}}, path, QStringLiteral("tok-u")));
+  EXPECT_EQ(server_.requests().at(1).body.count("name=\"document_file\""), 1);
+  EXPECT_FALSE(server_.requests().at(1).body.contains("PDF-BYTES"));
+}
+
+}  // namespace
+}  // namespace corvel
