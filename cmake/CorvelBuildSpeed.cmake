@@ -51,6 +51,12 @@ endif()
 # two sources in one folder share a translation unit: give them distinct names, or list the file in
 # the target's CORVEL_UNITY_EXCLUDE property to compile it alone.
 function(corvel_unity target)
+  # With Ninja, moc's step depends only on the headers it scanned last time, so a header that a merge
+  # or a new glob brings in was never moc'ed in an existing build folder. CMake rewrites this file
+  # whenever the source list changes: depending on it reruns the (incremental) scan.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_property(TARGET ${target} APPEND PROPERTY
+    AUTOGEN_TARGET_DEPENDS "${binary_dir}/CMakeFiles/${target}_autogen.dir/AutogenInfo.json")
   if(NOT CORVEL_UNITY_BUILD)
     return()
   endif()
