@@ -12,7 +12,7 @@ class CourtOfficerReportRepositoryIsar;
 
 class LocalCourtOfficerReportStorage {
  public:
-  explicit LocalCourtOfficerReportStorage(std::shared_ptr<CourtOfficerReportRepositoryIsar> repository);
+  explicit LocalCourtOfficerReportStorage(std::shared_ptr<CourtOfficerReportRepositoryIsar> repository = nullptr);
 
   void addOrUpdateReport(const CourtOfficerReportModel& report) const;
   void removeReportFromList(qint64 id) const;
