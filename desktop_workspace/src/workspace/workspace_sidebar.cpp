@@ -369,7 +369,7 @@ class MenuBuilder {
       badge->setObjectName(QStringLiteral("sidebar-change-logo"));
       badge->setToolTip(QStringLiteral("تغيير شعار المكتب"));
       badge->setParent(holder);
-      // The lower corner on the start side of the circle.
+      // At the circle's lower corner, on the side away from the menu's edge.
       badge->move(holder->layoutDirection() == Qt::RightToLeft ? holder->width() - badge->width() : 0,
                   holder->height() - badge->height());
       const bool canChange = bool(frame_->config().connection.changeOfficeLogo);
@@ -467,7 +467,13 @@ WorkspaceSidebar::WorkspaceSidebar(DesktopWorkspace* frame, bool inDrawer, QWidg
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  // A thin light handle on the navy column, over the entries rather than beside them.
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                        "QScrollBar:vertical { width: 5px; background: transparent; margin: 0px; }"
+                                        "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
+                                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0px; border: none; }"
+                                        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                             .arg(withOpacity(tokens::white, 0.18).name(QColor::HexArgb)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(scroll_);
