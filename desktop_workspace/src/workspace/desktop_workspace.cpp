@@ -183,12 +183,16 @@ DesktopWorkspace::DesktopWorkspace(WorkspaceAppConfig config, FrameRootLink root
   });
   new RecordsMemoryScope(&navigator_.pageMemory(), this);
 
+  // The frame fits any window: narrow ones put the menu in a drawer, so nothing may hold the window
+  // wider than it is.
+  setMinimumSize(1, 1);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   sidebar_ = new WorkspaceSidebar(this, false);
   row->addWidget(sidebar_);
   workArea_ = new QWidget;
+  workArea_->setMinimumSize(1, 1);
   workArea_->setObjectName(QStringLiteral("workspace-work-area"));
   auto* column = new QVBoxLayout(workArea_);
   column->setContentsMargins(0, 0, 0, 0);
@@ -329,7 +333,9 @@ void DesktopWorkspace::openDrawer() {
 }
 
 void DesktopWorkspace::closeDrawer() {
-  if (drawer_) drawer_->hide();
+  if (!drawer_ || drawer_->isHidden()) return;
+  drawer_->hide();
+  drawerSidebar_->clear();
 }
 
 void DesktopWorkspace::showContent() {
@@ -530,10 +536,12 @@ QImage DesktopWorkspace::avatar(const QString& address) {
       [this, address](QImage image) {
         if (image.isNull()) return;
         avatars_.insert(address, std::move(image));
-        refreshChrome();
+        // The menu may be drawing itself right now (a picture that was already loaded answers at
+        // once): it is drawn again on the next turn of the loop.
+        QMetaObject::invokeMethod(this, &DesktopWorkspace::refreshChrome, Qt::QueuedConnection);
       },
       [](std::exception_ptr) {});
-  return {};
+  return avatars_.value(address);
 }
 
 }  // namespace desktop_workspace

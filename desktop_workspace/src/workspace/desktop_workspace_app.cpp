@@ -87,6 +87,7 @@ DesktopWorkspaceApp::DesktopWorkspaceApp(WorkspaceAppConfig config, QWidget* par
   };
   frame_ = new DesktopWorkspace(config_, std::move(link));
   QWidget* shown = config_.wrapHome ? config_.wrapHome(frame_) : frame_;
+  setMinimumSize(400, 400);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(shown ? shown : frame_);

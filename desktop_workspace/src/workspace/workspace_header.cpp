@@ -142,6 +142,7 @@ class StatusAction : public QAbstractButton {
     metrics_ = metrics;
     setEnabled(tappable);
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setProperty("lit", lit);
     if (lit != lit_) {
       lit_ = lit;
       animation_.stop();

@@ -33,6 +33,7 @@ class SidebarEntry : public QAbstractButton {
     setAccessibleName(label);
     if (compact) setToolTip(label);
     setAttribute(Qt::WA_Hover);
+    setProperty("selected", selected);  // for readers of the menu: tests, accessibility tools
   }
 
   bool selected() const { return selected_; }
@@ -131,6 +132,7 @@ class Avatar : public QWidget {
  public:
   Avatar(QImage image, int side, const Metrics& metrics) : image_(std::move(image)), metrics_(metrics) {
     setFixedSize(metrics.px(side), metrics.px(side));
+    setProperty("showsPicture", !image_.isNull());
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   bool showsPicture() const { return !image_.isNull(); }
@@ -334,6 +336,8 @@ class MenuBuilder {
         {QStringLiteral("news"), {QStringLiteral("النشرة القانونية"), icons::newspaper}},
     };
     if (const auto found = own.constFind(id); found != own.constEnd()) {
+      // Offers of screens the account may not open are hidden, not refused.
+      if (!frame_->action(id)) return;
       item(id, found->first, found->second, navigateTo, EntryLook::plain, indent);
       return;
     }
@@ -477,19 +481,23 @@ WorkspaceSidebar::WorkspaceSidebar(DesktopWorkspace* frame, bool inDrawer, QWidg
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(scroll_);
-  rebuild();
+  // The drawer's copy is drawn when the drawer opens.
+  if (!inDrawer) rebuild();
+}
+
+void WorkspaceSidebar::clear() {
+  if (QWidget* old = scroll_->takeWidget()) {
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  }
 }
 
 bool WorkspaceSidebar::compact() const { return !inDrawer_ && frame_->rail(); }
 
 void WorkspaceSidebar::rebuild() {
   const int scrolled = scroll_->verticalScrollBar()->value();
-  // The old entries may be in the middle of a click that led here: they go once it has returned.
-  if (QWidget* old = scroll_->takeWidget()) {
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
-  }
+  clear();
   const bool isCompact = compact();
   const Metrics& m = frame_->metrics();
   auto* list = new QWidget;

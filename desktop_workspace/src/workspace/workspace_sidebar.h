@@ -23,6 +23,9 @@ class WorkspaceSidebar : public QWidget {
   bool compact() const;
   // Draws the entries again from the frame's state.
   void rebuild();
+  // Drops the entries; the old ones may be in the middle of the click that led here, so they go
+  // once it has returned.
+  void clear();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
