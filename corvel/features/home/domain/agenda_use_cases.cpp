@@ -17,25 +17,29 @@ std::shared_ptr<dw::DesktopRepository> savedCopyOf(dw::DesktopRepository& reposi
 
 QCoro::Task<ApiResult<dw::DaySnapshot>> AgendaUseCases::day(QDate date) const {
   return guardApi([repository = repository_, date]() -> QCoro::Task<dw::DaySnapshot> {
-    co_return co_await repository->day(date);
+    auto answer = repository->day(date);
+    co_return co_await answer;
   });
 }
 
 QCoro::Task<ApiResult<dw::DaySnapshot>> AgendaUseCases::savedDay(QDate date) const {
   return guardApi([repository = repository_, date]() -> QCoro::Task<dw::DaySnapshot> {
-    co_return co_await savedCopyOf(*repository)->day(date);
+    auto answer = savedCopyOf(*repository)->day(date);
+    co_return co_await answer;
   });
 }
 
 QCoro::Task<ApiResult<dw::MonthSnapshot>> AgendaUseCases::month(QDate date) const {
   return guardApi([repository = repository_, date]() -> QCoro::Task<dw::MonthSnapshot> {
-    co_return co_await repository->month(date);
+    auto answer = repository->month(date);
+    co_return co_await answer;
   });
 }
 
 QCoro::Task<ApiResult<dw::MonthSnapshot>> AgendaUseCases::savedMonth(QDate date) const {
   return guardApi([repository = repository_, date]() -> QCoro::Task<dw::MonthSnapshot> {
-    co_return co_await savedCopyOf(*repository)->month(date);
+    auto answer = savedCopyOf(*repository)->month(date);
+    co_return co_await answer;
   });
 }
 

@@ -11,25 +11,29 @@ namespace dw = desktop_workspace;
 
 QCoro::Task<ApiResult<dw::LibrarySnapshot>> LibraryUseCases::library() const {
   return guardApi([repository = repository_]() -> QCoro::Task<dw::LibrarySnapshot> {
-    co_return co_await repository->library();
+    auto answer = repository->library();
+    co_return co_await answer;
   });
 }
 
 QCoro::Task<ApiResult<dw::LibrarySnapshot>> LibraryUseCases::savedLibrary() const {
   return guardApi([repository = repository_]() -> QCoro::Task<dw::LibrarySnapshot> {
-    co_return co_await savedCopyOf(*repository)->library();
+    auto answer = savedCopyOf(*repository)->library();
+    co_return co_await answer;
   });
 }
 
 QCoro::Task<ApiResult<dw::DocumentDetails>> LibraryUseCases::details(dw::LibraryEntry entry) const {
   return guardApi([repository = repository_, entry]() -> QCoro::Task<dw::DocumentDetails> {
-    co_return co_await repository->details(entry);
+    auto answer = repository->details(entry);
+    co_return co_await answer;
   });
 }
 
 QCoro::Task<ApiResult<dw::DocumentDetails>> LibraryUseCases::savedDetails(dw::LibraryEntry entry) const {
   return guardApi([repository = repository_, entry]() -> QCoro::Task<dw::DocumentDetails> {
-    co_return co_await savedCopyOf(*repository)->details(entry);
+    auto answer = savedCopyOf(*repository)->details(entry);
+    co_return co_await answer;
   });
 }
 

@@ -11,12 +11,16 @@ namespace dw = desktop_workspace;
 using NewsList = std::vector<dw::LegalNewsEntry>;
 
 QCoro::Task<ApiResult<NewsList>> NewsUseCases::news() const {
-  return guardApi([repository = repository_]() -> QCoro::Task<NewsList> { co_return co_await repository->news(); });
+  return guardApi([repository = repository_]() -> QCoro::Task<NewsList> {
+    auto answer = repository->news();
+    co_return co_await answer;
+  });
 }
 
 QCoro::Task<ApiResult<NewsList>> NewsUseCases::savedNews() const {
   return guardApi([repository = repository_]() -> QCoro::Task<NewsList> {
-    co_return co_await savedCopyOf(*repository)->news();
+    auto answer = savedCopyOf(*repository)->news();
+    co_return co_await answer;
   });
 }
 

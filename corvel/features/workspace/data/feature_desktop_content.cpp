@@ -89,35 +89,57 @@ QCoro::Task<std::optional<std::vector<DeviceReminder>>> readDeviceReminders(Devi
 
 QCoro::Task<dw::DaySnapshot> readContentDay(ContentSource source, QDate date) {
   std::shared_ptr<AgendaUseCases> agenda = source.registry->get<AgendaUseCases>();
-  dw::DaySnapshot day = co_await unwrapResult(source.stored ? agenda->savedDay(date) : agenda->day(date));
+  // Tasks go into named locals first: GCC 12 destroys a temporary of a conditional inside a
+  // co_await expression twice.
+  QCoro::Task<ApiResult<dw::DaySnapshot>> pending = source.stored ? agenda->savedDay(date) : agenda->day(date);
+  QCoro::Task<dw::DaySnapshot> unwrapped = unwrapResult(std::move(pending));
+  dw::DaySnapshot day = co_await std::move(unwrapped);
   std::optional<std::vector<DeviceReminder>> reminders;
-  if (source.withReminders && source.reader) reminders = co_await readDeviceReminders(source.reader);
+  if (source.withReminders && source.reader) {
+    QCoro::Task<std::optional<std::vector<DeviceReminder>>> read = readDeviceReminders(source.reader);
+    reminders = co_await std::move(read);
+  }
   dw::DaySnapshot merged = withDeviceReminders(std::move(day), date, source.withReminders, reminders);
   co_return merged;
 }
 
 QCoro::Task<dw::MonthSnapshot> readContentMonth(ContentSource source, QDate date) {
   std::shared_ptr<AgendaUseCases> agenda = source.registry->get<AgendaUseCases>();
-  dw::MonthSnapshot month = co_await unwrapResult(source.stored ? agenda->savedMonth(date) : agenda->month(date));
+  QCoro::Task<ApiResult<dw::MonthSnapshot>> pending = source.stored ? agenda->savedMonth(date) : agenda->month(date);
+  QCoro::Task<dw::MonthSnapshot> unwrapped = unwrapResult(std::move(pending));
+  dw::MonthSnapshot month = co_await std::move(unwrapped);
   std::optional<std::vector<DeviceReminder>> reminders;
-  if (source.withReminders && source.reader) reminders = co_await readDeviceReminders(source.reader);
+  if (source.withReminders && source.reader) {
+    QCoro::Task<std::optional<std::vector<DeviceReminder>>> read = readDeviceReminders(source.reader);
+    reminders = co_await std::move(read);
+  }
   dw::MonthSnapshot merged = withDeviceReminders(std::move(month), date, source.withReminders, reminders);
   co_return merged;
 }
 
 QCoro::Task<std::vector<dw::LegalNewsEntry>> readContentNews(ContentSource source) {
   std::shared_ptr<NewsUseCases> news = source.registry->get<NewsUseCases>();
-  co_return co_await unwrapResult(source.stored ? news->savedNews() : news->news());
+  QCoro::Task<ApiResult<std::vector<dw::LegalNewsEntry>>> pending = source.stored ? news->savedNews() : news->news();
+  QCoro::Task<std::vector<dw::LegalNewsEntry>> unwrapped = unwrapResult(std::move(pending));
+  std::vector<dw::LegalNewsEntry> entries = co_await std::move(unwrapped);
+  co_return entries;
 }
 
 QCoro::Task<dw::LibrarySnapshot> readContentLibrary(ContentSource source) {
   std::shared_ptr<LibraryUseCases> library = source.registry->get<LibraryUseCases>();
-  co_return co_await unwrapResult(source.stored ? library->savedLibrary() : library->library());
+  QCoro::Task<ApiResult<dw::LibrarySnapshot>> pending = source.stored ? library->savedLibrary() : library->library();
+  QCoro::Task<dw::LibrarySnapshot> unwrapped = unwrapResult(std::move(pending));
+  dw::LibrarySnapshot snapshot = co_await std::move(unwrapped);
+  co_return snapshot;
 }
 
 QCoro::Task<dw::DocumentDetails> readContentDetails(ContentSource source, dw::LibraryEntry entry) {
   std::shared_ptr<LibraryUseCases> library = source.registry->get<LibraryUseCases>();
-  co_return co_await unwrapResult(source.stored ? library->savedDetails(entry) : library->details(entry));
+  QCoro::Task<ApiResult<dw::DocumentDetails>> pending =
+      source.stored ? library->savedDetails(entry) : library->details(entry);
+  QCoro::Task<dw::DocumentDetails> unwrapped = unwrapResult(std::move(pending));
+  dw::DocumentDetails details = co_await std::move(unwrapped);
+  co_return details;
 }
 
 }  // namespace
