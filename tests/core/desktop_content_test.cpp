@@ -19,9 +19,14 @@ namespace {
 
 namespace dw = desktop_workspace;
 
-DeviceReminder reminder(const char* id, QDateTime deadline, bool completed = false) {
-  return {QString::fromLatin1(id), QStringLiteral("تذكير ") + QString::fromLatin1(id), QStringLiteral("تفاصيل"),
-          deadline, std::nullopt, completed};
+ReminderModel reminder(const char* id, QDateTime deadline, bool completed = false) {
+  ReminderModel model;
+  model.id = QString::fromLatin1(id);
+  model.title = QStringLiteral("تذكير ") + QString::fromLatin1(id);
+  model.description = QStringLiteral("تفاصيل");
+  model.deadline = deadline;
+  model.status = completed ? ReminderStatus::completed : ReminderStatus::pending;
+  return model;
 }
 
 const QDate kDay(2025, 3, 7);
@@ -39,7 +44,7 @@ dw::DaySnapshot serverDay() {
 }
 
 TEST(DeviceReminders, TheDayGetsTheRemindersDueOnItThatTheServerDoesNotList) {
-  const std::vector<DeviceReminder> device = {
+  const std::vector<ReminderModel> device = {
       reminder("r1", QDateTime(kDay, QTime(9, 0))),                // already listed by the server
       reminder("r2", QDateTime(kDay, QTime(23, 30)), true),         // due today, completed
       reminder("r3", QDateTime(kDay.addDays(1), QTime(0, 30))),     // tomorrow
@@ -55,8 +60,8 @@ TEST(DeviceReminders, TheDayGetsTheRemindersDueOnItThatTheServerDoesNotList) {
 }
 
 TEST(DeviceReminders, WithoutTheFlagOrAReadTheDayAndMonthStayAsTheServerSentThem) {
-  const std::vector<DeviceReminder> device = {reminder("r9", QDateTime(kDay, QTime(10, 0)))};
-  for (const auto& [flag, read] : {std::pair{false, std::optional(device)}, std::pair{true, std::optional<std::vector<DeviceReminder>>()}}) {
+  const std::vector<ReminderModel> device = {reminder("r9", QDateTime(kDay, QTime(10, 0)))};
+  for (const auto& [flag, read] : {std::pair{false, std::optional(device)}, std::pair{true, std::optional<std::vector<ReminderModel>>()}}) {
     EXPECT_EQ(withDeviceReminders(serverDay(), kDay, flag, read).entries.size(), 1u);
     dw::MonthSnapshot month;
     month.counts.insert(QStringLiteral("2025-03-07"), 4);
@@ -70,7 +75,7 @@ TEST(DeviceReminders, WithoutTheFlagOrAReadTheDayAndMonthStayAsTheServerSentThem
 TEST(DeviceReminders, TheMonthCountsEveryReminderDueInItWhateverTheServerCounted) {
   dw::MonthSnapshot month;
   month.counts.insert(QStringLiteral("2025-03-07"), 5);
-  const std::vector<DeviceReminder> device = {
+  const std::vector<ReminderModel> device = {
       reminder("a", QDateTime(kDay, QTime(8, 0))),
       reminder("b", QDateTime(kDay, QTime(18, 0)), true),
       reminder("c", QDateTime(QDate(2025, 3, 31), QTime(12, 0))),
@@ -138,14 +143,14 @@ TEST_F(ContentAdapterTest, AFailedUseCaseReachesTheWorkspaceWithItsUserMessage) 
 TEST_F(ContentAdapterTest, TheOwnersMonthCountsTheDevicesRemindersAndAFailingReadChangesNothing) {
   int reads = 0;
   bool failing = false;
-  DeviceReminderReader reader = [&reads, &failing]() -> QCoro::Task<std::vector<DeviceReminder>> {
+  DeviceReminderReader reader = [&reads, &failing]() -> QCoro::Task<std::vector<ReminderModel>> {
     ++reads;
     QTimer later;
     later.setSingleShot(true);
     later.start(5);
     co_await later;
     if (failing) throw std::runtime_error("store closed");
-    co_return std::vector<DeviceReminder>{reminder("x", QDateTime(QDate(2025, 3, 2), QTime(10, 0)))};
+    co_return std::vector<ReminderModel>{reminder("x", QDateTime(QDate(2025, 3, 2), QTime(10, 0)))};
   };
   FeatureDesktopContent owner(true, reader, registry_);
   QFuture<dw::MonthSnapshot> month = owner.month(kDay);

@@ -16,19 +16,19 @@ namespace corvel {
 namespace dw = desktop_workspace;
 
 dw::DaySnapshot withDeviceReminders(dw::DaySnapshot day, const QDate& date, bool withReminders,
-                                    const std::optional<std::vector<DeviceReminder>>& reminders) {
+                                    const std::optional<std::vector<ReminderModel>>& reminders) {
   if (!withReminders || !reminders) return day;
   const QString key = dw::dateKey(date);
   std::vector<dw::AgendaEntry> kept;
-  for (const DeviceReminder& reminder : *reminders) {
+  for (const ReminderModel& reminder : *reminders) {
     if (dw::dateKey(reminder.deadline) != key) continue;
     Json row = Json::object();
     row["id"] = reminder.id.toStdString();
     row["title"] = reminder.title.toStdString();
-    row["description"] = reminder.description ? Json(reminder.description->toStdString()) : Json();
+    row["description"] = reminder.description.toStdString();
     row["deadline"] = reminder.deadline.toString(Qt::ISODateWithMs).toStdString();
     row["location"] = reminder.location ? Json(reminder.location->toStdString()) : Json();
-    row["status"] = reminder.completed ? "completed" : "pending";
+    row["status"] = reminder.status == ReminderStatus::completed ? "completed" : "pending";
     if (auto entry = dw::AgendaEntry::parse(row, dw::TaskKind::reminder, QDateTime(date, QTime(0, 0))))
       kept.push_back(std::move(*entry));
   }
@@ -47,9 +47,9 @@ dw::DaySnapshot withDeviceReminders(dw::DaySnapshot day, const QDate& date, bool
 }
 
 dw::MonthSnapshot withDeviceReminders(dw::MonthSnapshot month, const QDate& dateInMonth, bool withReminders,
-                                      const std::optional<std::vector<DeviceReminder>>& reminders) {
+                                      const std::optional<std::vector<ReminderModel>>& reminders) {
   if (!withReminders || !reminders) return month;
-  for (const DeviceReminder& reminder : *reminders) {
+  for (const ReminderModel& reminder : *reminders) {
     const QDate due = reminder.deadline.toLocalTime().date();
     if (due.year() != dateInMonth.year() || due.month() != dateInMonth.month()) continue;
     const QString key = dw::dateKey(reminder.deadline);
@@ -76,9 +76,9 @@ struct ContentSource {
   bool stored;
 };
 
-QCoro::Task<std::optional<std::vector<DeviceReminder>>> readDeviceReminders(DeviceReminderReader reader) {
+QCoro::Task<std::optional<std::vector<ReminderModel>>> readDeviceReminders(DeviceReminderReader reader) {
   // A failing read never fails the day or the month: they are shown without the device's reminders.
-  std::optional<std::vector<DeviceReminder>> read;
+  std::optional<std::vector<ReminderModel>> read;
   try {
     read = co_await reader();
   } catch (...) {
@@ -94,9 +94,9 @@ QCoro::Task<dw::DaySnapshot> readContentDay(ContentSource source, QDate date) {
   QCoro::Task<ApiResult<dw::DaySnapshot>> pending = source.stored ? agenda->savedDay(date) : agenda->day(date);
   QCoro::Task<dw::DaySnapshot> unwrapped = unwrapResult(std::move(pending));
   dw::DaySnapshot day = co_await std::move(unwrapped);
-  std::optional<std::vector<DeviceReminder>> reminders;
+  std::optional<std::vector<ReminderModel>> reminders;
   if (source.withReminders && source.reader) {
-    QCoro::Task<std::optional<std::vector<DeviceReminder>>> read = readDeviceReminders(source.reader);
+    QCoro::Task<std::optional<std::vector<ReminderModel>>> read = readDeviceReminders(source.reader);
     reminders = co_await std::move(read);
   }
   dw::DaySnapshot merged = withDeviceReminders(std::move(day), date, source.withReminders, reminders);
@@ -108,9 +108,9 @@ QCoro::Task<dw::MonthSnapshot> readContentMonth(ContentSource source, QDate date
   QCoro::Task<ApiResult<dw::MonthSnapshot>> pending = source.stored ? agenda->savedMonth(date) : agenda->month(date);
   QCoro::Task<dw::MonthSnapshot> unwrapped = unwrapResult(std::move(pending));
   dw::MonthSnapshot month = co_await std::move(unwrapped);
-  std::optional<std::vector<DeviceReminder>> reminders;
+  std::optional<std::vector<ReminderModel>> reminders;
   if (source.withReminders && source.reader) {
-    QCoro::Task<std::optional<std::vector<DeviceReminder>>> read = readDeviceReminders(source.reader);
+    QCoro::Task<std::optional<std::vector<ReminderModel>>> read = readDeviceReminders(source.reader);
     reminders = co_await std::move(read);
   }
   dw::MonthSnapshot merged = withDeviceReminders(std::move(month), date, source.withReminders, reminders);

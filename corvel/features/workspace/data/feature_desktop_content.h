@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "corvel/shared/models/reminder_model.h"
 #include "desktop_workspace/src/repository/desktop_repository.h"
 
 namespace corvel {
@@ -18,29 +19,20 @@ namespace di {
 class Registry;
 }
 
-// A reminder kept on the device, as the merges read it.
-struct DeviceReminder {
-  QString id;
-  QString title;
-  std::optional<QString> description;
-  QDateTime deadline;
-  std::optional<QString> location;
-  bool completed = false;
-};
-
-// Reads the device's reminders; raises when it cannot.
-using DeviceReminderReader = std::function<QCoro::Task<std::vector<DeviceReminder>>()>;
+// Reads the reminders kept on the device (the reminders' use cases, once they exist); raises when it
+// cannot.
+using DeviceReminderReader = std::function<QCoro::Task<std::vector<ReminderModel>>()>;
 
 // The day with the device's reminders due on it appended, those the server already lists left out,
 // and the reminder count raised by the number appended. `reminders` is absent when they could not
 // be read (or there is no reader): the day is answered unchanged, as it is without the flag.
 desktop_workspace::DaySnapshot withDeviceReminders(desktop_workspace::DaySnapshot day, const QDate& date,
                                                    bool withReminders,
-                                                   const std::optional<std::vector<DeviceReminder>>& reminders);
+                                                   const std::optional<std::vector<ReminderModel>>& reminders);
 // The month with one more for each reminder due in it, completed ones too, under its day's key.
 desktop_workspace::MonthSnapshot withDeviceReminders(desktop_workspace::MonthSnapshot month, const QDate& dateInMonth,
                                                      bool withReminders,
-                                                     const std::optional<std::vector<DeviceReminder>>& reminders);
+                                                     const std::optional<std::vector<ReminderModel>>& reminders);
 
 class FeatureDesktopContent : public desktop_workspace::DesktopRepository {
  public:
