@@ -270,7 +270,12 @@ TEST(ServiceRegistry, ListsRegistrationsInOrderWithLifetimes) {
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  const std::vector<RegistrationInfo> expected{};
+  const std::vector<RegistrationInfo> expected{
+      {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}},
+      {QStringLiteral("corvel::AgendaUseCases"), Lifetime::lazySingleton, {}},
+      {QStringLiteral("corvel::NewsUseCases"), Lifetime::lazySingleton, {}},
+      {QStringLiteral("corvel::LibraryUseCases"), Lifetime::lazySingleton, {}},
+  };
   EXPECT_EQ(registry.registrations(), expected);
 }
 
