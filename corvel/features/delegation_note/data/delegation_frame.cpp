@@ -83,7 +83,8 @@ QCoro::Task<ApiResult<Json>> postData(QString path, ApiBody body, QString fallba
 QCoro::Task<ApiResult<bool>> runAction(QString path, QString fallback) {
   PostRule rule;
   rule.needsObjectData = false;
-  const ApiResult<Json> judged = co_await postData(std::move(path), Json(), std::move(fallback), rule);
+  ApiBody noBody = Json();
+  const ApiResult<Json> judged = co_await postData(std::move(path), std::move(noBody), std::move(fallback), rule);
   co_return convert<bool>(judged, [](const Json&) { return true; });
 }
 

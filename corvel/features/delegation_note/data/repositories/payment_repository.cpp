@@ -31,15 +31,17 @@ QCoro::Task<ApiResult<bool>> PaymentRepository::submitManual(qint64 requestId, M
 
 QCoro::Task<ApiResult<PaymobInitiateResult>> PaymentRepository::paymobInitiate(qint64 requestId) const {
   const delegation::PostRule rule;
+  ApiBody noBody = Json();
   const ApiResult<Json> data =
-      co_await delegation::postData(DelegationApi::paymobInitiate(requestId), Json(), delegation::kOperationFailed, rule);
+      co_await delegation::postData(DelegationApi::paymobInitiate(requestId), std::move(noBody), delegation::kOperationFailed, rule);
   co_return delegation::convert<PaymobInitiateResult>(data, &PaymobInitiateResult::fromJson);
 }
 
 QCoro::Task<ApiResult<std::optional<QString>>> PaymentRepository::paymobConfirm(qint64 requestId) const {
   const delegation::PostRule rule;
+  ApiBody noBody = Json();
   const ApiResult<Json> data =
-      co_await delegation::postData(DelegationApi::paymobConfirm(requestId), Json(), delegation::kOperationFailed, rule);
+      co_await delegation::postData(DelegationApi::paymobConfirm(requestId), std::move(noBody), delegation::kOperationFailed, rule);
   co_return delegation::convert<std::optional<QString>>(
       data, [](const Json& object) { return delegation::read::optText(object, "payment_status"); });
 }

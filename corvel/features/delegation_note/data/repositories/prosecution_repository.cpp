@@ -26,8 +26,9 @@ QCoro::Task<ApiResult<OtpInitiateResult>> ProsecutionRepository::initiate(Prosec
 }
 
 QCoro::Task<ApiResult<CreateRequestResult>> ProsecutionRepository::verify(QString token, QString code) const {
-  Json body = Json::object();
-  body["otp_code"] = json::toStd(code);
+  Json codeBody = Json::object();
+  codeBody["otp_code"] = json::toStd(code);
+  ApiBody body = std::move(codeBody);
   // The request is created by this step: an answer without its data still means it exists.
   delegation::PostRule rule;
   rule.acceptsMissingData = true;

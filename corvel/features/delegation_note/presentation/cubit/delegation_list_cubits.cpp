@@ -14,16 +14,17 @@ QCoro::Task<void> DelegationDashboardCubit::load() {
   publish(DelegationDashboardLoading{});
   QPointer<DelegationDashboardCubit> self(this);
   auto useCase = getSummary_;
-  co_await delegation::publishCachedFirst(
-      [useCase](ApiMode mode) { return useCase->call(mode); },
-      [self, generation] { return self && self->generation_ == generation; },
-      [self](const ApiResult<DashboardSummaryModel>& result) {
-        if (result.isSuccess()) {
-          self->publish(DelegationDashboardLoaded{result.data()});
-        } else {
-          self->publish(DelegationDashboardError{result.failure()->message()});
-        }
-      });
+  // Named first: GCC 12 mishandles closures made inside a co_await expression.
+  auto loader = [useCase](ApiMode mode) { return useCase->call(mode); };
+  std::function<bool()> wanted = [self, generation] { return self && self->generation_ == generation; };
+  auto take = [self](const ApiResult<DashboardSummaryModel>& result) {
+    if (result.isSuccess()) {
+      self->publish(DelegationDashboardLoaded{result.data()});
+    } else {
+      self->publish(DelegationDashboardError{result.failure()->message()});
+    }
+  };
+  co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
 }
 
 MyRequestsCubit::MyRequestsCubit(std::shared_ptr<const GetMyRequests> getRequests, QObject* parent)
@@ -37,16 +38,16 @@ QCoro::Task<void> MyRequestsCubit::load(std::optional<QString> status) {
   auto useCase = getRequests_;
   const QString started = status_;
   // The filter is read at each run: the stored copy and the live answer belong to one filter.
-  co_await delegation::publishCachedFirst(
-      [useCase, self, started](ApiMode mode) { return useCase->call(self ? self->status_ : started, mode); },
-      [self, generation] { return self && self->generation_ == generation; },
-      [self](const ApiResult<QList<ServiceRequestModel>>& result) {
-        if (result.isSuccess()) {
-          self->publish(MyRequestsLoaded{result.data(), self->status_});
-        } else {
-          self->publish(MyRequestsError{result.failure()->message()});
-        }
-      });
+  auto loader = [useCase, self, started](ApiMode mode) { return useCase->call(self ? self->status_ : started, mode); };
+  std::function<bool()> wanted = [self, generation] { return self && self->generation_ == generation; };
+  auto take = [self](const ApiResult<QList<ServiceRequestModel>>& result) {
+    if (result.isSuccess()) {
+      self->publish(MyRequestsLoaded{result.data(), self->status_});
+    } else {
+      self->publish(MyRequestsError{result.failure()->message()});
+    }
+  };
+  co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
 }
 
 DelegationNotificationsCubit::DelegationNotificationsCubit(std::shared_ptr<const GetNotifications> getNotifications,
@@ -63,16 +64,16 @@ QCoro::Task<void> DelegationNotificationsCubit::load() {
   publish(DelegationNotificationsLoading{});
   QPointer<DelegationNotificationsCubit> self(this);
   auto useCase = getNotifications_;
-  co_await delegation::publishCachedFirst(
-      [useCase](ApiMode mode) { return useCase->call(mode); },
-      [self, generation] { return self && self->generation_ == generation; },
-      [self](const ApiResult<QList<DelegationNotificationModel>>& result) {
-        if (result.isSuccess()) {
-          self->publish(DelegationNotificationsLoaded{result.data()});
-        } else {
-          self->publish(DelegationNotificationsError{result.failure()->message()});
-        }
-      });
+  auto loader = [useCase](ApiMode mode) { return useCase->call(mode); };
+  std::function<bool()> wanted = [self, generation] { return self && self->generation_ == generation; };
+  auto take = [self](const ApiResult<QList<DelegationNotificationModel>>& result) {
+    if (result.isSuccess()) {
+      self->publish(DelegationNotificationsLoaded{result.data()});
+    } else {
+      self->publish(DelegationNotificationsError{result.failure()->message()});
+    }
+  };
+  co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
 }
 
 QCoro::Task<void> DelegationNotificationsCubit::markRead(qint64 notificationId) {
