@@ -7,9 +7,12 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/di/injection.h"
 #include "corvel/core/services/desktop_alerts.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
+#include "corvel/core/utils/image_download.h"
+#include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace corvel {
 namespace {
@@ -65,6 +68,13 @@ Startup::Steps Startup::defaultSteps() {
   };
   steps.alerts = [] { DesktopAlerts::setup(); };
   steps.tray = [](QWidget* window, bool minimized) { DesktopTray::instance().setup(window, minimized); };
+  steps.dependencies = []() -> AuthStateHolder* {
+    setupDependencies();
+    desktop_workspace::setImageLoader(downloadImage);
+    // The display preferences and the session state holder are looked up here once the session
+    // services are registered; until then the root view keeps waiting.
+    return nullptr;
+  };
   return steps;
 }
 

@@ -14,6 +14,7 @@
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/ids.h"
 #include "corvel/core/utils/json_kit.h"
 
 namespace corvel {
@@ -295,11 +296,7 @@ QString DbManager::userDbFileName(const QString& identifier) {
     const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
     sanitised += keep ? c : QLatin1Char('_');
   }
-  quint32 hash = 0x811C9DC5u;
-  for (char byte : identifier.toUtf8()) {
-    hash ^= quint32(quint8(byte));
-    hash *= 0x01000193u;
-  }
+  const quint32 hash = fnv1a32(identifier.toUtf8());
   return QStringLiteral("user_") + sanitised + QLatin1Char('_') + QStringLiteral("%1").arg(hash, 8, 16, QLatin1Char('0')) +
          QStringLiteral(".db");
 }

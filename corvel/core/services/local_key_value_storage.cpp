@@ -32,7 +32,9 @@ Json LocalKeyValueStorage::get(const QString& key) {
                             {key});
     if (rows.empty()) return nullptr;
     LocalKeyValueCollection row = LocalKeyValueCollection::fromRow(rows.front());
-    return Json::parse(row.value.toUtf8().toStdString());
+    auto value = json::parse(row.value);
+    if (!value) throw JsonFormatError("the stored value is not JSON text");
+    return std::move(*value);
   } catch (const std::exception& error) {
     report("❌ Error getting from LocalKeyValueStorage: ", error);
     return nullptr;

@@ -25,9 +25,11 @@ struct UserModel {
   std::optional<QString> accountLevel;
   std::optional<qint64> canAddNewClient;  // read, never written back
 
-  // Raises JsonFormatError when a required field is missing or a field has the wrong type.
   static UserModel fromJson(const Json& json);
   Json toJson() const;
+  UserModel copyWith(const std::optional<QString>& name, const std::optional<QString>& phoneNumber) const;
+  // Client accounts get no rights in the office application.
+  static bool isClientType(const QString& userType);
 };
 
 }  // namespace corvel

@@ -1,0 +1,35 @@
+#pragma once
+// One row of the account table "corporate_clients".
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "corvel/core/utils/clock.h"
+#include "corvel/core/utils/json_kit.h"
+
+namespace corvel {
+
+struct CorporateClientCollection {
+  std::optional<qint64> id;
+  QString serverId;
+  QString name;
+  std::optional<QString> email;
+  std::optional<QString> phone;
+  std::optional<QString> commercialRegistrationNumber;
+  std::optional<QString> taxCardNumber;
+  std::optional<QString> commissionerName;
+  std::optional<QString> companyActivity;
+  std::optional<QString> address;
+  std::optional<QString> userId;
+  qint64 totalCases = 0;
+  bool canAddCase = false;
+  bool canContact = false;
+  QDateTime cachedAt = appClock().now();
+
+  static CorporateClientCollection fromMap(const Json& map);
+  Json toMap() const;
+};
+
+}  // namespace corvel

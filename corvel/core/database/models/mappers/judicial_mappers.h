@@ -1,0 +1,28 @@
+#pragma once
+// Conversions between the judicial reference models and the rows of the global database.
+
+#include "corvel/core/database/models/judicial_agenda_collection.h"
+#include "corvel/core/database/models/judicial_distribution_collection.h"
+#include "corvel/core/database/models/judicial_distribution_details_collection.h"
+#include "corvel/features/judicial_agendas/data/models/judicial_agenda_model.h"
+#include "corvel/features/judicial_distributions/data/models/judicial_distribution_model.h"
+
+namespace corvel {
+
+struct JudicialAgendaMapper {
+  static JudicialAgendaCollection toCollection(const JudicialAgendaModel& model);
+};
+struct JudicialAgendaCollectionMapper {
+  static JudicialAgendaModel toModel(const JudicialAgendaCollection& row);
+};
+struct JudicialDistributionMapper {
+  static JudicialDistributionCollection toCollection(const JudicialDistributionModel& model);
+};
+struct JudicialDistributionCollectionMapper {
+  static JudicialDistributionModel toModel(const JudicialDistributionCollection& row);
+};
+struct JudicialDistributionDetailsMapper {
+  static JudicialDistributionDetailsCollection toCollection(const JudicialDistributionDetailsModel& model);
+};
+
+}  // namespace corvel

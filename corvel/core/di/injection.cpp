@@ -1,0 +1,104 @@
+#include "corvel/core/di/injection.h"
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/di/delegation_injection.h"
+#include "corvel/core/repositories/cached_reader.h"
+#include "corvel/features/home/domain/agenda_use_cases.h"
+#include "corvel/features/laws/domain/library_use_cases.h"
+#include "corvel/features/news/domain/news_use_cases.h"
+#include "desktop_workspace/src/repository/contract_desktop_repository.h"
+
+namespace corvel {
+
+namespace {
+
+using di::Registry;
+
+// One function per subsystem, called in the table's order: each feature adds its own rows to
+// its own function. No recipe runs while registering, so the order changes nothing at run time.
+
+// Application core: the archive.
+void registerCoreServices(Registry&) {}
+
+// Sign-in, session and account settings.
+void registerSessionServices(Registry&) {}
+
+// Workspace frame and host bridge: the content source over the cached reader's live reads, with its
+// stored copies as the saved reader.
+void registerWorkspaceServices(Registry& registry) {
+  registry.registerLazySingleton<desktop_workspace::DesktopRepository>([](Registry&) {
+    return std::make_shared<desktop_workspace::ContractDesktopRepository>(
+        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::read(path, query)); },
+        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); });
+  });
+}
+
+// Clients.
+void registerClientServices(Registry&) {}
+
+// Cases and opponents.
+void registerCaseServices(Registry&) {}
+
+// Sessions, office tasks, officer reports and reminders.
+void registerAgendaRecordServices(Registry&) {}
+
+// Employees and permissions.
+void registerEmployeeServices(Registry&) {}
+
+// Home, agenda, worksheet and notifications.
+void registerHomeServices(Registry&) {}
+
+// Documents and generated PDF files.
+void registerDocumentServices(Registry&) {}
+
+// Cooperation services, between the documents and the content services.
+void registerCooperationServices(Registry& registry) { setupDelegationDependencies(registry); }
+
+// Catalog, legal library, news and reference content.
+void registerContentServices(Registry& registry) {
+  registry.registerLazySingleton<AgendaUseCases>([](Registry& r) {
+    return std::make_shared<AgendaUseCases>(r.get<desktop_workspace::DesktopRepository>());
+  });
+  registry.registerLazySingleton<NewsUseCases>([](Registry& r) {
+    return std::make_shared<NewsUseCases>(r.get<desktop_workspace::DesktopRepository>());
+  });
+  registry.registerLazySingleton<LibraryUseCases>([](Registry& r) {
+    return std::make_shared<LibraryUseCases>(r.get<desktop_workspace::DesktopRepository>());
+  });
+}
+
+// Legal writer and AI services.
+void registerWriterServices(Registry&) {}
+
+}  // namespace
+
+namespace di {
+
+bool holdsFirstRowOf(const Registry& registry, std::span<const Rows> rows) {
+  // Registering runs no recipe, so a scratch registry tells cheaply which type comes first.
+  Registry probe;
+  for (Rows row : rows) {
+    row(probe);
+    if (auto first = probe.firstRegistered()) return registry.isRegistered(*first);
+  }
+  return false;
+}
+
+}  // namespace di
+
+void setupDependencies(Registry& registry) {
+  static constexpr di::Rows table[] = {
+      registerCoreServices,     registerSessionServices,
+      registerWorkspaceServices, registerClientServices,
+      registerCaseServices,     registerAgendaRecordServices,
+      registerEmployeeServices, registerHomeServices,
+      registerDocumentServices, registerCooperationServices,
+      registerContentServices,  registerWriterServices,
+  };
+  // Until the session use cases, which mark a filled registry, are registered here, the first
+  // type of the table stands in for them.
+  if (di::holdsFirstRowOf(registry, table)) return;
+  for (di::Rows row : table) row(registry);
+}
+
+}  // namespace corvel

@@ -1,0 +1,28 @@
+#pragma once
+// Turns a use case's result into what a workspace host callback answers: the value of a
+// success, or a WorkspaceActionException carrying the failure's Arabic message.
+
+#include <QCoro/QCoroTask>
+
+#include "corvel/core/network/api_result.h"
+#include "corvel/core/network/failure_messages.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
+
+namespace corvel {
+
+using desktop_workspace::WorkspaceActionException;
+
+// The message a failure reaches the workspace with.
+inline QString workspaceMessageFor(const FailureRef& failure) {
+  // A failure class without a sentence of its own keeps its own text.
+  return userMessageFor(failure).value_or(failure ? failure->message() : QString());
+}
+
+template <typename T>
+QCoro::Task<typename ApiResult<T>::Value> unwrapResult(QCoro::Task<ApiResult<T>> pending) {
+  ApiResult<T> result = co_await std::move(pending);
+  if (result.isFailure()) throw WorkspaceActionException(workspaceMessageFor(result.failure()));
+  co_return std::move(result).data();
+}
+
+}  // namespace corvel

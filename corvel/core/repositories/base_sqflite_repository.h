@@ -1,0 +1,85 @@
+#pragma once
+// The base of the table adapters that keep one kind of office record in one table of the account
+// database. A subclass names its table and supplies the conversions; the base gives every adapter
+// the same reads, writes and the server refresh that keeps rows written offline.
+//
+// Nothing here catches: an SQL error, a failing conversion or a missing account database reaches
+// the caller, and the refresh and batch writes roll back whole.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/utils/json_kit.h"
+
+namespace corvel {
+
+template <typename Model, typename Row>
+class BaseSqfliteRepository {
+ public:
+  virtual ~BaseSqfliteRepository() = default;
+
+  // Every row, in the order of the local id unless the adapter orders its list otherwise.
+  QList<Model> getAll() {
+    const auto rows =
+        sql::select(db(), QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" ORDER BY ") + listOrder());
+    QList<Model> models;
+    models.reserve(qsizetype(rows.size()));
+    for (const Json& row : rows) models << toModel(fromMap(row));
+    return models;
+  }
+
+  // Insert or replace: a stored row with the same unique server id is replaced whole.
+  void save(const Model& model) { sql::insert(db(), tableName(), toMap(fromModel(model)), sql::Conflict::Replace); }
+
+  void saveAll(const QList<Model>& models) {
+    if (models.isEmpty()) return;
+    const QSqlDatabase database = db();
+    sql::Transaction transaction(database);
+    for (const Model& model : models)
+      sql::insert(database, tableName(), toMap(fromModel(model)), sql::Conflict::Replace);
+    transaction.commit();
+  }
+
+  bool deleteByServerId(const QString& serverId) {
+    return sql::remove(db(), tableName(), QStringLiteral("server_id = ?"), {serverId}) > 0;
+  }
+
+  // Replaces the synced rows by the server's list and keeps the rows the server does not know
+  // yet: those under a temporary id and, where the table tracks it, those still pending. A kept
+  // row whose server id the list carries is replaced by the server's row.
+  void replaceAllFromServer(const QList<Model>& models) {
+    const QSqlDatabase database = db();
+    sql::Transaction transaction(database);
+    QString keep = QStringLiteral("(server_id IS NULL OR server_id NOT LIKE 'tmp_%')");
+    if (hasSyncStatus(database)) keep += QStringLiteral(" AND (sync_status IS NULL OR sync_status = 'synced')");
+    sql::remove(database, tableName(), keep);
+    // Converted inside the transaction, so a model that fails to convert leaves the table as it was.
+    for (const Model& model : models)
+      sql::insert(database, tableName(), toMap(fromModel(model)), sql::Conflict::Replace);
+    transaction.commit();
+  }
+
+ protected:
+  virtual QSqlDatabase db() { return DbManager::ensureUserDb(); }
+  virtual QString tableName() const = 0;
+  // The ORDER BY expression of getAll: the adapter's own text, never outside input.
+  virtual QString listOrder() const { return QStringLiteral("id"); }
+  virtual Row fromModel(const Model& model) const = 0;
+  virtual Json toMap(const Row& row) const { return row.toMap(); }
+  virtual Row fromMap(const Json& map) const { return Row::fromMap(map); }
+  virtual Model toModel(const Row& row) const = 0;
+
+ private:
+  bool hasSyncStatus(const QSqlDatabase& database) const {
+    try {
+      return sql::hasColumn(database, tableName(), QStringLiteral("sync_status"));
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+};
+
+}  // namespace corvel
