@@ -1140,6 +1140,13 @@ TEST_F(DetailPanelTest, ASessionsDetailsRecordWhatHappenedAndLinkToItsCase) {
        "session_nature": "جلسة محكمة"},
       {"id": 6, "session_title": "القادمة", "session_date": "2027-03-05", "outcome": null}])"));
   config.initialFilter = QStringLiteral("record:5@outcome");
+  {  // a first build in a fresh process loads fonts for longer than the reveal waits: do it once before
+    auto warm = config;
+    warm.initialFilter = QStringLiteral("record:5");
+    show(warm);
+    delete board;
+    settle();
+  }
   show(config);
   EXPECT_EQ(text("field-value-requirements"), u(u"مذكرة"));
   EXPECT_NE(find("session-decision-5"), nullptr);
