@@ -109,20 +109,25 @@ int main(int argc, char** argv) {
   }
   const int tab = value("--tab", "0").toInt();
   const QString at = args.contains("--detail") ? QStringLiteral("office-tabs") : value("--at", QString());
+  // The page keeps growing while the case file lays itself out, so the scroll is done again just
+  // before a snapshot is taken.
+  auto scrollToTarget = [board, at] {
+    if (at.isEmpty()) return;
+    auto* page = board->findChild<QScrollArea*>();
+    auto* target = board->findChild<QWidget*>(at);
+    if (page && target) page->verticalScrollBar()->setValue(target->mapTo(page->widget(), QPoint(0, 0)).y() - 90);
+  };
   if (!open.isEmpty()) {
-    QTimer::singleShot(200, board, [board, tab, at] {
+    QTimer::singleShot(200, board, [board, tab, scrollToTarget] {
       if (auto* chip = board->findChild<QAbstractButton*>(QStringLiteral("office-tab-cases-") + QString::number(tab)))
         chip->click();
-      if (at.isEmpty()) return;
-      QTimer::singleShot(150, board, [board, at] {
-        auto* page = board->findChild<QScrollArea*>();
-        auto* target = board->findChild<QWidget*>(at);
-        if (page && target) page->verticalScrollBar()->setValue(target->mapTo(page->widget(), QPoint(0, 0)).y() - 90);
-      });
+      QTimer::singleShot(150, board, scrollToTarget);
     });
   }
   if (!snapshot.isEmpty()) {
-    QTimer::singleShot(600, &window, [&window, snapshot] {
+    QTimer::singleShot(1200, &window, [&window, snapshot, scrollToTarget] {
+      scrollToTarget();
+      QApplication::processEvents();
       const QPixmap shot = window.grab();
       QDir().mkpath(QFileInfo(snapshot).absolutePath());
       shot.save(snapshot);
