@@ -408,7 +408,7 @@ TEST_F(DetailPanelTest, APreviewOffersItsActionsAndSaysThatNothingWasSaved) {
   EXPECT_EQ(find<dw::Tag>("office-detail-tag")->text(), u(u"بانتظار الاستلام"));
 
   click("office-edit");
-  EXPECT_EQ(navigations, QStringList{"reportEdit"});  // the spec's primary action
+  EXPECT_EQ(navigations, QStringList{"reportEdit"});  // the screen's primary action
 
   click("office-delete");
   QPointer<QDialog> ask = dialog("office-delete-dialog");
