@@ -389,6 +389,20 @@ TEST_F(DetailPanelTest, TheListAloneChangingLeavesThePanelAsItIs) {
   EXPECT_EQ(board->detailPanel()->builds(), builds + 1);
 }
 
+TEST_F(DetailPanelTest, ANewAnswerIsShownInThePanelOnThePassAfterTheList) {
+  auto config = configFor(u"cases", rowsFrom(R"([{"id": 1, "case_title": "Alpha"}, {"id": 2, "case_title": "Beta"}])"));
+  show(config);
+  EXPECT_EQ(text("office-detail-title"), "Alpha");
+  const int builds = board->detailPanel()->builds();
+  config.rows = QtFuture::makeReadyFuture(rowsFrom(R"([{"id": 1, "case_title": "Alpha 2"}, {"id": 2, "case_title": "Beta"}])"));
+  config.rowsGeneration = ++generation;
+  board->update(config);
+  EXPECT_EQ(board->detailPanel()->builds(), builds);  // the list first
+  settle();
+  EXPECT_EQ(board->detailPanel()->builds(), builds + 1);
+  EXPECT_EQ(text("office-detail-title"), "Alpha 2");
+}
+
 
 // --- Header and actions ----------------------------------------------------------------------------
 

@@ -112,8 +112,9 @@ void RecordDetailPanel::sync() {
     model.setDetailsKey(key);
     startLoads(*row, key);
   }
-  // Another record is built on the next pass, once the list shows the new selection.
-  if (shown_ && shown_->recordKey != key) {
+  // Another record, or the same one among a new answer, is built on the next pass, once the list
+  // shows the new selection or the new rows.
+  if (shown_ && (shown_->recordKey != key || shown_->rows != model.rows())) {
     if (!syncQueued_) {
       syncQueued_ = true;
       QTimer::singleShot(0, this, [this] {
@@ -162,7 +163,7 @@ void RecordDetailPanel::syncNow() {
   }
   const OfficeRecordsState& state = model.state();
   Shown shown{key,
-              model.rows().get(),
+              model.rows(),
               source,
               map,
               shownTab,

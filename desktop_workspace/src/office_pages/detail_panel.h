@@ -59,7 +59,7 @@ class RecordDetailPanel : public QWidget {
   enum class Source { row, saved, live, spinner, failed };
   struct Shown {
     QString recordKey;
-    const void* rows = nullptr;
+    RowList rows;  // held, so that a later answer can never take the address of the one shown
     Source source = Source::row;
     const void* map = nullptr;
     int tab = 0;
