@@ -49,6 +49,8 @@ class RecordServer {
   QSet<QString> createPaths{"/api/cases", "/api/add/session", "/api/opponents", "/api/createClientIndividual",
                             "/api/crateClientCorporate", "/api/add/administrative", "/api/add/court_officer_reports",
                             "/api/add/employee", "/api/add/case_doc", "/api/reminders"};
+  // Consulted first: an answer here is given without applying anything.
+  std::function<std::optional<CannedAnswer>(const RecordedRequest&)> before;
   // Called after a write was applied, before it is answered.
   std::function<void(const RecordedRequest&)> afterApply;
   // Milliseconds by which the answer to the n-th applied write (from 1) is held back.
@@ -61,6 +63,9 @@ class RecordServer {
  private:
   std::optional<CannedAnswer> answer(const RecordedRequest& request) {
     if (request.method == QLatin1String("GET")) return std::nullopt;
+    if (before) {
+      if (auto answer = before(request)) return answer;
+    }
     const QByteArray key = request.header(kIdempotencyKeyHeader);
     if (honoursKeys_ && !key.isEmpty() && answers_.contains(key)) return CannedAnswer::json(200, answers_.value(key));
     ++applied_[key];

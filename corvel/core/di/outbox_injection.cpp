@@ -85,6 +85,9 @@ MultipartForm buildForm(const Json& payload, const QList<OutboxFile>& files) {
 // The stored token and the write's key, the same on every attempt and across restarts.
 QCoro::Task<ApiOptions> optionsFor(QString key) {
   const std::optional<QString> token = co_await AuthStorageService::getToken();
+  // Signed out and into another account while the token was read: that token is not this
+  // write's. Reads as no answer; the manager then ends the flush without touching the new file.
+  if (OfflineSyncManager::instance().hasLeftFlushAccount()) throw ApiException(kSyncFailedText);
   co_return ApiOptions().withToken(token).withHeader(kIdempotencyKeyHeader, key.toUtf8());
 }
 

@@ -112,6 +112,10 @@ void OfflineSyncManager::stop() {
   started_ = false;
 }
 
+bool OfflineSyncManager::hasLeftFlushAccount() const {
+  return flushing_ && flushAccount_ && DbManager::openUserIdentifier() != flushAccount_;
+}
+
 QCoro::Task<void> OfflineSyncManager::flushNow() {
   if (DbManager::hasUser()) OutboxService::resetNetworkBackoff();
   co_await flush();
@@ -180,6 +184,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     OfflineSyncManager* manager;
     ~FlushEnd() {
       manager->flushing_ = false;
+      manager->flushAccount_.reset();
       emit manager->syncState();
     }
   };
@@ -191,6 +196,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   DbManager::ensureUserDb();
   const std::optional<QString> account = DbManager::openUserIdentifier();
   if (!account) co_return;
+  flushAccount_ = account;
 
   OutboxService::resetStuckSyncing();
   emit syncState();

@@ -61,6 +61,9 @@ class OfflineSyncManager final : public QObject {
   // Makes every back-off that is not a parking due again, then flushes.
   QCoro::Task<void> flushNow();
   bool isFlushing() const { return flushing_; }
+  // Whether a flush is running and another account's database is open now than the one it began
+  // on; a replayer asks before it sends, so that no write goes out under the next account's token.
+  bool hasLeftFlushAccount() const;
 
   // Seconds of back-off after a failure, from the attempts made before it: 5 s doubled per
   // attempt, at most 3600 s.
@@ -97,6 +100,7 @@ class OfflineSyncManager final : public QObject {
   QHash<QString, Replayer> replayers_;
   StepObserver observer_;
   bool flushing_ = false;
+  std::optional<QString> flushAccount_;
   bool started_ = false;
   int periodMs_ = kFlushPeriodMs;
   QTimer* timer_ = nullptr;
