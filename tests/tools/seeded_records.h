@@ -109,7 +109,10 @@ inline Json caseDetails(const Json& row, const QDate& today) {
     session["agenda"] = std::string(pick(random, {"نظر الدعوى", "تقديم مذكرة دفاع", "سماع الشهود", "المرافعة"}));
     const bool last = i == count - 1;
     if (!last || !active) {
-      session["decision"] = last ? "حكم برفض الدعوى" : pick(random, {"تأجيل للإعلان", "تأجيل للاطلاع", "تأجيل للمستندات"});
+      // The last decision is the case's own outcome, so the key facts and the next steps agree.
+      const auto outcome = row.find("outcome");
+      const Json judgement = outcome != row.end() && outcome->is_string() ? *outcome : Json("حكم برفض الدعوى");
+      session["decision"] = last ? judgement : Json(pick(random, {"تأجيل للإعلان", "تأجيل للاطلاع", "تأجيل للمستندات"}));
       session["status"] = "منتهية";
     } else {
       session["status"] = "مجدولة";
