@@ -1,6 +1,6 @@
 #pragma once
-// A signed-in office against the test server, with an account database to archive from and an
-// archive repository whose queued writes and refresh notices the test can read.
+// A signed-in office with its outbox against the test server, an account database to archive
+// from, and the application's archive whose refresh notices the test can read.
 
 #include <QStringList>
 #include <memory>
@@ -8,7 +8,7 @@
 
 #include "corvel/core/archive/data/archive_repository.h"
 #include "corvel/core/archive/domain/archive_usecases.h"
-#include "tests/network/network_fixture.h"
+#include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
 
@@ -19,65 +19,42 @@ struct QueuedWrite {
   Json body;
 };
 
-// Stands in for the outbox: without a connection, or when the online call gets no answer, the
-// write is kept here; a refusal passes through.
-struct ArchiveOutboxRecorder {
-  bool connected = true;
-  std::vector<QueuedWrite> queued;
-  QStringList notices;
-};
-
-inline QCoro::Task<bool> recordOrSend(std::shared_ptr<ArchiveOutboxRecorder> recorder, QString endpoint,
-                                      QString entityType, Json body, QString method,
-                                      ArchiveSyncPort::OnlineCall online) {
-  if (recorder->connected) {
-    try {
-      co_await online(QStringLiteral("key-1"));
-      co_return true;
-    } catch (const ApiException& error) {
-      if (error.statusCode()) throw;
-    }
-  }
-  recorder->queued.push_back({endpoint, entityType, method, body});
-  co_return false;
-}
-
-class ArchiveTest : public NetworkTest {
+class ArchiveTest : public SyncTest {
  protected:
   void SetUp() override {
-    NetworkTest::SetUp();
+    SyncTest::SetUp();
     signIn(QStringLiteral("office-token"));
   }
 
+  // The application's port, with the entity names it is told recorded on the way.
   ArchiveSyncPort port() {
-    ArchiveSyncPort port;
-    std::shared_ptr<ArchiveOutboxRecorder> recorder = recorder_;
-    port.updateOfflineAware = [recorder](QString endpoint, QString entityType, Json body, QString method,
-                                         ArchiveSyncPort::OnlineCall online) {
-      return recordOrSend(recorder, std::move(endpoint), std::move(entityType), std::move(body), std::move(method),
-                          std::move(online));
+    ArchiveSyncPort port = archiveSyncPort();
+    std::shared_ptr<QStringList> notices = notices_;
+    port.notifyRelatedEntities = [notices, real = port.notifyRelatedEntities](const QString& entity) {
+      *notices << entity;
+      real(entity);
     };
-    port.notifyRelatedEntities = [recorder](const QString& entity) { recorder->notices << entity; };
-    port.notifyOpponents = [recorder] { recorder->notices << QStringLiteral("RefreshType.opponent"); };
+    port.notifyOpponents = [notices, real = port.notifyOpponents] {
+      *notices << QStringLiteral("RefreshType.opponent");
+      real();
+    };
     return port;
   }
 
-  // The device has no connection at all.
-  void goOffline() { recorder_->connected = false; }
-  const std::vector<QueuedWrite>& queued() const { return recorder_->queued; }
-  const QStringList& notices() const { return recorder_->notices; }
-
-  static QSqlDatabase db() { return DbManager::ensureUserDb(); }
-  static void put(const char* table, const Json& row) { sql::insert(db(), QLatin1String(table), row); }
-  static QStringList serverIds(const char* table) {
-    QStringList ids;
-    for (const Json& row :
-         sql::select(db(), QStringLiteral("SELECT server_id FROM ") + QLatin1String(table) + QStringLiteral(" ORDER BY id")))
-      ids << json::textForm(row["server_id"]);
-    return ids;
+  void goOffline() { setOnline(false); }
+  static std::vector<QueuedWrite> queued() {
+    std::vector<QueuedWrite> writes;
+    for (const Json& row : entries()) {
+      writes.push_back({json::textForm(row["endpoint"]), json::textForm(row["entity_type"]),
+                        json::textForm(row["http_method"]), json::parse(json::textForm(row["payload_json"])).value_or(Json())});
+    }
+    return writes;
   }
+  const QStringList& notices() const { return *notices_; }
 
-  std::shared_ptr<ArchiveOutboxRecorder> recorder_ = std::make_shared<ArchiveOutboxRecorder>();
+  static void put(const char* table, const Json& row) { sql::insert(db(), QLatin1String(table), row); }
+
+  std::shared_ptr<QStringList> notices_ = std::make_shared<QStringList>();
   std::shared_ptr<ArchiveRepository> repository_ = std::make_shared<ArchiveRepository>(port());
   std::shared_ptr<ArchiveUseCases> useCases_ = std::make_shared<ArchiveUseCases>(repository_);
 };

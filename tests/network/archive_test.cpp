@@ -42,6 +42,7 @@ struct KindCase {
   const char* table;
   Json (*seed)(const char* serverId);
   QStringList notices;
+  RefreshType refresh;  // one of the events the lists hear
 };
 
 class ArchiveKindTest : public ArchiveTest, public ::testing::WithParamInterface<KindCase> {};
@@ -60,6 +61,8 @@ TEST_P(ArchiveKindTest, ArchivesAndRestoresThroughTheServer) {
   EXPECT_TRUE(archived.data());
   EXPECT_EQ(serverIds(c.table), QStringList{QStringLiteral("6")});
   EXPECT_EQ(notices(), c.notices);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(refreshes_.contains(c.refresh));
 
   const ApiResult<bool> restored = runSync(useCases_->restore(c.kind, QStringLiteral("5")));
   ASSERT_TRUE(restored.isSuccess());
@@ -71,7 +74,7 @@ TEST_P(ArchiveKindTest, ArchivesAndRestoresThroughTheServer) {
   for (const auto& sent : server_.requests()) {
     EXPECT_EQ(sent.method, QStringLiteral("POST"));
     EXPECT_EQ(sent.header("Authorization"), "Bearer office-token");
-    EXPECT_EQ(sent.header("Idempotency-Key"), "key-1");
+    EXPECT_FALSE(sent.header("Idempotency-Key").isEmpty());
     EXPECT_TRUE(sent.body.isEmpty());
   }
   EXPECT_EQ(server_.requests().at(0).path, archivePath);
@@ -85,15 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, ArchiveKindTest,
     ::testing::Values(
         KindCase{ArchiveKind::cases, "cases", "cases", [](const char* id) { return seedCase(QString::fromLatin1(id)); },
-                 {QStringLiteral("case")}},
-        KindCase{ArchiveKind::clients, "clients", "clients", seedClient, kClientNotices},
-        KindCase{ArchiveKind::corporates, "corporates", "corporate_clients", seedNamed, kClientNotices},
-        KindCase{ArchiveKind::opponents, "opponents", "opponents", seedNamed, {QStringLiteral("RefreshType.opponent")}},
+                 {QStringLiteral("case")}, RefreshType::caseEntity},
+        KindCase{ArchiveKind::clients, "clients", "clients", seedClient, kClientNotices, RefreshType::client},
+        KindCase{ArchiveKind::corporates, "corporates", "corporate_clients", seedNamed, kClientNotices, RefreshType::client},
+        KindCase{ArchiveKind::opponents, "opponents", "opponents", seedNamed, {QStringLiteral("RefreshType.opponent")},
+                 RefreshType::opponent},
         KindCase{ArchiveKind::administrativeWorks, "administrative-orders", "administrative_works",
-                 [](const char* id) { return seedWork(QString::fromLatin1(id)); }, {QStringLiteral("administrative_work")}},
+                 [](const char* id) { return seedWork(QString::fromLatin1(id)); }, {QStringLiteral("administrative_work")},
+                 RefreshType::administrativeWork},
         KindCase{ArchiveKind::courtOfficerReports, "court-officer-reports", "court_officer_reports",
                  [](const char* id) { return seedReport(QString::fromLatin1(id)); },
-                 {QStringLiteral("court_officer_report")}}));
+                 {QStringLiteral("court_officer_report")}, RefreshType::courtOfficerReport}));
 
 class CompanyWithoutAnswerTest : public ArchiveTest, public ::testing::WithParamInterface<bool> {};
 

@@ -8,6 +8,7 @@
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/network/failure_mapper.h"
 #include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
 
 namespace corvel {
@@ -36,7 +37,7 @@ QCoro::Task<void> ArchiveRepository::post(QString path, QString idempotencyKey) 
   // in the outbox, which puts the real id into the path when it replays it.
   if (path.contains(QStringLiteral("tmp_"))) throw ApiException(kNotUploadedYet);
   ApiOptions options;
-  if (!idempotencyKey.isEmpty()) options = std::move(options).withHeader("Idempotency-Key", idempotencyKey.toUtf8());
+  if (!idempotencyKey.isEmpty()) options = std::move(options).withHeader(kIdempotencyKeyHeader, idempotencyKey.toUtf8());
   const Json answer = co_await ApiHelper::post(path, Json(), std::move(options));
   if (answer.is_object() && (isTrue(answer, "success") || isTrue(answer, "status"))) co_return;
   const Json* message = json::find(answer, "message");
