@@ -194,6 +194,28 @@ TEST_F(ArchiveTest, TheListActionsUseTheRegistrysArchive) {
   EXPECT_EQ(server_.requests().size(), 1u);
 }
 
+struct AllowedCase {
+  const char* userType;
+  const char* accessLevel;
+  bool allowed;
+};
+
+class ArchiveAllowedTest : public ArchiveTest, public ::testing::WithParamInterface<AllowedCase> {};
+
+TEST_P(ArchiveAllowedTest, FollowsWhoMayDeleteOfficeRecords) {
+  const AllowedCase& c = GetParam();
+  const Json user{{"id", 3},  {"name", "م"}, {"email", "m@office.test"}, {"created_at", "2024-01-01T10:00:00Z"},
+                  {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", c.userType}};
+  runSync(AuthStorageService::startSession(UserModel::fromJson(user), QStringLiteral("t"), false));
+  AuthStorageService::saveEmployeeData({{"access_level", c.accessLevel}});
+  EXPECT_EQ(runSync(ArchiveActions::allowed()), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, ArchiveAllowedTest,
+                         ::testing::Values(AllowedCase{"Lawyer", "LIMITED", true}, AllowedCase{"AdminEmployee", "FULL", true},
+                                           AllowedCase{"AdminEmployee", "LIMITED", false},
+                                           AllowedCase{"ClientIndividual", "LIMITED", false}));
+
 struct ListCase {
   ArchiveKind kind;
   const char* endpoint;
