@@ -1,6 +1,7 @@
 #include "corvel/core/archive/presentation/archived_items_dialog.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
