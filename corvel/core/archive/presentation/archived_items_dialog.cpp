@@ -1,7 +1,6 @@
 #include "corvel/core/archive/presentation/archived_items_dialog.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -11,6 +10,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 #include "corvel/core/async/async_kit.h"
