@@ -270,7 +270,9 @@ TEST(ServiceRegistry, ListsRegistrationsInOrderWithLifetimes) {
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  const std::vector<RegistrationInfo> expected{};
+  const std::vector<RegistrationInfo> expected{
+      {QStringLiteral("corvel::JudicialUseCases"), Lifetime::lazySingleton, {}},
+  };
   EXPECT_EQ(registry.registrations(), expected);
 }
 

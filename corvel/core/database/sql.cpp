@@ -133,6 +133,28 @@ qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Con
   return query.lastInsertId().toLongLong();
 }
 
+InsertStatement::InsertStatement(const QSqlDatabase& db, const QString& table, const QStringList& columns,
+                                 Conflict conflict)
+    : query_(db) {
+  QStringList marks;
+  for (const QString& column : columns) {
+    keys_.push_back(json::toStd(column));
+    marks << QStringLiteral("?");
+  }
+  statement_ = conflictClause(conflict) + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  query_.setForwardOnly(true);
+  if (!query_.prepare(statement_)) fail(query_.lastError(), statement_);
+}
+
+void InsertStatement::run(const Json& row) {
+  for (int i = 0; i < int(keys_.size()); ++i) {
+    const Json* value = json::find(row, keys_[size_t(i)]);
+    query_.bindValue(i, value ? toVariant(*value) : QVariant());
+  }
+  if (!query_.exec()) fail(query_.lastError(), statement_);
+}
+
 int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
            const QVariantList& whereArgs) {
   QStringList sets;

@@ -1,6 +1,7 @@
 #include "corvel/core/di/injection.h"
 
 #include "corvel/core/di/delegation_injection.h"
+#include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 
 namespace corvel {
 
@@ -41,8 +42,14 @@ void registerDocumentServices(Registry&) {}
 // Cooperation services, between the documents and the content services.
 void registerCooperationServices(Registry& registry) { setupDelegationDependencies(registry); }
 
-// Catalog, legal library, news and reference content.
-void registerContentServices(Registry&) {}
+// Catalog, legal library, news and reference content. The judicial use cases hold their two
+// repositories; neither is registered by itself.
+void registerContentServices(Registry& registry) {
+  registry.registerLazySingleton<JudicialUseCases>([](Registry&) {
+    return std::make_shared<JudicialUseCases>(std::make_unique<JudicialDistributionsRepository>(),
+                                              std::make_unique<JudicialAgendasRepository>());
+  });
+}
 
 // Legal writer and AI services.
 void registerWriterServices(Registry&) {}
