@@ -137,21 +137,16 @@ InsertStatement::InsertStatement(const QSqlDatabase& db, const QString& table, c
                                  Conflict conflict)
     : query_(db) {
   QStringList marks;
-  for (const QString& column : columns) {
-    keys_.push_back(json::toStd(column));
-    marks << QStringLiteral("?");
-  }
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  columnCount_ = int(columns.size());
   statement_ = conflictClause(conflict) + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
   query_.setForwardOnly(true);
   if (!query_.prepare(statement_)) fail(query_.lastError(), statement_);
 }
 
-void InsertStatement::run(const Json& row) {
-  for (int i = 0; i < int(keys_.size()); ++i) {
-    const Json* value = json::find(row, keys_[size_t(i)]);
-    query_.bindValue(i, value ? toVariant(*value) : QVariant());
-  }
+void InsertStatement::run(const QVariantList& values) {
+  for (int i = 0; i < columnCount_; ++i) query_.bindValue(i, i < values.size() ? values[i] : QVariant());
   if (!query_.exec()) fail(query_.lastError(), statement_);
 }
 

@@ -52,13 +52,13 @@ class InsertStatement {
   // The columns are the program's own names, never outside input.
   InsertStatement(const QSqlDatabase& db, const QString& table, const QStringList& columns,
                   Conflict conflict = Conflict::Abort);
-  // Binds the row's values by column name (a missing key binds null) and runs the statement;
-  // throws SqlError on failure.
-  void run(const Json& row);
+  // Binds values given in column order (missing ones as null) and runs the statement; throws
+  // SqlError on failure.
+  void run(const QVariantList& values);
 
  private:
   QSqlQuery query_;
-  std::vector<std::string> keys_;
+  int columnCount_ = 0;
   QString statement_;
 };
 

@@ -9,6 +9,7 @@
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 
 namespace corvel {
@@ -19,20 +20,6 @@ const QString kCircuitsTable = QStringLiteral("judicial_distributions");
 const QString kDetailsTable = QStringLiteral("judicial_distribution_details");
 
 QString circuitErrorText() { return describe(std::current_exception()).message; }
-
-// The columns a circuit row writes, in the row record's order (the local id is never written).
-const QStringList& circuitColumns() {
-  static const QStringList columns = [] {
-    QStringList names;
-    const Json row = JudicialDistributionCollection().toMap();
-    for (auto it = row.begin(); it != row.end(); ++it) {
-      const QString name = json::toQString(it.key());
-      if (name != QStringLiteral("id")) names << name;
-    }
-    return names;
-  }();
-  return columns;
-}
 
 // A full fetch inserts plainly into a unique server id, so one id twice would fail the whole batch
 // and every later sync would fetch in full and fail again: the answer's last entry of an id is kept,
@@ -117,12 +104,14 @@ QCoro::Task<QList<JudicialDistributionModel>> JudicialDistributionsRepository::g
 QList<JudicialDistributionModel> JudicialDistributionsRepository::applySync(
     const JudicialDistributionSyncResponse& response, bool fullFetch, QList<JudicialDistributionModel> stored) const {
   const QSqlDatabase db = DbManager::globalDb();
+  // The local time of the write, as every row record stores it.
+  const QString cachedAt = iso::local(appClock().now());
   if (fullFetch) {
     QList<JudicialDistributionModel> circuits = oneCircuitPerId(response.data);
     sql::Transaction batch(db);
     sql::remove(db, kCircuitsTable, QString());
-    sql::InsertStatement insert(db, kCircuitsTable, circuitColumns());
-    for (const auto& circuit : circuits) insert.run(JudicialDistributionMapper::toCollection(circuit).toMap());
+    sql::InsertStatement insert(db, kCircuitsTable, JudicialDistributionCollection::writtenColumns());
+    for (const auto& circuit : circuits) insert.run(JudicialDistributionMapper::toWrittenValues(circuit, cachedAt));
     batch.commit();
     consoleLine(QStringLiteral("🏛️ JudicialDistributions: Full fetch saved %1 items").arg(circuits.size()));
     return circuits;
@@ -138,8 +127,9 @@ QList<JudicialDistributionModel> JudicialDistributionsRepository::applySync(
     result = std::move(stored);
   } else {
     result = mergeById(stored, response.data);
-    sql::InsertStatement insert(db, kCircuitsTable, circuitColumns(), sql::Conflict::Replace);
-    for (const auto& circuit : response.data) insert.run(JudicialDistributionMapper::toCollection(circuit).toMap());
+    sql::InsertStatement insert(db, kCircuitsTable, JudicialDistributionCollection::writtenColumns(),
+                                sql::Conflict::Replace);
+    for (const auto& circuit : response.data) insert.run(JudicialDistributionMapper::toWrittenValues(circuit, cachedAt));
   }
   batch.commit();
   return result;
