@@ -4,8 +4,9 @@
 //                  converted beforehand (the table emptied outside the timing);
 //   b_full_fetch   the same answer, from its text: parsed, read into the sync answer and written by
 //                  the repository's full-fetch step (the table emptied and filled in one batch).
-// The request itself is left out: it is the same for any way of storing the answer. The last line
-// is "ratio: " and b / a.
+// The request itself is left out: it is the same for any way of storing the answer. Each runs for
+// at least two seconds after a warm-up of one, so the first growth of the process's heap (which
+// alone costs several times a fetch) is not counted. The last line is "ratio: " and b / a.
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
@@ -121,8 +122,9 @@ int main(int argc, char** argv) {
   state.answer = QByteArray::fromStdString(answer.dump());
   std::printf("circuits: %d in an answer of %lld bytes\n", kCircuits, static_cast<long long>(state.answer.size()));
 
-  benchmark::RegisterBenchmark("a_bare_insert", a_bare_insert)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("b_full_fetch", b_full_fetch)->Unit(benchmark::kMillisecond);
+  for (auto* registered : {benchmark::RegisterBenchmark("a_bare_insert", a_bare_insert),
+                           benchmark::RegisterBenchmark("b_full_fetch", b_full_fetch)})
+    registered->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0)->MinTime(2.0);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
   const double a = reporter.times["a_bare_insert"];
   const double b = reporter.times["b_full_fetch"];
   if (a > 0 && b > 0) std::printf("ratio: %.2f\n", b / a);
+  state.db = QSqlDatabase();
   corvel::DbManager::resetForTesting();
   return 0;
 }
