@@ -11,6 +11,8 @@
 #include "corvel/core/services/desktop_alerts.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
+#include "corvel/core/utils/image_download.h"
+#include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace corvel {
 namespace {
@@ -68,6 +70,7 @@ Startup::Steps Startup::defaultSteps() {
   steps.tray = [](QWidget* window, bool minimized) { DesktopTray::instance().setup(window, minimized); };
   steps.dependencies = []() -> AuthStateHolder* {
     setupDependencies();
+    desktop_workspace::setImageLoader(downloadImage);
     // The display preferences and the session state holder are looked up here once the session
     // services are registered; until then the root view keeps waiting.
     return nullptr;

@@ -9,7 +9,7 @@
 
 #include "corvel/core/utils/external_links.h"
 #include "corvel/core/utils/platform_services.h"
-#include "corvel/core/utils/transient_note.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "corvel/core/utils/whatsapp_helper.h"
 #include "tests/support/async_test.h"
 
@@ -101,7 +101,7 @@ const QString kCopiedNote = QStringLiteral("تم نسخ بيانات المحا�
 QString textOf(const QUrl& url) { return QUrlQuery(url).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded); }
 
 QList<QLabel*> notesOn(QWidget* window) {
-  return window->findChildren<QLabel*>(QString::fromLatin1(corvel::transientNoteObjectName));
+  return window->findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
 }
 
 TEST_F(PlatformHelpers, WhatsAppAppLinkCarriesTheWholeTextAndNoNumber) {
@@ -184,7 +184,7 @@ TEST(TransientNote, GoesAwayAfterItsTime) {
   QWidget window;
   window.resize(300, 200);
   window.show();
-  corvel::showTransientNote(&window, QStringLiteral("تم"), std::chrono::milliseconds(50));
+  desktop_workspace::showTransientNote(&window, QStringLiteral("تم"), std::chrono::milliseconds(50));
   ASSERT_EQ(notesOn(&window).size(), 1);
   corvel::testing::waitUntil([&] { return notesOn(&window).isEmpty(); }, 3000);
 }

@@ -7,6 +7,11 @@
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/features/delegation_note/presentation/cubit/court_pickers.h"
+#include "corvel/features/delegation_note/presentation/cubit/delegation_list_cubits.h"
+#include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
+#include "corvel/features/delegation_note/presentation/cubit/prosecution_cubit.h"
+#include "corvel/features/delegation_note/presentation/cubit/request_submission_cubits.h"
 
 namespace corvel::di {
 
@@ -266,14 +271,72 @@ TEST(ServiceRegistry, ListsRegistrationsInOrderWithLifetimes) {
   EXPECT_EQ(registry.registrations(), expected);
 }
 
+// The cooperation services' rows, in their order: repositories, use cases, state holders.
+std::vector<RegistrationInfo> cooperationRows() {
+  std::vector<RegistrationInfo> rows;
+  auto add = [&rows](const char* type, Lifetime lifetime) {
+    rows.push_back({QStringLiteral("corvel::") + QString::fromLatin1(type), lifetime, {}});
+  };
+  for (const char* type : {"DelegationDashboardRepository", "DelegationServicesRepository", "CourtsRepository",
+                           "ServiceRequestsRepository", "SessionAutofillRepository", "DelegationNotificationsRepository",
+                           "LawsuitCourtsRepository", "ProsecutionRepository", "PaymentRepository",
+                           "GetDashboardSummary", "GetPaymentConfig", "GetCourts", "GetDepartments", "GetMyRequests",
+                           "GetRequestDetail", "CancelRequest", "CreateSessionRequest", "GetSessionsForAutofill",
+                           "GetNotifications", "MarkNotificationRead", "MarkAllNotificationsRead",
+                           "GetLawsuitPrimaryCourts", "GetLawsuitPartialCourts", "CreateSignatureLawsuit",
+                           "CreateCivilLawsuit", "InitiateProsecution", "VerifyProsecutionOtp", "ResendProsecutionOtp",
+                           "GetPaymentInfo", "SubmitManualProof", "InitiatePaymobPayment", "ConfirmPaymobPayment"})
+    add(type, Lifetime::lazySingleton);
+  for (const char* type : {"DelegationDashboardCubit", "MyRequestsCubit", "CourtsPickerCubit", "AddSessionRequestCubit",
+                           "SessionPickerCubit", "DelegationNotificationsCubit", "LawsuitCourtsPickerCubit",
+                           "AddLawsuitCubit", "ProsecutionCubit", "PaymentCubit"})
+    add(type, Lifetime::factory);
+  return rows;
+}
+
 // The application's table. Each feature adds its rows here as it registers them.
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  const std::vector<RegistrationInfo> expected{
-      {QStringLiteral("corvel::JudicialUseCases"), Lifetime::lazySingleton, {}},
-  };
+  // The frame's content source first, the cooperation services, then the content use cases.
+  std::vector<RegistrationInfo> expected{
+      {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}}};
+  for (const auto& row : cooperationRows()) expected.push_back(row);
+  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
+                           "corvel::JudicialUseCases"})
+    expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
+}
+
+TEST(SetupDelegationDependencies, EveryHolderIsBuiltNewOverTheSharedUseCases) {
+  Registry registry;
+  setupDelegationDependencies(registry);
+  EXPECT_EQ(registry.registrations(), cooperationRows());
+
+  auto first = registry.create<PaymentCubit>();
+  auto second = registry.create<PaymentCubit>();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_TRUE(std::holds_alternative<PaymentInitial>(first->state()));
+  EXPECT_TRUE(registry.create<DelegationDashboardCubit>());
+  EXPECT_TRUE(registry.create<MyRequestsCubit>());
+  EXPECT_TRUE(registry.create<CourtsPickerCubit>());
+  EXPECT_TRUE(registry.create<AddSessionRequestCubit>());
+  EXPECT_TRUE(registry.create<SessionPickerCubit>());
+  EXPECT_TRUE(registry.create<DelegationNotificationsCubit>());
+  EXPECT_TRUE(registry.create<LawsuitCourtsPickerCubit>());
+  EXPECT_TRUE(registry.create<AddLawsuitCubit>());
+  EXPECT_TRUE(registry.create<ProsecutionCubit>());
+  EXPECT_EQ(registry.get<GetPaymentInfo>(), registry.get<GetPaymentInfo>());
+}
+
+TEST(SetupDelegationDependencies, ARegistryHoldingThePaymentHolderIsLeftAlone) {
+  Registry registry;
+  registry.registerFactory<PaymentCubit>([](Registry&) {
+    return std::make_unique<PaymentCubit>(nullptr, nullptr, nullptr, nullptr);
+  });
+  setupDelegationDependencies(registry);
+  EXPECT_EQ(registry.registrations().size(), 1u);
 }
 
 TEST(SetupDependencies, SecondRunChangesNothing) {

@@ -8,8 +8,10 @@
 #include "corvel/core/database/models/mappers/client_details_mappers.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"
 #include "corvel/core/database/models/mappers/judicial_mappers.h"
+#include "corvel/core/services/local_client_storage.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/activity_logs/data/models/activity_log_model.h"
+#include "corvel/features/cases/data/models/opponent_details_model.h"
 #include "corvel/shared/models/client_details_models.h"
 #include "corvel/shared/models/corporate_client_list_model.h"
 #include "corvel/shared/models/reminder_model.h"
@@ -174,6 +176,15 @@ void readEverything(const Json& v) {
   model<OpponentModel>("OpponentModel", v, [](const OpponentModel& m) {
     const auto back = throughRow<OpponentCollection>(m, OpponentMapper::toCollection, OpponentCollectionMapper::toModel);
     if (!(back == m)) fail("OpponentModel: changed through its row");
+  });
+  model<OpponentDetailsModel>("OpponentDetailsModel", v, [](const OpponentDetailsModel& m) {
+    if (!(OpponentDetailsModel::fromJson(m.toJson()) == m)) fail("OpponentDetailsModel: written and read back is not equal");
+  });
+  mustHold("LocalClientStorage::normalizeServerResponse", [&] {
+    const Json canonical = LocalClientStorage::normalizeServerResponse(v);
+    for (const char* list : {"cases", "sesstion", "document", "poa", "administrative_orders", "court_officer_reports"})
+      if (!canonical["data"][list].is_array()) fail(std::string("normalizeServerResponse: no list under ") + list);
+    if (!canonical["data"]["finance"]["payments"].is_array()) fail("normalizeServerResponse: no payments list");
   });
   model<EmployeeModel>("EmployeeModel", v, [](const EmployeeModel& m) {
     throughRow<EmployeeCollection>(m, EmployeeMapper::toCollection, EmployeeCollectionMapper::toModel);

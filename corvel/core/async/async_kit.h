@@ -4,7 +4,9 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,6 +36,34 @@ QCoro::Task<void> guardDetached(QCoro::Task<T> task) {
 template <typename T>
 void runDetached(QCoro::Task<T>&& task) {
   detail::guardDetached<T>(std::move(task));
+}
+
+namespace detail {
+template <typename T>
+QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<QPromise<T>> promise) {
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await task;
+    } else {
+      T value = co_await task;
+      promise->addResult(std::move(value));
+    }
+  } catch (...) {
+    promise->setException(std::current_exception());
+  }
+  promise->finish();
+}
+}  // namespace detail
+
+// The task as the UI package awaits host work: a QFuture that finishes with the task's value or
+// holds what it raised. The task runs whether or not anyone waits for the future.
+template <typename T>
+QFuture<T> toFuture(QCoro::Task<T>&& task) {
+  auto promise = std::make_shared<QPromise<T>>();
+  promise->start();
+  QFuture<T> future = promise->future();
+  detail::settle<T>(std::move(task), std::move(promise));
+  return future;
 }
 
 class SharedTaskNotifier : public QObject {

@@ -36,6 +36,7 @@ ApiSettings ApiSettings::builtIn() {
   settings.acceptedHosts = {QString::fromUtf8(build::kApiHost), QString::fromUtf8(build::kApiTestHost)};
   settings.platformHost = QString::fromUtf8(build::kPlatformHost);
   settings.uploadPrefix = QString::fromUtf8(build::kUploadPrefix);
+  settings.paymentHosts = QString::fromUtf8(build::kPaymentHosts).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   return settings;
 }
 
@@ -84,6 +85,18 @@ bool AppConfig::isPlatformUrl(const QString& address) {
   if (url.host(QUrl::FullyEncoded) != settings().platformHost) return false;
   if (!url.path(QUrl::FullyEncoded).startsWith(QLatin1String("/api/"))) return false;
   return !pathClimbs(url);
+}
+
+QString AppConfig::cooperationBaseUrl() {
+  return QStringLiteral("https://") + settings().platformHost + QStringLiteral("/api");
+}
+
+bool AppConfig::isPaymentPageUrl(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  if (address.isEmpty() || !url.isValid() || !isHttpsWithoutUser(url) || !hasDefaultPort(url)) return false;
+  const QString host = url.host(QUrl::FullyEncoded);
+  if (host.isEmpty()) return false;
+  return host == settings().platformHost || settings().paymentHosts.contains(host);
 }
 
 // ".." must not slip through as "%2e%2e" or as an encoding of that encoding, so every decoding

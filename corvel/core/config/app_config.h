@@ -15,6 +15,7 @@ struct ApiSettings {
   QStringList acceptedHosts;   // the production host and the test host ("test." prefix)
   QString platformHost;        // host of the cooperation service
   QString uploadPrefix;        // production origin + "/uploads"
+  QStringList paymentHosts;    // hosts of the online payment pages the cooperation service hands out
 
   static ApiSettings builtIn();
 };
@@ -29,6 +30,13 @@ class AppConfig {
   static QString domainUrl();      // origin of apiUri(): "https://host" (+ ":port" if not default)
   static bool isTestServer();      // host begins with "test."
   static bool isPlatformUrl(const QString& address);
+  // "https://" + the cooperation host + "/api": derived from the one host setting, so every
+  // cooperation address passes isPlatformUrl, or none does when the host is malformed.
+  static QString cooperationBaseUrl();
+  // A payment page the cooperation payments may open in the browser: https, no user information,
+  // port 443 or none, and the cooperation host or one of the payment hosts. The page takes card
+  // data, so a look-alike host handed over by a tampered answer must not be opened.
+  static bool isPaymentPageUrl(const QString& address);
   static QString productionUploadPrefix();
 
   // Replaces the built-in settings and forgets the accepted address (tests only).

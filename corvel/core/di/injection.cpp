@@ -1,7 +1,13 @@
 #include "corvel/core/di/injection.h"
 
+#include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
+#include "corvel/core/repositories/cached_reader.h"
+#include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
+#include "corvel/features/laws/domain/library_use_cases.h"
+#include "corvel/features/news/domain/news_use_cases.h"
+#include "desktop_workspace/src/repository/contract_desktop_repository.h"
 
 namespace corvel {
 
@@ -18,8 +24,15 @@ void registerCoreServices(Registry&) {}
 // Sign-in, session and account settings.
 void registerSessionServices(Registry&) {}
 
-// Workspace frame and host bridge.
-void registerWorkspaceServices(Registry&) {}
+// Workspace frame and host bridge: the content source over the cached reader's live reads, with its
+// stored copies as the saved reader.
+void registerWorkspaceServices(Registry& registry) {
+  registry.registerLazySingleton<desktop_workspace::DesktopRepository>([](Registry&) {
+    return std::make_shared<desktop_workspace::ContractDesktopRepository>(
+        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::read(path, query)); },
+        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); });
+  });
+}
 
 // Clients.
 void registerClientServices(Registry&) {}
@@ -45,6 +58,15 @@ void registerCooperationServices(Registry& registry) { setupDelegationDependenci
 // Catalog, legal library, news and reference content. The judicial use cases hold their two
 // repositories; neither is registered by itself.
 void registerContentServices(Registry& registry) {
+  registry.registerLazySingleton<AgendaUseCases>([](Registry& r) {
+    return std::make_shared<AgendaUseCases>(r.get<desktop_workspace::DesktopRepository>());
+  });
+  registry.registerLazySingleton<NewsUseCases>([](Registry& r) {
+    return std::make_shared<NewsUseCases>(r.get<desktop_workspace::DesktopRepository>());
+  });
+  registry.registerLazySingleton<LibraryUseCases>([](Registry& r) {
+    return std::make_shared<LibraryUseCases>(r.get<desktop_workspace::DesktopRepository>());
+  });
   registry.registerLazySingleton<JudicialUseCases>([](Registry&) {
     return std::make_shared<JudicialUseCases>(std::make_unique<JudicialDistributionsRepository>(),
                                               std::make_unique<JudicialAgendasRepository>());

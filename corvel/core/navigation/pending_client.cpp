@@ -14,8 +14,11 @@ void PendingClient::put(PendingClient client) { slot() = std::move(client); }
 
 std::optional<PendingClient> PendingClient::take() { return std::exchange(slot(), std::nullopt); }
 
-bool PendingClient::isCompanyKind(const QString& kind) {
-  return kind == QStringLiteral("شركة") || kind == QLatin1String("company") || kind == QLatin1String("corporate");
+const QStringList& PendingClient::companyKindTexts() {
+  static const QStringList texts = {QStringLiteral("شركة"), QStringLiteral("company"), QStringLiteral("corporate")};
+  return texts;
 }
+
+bool PendingClient::isCompanyKind(const QString& kind) { return companyKindTexts().contains(kind); }
 
 }  // namespace corvel

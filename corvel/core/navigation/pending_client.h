@@ -3,6 +3,7 @@
 // opens: the page puts it just before navigating, the form takes it (and so empties the slot).
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -21,6 +22,8 @@ struct PendingClient {
   static std::optional<PendingClient> take();
 
   static bool isCompanyKind(const QString& kind);
+  // The client kinds that name a company; any other non-empty kind is a natural client.
+  static const QStringList& companyKindTexts();
 
   // The pending client's record among the loaded ones: a record with its id and its kind of
   // client first, else any record with its id, else nothing.

@@ -21,9 +21,10 @@ class BaseSqfliteRepository {
  public:
   virtual ~BaseSqfliteRepository() = default;
 
-  // Every row in the table's natural order.
+  // Every row, in the order of the local id unless the adapter orders its list otherwise.
   QList<Model> getAll() {
-    const auto rows = sql::select(db(), QStringLiteral("SELECT * FROM ") + tableName());
+    const auto rows =
+        sql::select(db(), QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" ORDER BY ") + listOrder());
     QList<Model> models;
     models.reserve(qsizetype(rows.size()));
     for (const Json& row : rows) models << toModel(fromMap(row));
@@ -64,6 +65,8 @@ class BaseSqfliteRepository {
  protected:
   virtual QSqlDatabase db() { return DbManager::ensureUserDb(); }
   virtual QString tableName() const = 0;
+  // The ORDER BY expression of getAll: the adapter's own text, never outside input.
+  virtual QString listOrder() const { return QStringLiteral("id"); }
   virtual Row fromModel(const Model& model) const = 0;
   virtual Json toMap(const Row& row) const { return row.toMap(); }
   virtual Row fromMap(const Json& map) const { return Row::fromMap(map); }

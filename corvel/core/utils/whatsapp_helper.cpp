@@ -3,9 +3,11 @@
 #include <QUrl>
 
 #include "corvel/core/utils/platform_services.h"
-#include "corvel/core/utils/transient_note.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
+
+using desktop_workspace::showTransientNote;
 namespace {
 
 QUrl withEncodedText(const char* prefix, const QString& text) {

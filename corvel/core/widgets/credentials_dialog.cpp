@@ -9,13 +9,15 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/utils/platform_services.h"
-#include "corvel/core/utils/transient_note.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "corvel/core/utils/whatsapp_helper.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/icons/icons.h"
 
 namespace corvel {
+
+using desktop_workspace::showTransientNote;
 namespace {
 
 using desktop_workspace::namedIcon;

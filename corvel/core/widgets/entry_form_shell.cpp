@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "corvel/core/utils/transient_note.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "desktop_workspace/src/entry_form/busy_indicator.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/icons/icons.h"
@@ -13,6 +13,7 @@ namespace corvel {
 
 using desktop_workspace::DecoratedField;
 using desktop_workspace::namedIcon;
+using desktop_workspace::showTransientNote;
 
 bool EntryForm::validate() {
   if (!root_) return true;

@@ -41,9 +41,15 @@ bool isKept(char16_t c) {
          (c >= 0x0600 && c <= 0x06FF);
 }
 
+// Tokens are compared after folding, and the folding turns ئ into ي: the list goes through the same
+// folding, or "دائره" could never match and a search for "دائرة 5" would find nothing.
 const QSet<QString>& stopWords() {
-  static const QSet<QString> words{QStringLiteral("محكمه"), QStringLiteral("دائره"), QStringLiteral("قضيه"),
-                                   QStringLiteral("محضر"), QStringLiteral("اعلان"), QStringLiteral("جلسه")};
+  static const QSet<QString> words = [] {
+    QSet<QString> folded;
+    for (const char16_t* word : {u"محكمه", u"دائره", u"قضيه", u"محضر", u"اعلان", u"جلسه"})
+      folded.insert(normalizedSearchText(QString::fromUtf16(word)));
+    return folded;
+  }();
   return words;
 }
 

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QRectF>
+#include <QStringView>
+#include <optional>
 
 class QPainter;
 
@@ -56,7 +58,33 @@ inline constexpr MaterialIcon check{0xe5ca};
 inline constexpr MaterialIcon inbox{0xe156};
 inline constexpr MaterialIcon expandMore{0xe5cf};
 inline constexpr MaterialIcon remove{0xe15b};
+inline constexpr MaterialIcon home{0xe88a};
+inline constexpr MaterialIcon workOutline{0xe943};
+inline constexpr MaterialIcon eventNote{0xe616};
+inline constexpr MaterialIcon manageAccounts{0xf02e};
+inline constexpr MaterialIcon groups{0xf233};
+inline constexpr MaterialIcon today{0xe8df};
+inline constexpr MaterialIcon autoAwesome{0xe65f};
+inline constexpr MaterialIcon localLibrary{0xe54b};
+inline constexpr MaterialIcon description{0xe873};
+inline constexpr MaterialIcon handshake{0xebcb};
+inline constexpr MaterialIcon history{0xe889};
+inline constexpr MaterialIcon notifications{0xe7f4};
+inline constexpr MaterialIcon palette{0xe40a};
+inline constexpr MaterialIcon settings{0xe8b8};
+inline constexpr MaterialIcon logout{0xe9ba};
+inline constexpr MaterialIcon shield{0xe9e0};
+inline constexpr MaterialIcon menu{0xe5d2};
+inline constexpr MaterialIcon arrowForward{0xe5c8};
+inline constexpr MaterialIcon edit{0xe3c9};
+inline constexpr MaterialIcon keyboardArrowUp{0xe316};
+inline constexpr MaterialIcon keyboardArrowDown{0xe313};
+inline constexpr MaterialIcon newspaper{0xeb81};
 }  // namespace icons
+
+// The icon of a name as the screen catalog writes it ("work_outline"); absent for a name the
+// table does not hold.
+std::optional<MaterialIcon> materialIconNamed(QStringView name);
 
 // The icon font's family, loaded from the resources on first use (empty when it cannot be loaded).
 QString iconFontFamily();

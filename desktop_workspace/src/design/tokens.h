@@ -82,6 +82,19 @@ inline constexpr QRgb googleBlue = 0xFF4285F4;
 inline constexpr QRgb googleGreen = 0xFF34A853;
 inline constexpr QRgb googleYellow = 0xFFFBBC05;
 inline constexpr QRgb googleRed = 0xFFEA4335;
+// The workspace frame: the sidebar's navy column with its gold accents, the header's status
+// actions, and the ground of a transient note that reports a failure.
+inline constexpr QRgb sidebarTop = 0xFF1C2D48;
+inline constexpr QRgb sidebarBottom = 0xFF0F1A2D;
+inline constexpr QRgb sidebarSelected = 0xFF34557F;
+inline constexpr QRgb sidebarText = 0xFFDCE4F0;
+inline constexpr QRgb sidebarMuted = 0xFF8D9BB2;
+inline constexpr QRgb goldLight = 0xFFEBD29C;
+inline constexpr QRgb statusNavy = 0xFF22344F;
+inline constexpr QRgb statusLit = 0xFFF6E7C3;
+inline constexpr QRgb statusLitText = 0xFF2A2115;
+inline constexpr QRgb amberDot = 0xFFF0A02C;
+inline constexpr QRgb failureGround = 0xFFC63333;
 }  // namespace tokens
 
 inline QColor rgba(QRgb value) { return QColor::fromRgba(value); }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/picked_file.h"
 #include "desktop_workspace/src/contracts/text_rules.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
@@ -163,45 +164,5 @@ struct ActionOutcome {
 // rule) runs after a success only. Nothing happens once the board is gone.
 void reportOutcome(QWidget* board, const MessageFuture& future, const ActionOutcome& outcome,
                    std::function<void()> afterSuccess = {});
-
-// Calls onValue with a future's value, or onError with the failure; right away when the future is
-// already finished, else when it finishes while `context` lives. A cancelled future counts as a
-// failure without text.
-template <typename T, typename OnValue, typename OnError>
-void whenAnswered(QObject* context, QFuture<T> future, OnValue onValue, OnError onError) {
-  // A cancelled future skips the continuation and reaches onCanceled instead.
-  auto failed = std::make_shared<OnError>(std::move(onError));
-  future
-      .then(context,
-            [onValue = std::move(onValue), failed](QFuture<T> done) mutable {
-              std::exception_ptr failure;
-              if constexpr (std::is_void_v<T>) {
-                bool answered = false;
-                try {
-                  done.waitForFinished();  // rethrows the future's exception
-                  answered = !done.isCanceled();
-                } catch (...) {
-                  failure = std::current_exception();
-                }
-                if (answered)
-                  onValue();
-                else
-                  (*failed)(failure);
-              } else {
-                std::optional<T> value;
-                try {
-                  done.waitForFinished();
-                  if (done.resultCount() > 0) value = done.result();
-                } catch (...) {
-                  failure = std::current_exception();
-                }
-                if (value)
-                  onValue(std::move(*value));
-                else
-                  (*failed)(failure);
-              }
-            })
-      .onCanceled(context, [failed] { (*failed)(std::exception_ptr()); });
-}
 
 }  // namespace desktop_workspace

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "desktop_workspace/src/design/tokens.h"
+
 namespace desktop_workspace {
 namespace {
 
@@ -45,6 +47,10 @@ void showTransientNote(QWidget* view, const QString& text, std::chrono::millisec
   palette.setColor(QPalette::ToolTipBase, background);
   palette.setColor(QPalette::ToolTipText, palette.color(QPalette::HighlightedText));
   note->setPalette(palette);
+}
+
+void showTransientError(QWidget* view, const QString& text, std::chrono::milliseconds duration) {
+  showTransientNote(view, text, duration, rgba(tokens::failureGround));
 }
 
 }  // namespace desktop_workspace

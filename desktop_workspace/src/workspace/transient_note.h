@@ -17,5 +17,7 @@ void showTransientNote(QWidget* view, const QString& text, std::chrono::millisec
 // The same on the given background, in the text colour of highlighted items.
 void showTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration,
                        const QColor& background);
+// The same on the red ground of a failure (0xFFC63333).
+void showTransientError(QWidget* view, const QString& text, std::chrono::milliseconds duration);
 
 }  // namespace desktop_workspace

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "corvel/core/utils/transient_note.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
 #include "tests/core/widgets/fake_dialogs.h"
@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/bidi.h"
 
 using namespace corvel;
+using desktop_workspace::transientNoteObjectName;
 
 namespace {
 

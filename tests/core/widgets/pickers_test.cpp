@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "corvel/core/utils/platform_services.h"
-#include "corvel/core/utils/transient_note.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "corvel/core/widgets/credentials_dialog.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
@@ -25,6 +25,7 @@
 #include "tests/support/snapshot.h"
 
 using namespace corvel;
+using desktop_workspace::transientNoteObjectName;
 using corvel::testing::runSync;
 
 namespace {

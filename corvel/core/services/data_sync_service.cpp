@@ -1,0 +1,276 @@
+#include "corvel/core/services/data_sync_service.h"
+
+#include <QSqlDatabase>
+
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/models/mappers/entity_mappers.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/navigation/pending_client.h"
+#include "corvel/core/services/local_store_kit.h"
+#include "corvel/core/utils/clock.h"
+#include "corvel/core/utils/console.h"
+
+namespace corvel {
+
+namespace {
+
+using local_store::ColumnSource;
+
+// Runs the steps in one transaction and prints the outcome: the id on success, the error (after
+// the rollback) on failure.
+template <typename Steps>
+void runCascade(const QString& doneLine, const QString& failedLine, const QString& id, Steps&& steps) {
+  try {
+    const QSqlDatabase db = DbManager::ensureUserDb();
+    sql::Transaction transaction(db);
+    steps(db);
+    transaction.commit();
+    consoleLine(doneLine + id);
+  } catch (const std::exception& error) {
+    consoleLine(failedLine + local_store::failureText(error));
+  }
+}
+
+bool namesCompany(const QString& entityType) { return entityType == QLatin1String("corporate_client"); }
+
+// The condition that leaves alone the rows whose kind column names the other kind of client.
+// Rows without a kind belong to either.
+QString sameKindClause(const QString& entityType, const char* column, QVariantList& args) {
+  const QStringList& companyTexts = PendingClient::companyKindTexts();
+  QStringList marks;
+  for (const QString& text : companyTexts) {
+    marks << QStringLiteral("?");
+    args << text;
+  }
+  const QString col = QLatin1String(column);
+  return QStringLiteral(" AND (%1 IS NULL OR %1 = '' OR %1 %2 (%3))")
+      .arg(col, namesCompany(entityType) ? QStringLiteral("IN") : QStringLiteral("NOT IN"),
+           marks.join(QStringLiteral(", ")));
+}
+
+// Updates the rows where `column` equals the id and, for a client kind, the kind matches.
+void updateWhere(const QSqlDatabase& db, const char* table, const Json& values, const char* column, const QString& id,
+                 const QString* clientKindOf = nullptr, const char* kindColumn = "client_type") {
+  if (values.empty()) return;
+  QVariantList args{id};
+  QString where = QLatin1String(column) + QStringLiteral(" = ?");
+  if (clientKindOf) where += sameKindClause(*clientKindOf, kindColumn, args);
+  sql::update(db, QLatin1String(table), values, where, args);
+}
+
+void deleteWhere(const QSqlDatabase& db, const char* table, const char* column, const QString& id,
+                 const QString* clientKindOf = nullptr, const char* kindColumn = "client_type") {
+  QVariantList args{id};
+  QString where = QLatin1String(column) + QStringLiteral(" = ?");
+  if (clientKindOf) where += sameKindClause(*clientKindOf, kindColumn, args);
+  sql::remove(db, QLatin1String(table), where, args);
+}
+
+// Rewrites, by local id, each picker row whose embedded cases the change touches. Rows whose case
+// list is missing or unreadable are left as they are.
+template <typename Change>
+void rewriteEmbeddedCases(const QSqlDatabase& db, const QString& caseId, Change&& change) {
+  // The case id must appear in the list's text for any of its cases to carry it.
+  for (const Json& stored :
+       sql::select(db, QStringLiteral("SELECT * FROM clients_with_cases WHERE instr(cases_json, ?) > 0"), {caseId})) {
+    ClientWithCasesCollection row = ClientWithCasesCollection::fromMap(stored);
+    if (!row.cases || !row.id) continue;
+    if (!change(*row.cases)) continue;
+    sql::update(db, QStringLiteral("clients_with_cases"), row.toMap(), QStringLiteral("id = ?"), {*row.id});
+  }
+}
+
+bool isCase(const CaseEmbedded& embedded, const QString& caseId) { return embedded.id && *embedded.id == caseId; }
+
+// The id of a merged item as text, or nothing for an item that is skipped.
+std::optional<QString> mergedItemId(const Json& item) {
+  if (!item.is_object()) return std::nullopt;
+  const Json* id = json::find(item, "id");
+  if (!id || id->is_null()) return std::nullopt;
+  return json::textForm(*id);
+}
+
+void mergeCaseSession(const QSqlDatabase& db, const QString& caseId, const QString& id, const Json& item) {
+  const QDateTime now = appClock().now();
+  const std::optional<Json> stored = local_store::storedRow(db, QStringLiteral("sessions"), id);
+  if (stored) {
+    if (local_store::isPending(*stored)) return;
+    SessionCollection row = SessionCollection::fromMap(*stored);
+    row.caseId = caseId;
+    if (const auto date = json::optText(item, {"date"})) row.sessionDate = row.dateLate = *date;
+    if (const auto time = json::optText(item, {"time"})) row.sessionTime = time;
+    if (const auto requirements = json::optText(item, {"requirements"})) row.requirements = row.details = requirements;
+    if (const auto decision = json::optText(item, {"decision"}); decision && !decision->isEmpty()) row.decision = decision;
+    if (const auto status = json::optText(item, {"status"})) row.outcome = status;
+    if (const auto updatedAt = json::optText(item, {"updated_at"})) row.updatedAt = updatedAt;
+    row.cachedAt = now;
+    sql::update(db, QStringLiteral("sessions"), row.toMap(), QStringLiteral("server_id = ?"), {id});
+    return;
+  }
+  SessionCollection row;
+  row.serverId = id;
+  row.caseId = caseId;
+  row.sessionTitle = json::text(item, {"agenda", "type"});
+  row.dateLate = json::text(item, {"date"});
+  row.sessionDate = row.dateLate;
+  row.sessionTime = json::optText(item, {"time"});
+  row.requirements = json::text(item, {"requirements", "agenda"});
+  row.details = row.requirements;
+  row.decision = json::optText(item, {"decision"});
+  row.outcome = json::optText(item, {"status"});
+  row.updatedAt = json::optText(item, {"updated_at"});
+  row.cachedAt = now;
+  sql::insert(db, QStringLiteral("sessions"), row.toMap());
+}
+
+const std::vector<ColumnSource>& caseWorkColumns() {
+  static const std::vector<ColumnSource> columns = {
+      {"client_id", {"client_id"}},   {"administrative_work_name", {"title"}},
+      {"execution_place", {"description"}}, {"work_type", {"type"}},
+      {"requirements", {"requirements"}},   {"work_date", {"dueDate"}},
+      {"notes", {"notes"}},           {"client_name", {"client_name"}},
+      {"is_dane", {"status"}},        {"done_details", {"is_dane"}},
+      {"previous_id", {"previous_id"}},
+  };
+  return columns;
+}
+
+void mergeCaseWork(const QSqlDatabase& db, const QString& caseId, const QString& id, const Json& item) {
+  AdministrativeWorkCollection work;
+  work.serverId = id;
+  work.caseId = caseId;
+  work.clientId = json::text(item, {"client_id"});
+  work.administrativeWorkName = json::text(item, {"title"});
+  work.executionPlace = json::text(item, {"description"});
+  work.workType = json::text(item, {"type"});
+  work.requirements = json::text(item, {"requirements"});
+  work.workDate = json::text(item, {"dueDate"});
+  work.notes = json::text(item, {"notes"});
+  work.clientName = json::optText(item, {"client_name"});
+  const Json* status = json::find(item, "status");
+  work.isDane = status && status->is_string() &&
+                (*status == std::string("مكتمل") || *status == std::string("1"));
+  work.doneDetails = json::optText(item, {"is_dane"});
+  work.previousId = json::optText(item, {"previous_id"});
+  work.cachedAt = appClock().now();
+  const Json row = work.toMap();
+
+  const std::optional<Json> stored = local_store::storedRow(db, QStringLiteral("administrative_works"), id);
+  if (!stored) {
+    sql::insert(db, QStringLiteral("administrative_works"), row);
+  } else if (!local_store::isPending(*stored)) {
+    // The task items carry no case title, number or year: the stored ones stay.
+    local_store::updatePresentColumns(db, QStringLiteral("administrative_works"), row, item, caseWorkColumns(),
+                                      {"case_id", "cached_at"});
+  }
+}
+
+void mergeCaseReport(const QSqlDatabase& db, const Json& item) {
+  try {
+    const Json row = CourtOfficerReportMapper::toCollection(CourtOfficerReportModel::fromJson(item)).toMap();
+    const std::optional<Json> stored =
+        local_store::storedRow(db, QStringLiteral("court_officer_reports"), json::textForm(row.at("server_id")));
+    if (stored && local_store::isPending(*stored)) return;
+    sql::insert(db, QStringLiteral("court_officer_reports"), row, sql::Conflict::Replace);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Error mapping report to collection: ") + local_store::failureText(error));
+  }
+}
+
+}  // namespace
+
+void DataSyncService::syncCaseData(const QString& caseId, const std::optional<QString>& caseNumber,
+                                   const std::optional<QString>& caseTitle, const std::optional<QString>& year) {
+  auto values = [&](const char* titleColumn, const char* numberColumn, const char* yearColumn) {
+    Json changed = Json::object();
+    if (caseTitle) changed[titleColumn] = json::str(*caseTitle);
+    if (caseNumber) changed[numberColumn] = json::str(*caseNumber);
+    if (year && yearColumn) changed[yearColumn] = json::str(*year);
+    return changed;
+  };
+  runCascade(QStringLiteral("✅ Successfully synced case data for: "), QStringLiteral("❌ Error syncing case data: "),
+             caseId, [&](const QSqlDatabase& db) {
+               updateWhere(db, "cases", values("case_title", "case_number", "year"), "server_id", caseId);
+               updateWhere(db, "sessions", values("case_title", "case_number", "case_year"), "case_id", caseId);
+               updateWhere(db, "administrative_works", values("case_title", "case_number", "case_year"), "case_id",
+                           caseId);
+               // A report keeps the year it was filed under.
+               updateWhere(db, "court_officer_reports", values("case_title", "case_number", nullptr), "case_id",
+                           caseId);
+               if (!caseTitle && !caseNumber && !year) return;
+               rewriteEmbeddedCases(db, caseId, [&](QList<CaseEmbedded>& cases) {
+                 bool matched = false;
+                 for (CaseEmbedded& embedded : cases) {
+                   if (!isCase(embedded, caseId)) continue;
+                   matched = true;
+                   if (caseTitle) embedded.caseTitle = caseTitle;
+                   if (caseNumber) embedded.caseNumber = caseNumber;
+                   if (year) embedded.year = year;
+                 }
+                 return matched;
+               });
+             });
+}
+
+void DataSyncService::syncClientData(const QString& entityType, const QString& clientId, const QString& name,
+                                     const std::optional<QString>& nationalId) {
+  runCascade(QStringLiteral("✅ Successfully synced client data for: "),
+             QStringLiteral("❌ Error syncing client data: "), clientId, [&](const QSqlDatabase& db) {
+               const Json client = {{"client", json::str(name)}};
+               updateWhere(db, "cases", client, "client_id", clientId, &entityType);
+               updateWhere(db, "sessions", client, "client_id", clientId, &entityType);
+               updateWhere(db, "administrative_works",
+                           {{"client_name", json::str(name)}, {"client_national_id", json::orNull(nationalId)}},
+                           "client_id", clientId, &entityType);
+               updateWhere(db, "court_officer_reports", {{"client_name", json::str(name)}}, "client_id", clientId,
+                           &entityType);
+               updateWhere(db, "clients_with_cases",
+                           {{"name", json::str(name)}, {"national_id", json::orNull(nationalId)}}, "server_id",
+                           clientId, &entityType, "type");
+             });
+}
+
+void DataSyncService::syncCaseSubCollections(const QString& caseId, const QList<Json>& reports,
+                                             const QList<Json>& sessions, const QList<Json>& works) {
+  runCascade(QStringLiteral("✅ Successfully synced case sub-collections for: "),
+             QStringLiteral("❌ Error syncing case sub-collections: "), caseId, [&](const QSqlDatabase& db) {
+               for (const Json& item : sessions)
+                 if (const auto id = mergedItemId(item)) mergeCaseSession(db, caseId, *id, item);
+               for (const Json& item : works)
+                 if (const auto id = mergedItemId(item)) mergeCaseWork(db, caseId, *id, item);
+               for (const Json& item : reports)
+                 if (item.is_object()) mergeCaseReport(db, item);
+             });
+}
+
+void DataSyncService::deleteCaseData(const QString& caseId) {
+  runCascade(QStringLiteral("✅ Successfully deleted all local data for case: "),
+             QStringLiteral("❌ Error deleting case data: "), caseId, [&](const QSqlDatabase& db) {
+               deleteWhere(db, "cases", "server_id", caseId);
+               deleteWhere(db, "case_details", "case_id", caseId);
+               deleteWhere(db, "sessions", "case_id", caseId);
+               deleteWhere(db, "administrative_works", "case_id", caseId);
+               deleteWhere(db, "court_officer_reports", "case_id", caseId);
+               rewriteEmbeddedCases(db, caseId, [&](QList<CaseEmbedded>& cases) {
+                 return cases.removeIf([&](const CaseEmbedded& embedded) { return isCase(embedded, caseId); }) > 0;
+               });
+             });
+}
+
+void DataSyncService::unlinkClientData(const QString& entityType, const QString& clientId) {
+  runCascade(QStringLiteral("✅ Successfully unlinked all local data for client: "),
+             QStringLiteral("❌ Error unlinking client data: "), clientId, [&](const QSqlDatabase& db) {
+               // The detail tables carry no kind: they are the details of whichever client has the id.
+               deleteWhere(db, "client_details", "client_id", clientId);
+               deleteWhere(db, "cases", "client_id", clientId, &entityType);
+               deleteWhere(db, "sessions", "client_id", clientId, &entityType);
+               deleteWhere(db, "administrative_works", "client_id", clientId, &entityType);
+               deleteWhere(db, "court_officer_reports", "client_id", clientId, &entityType);
+               deleteWhere(db, "client_documents", "client_id", clientId);
+               deleteWhere(db, "client_payments", "client_id", clientId);
+               deleteWhere(db, "client_poas", "client_id", clientId);
+               deleteWhere(db, "clients_with_cases", "server_id", clientId, &entityType, "type");
+             });
+}
+
+}  // namespace corvel

@@ -1,0 +1,34 @@
+#pragma once
+// Keeps every local copy of one case or one client consistent when it changes, is removed or its
+// details arrive, also while offline. Each cascade is one transaction: a failure rolls back all
+// of its steps and is printed; none of them raises.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "corvel/core/utils/json_kit.h"
+
+namespace corvel {
+
+class DataSyncService {
+ public:
+  // A case's number, title and year changed; only the given values are written.
+  static void syncCaseData(const QString& caseId, const std::optional<QString>& caseNumber,
+                           const std::optional<QString>& caseTitle, const std::optional<QString>& year);
+  // A client's name and national id changed. The entity type ("client" or "corporate_client")
+  // names the kind, so that a client of the other kind with the same id keeps its rows.
+  static void syncClientData(const QString& entityType, const QString& clientId, const QString& name,
+                             const std::optional<QString>& nationalId);
+  // A case's details arrived: merges its sessions, administrative works and reports.
+  static void syncCaseSubCollections(const QString& caseId, const QList<Json>& reports, const QList<Json>& sessions,
+                                     const QList<Json>& works);
+  // A case is gone: removes it and everything that hangs on it.
+  static void deleteCaseData(const QString& caseId);
+  // A client is gone: removes everything that hangs on it (not its own list row).
+  static void unlinkClientData(const QString& entityType, const QString& clientId);
+
+  DataSyncService() = delete;
+};
+
+}  // namespace corvel

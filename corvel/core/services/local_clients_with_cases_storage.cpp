@@ -1,0 +1,84 @@
+#include "corvel/core/services/local_clients_with_cases_storage.h"
+
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/models/mappers/entity_mappers.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/services/local_store_kit.h"
+#include "corvel/core/utils/console.h"
+
+namespace corvel {
+
+namespace {
+const QString kPickerCategory = QStringLiteral("clients_with_cases");
+const QString kPickerTable = QStringLiteral("clients_with_cases");
+
+void pickerFailure(const char* what, const std::exception& error) {
+  consoleLine(QStringLiteral("❌ Error %1 the clients with their cases: %2")
+                  .arg(QLatin1String(what), local_store::failureText(error)));
+}
+}  // namespace
+
+void LocalClientsWithCasesStorage::saveClientsWithCases(const QList<ClientWithCasesModel>& clients) {
+  try {
+    QList<Json> rows;
+    rows.reserve(clients.size());
+    for (const ClientWithCasesModel& client : clients) {
+      ClientWithCasesCollection row = ClientWithCasesMapper::toCollection(client);
+      row.category = kPickerCategory;
+      rows << row.toMap();
+    }
+    const QSqlDatabase db = DbManager::ensureUserDb();
+    sql::Transaction transaction(db);
+    sql::remove(db, kPickerTable, QStringLiteral("category = ?"), {kPickerCategory});
+    for (const Json& row : rows) sql::insert(db, kPickerTable, row);
+    transaction.commit();
+  } catch (const std::exception& error) {
+    pickerFailure("storing", error);
+  }
+}
+
+std::optional<QList<ClientWithCasesModel>> LocalClientsWithCasesStorage::getClientsWithCases() {
+  try {
+    const auto rows = sql::select(DbManager::ensureUserDb(),
+                                  QStringLiteral("SELECT * FROM clients_with_cases WHERE category = ? ORDER BY id"),
+                                  {kPickerCategory});
+    if (rows.empty()) return std::nullopt;
+    QList<ClientWithCasesModel> clients;
+    clients.reserve(qsizetype(rows.size()));
+    for (const Json& row : rows)
+      clients << ClientWithCasesCollectionMapper::toModel(ClientWithCasesCollection::fromMap(row));
+    return clients;
+  } catch (const std::exception& error) {
+    pickerFailure("reading", error);
+    return std::nullopt;
+  }
+}
+
+Json LocalClientsWithCasesStorage::getLastUpdateDates() {
+  Json dates = Json::object();
+  dates["clientsUpdatedAt"] = nullptr;
+  dates["corporatesUpdatedAt"] = nullptr;
+  try {
+    const auto latest =
+        sql::scalar(DbManager::ensureUserDb(),
+                    QStringLiteral("SELECT MAX(cached_at) FROM clients_with_cases WHERE category = ?"), {kPickerCategory});
+    if (!latest || latest->isNull()) return dates;
+    const auto time = iso::parse(latest->toString());
+    if (!time) return dates;
+    dates["clientsUpdatedAt"] = json::str(iso::local(*time));
+    dates["corporatesUpdatedAt"] = dates["clientsUpdatedAt"];
+  } catch (const std::exception& error) {
+    pickerFailure("reading the save time of", error);
+  }
+  return dates;
+}
+
+void LocalClientsWithCasesStorage::clearClientsWithCases() {
+  try {
+    sql::remove(DbManager::ensureUserDb(), kPickerTable, QStringLiteral("category = ?"), {kPickerCategory});
+  } catch (const std::exception& error) {
+    pickerFailure("clearing", error);
+  }
+}
+
+}  // namespace corvel

@@ -1,0 +1,29 @@
+#pragma once
+// The picker list of clients with their cases: the "clients_with_cases" rows of the category
+// "clients_with_cases"; rows of other categories are never read or touched here.
+// Nothing here raises: failures are printed and the call returns its empty value.
+
+#include <QList>
+#include <optional>
+
+#include "corvel/core/utils/json_kit.h"
+#include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
+
+namespace corvel {
+
+class LocalClientsWithCasesStorage {
+ public:
+  // Replaces the whole list at once; a failure (two items of the same id and type) keeps the
+  // previous list.
+  static void saveClientsWithCases(const QList<ClientWithCasesModel>& clients);
+  // In row order; nothing when the list is empty or on a failure.
+  static std::optional<QList<ClientWithCasesModel>> getClientsWithCases();
+  // {"clientsUpdatedAt", "corporatesUpdatedAt"}: both the time of the last save as local ISO text,
+  // both null when nothing is stored.
+  static Json getLastUpdateDates();
+  static void clearClientsWithCases();
+
+  LocalClientsWithCasesStorage() = delete;
+};
+
+}  // namespace corvel

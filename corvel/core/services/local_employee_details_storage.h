@@ -1,0 +1,24 @@
+#pragma once
+// An employee's details offline, kept in the employee's own "employees" row (its details_json).
+// An id that is not a decimal integer (a "tmp_" id) reads as 0 and so reaches no row.
+// Nothing here raises: failures are printed and the call returns its empty value.
+
+#include <QString>
+#include <optional>
+
+#include "corvel/core/utils/json_kit.h"
+#include "corvel/features/employees/models/employee_details_models.h"
+
+namespace corvel {
+
+class LocalEmployeeDetailsStorage {
+ public:
+  // Nothing when the employee has no row or no stored details, or on a failure.
+  std::optional<EmployeeDetailsData> getEmployeeDetails(const QString& id) const;
+  // Stores the answer's "data" (the whole answer without one); only for an employee whose list
+  // row exists.
+  void saveEmployeeDetails(const QString& id, const Json& answer) const;
+  void removeEmployeeDetails(const QString& id) const;
+};
+
+}  // namespace corvel

@@ -1,0 +1,37 @@
+#include "corvel/core/services/local_employees_list_storage.h"
+
+#include "corvel/core/services/local_store_kit.h"
+#include "corvel/core/utils/console.h"
+#include "corvel/features/employees_list/data/repositories/employee_repository_isar.h"
+
+namespace corvel {
+
+LocalEmployeesListStorage::LocalEmployeesListStorage(std::shared_ptr<EmployeeRepositoryIsar> repository)
+    : repository_(repository ? std::move(repository) : std::make_shared<EmployeeRepositoryIsar>()) {}
+
+QList<EmployeeModel> LocalEmployeesListStorage::getEmployees() const {
+  try {
+    return repository_->getAll();
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Reading the local employees failed: %1").arg(local_store::failureText(error)));
+    return {};
+  }
+}
+
+void LocalEmployeesListStorage::saveEmployees(const QList<EmployeeModel>& employees) const {
+  try {
+    repository_->saveAll(employees);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Storing the employees failed: %1").arg(local_store::failureText(error)));
+  }
+}
+
+void LocalEmployeesListStorage::clearEmployees() const {
+  try {
+    repository_->clear();
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Clearing the local employees failed: %1").arg(local_store::failureText(error)));
+  }
+}
+
+}  // namespace corvel

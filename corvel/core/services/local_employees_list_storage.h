@@ -1,0 +1,28 @@
+#pragma once
+// The staff list offline ("employees"), through the table adapter its creator hands over.
+// Nothing here raises: failures are printed and the call returns its empty value.
+
+#include <QList>
+#include <memory>
+
+#include "corvel/features/employees_list/data/models/employee_model.h"
+
+namespace corvel {
+
+class EmployeeRepositoryIsar;
+
+class LocalEmployeesListStorage {
+ public:
+  explicit LocalEmployeesListStorage(std::shared_ptr<EmployeeRepositoryIsar> repository = nullptr);
+
+  // In row order; empty on a failure.
+  QList<EmployeeModel> getEmployees() const;
+  // Insert or replace by employee id, all or nothing.
+  void saveEmployees(const QList<EmployeeModel>& employees) const;
+  void clearEmployees() const;
+
+ private:
+  std::shared_ptr<EmployeeRepositoryIsar> repository_;
+};
+
+}  // namespace corvel

@@ -1,0 +1,89 @@
+#include "corvel/core/services/local_opponents_storage.h"
+
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/core/services/local_store_kit.h"
+#include "corvel/core/utils/clock.h"
+#include "corvel/core/utils/console.h"
+#include "corvel/features/opponents/data/repositories/opponent_repository_sqflite.h"
+
+namespace corvel {
+
+namespace {
+OpponentRepositorySqflite& opponentsTable() {
+  static OpponentRepositorySqflite adapter;
+  return adapter;
+}
+}  // namespace
+
+QList<OpponentDetailsModel> LocalOpponentsStorage::getOpponents() {
+  try {
+    auto opponents = opponentsTable().getAll();
+    consoleLine(QStringLiteral("✅ Read %1 opponents from the local table").arg(opponents.size()));
+    return opponents;
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error reading the opponents: %1").arg(local_store::failureText(error)));
+    return {};
+  }
+}
+
+void LocalOpponentsStorage::replaceFromServer(const QList<OpponentDetailsModel>& opponents) {
+  try {
+    opponentsTable().replaceAllFromServer(opponents);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error storing the opponents: %1").arg(local_store::failureText(error)));
+  }
+}
+
+void LocalOpponentsStorage::deleteById(const QString& id) {
+  try {
+    opponentsTable().deleteByServerId(id);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error removing opponent %1: %2").arg(id, local_store::failureText(error)));
+  }
+}
+
+std::optional<OpponentDetailsModel> LocalOpponentsStorage::getById(const QString& id) {
+  try {
+    return opponentsTable().getByServerId(id);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error reading opponent %1: %2").arg(id, local_store::failureText(error)));
+    return std::nullopt;
+  }
+}
+
+QString LocalOpponentsStorage::detailsCacheKey(const QString& id) {
+  const auto user = AuthStorageService::getUserData();
+  const QString owner = user ? QString::number(user->id) : QStringLiteral("anon");
+  return QStringLiteral("opponent_details:") + owner + QLatin1Char(':') + id;
+}
+
+void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentModel& form) {
+  const std::optional<OpponentDetailsModel> stored = opponentsTable().getByServerId(id);
+
+  Json data = form.toJson();
+  data["id"] = json::parseDecimal(id).value_or(0);
+  // The form holds the paths of newly picked images; the record keeps the ones it has.
+  data["nationalIdFrontImage"] = json::orNull(stored ? stored->nationalIdFrontImage : std::nullopt);
+  data["nationalIdBackImage"] = json::orNull(stored ? stored->nationalIdBackImage : std::nullopt);
+  data["passportImage"] = json::orNull(stored ? stored->passportImage : std::nullopt);
+  data["created_at"] = json::orNull(stored ? stored->createdAt : std::nullopt);
+  data["updated_at"] = json::str(iso::local(appClock().now()));
+
+  OpponentCollection row;
+  row.serverId = id;
+  row.name = form.name;
+  row.type = form.opponentType;
+  row.nationalId = form.nationalId;
+  row.data = json::dump(data);
+  row.cachedAt = appClock().now();
+  Json columns = row.toMap();
+  columns["sync_status"] = "pending";
+  sql::insert(DbManager::ensureUserDb(), QStringLiteral("opponents"), columns, sql::Conflict::Replace);
+
+  LocalKeyValueStorage::remove(detailsCacheKey(id));
+}
+
+}  // namespace corvel

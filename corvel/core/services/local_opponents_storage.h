@@ -1,0 +1,32 @@
+#pragma once
+// The opponents offline ("opponents"). Only the form save and the details key let a failure reach
+// the caller; every other call prints it and returns its empty value.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "corvel/features/cases/data/models/add_opponent_model.h"
+#include "corvel/features/cases/data/models/opponent_details_model.h"
+
+namespace corvel {
+
+class LocalOpponentsStorage {
+ public:
+  // Every row in row order; empty on a failure.
+  static QList<OpponentDetailsModel> getOpponents();
+  // Replaces the synced rows by the server's list; opponents created or changed offline stay.
+  static void replaceFromServer(const QList<OpponentDetailsModel>& opponents);
+  static void deleteById(const QString& id);
+  static std::optional<OpponentDetailsModel> getById(const QString& id);
+  // "opponent_details:<user id or anon>:<id>", the key of the opponent's stored details.
+  static QString detailsCacheKey(const QString& id);
+  // Keeps an edit that could not reach the server as the opponent's row, marked pending, and
+  // drops the stored details so that they are fetched again. Raises on failure: the caller has
+  // already queued the edit and decides what to tell the user.
+  static void saveFromForm(const QString& id, const AddOpponentModel& form);
+
+  LocalOpponentsStorage() = delete;
+};
+
+}  // namespace corvel

@@ -1,0 +1,26 @@
+#pragma once
+// The sessions offline ("sessions"). Nothing here raises: failures are printed and the call
+// returns its empty value.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "corvel/core/utils/json_kit.h"
+#include "corvel/features/sessions/data/models/session_model.h"
+
+namespace corvel {
+
+class LocalSessionStorage {
+ public:
+  // Replaces the synced rows by the server's list; sessions created or changed offline stay.
+  // All or nothing: one item that does not read changes nothing.
+  static void saveSessions(const QList<Json>& items);
+  // In row order; nothing on a failure.
+  static std::optional<QList<SessionModel>> getSessions();
+  static void removeSessionFromList(const QString& id);
+
+  LocalSessionStorage() = delete;
+};
+
+}  // namespace corvel

@@ -1,0 +1,71 @@
+#include "corvel/core/utils/image_download.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <memory>
+#include <stdexcept>
+
+namespace corvel {
+namespace {
+
+QNetworkAccessManager& imageManager() {
+  // Lives for the process; kept apart from the API client's so no request of it carries the token.
+  static QNetworkAccessManager* manager = [] {
+    auto* created = new QNetworkAccessManager;
+    created->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    created->setCookieJar(nullptr);
+    return created;
+  }();
+  return *manager;
+}
+
+QFuture<QImage> refused(const char* why) {
+  QPromise<QImage> promise;
+  promise.start();
+  promise.setException(std::make_exception_ptr(std::runtime_error(why)));
+  promise.finish();
+  return promise.future();
+}
+
+}  // namespace
+
+QFuture<QImage> downloadImage(const QUrl& address) {
+  if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+    return refused("not a web address");
+  QNetworkRequest request(address);
+  request.setTransferTimeout(20000);
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  QNetworkReply* reply = imageManager().get(request);
+
+  auto promise = std::make_shared<QPromise<QImage>>();
+  promise->start();
+  auto tooLarge = std::make_shared<bool>(false);
+  const auto guardSize = [reply, tooLarge](qint64 size) {
+    if (size <= maxImageBytes || *tooLarge) return;
+    *tooLarge = true;
+    reply->abort();
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, guardSize] {
+    guardSize(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [guardSize](qint64 received, qint64) { guardSize(received); });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, tooLarge] {
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QImage image;
+    if (!*tooLarge && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+      image = QImage::fromData(reply->readAll());
+    if (image.isNull())
+      promise->setException(std::make_exception_ptr(std::runtime_error("no picture")));
+    else
+      promise->addResult(image);
+    promise->finish();
+  });
+  return promise->future();
+}
+
+}  // namespace corvel

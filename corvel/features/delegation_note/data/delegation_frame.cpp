@@ -1,0 +1,221 @@
+#include "corvel/features/delegation_note/data/delegation_frame.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+#include <algorithm>
+#include <limits>
+
+#include "corvel/core/network/failures.h"
+#include "corvel/core/utils/errors.h"
+#include "corvel/features/delegation_note/data/delegation_api.h"
+
+namespace corvel::delegation {
+
+const QString kFetchFailed = QStringLiteral("فشل الجلب");
+const QString kOperationFailed = QStringLiteral("فشل العملية");
+const QString kInvalidAnswer = QStringLiteral("استجابة غير صالحة");
+
+namespace {
+
+const QString kMissingAttachment = QStringLiteral("الملف المرفق غير موجود: ");
+const QString kUnreadableAttachment = QStringLiteral("تعذّرت قراءة الملف المرفق: ");
+
+ApiResult<Json> refused(const Json& answer, const QString& fallback, bool keepErrors) {
+  std::optional<Json> errors;
+  if (keepErrors) {
+    if (const Json* found = json::find(answer, "errors"); found && found->is_object()) errors = *found;
+  }
+  return ResultFailure{makeFailure<ServerFailure>(refusalMessage(answer, fallback), std::nullopt, std::move(errors))};
+}
+
+bool isKind(const Json* value, DataKind kind) {
+  if (!value) return false;
+  return kind == DataKind::object ? value->is_object() : value->is_array();
+}
+
+ApiResult<Json> failureOf(std::exception_ptr error) { return ResultFailure{mapExceptionToFailure(error)}; }
+
+}  // namespace
+
+QString refusalMessage(const Json& answer, const QString& fallback) {
+  if (!answer.is_object()) return kInvalidAnswer;
+  const Json* message = json::find(answer, "message");
+  if (!message || message->is_null()) return fallback;
+  return json::textForm(*message);
+}
+
+bool isTrue(const Json* value) { return value && value->is_boolean() && value->get<bool>(); }
+
+QCoro::Task<ApiResult<Json>> readData(QString path, DataKind kind, QString fallback, ApiMode mode, Json query) {
+  Json answer;
+  std::exception_ptr error;
+  try {
+    ApiOptions options = ApiOptions().withQuery(std::move(query)).withMode(mode);
+    const QString address = DelegationApi::url(path);
+    answer = co_await ApiHelper::get(address, std::move(options));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) co_return failureOf(error);
+  const Json* data = json::find(answer, "data");
+  if (answer.is_object() && isTrue(json::find(answer, "success")) && isKind(data, kind)) co_return ApiResult<Json>(Success<Json>{*data});
+  co_return refused(answer, fallback, false);
+}
+
+QCoro::Task<ApiResult<Json>> postData(QString path, ApiBody body, QString fallback, PostRule rule) {
+  Json answer;
+  std::exception_ptr error;
+  try {
+    const QString address = DelegationApi::url(path);
+    answer = co_await ApiHelper::post(address, std::move(body));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) co_return failureOf(error);
+  if (!answer.is_object() || !isTrue(json::find(answer, "success"))) co_return refused(answer, fallback, rule.keepsErrors);
+  if (!rule.needsObjectData) co_return ApiResult<Json>(Success<Json>{Json()});
+  const Json* data = json::find(answer, "data");
+  if (data && data->is_object()) co_return ApiResult<Json>(Success<Json>{*data});
+  if (rule.acceptsMissingData && (!data || data->is_null())) co_return ApiResult<Json>(Success<Json>{Json()});
+  co_return refused(answer, fallback, rule.keepsErrors);
+}
+
+QCoro::Task<ApiResult<bool>> runAction(QString path, QString fallback) {
+  PostRule rule;
+  rule.needsObjectData = false;
+  ApiBody noBody = Json();
+  const ApiResult<Json> judged = co_await postData(std::move(path), std::move(noBody), std::move(fallback), rule);
+  co_return convert<bool>(judged, [](const Json&) { return true; });
+}
+
+void DelegationForm::field(const QString& name, const QString& value) { fields_.append({name, value}); }
+
+void DelegationForm::files(const QString& name, const QStringList& paths) {
+  if (!paths.isEmpty()) files_.append({name, paths});
+}
+
+QString partFileName(const QString& path) {
+  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  return path.mid(cut + 1);
+}
+
+QByteArray partContentType(const QString& fileName) {
+  static const QMimeDatabase database;
+  const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+  if (!type.isValid() || type.isDefault()) return QByteArrayLiteral("application/octet-stream");
+  return type.name().toUtf8();
+}
+
+MultipartForm DelegationForm::build() const {
+  MultipartForm form;
+  // Appended directly: the same name ("documents[]") repeats, and the form's setters would let a
+  // later part replace an earlier one.
+  for (const auto& [name, value] : fields_) form.parts.append(MultipartForm::Part{name, value.toUtf8(), std::nullopt, {}});
+  for (const auto& [name, paths] : files_) {
+    for (const QString& path : paths) {
+      const QString fileName = partFileName(path);
+      QFile file(path);
+      if (!file.exists()) throw TracedError(kMissingAttachment + fileName);
+      if (!file.open(QIODevice::ReadOnly)) throw TracedError(kUnreadableAttachment + fileName);
+      QByteArray bytes = file.readAll();
+      if (file.error() != QFileDevice::NoError) throw TracedError(kUnreadableAttachment + fileName);
+      form.parts.append(MultipartForm::Part{name, std::move(bytes), fileName, partContentType(fileName)});
+    }
+  }
+  return form;
+}
+
+QCoro::Task<ApiResult<Json>> submitForm(QString path, DelegationForm form, QString fallback, PostRule rule) {
+  std::optional<MultipartForm> built;
+  std::exception_ptr error;
+  try {
+    built.emplace(form.build());
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) co_return failureOf(error);
+  ApiBody body(std::move(*built));
+  co_return co_await postData(std::move(path), std::move(body), std::move(fallback), rule);
+}
+
+namespace read {
+
+namespace {
+
+const Json* present(const Json& object, std::string_view key) {
+  const Json* value = json::find(object, key);
+  return value && !value->is_null() ? value : nullptr;
+}
+
+std::optional<qint64> integerOf(const Json& value) {
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
+    return value.get<qint64>();
+  }
+  return json::parseDecimal(json::textForm(value));
+}
+
+std::optional<double> realOf(const Json& value) {
+  if (value.is_number()) return value.get<double>();
+  bool ok = false;
+  const double parsed = json::textForm(value).trimmed().toDouble(&ok);
+  return ok ? std::optional<double>(parsed) : std::nullopt;
+}
+
+}  // namespace
+
+qint64 wholeNumber(const Json& object, std::string_view key) { return wholeNumberOr(object, key, 0); }
+
+qint64 wholeNumberOr(const Json& object, std::string_view key, qint64 fallback) {
+  const Json* value = present(object, key);
+  if (!value) return fallback;
+  return integerOf(*value).value_or(fallback);
+}
+
+std::optional<qint64> optWholeNumber(const Json& object, std::string_view key) {
+  const Json* value = present(object, key);
+  return value ? integerOf(*value) : std::nullopt;
+}
+
+QString text(const Json& object, std::string_view key, const QString& fallback) {
+  const Json* value = present(object, key);
+  return value ? json::textForm(*value) : fallback;
+}
+
+std::optional<QString> optText(const Json& object, std::string_view key) {
+  const Json* value = present(object, key);
+  return value ? std::optional<QString>(json::textForm(*value)) : std::nullopt;
+}
+
+std::optional<double> amount(const Json& object, std::string_view key) {
+  const Json* value = present(object, key);
+  return value ? realOf(*value) : std::nullopt;
+}
+
+double price(const Json& object, std::string_view key) { return amount(object, key).value_or(0.0); }
+
+bool flag(const Json& object, std::string_view key) { return isTrue(json::find(object, key)); }
+
+const Json* listAt(const Json& object, std::string_view key) {
+  const Json* value = present(object, key);
+  if (!value) return nullptr;
+  if (!value->is_array()) throw JsonFormatError("'" + std::string(key) + "' is not a list");
+  return value;
+}
+
+const Json& asObject(const Json& value, std::string_view what) {
+  if (!value.is_object()) throw JsonFormatError("an element of '" + std::string(what) + "' is not an object");
+  return value;
+}
+
+QStringList texts(const Json& object, std::string_view key) {
+  QStringList out;
+  if (const Json* list = listAt(object, key)) {
+    for (const Json& element : *list) out.append(json::textForm(element));
+  }
+  return out;
+}
+
+}  // namespace read
+
+}  // namespace corvel::delegation

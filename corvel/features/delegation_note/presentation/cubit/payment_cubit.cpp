@@ -1,0 +1,89 @@
+#include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
+
+#include <QPointer>
+
+#include "corvel/core/config/app_config.h"
+
+namespace corvel {
+
+namespace {
+
+const QString kPaymentPageRefused = QStringLiteral("تعذّر فتح صفحة الدفع");
+
+}  // namespace
+
+PaymentCubit::PaymentCubit(std::shared_ptr<const GetPaymentInfo> getInfo, std::shared_ptr<const SubmitManualProof> submitManual,
+                           std::shared_ptr<const InitiatePaymobPayment> initiatePaymob,
+                           std::shared_ptr<const ConfirmPaymobPayment> confirmPaymob, QObject* parent)
+    : SafeCubit(PaymentInitial{}, parent),
+      getInfo_(std::move(getInfo)),
+      submitManual_(std::move(submitManual)),
+      initiatePaymob_(std::move(initiatePaymob)),
+      confirmPaymob_(std::move(confirmPaymob)) {}
+
+void PaymentCubit::publishError(const QString& message) { publish(PaymentError{message, lastInfo_, reachedPaymob_}); }
+
+QCoro::Task<void> PaymentCubit::load(qint64 requestId) {
+  publish(PaymentLoading{});
+  QPointer<PaymentCubit> self(this);
+  auto useCase = getInfo_;
+  const ApiResult<PaymentInfoModel> result = co_await useCase->call(requestId, ApiMode::live);
+  if (!self) co_return;
+  if (result.isSuccess()) {
+    self->lastInfo_ = result.data();
+    self->publish(PaymentLoaded{result.data()});
+  } else {
+    self->publish(PaymentError{result.failure()->message(), std::nullopt, self->reachedPaymob_});
+  }
+}
+
+QCoro::Task<void> PaymentCubit::submitManual(qint64 requestId, ManualProofPayload payload) {
+  publish(PaymentSubmitting{});
+  QPointer<PaymentCubit> self(this);
+  auto useCase = submitManual_;
+  const ApiResult<bool> result = co_await useCase->call(requestId, std::move(payload));
+  if (!self) co_return;
+  if (result.isSuccess()) {
+    self->publish(PaymentManualSuccess{});
+  } else {
+    self->publishError(result.failure()->message());
+  }
+}
+
+QCoro::Task<void> PaymentCubit::startPaymob(qint64 requestId) {
+  publish(PaymentSubmitting{});
+  QPointer<PaymentCubit> self(this);
+  auto useCase = initiatePaymob_;
+  const ApiResult<PaymobInitiateResult> result = co_await useCase->call(requestId);
+  if (!self) co_return;
+  if (result.isFailure()) {
+    self->publishError(result.failure()->message());
+    co_return;
+  }
+  // The page takes card data: only a page of the payment hosts is opened, and an address that
+  // cannot be opened is said so instead of being told as opened.
+  const QString url = result.data().iframeUrl;
+  if (!AppConfig::isPaymentPageUrl(url)) {
+    self->publishError(kPaymentPageRefused);
+    co_return;
+  }
+  self->reachedPaymob_ = true;
+  self->publish(PaymentPaymobReady{url});
+}
+
+QCoro::Task<void> PaymentCubit::confirmPaymob(qint64 requestId) {
+  publish(PaymentSubmitting{});
+  QPointer<PaymentCubit> self(this);
+  auto useCase = confirmPaymob_;
+  const ApiResult<std::optional<QString>> result = co_await useCase->call(requestId);
+  if (!self) co_return;
+  if (result.isFailure()) {
+    self->publishError(result.failure()->message());
+  } else if (result.data() == QStringLiteral("approved")) {
+    self->publish(PaymentPaid{});
+  } else {
+    self->publish(PaymentPending{result.data()});
+  }
+}
+
+}  // namespace corvel

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "corvel/core/di/injection.h"
+#include "corvel/core/di/service_registry.h"
+#include "corvel/core/utils/image_download.h"
+#include "corvel/features/home/domain/agenda_use_cases.h"
+#include "corvel/features/workspace/data/feature_desktop_content.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
+#include "tests/network/network_fixture.h"
+
+namespace corvel {
+namespace {
+
+namespace dw = desktop_workspace;
+using testing::closedPort;
+using testing::NetworkTest;
+using testing::runSync;
+using testing::waitUntil;
+
+template <typename T>
+T valueOf(QFuture<T> future) {
+  waitUntil([&] { return future.isFinished(); });
+  return future.result();
+}
+
+class ContentReadsTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    setupDependencies(registry_);
+    signIn();
+  }
+  di::Registry registry_;
+};
+
+TEST_F(ContentReadsTest, ADayIsReadThroughTheRegistryAndThenFromItsStoredCopyWithoutTheServer) {
+  server_.onJson("GET", "/api/events-by-date/2025-03-07", 200, Json::parse(R"({"success": true, "data": [
+      {"date": "2025-03-07",
+       "session": [{"id": 5, "session_title": "جلسة المرافعة", "session_date": "2025-03-07"}]}]})"));
+  std::shared_ptr<AgendaUseCases> agenda = registry_.get<AgendaUseCases>();
+  ApiResult<dw::DaySnapshot> live = runSync(agenda->day(QDate(2025, 3, 7)));
+  ASSERT_TRUE(live.isSuccess());
+  EXPECT_EQ(live.data().entries.size(), 1u);
+  ASSERT_EQ(server_.requestsTo("/api/events-by-date/2025-03-07").size(), 1u);
+  EXPECT_EQ(server_.requests().back().header("Authorization"), QByteArray("Bearer old-token"));
+
+  pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
+  ApiResult<dw::DaySnapshot> offline = runSync(agenda->day(QDate(2025, 3, 7)));
+  ASSERT_TRUE(offline.isSuccess()) << "no answer: the stored copy stands in";
+  EXPECT_EQ(offline.data().entries.at(0).title, QStringLiteral("جلسة المرافعة"));
+
+  FeatureDesktopContent content(false, {}, registry_);
+  EXPECT_EQ(valueOf(content.saved()->day(QDate(2025, 3, 7))).entries.size(), 1u);
+  QFuture<dw::DaySnapshot> never = content.saved()->day(QDate(2025, 3, 8));
+  waitUntil([&] { return never.isFinished(); });
+  EXPECT_THROW(never.waitForFinished(), dw::WorkspaceActionException) << "a day never read has no stored copy";
+  ApiResult<dw::DaySnapshot> unread = runSync(agenda->day(QDate(2025, 3, 9)));
+  ASSERT_TRUE(unread.isFailure());
+  EXPECT_TRUE(std::dynamic_pointer_cast<const NetworkFailure>(unread.failure()));
+}
+
+TEST_F(ContentReadsTest, PicturesComeOnlyFromWebAddressesWithinTheSizeLimit) {
+  QImage logo(8, 8, QImage::Format_ARGB32);
+  logo.fill(Qt::darkBlue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  server_.on("GET", "/logo.png", testing::CannedAnswer{200, png, {{"Content-Type", "image/png"}}});
+  server_.on("GET", "/huge.png", testing::CannedAnswer{200, QByteArray(maxImageBytes + 1, 'x'), {}});
+  server_.on("GET", "/moved.png", testing::CannedAnswer{302, {}, {{"Location", "/logo.png"}}});
+
+  QFuture<QImage> ok = downloadImage(QUrl(server_.baseUrl() + QStringLiteral("/logo.png")));
+  EXPECT_EQ(valueOf(ok).size(), QSize(8, 8));
+  EXPECT_TRUE(server_.requests().back().header("Authorization").isEmpty()) << "no token leaves with a picture";
+  for (const QString& address : {server_.baseUrl() + QStringLiteral("/huge.png"),
+                                 server_.baseUrl() + QStringLiteral("/moved.png"), QStringLiteral("file:///etc/hosts")}) {
+    QFuture<QImage> refused = downloadImage(QUrl(address));
+    waitUntil([&] { return refused.isFinished(); });
+    EXPECT_ANY_THROW(refused.waitForFinished()) << qPrintable(address);
+  }
+  EXPECT_EQ(server_.requestsTo("/logo.png").size(), 1u) << "a redirect is not followed";
+}
+
+}  // namespace
+}  // namespace corvel
