@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop_workspace/src/catalog_page/add_agenda_dialog.h"
+#include "desktop_workspace/src/catalog_page/catalog_page.h"
 #include "desktop_workspace/src/catalog_page/agenda_views.h"
 #include "desktop_workspace/src/catalog_page/distribution_detail_pane.h"
 #include "desktop_workspace/src/catalog_page/distribution_views.h"
@@ -509,6 +510,53 @@ TEST(AddAgendaFailureText, ShowsTheSentenceNeverTheTypeName) {
             u(u"مرفوض"));
   EXPECT_EQ(dw::AddAgendaDialog::failureText(std::make_exception_ptr(std::runtime_error("Exception: Failed to add agenda"))),
             QStringLiteral("Failed to add agenda"));
+}
+
+// --- Hosted by the catalog page -----------------------------------------------------------------------
+
+TEST(JudicialCatalogPage, DrawsTheScreensOverTheLiveRowsAndAsksAgainOnAReload) {
+  QStringList asked;
+  QList<QList<Json>> answers{{Json{{"id", 1}, {"name", "أولى"}, {"link", "t.me/a"}}},
+                             {Json{{"id", 1}, {"name", "أولى"}}, Json{{"id", 2}, {"name", "ثانية"}}}};
+  QStringList opened;
+  dw::CatalogPageConfig config;
+  config.spec = dw::screenById(u"judicialAgendas");
+  config.screenRows = [&](const QString& id) {
+    asked << id;
+    return QtFuture::makeReadyFuture(answers.value(asked.size() - 1));
+  };
+  config.openLink = [&](const QString& address) {
+    opened << address;
+    return QtFuture::makeReadyFuture();
+  };
+  dw::CatalogPage page(config);
+  page.resize(1200, 800);
+  page.show();
+  auto* screen = page.findChild<dw::JudicialAgendasScreen*>();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(asked, QStringList{"judicialAgendas"});
+  ASSERT_EQ(screen->itemsModel()->rowCount(), 1);
+  clickKey(screen->itemsView(), dw::AgendaKeyRole, QStringLiteral("agenda-0"));
+  EXPECT_EQ(opened, QStringList{"https://t.me/a"});
+
+  type(screen->searchField(), u(u"ثانية"));
+  auto* failedRetry = screen->findChild<dw::StatePanel*>(QStringLiteral("agenda-failed"))->retryButton();
+  failedRetry->click();  // the page's reload, as the retry and a successful add call it
+  EXPECT_EQ(asked, (QStringList{"judicialAgendas", "judicialAgendas"}));
+  EXPECT_EQ(page.findChild<dw::JudicialAgendasScreen*>(), screen);
+  EXPECT_EQ(screen->itemsModel()->rowCount(), 1);  // the search kept, over the new rows
+  EXPECT_EQ(screen->itemsModel()->item(0).name, u(u"ثانية"));
+
+  dw::CatalogPageConfig circuits;
+  circuits.spec = dw::screenById(u"judicial");
+  circuits.screenRows = [](const QString& id) {
+    EXPECT_EQ(id, QStringLiteral("judicial"));
+    return QtFuture::makeReadyFuture(QList<Json>{circuit(1, "محكمة طنطا", "2")});
+  };
+  dw::CatalogPage circuitsPage(circuits);
+  auto* distributions = circuitsPage.findChild<dw::JudicialDistributionsScreen*>();
+  ASSERT_TRUE(distributions);
+  EXPECT_EQ(distributions->view(), Screen::View::listAndDetails);
 }
 
 }  // namespace judicial_screens_test
