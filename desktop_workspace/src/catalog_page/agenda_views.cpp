@@ -107,7 +107,7 @@ void AgendaItemDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
   const int faint = m.px(34);
   const QRect faintBox = ap::atEnd(bandInner, faint, dir);
   paintIcon(*painter, QRectF(faintBox.left(), band.center().y() - faint / 2.0, faint, faint), judicial_icons::courthouse,
-            withOpacity(tokens::navy, 0.14));
+            theme.isDark() ? QColor(255, 255, 255, 28) : withOpacity(tokens::navy, 0.14));
 
   const QRect body = option.rect.adjusted(m.px(16), m.px(kAgendaBand) + m.px(12), -m.px(16), -m.px(12));
   painter->setPen(rgba(theme.onSurface));
@@ -118,7 +118,8 @@ void AgendaItemDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
   const QRect footer(body.left(), body.bottom() - footerHeight + 1, body.width(), footerHeight);
   QRect tags(body.left(), footer.top() - m.px(10) - m.px(24), body.width(), m.px(24));
   if (item.type) {
-    const int used = ap::tag(*painter, tags, *item.type, rgba(tokens::navy), std::nullopt, m, dir);
+    const int used = ap::tag(*painter, tags, *item.type, theme.isDark() ? QColor(0xDD, 0xE4, 0xEE) : rgba(tokens::navy),
+                               std::nullopt, m, dir);
     tags = ap::withoutStart(tags, used + m.px(6), dir);
   }
   if (item.source) ap::tag(*painter, tags, item.source->label, rgba(tokens::gold), item.source->icon, m, dir);

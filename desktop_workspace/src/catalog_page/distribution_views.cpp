@@ -24,6 +24,7 @@ constexpr int kTileGlyph = 40;
 constexpr int kCaptionHeight = 34;
 constexpr QRgb kQuietBorder = 0xFFE3E7EC;
 constexpr QRgb kQuietArrow = 0xFF8A96A5;
+constexpr QRgb kDarkMark = 0xFFDDE4EE;  // in place of navy on a dark surface
 
 int tileLines(const CircuitTile& tile, int* firstLine) {
   const bool hasFirst = tile.number || tile.week;
@@ -84,7 +85,7 @@ void CourtCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const int glyph = m.px(44);
   const QRect glyphBox = jp::atStart(inner, glyph, dir);
   jp::iconTile(*painter, QRect(glyphBox.left(), inner.center().y() - glyph / 2, glyph, glyph), judicial_icons::courthouse,
-               rgba(tokens::navy));
+               theme.isDark() ? rgba(kDarkMark) : rgba(tokens::navy));
   inner = jp::withoutStart(inner, glyph + m.px(12), dir);
   const int chevron = m.px(22);
   const QRect chevronBox = jp::atEnd(inner, chevron, dir);
@@ -208,7 +209,9 @@ void CircuitTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const double look = selectedLook(item.position, index.data(JudicialSelectedRole).toBool());
   const QRect card = option.rect.adjusted(1, 0, -1, -m.px(kTileGap));
   const QColor fill = mixedColor(rgba(theme.surface), rgba(tokens::navy), look);
-  const QColor border = mixedColor(rgba(kQuietBorder), rgba(tokens::gold), look);
+  // Navy marks vanish on a dark surface: the dark theme's quiet border, and light or gold marks.
+  const bool dark = theme.isDark();
+  const QColor border = mixedColor(rgba(dark ? theme.divider : kQuietBorder), rgba(tokens::gold), look);
   painter->setPen(QPen(border, look > 0.5 ? 1.5 : 1));
   painter->setBrush(fill);
   painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), m.px(12), m.px(12));
@@ -216,7 +219,7 @@ void CircuitTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   QRect inner = card.adjusted(m.px(kTilePadding), m.px(kTilePadding), -m.px(kTilePadding), -m.px(kTilePadding));
   const int glyph = m.px(kTileGlyph);
   const QRect glyphColumn = jp::atStart(inner, glyph, dir);
-  const QColor glyphColor = mixedColor(rgba(tokens::navy), rgba(tokens::gold), look);
+  const QColor glyphColor = mixedColor(dark ? rgba(kDarkMark) : rgba(tokens::navy), rgba(tokens::gold), look);
   jp::iconTile(*painter, QRect(glyphColumn.left(), inner.top(), glyph, glyph), judicial_icons::courthouse, glyphColor);
   inner = jp::withoutStart(inner, glyph + m.px(12), dir);
   const int arrow = m.px(20);
@@ -236,7 +239,7 @@ void CircuitTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
       jp::lineText(*painter, jp::atStart(line, width, dir), *tile.number, titleFont_, dir);
       line = jp::withoutStart(line, width + m.px(10), dir);
     }
-    if (tile.week) jp::tag(*painter, line, *tile.week, look > 0.5 ? rgba(tokens::gold) : rgba(tokens::navy), {}, m, dir);
+    if (tile.week) jp::tag(*painter, line, *tile.week, look > 0.5 || dark ? rgba(tokens::gold) : rgba(tokens::navy), {}, m, dir);
     y += m.px(kTileFirstLine);
   }
   if (tile.types) {
