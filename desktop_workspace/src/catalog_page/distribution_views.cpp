@@ -277,6 +277,10 @@ CircuitListView::CircuitListView(const Metrics& metrics, QWidget* parent)
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUniformItemSizes(false);
+  // Thousands of circuits: lay out the first screens at once and the rest between events, so a
+  // keystroke in the search box is not held up by the far end of the list.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(200);
   setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
