@@ -203,7 +203,8 @@ QCoro::Task<ClientCredentials> ClientRecordsRepository::createAccount(ClientKind
   credentials.password = textOf("password");
   const Json* userId = json::find(source, "user_id");
   if (!userId) userId = json::find(answer, "user_id");
-  if (userId) credentials.userId = json::toInt(*userId);
+  if (userId && userId->is_number_integer()) credentials.userId = userId->get<qint64>();
+  if (userId && userId->is_string()) credentials.userId = json::parseDecimal(json::textForm(*userId));
   co_return credentials;
 }
 
