@@ -154,7 +154,8 @@ Json companyTextFields(const CorporateClientModel& model) {
 QCoro::Task<CreatedClient<ClientCorporate>> addCompanyOnServer(CorporateClientModel model, QString key) {
   const std::optional<QString> token = co_await AuthStorageService::getToken();
   MultipartForm form;
-  for (const auto& [field, value] : companyTextFields(model).items())
+  const Json fields = companyTextFields(model);
+  for (const auto& [field, value] : fields.items())
     form.setField(json::toQString(field), json::textForm(value));
   addFileIfPresent(form, QStringLiteral("registerImage"), model.nationalIdImage);
   addFileIfPresent(form, QStringLiteral("unifiedImage"), model.passportImage);
