@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/features/clients/data/client_details_repository.h"
 #include "corvel/features/clients/data/corporate_client_details_data.h"
 #include "corvel/features/clients/domain/usecases/client_accounts_usecases.h"
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
@@ -263,6 +264,20 @@ TEST_F(ClientRecordsTest, DetailWritesSendFormsAndReadRefusals) {
   EXPECT_EQ(formField(address, "address"), "القاهرة");
   answer("POST", "/api/add/phone", 200, Json{{"status", true}, {"message", "ok"}});
   EXPECT_TRUE(runSync(useCases_.addPhone(ClientKind::individual, "7", "0100", "محمول")).isSuccess());
+}
+
+TEST_F(ClientRecordsTest, OlderDetailsReadLocalFirstElseWaitsForTheServer) {
+  answer("GET", "/api/clint/info", 200, Json{{"success", true}, {"data", Json{{"info", Json{{"name", "سعيد"}}}}}});
+  EXPECT_EQ(runSync(ClientDetailsRepository::getClientDetails("7")).info.name, "سعيد");
+  EXPECT_EQ(server_.requestsTo("/api/clint/info").size(), 1u);
+
+  // Stored now: answered from the device, refreshed behind it.
+  answer("GET", "/api/clint/info", 200, Json{{"success", true}, {"data", Json{{"info", Json{{"name", "سعيد حسن"}}}}}});
+  EXPECT_EQ(runSync(ClientDetailsRepository::getClientDetails("7")).info.name, "سعيد");
+  waitUntil([&] { return server_.requestsTo("/api/clint/info").size() == 2; });
+
+  answer("GET", "/api/clint/info", 200, Json("[]"));
+  EXPECT_EQ(apiErrorOf(ClientDetailsRepository::getClientDetails("8")).message(), "صيغة البيانات المرجعة غير صحيحة");
 }
 
 }  // namespace
