@@ -60,6 +60,17 @@ QCoro::Task<double> bareRate(QString url, int count) {
   co_return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
+QCoro::Task<double> helperRate(int count) {
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < count; ++i) {
+    ApiBody body(payloadOf(i));
+    co_await ApiHelper::post(QStringLiteral("/opponents"), std::move(body),
+                             ApiOptions().withHeader(kIdempotencyKeyHeader, OutboxService::newLocalUuid().toUtf8()));
+  }
+  co_return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
+}
+
 QCoro::Task<double> flushRate(int count) {
   const QSqlDatabase db = DbManager::ensureUserDb();
   for (int i = 0; i < count; ++i) {
@@ -96,6 +107,8 @@ QCoro::Task<int> run(int count) {
   registerOutboxReplayers(OfflineSyncManager::instance());
 
   const double bare = co_await bareRate(server.baseUrl() + QStringLiteral("/api/opponents"), count);
+  if (qEnvironmentVariableIsSet("OUTBOX_REPLAY_HELPER"))
+    std::printf("ApiHelper POSTs: %.1f writes/s\n", co_await helperRate(count));
   const double flush = co_await flushRate(count);
   std::printf("bare POSTs: %.1f writes/s\n", bare);
   std::printf("outbox flush: %.1f writes/s\n", flush);
