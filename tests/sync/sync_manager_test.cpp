@@ -267,6 +267,24 @@ TEST_F(SyncManagerTest, ServerIdsAreFoundWhereverTheAnswersPutThem) {
   for (const Case& c : cases) EXPECT_EQ(extractServerId(c.answer), QString::fromUtf8(c.id)) << c.answer.dump();
 }
 
+TEST_F(SyncManagerTest, EachKindPostsItsCreatesToItsOwnPath) {
+  RecordServer records(server_, true);
+  const char* kinds[] = {"administrative_work", "court_officer_report", "session", "case", "client",
+                         "corporate_client", "opponent", "case_document", "reminder"};
+  for (const char* kind : kinds) queue(QStringLiteral("/ignored/for/creates"), kind, Json::object());
+  queue(QStringLiteral("/archive/cases/3"), "archive", Json{{"archived", true}}, update());
+  manager().clearReplayersForTesting();
+  setupOfflineSync();
+  setupOfflineSync();  // once per process
+  EXPECT_TRUE(manager().isStarted());
+  flush();
+  EXPECT_EQ(paths(), (QStringList{"POST /api/add/administrative", "POST /api/add/court_officer_reports",
+                                  "POST /api/add/session", "POST /api/cases", "POST /api/createClientIndividual",
+                                  "POST /api/crateClientCorporate", "POST /api/opponents", "POST /api/add/case_doc",
+                                  "POST /api/reminders", "POST /api/archive/cases/3"}));
+  EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(SyncManagerTest, AnEmployeeCreateTakesTheEmployeeId) {
   server_.onJson("POST", "/api/add/employee", 200, Json{{"status", true}, {"data", {{"id", 5}, {"employee_id", 31}}}});
   const QString temp = queue(QStringLiteral("/add/employee"), "employee", Json{{"name", "م"}});
