@@ -75,13 +75,16 @@ TEST_F(ContentReadsTest, PicturesComeOnlyFromWebAddressesWithinTheSizeLimit) {
   QFuture<QImage> ok = downloadImage(QUrl(server_.baseUrl() + QStringLiteral("/logo.png")));
   EXPECT_EQ(valueOf(ok).size(), QSize(8, 8));
   EXPECT_TRUE(server_.requests().back().header("Authorization").isEmpty()) << "no token leaves with a picture";
+  EXPECT_EQ(valueOf(downloadImage(QUrl(server_.baseUrl() + QStringLiteral("/logo.png")), 4)).size(), QSize(4, 4));
+  EXPECT_EQ(valueOf(downloadImage(QUrl(server_.baseUrl() + QStringLiteral("/logo.png")), 20)).size(), QSize(8, 8))
+      << "never scaled up";
   for (const QString& address : {server_.baseUrl() + QStringLiteral("/huge.png"),
                                  server_.baseUrl() + QStringLiteral("/moved.png"), QStringLiteral("file:///etc/hosts")}) {
     QFuture<QImage> refused = downloadImage(QUrl(address));
     waitUntil([&] { return refused.isFinished(); });
     EXPECT_ANY_THROW(refused.waitForFinished()) << qPrintable(address);
   }
-  EXPECT_EQ(server_.requestsTo("/logo.png").size(), 1u) << "a redirect is not followed";
+  EXPECT_EQ(server_.requestsTo("/logo.png").size(), 3u) << "a redirect is not followed";
 }
 
 }  // namespace
