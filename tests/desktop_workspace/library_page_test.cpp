@@ -23,6 +23,7 @@
 namespace dw = desktop_workspace;
 using corvel::testing::libraryEntry;
 using corvel::testing::ScriptedContent;
+using corvel::testing::clickOn;
 using corvel::testing::settleAll;
 using corvel::testing::typeText;
 using dw::LibraryKind;
@@ -75,11 +76,6 @@ T* find(QWidget* root, const QString& name) {
   return root->findChild<T*>(name);
 }
 
-void click(QWidget* widget) {
-  ASSERT_TRUE(widget);
-  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-  settleAll();
-}
 
 class LibraryPageTest : public testing::Test {
  protected:
@@ -133,7 +129,7 @@ TEST_F(LibraryPageTest, SavedCopyFirstThenLiveAndALiveFailureKeepsTheSavedCopy) 
   EXPECT_TRUE(page.failed());
   EXPECT_TRUE(find(&page, QStringLiteral("library-failed")));
 
-  click(find<QPushButton>(&page, QStringLiteral("state-panel-retry")));
+  clickOn(find<QPushButton>(&page, QStringLiteral("state-panel-retry")));
   content_->savedCopy->library_.answer(1, sampleLibrary());
   ASSERT_TRUE(page.snapshot());
   EXPECT_EQ(page.snapshot()->all().size(), 8u);
@@ -178,7 +174,7 @@ TEST_F(LibraryPageTest, SearchSectionsDeadlinesAndLawsMoveBetweenHomeResultsAndL
   settleAll();
   EXPECT_EQ(headingTitle(&page), QStringLiteral("أقسام المكتبة القانونية"));
 
-  click(find(&page, QStringLiteral("category-deadlines")));
+  clickOn(find(&page, QStringLiteral("category-deadlines")));
   EXPECT_EQ(headingTitle(&page), QStringLiteral("القوانين"));
   ASSERT_TRUE(find(&page, QStringLiteral("law-قانون المرافعات")));
   ASSERT_TRUE(find(&page, QStringLiteral("law-مواعيد أخرى")));
@@ -190,7 +186,7 @@ TEST_F(LibraryPageTest, SearchSectionsDeadlinesAndLawsMoveBetweenHomeResultsAndL
   page.searchField()->clearButton()->click();
   settleAll();
 
-  click(find(&page, QStringLiteral("law-قانون المرافعات")));
+  clickOn(find(&page, QStringLiteral("law-قانون المرافعات")));
   EXPECT_EQ(headingTitle(&page), QStringLiteral("قانون المرافعات"));
   EXPECT_EQ(page.lists().results.size(), 2u);
   auto* years = find<QComboBox>(&page, QStringLiteral("library-year"));
@@ -203,26 +199,26 @@ TEST_F(LibraryPageTest, SearchSectionsDeadlinesAndLawsMoveBetweenHomeResultsAndL
   EXPECT_EQ(page.choices().year, QStringLiteral("2020"));
   EXPECT_EQ(page.lists().results.size(), 1u);
   ASSERT_TRUE(find(&page, QStringLiteral("library-clear-filters")));
-  click(find(&page, QStringLiteral("all-laws")));
+  clickOn(find(&page, QStringLiteral("all-laws")));
   EXPECT_FALSE(page.choices().year);
   EXPECT_TRUE(page.lists().lawCardsMode);
 
-  click(find(&page, QStringLiteral("library-breadcrumb-home")));
+  clickOn(find(&page, QStringLiteral("library-breadcrumb-home")));
   EXPECT_FALSE(page.choices().section);
-  click(find(&page, QStringLiteral("counter-cassation")));
+  clickOn(find(&page, QStringLiteral("counter-cassation")));
   EXPECT_EQ(find<QComboBox>(&page, QStringLiteral("library-year"))->itemText(0), QStringLiteral("كل السنوات القضائية"));
-  click(find(&page, QStringLiteral("library-all-sections")));
+  clickOn(find(&page, QStringLiteral("library-all-sections")));
   EXPECT_EQ(headingTitle(&page), QStringLiteral("أقسام المكتبة القانونية"));
 
-  click(find(&page, QStringLiteral("category-pdfs")));
+  clickOn(find(&page, QStringLiteral("category-pdfs")));
   EXPECT_TRUE(find(&page, QStringLiteral("library-section-failed")));
 }
 
 TEST_F(LibraryPageTest, FacetChipsFilterAndAVanishedSelectionLeavesNoResultsUntilCleared) {
   dw::LibraryPage& page = loadedPage();
-  click(find(&page, QStringLiteral("counter-cassation")));
+  clickOn(find(&page, QStringLiteral("counter-cassation")));
   ASSERT_TRUE(find(&page, QStringLiteral("facet-circuit-المدنية")));
-  click(find(&page, QStringLiteral("facet-circuit-الجنائية")));
+  clickOn(find(&page, QStringLiteral("facet-circuit-الجنائية")));
   EXPECT_EQ(page.lists().results.size(), 1u);
   typeText(page.searchField()->input(), QStringLiteral(" أماكن 0 "));
   settleAll();
@@ -230,17 +226,17 @@ TEST_F(LibraryPageTest, FacetChipsFilterAndAVanishedSelectionLeavesNoResultsUnti
   EXPECT_TRUE(find(&page, QStringLiteral("library-no-results")));
   EXPECT_FALSE(find(&page, QStringLiteral("facet-circuit-الجنائية")));
   ASSERT_TRUE(find(&page, QStringLiteral("facet-circuit-المدنية"))) << "a selected facet stays offered";
-  click(find(&page, QStringLiteral("library-clear-filters")));
+  clickOn(find(&page, QStringLiteral("library-clear-filters")));
   EXPECT_EQ(page.lists().results.size(), 1u);
   EXPECT_EQ(page.lists().results[0]->id, 10);
 
-  click(find(&page, QStringLiteral("library-sort")));
+  clickOn(find(&page, QStringLiteral("library-sort")));
   EXPECT_FALSE(page.choices().newestFirst);
 }
 
 TEST_F(LibraryPageTest, CardsPinCopyAndTheShelfCopiesEveryCitation) {
   dw::LibraryPage& page = loadedPage();
-  click(find(&page, QStringLiteral("counter-cassation")));
+  clickOn(find(&page, QStringLiteral("counter-cassation")));
   EXPECT_EQ(page.perRow(), 3);
   const QStringList keys = page.resultsView()->model()->index(0, 0).data(dw::EntryCardModel::keysRole).toStringList();
   EXPECT_TRUE(keys.contains(QStringLiteral("cover-cassation-12")));
@@ -255,16 +251,16 @@ TEST_F(LibraryPageTest, CardsPinCopyAndTheShelfCopiesEveryCitation) {
   ASSERT_TRUE(find(&page, QStringLiteral("library-shelf")));
   EXPECT_EQ(find<QLabel>(&page, QStringLiteral("library-shelf-title"))->text(), QStringLiteral("رف البحث (3)"));
 
-  click(find(&page, QStringLiteral("library-copy-citations")));
+  clickOn(find(&page, QStringLiteral("library-copy-citations")));
   EXPECT_EQ(QGuiApplication::clipboard()->text(),
             QStringLiteral("1. الطعن رقم 102 لسنة 82 ق (الجنائية)\n2. الطعن رقم 100 لسنة 80 ق (المدنية)\n3. مذكرة بلا استشهاد"));
   EXPECT_EQ(transientText(page.window()), QStringLiteral("تم نسخ 3 استشهاد"));
 
   clickResult(1, 2);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("الطعن رقم 101 لسنة 81 ق (المدنية)"));
-  click(find(&page, QStringLiteral("shelf-remove-cassation-12")));
+  clickOn(find(&page, QStringLiteral("shelf-remove-cassation-12")));
   EXPECT_FALSE(dw::LibraryShelf::instance().inTray(libraryEntry(12, LibraryKind::cassation, {})));
-  click(find(&page, QStringLiteral("library-empty-shelf")));
+  clickOn(find(&page, QStringLiteral("library-empty-shelf")));
   EXPECT_FALSE(find(&page, QStringLiteral("library-shelf")));
 }
 
@@ -274,11 +270,11 @@ TEST_F(LibraryPageTest, NarrowPagesStackCardsAndTilesButKeepCovers) {
   ASSERT_TRUE(tile);
   EXPECT_FALSE(tile->findChild<dw::Tag*>(QStringLiteral("category-count"))->text().contains(QStringLiteral("عنصر")))
       << "below 630 the tiles are rows";
-  click(find(&page, QStringLiteral("counter-cassation")));
+  clickOn(find(&page, QStringLiteral("counter-cassation")));
   EXPECT_EQ(page.perRow(), 1);
   EXPECT_TRUE(page.resultsView()->model()->index(0, 0).data(dw::EntryCardModel::keysRole).toStringList().contains(
       QStringLiteral("cover-cassation-12")));
-  click(find(&page, QStringLiteral("list-view")));
+  clickOn(find(&page, QStringLiteral("list-view")));
   EXPECT_FALSE(page.resultsView()->model()->index(0, 0).data(dw::EntryCardModel::keysRole).toStringList().contains(
       QStringLiteral("cover-cassation-12")));
 }
@@ -291,12 +287,12 @@ TEST_F(LibraryPageTest, OpeningHandsTheSearchToTheReadingViewAndPinsThereShowOnT
   ASSERT_TRUE(page.readingDialog());
   EXPECT_EQ(page.readingDialog()->findBox()->text(), QStringLiteral("إيجار"));
   EXPECT_EQ(dw::LibraryShelf::instance().recent().front().id, 12);
-  click(find(page.readingDialog(), QStringLiteral("reading-pin")));
+  clickOn(find(page.readingDialog(), QStringLiteral("reading-pin")));
   EXPECT_FALSE(find(&page, QStringLiteral("library-shelf"))) << "the page redraws when the view closes";
-  click(find(page.readingDialog(), QStringLiteral("reading-close")));
+  clickOn(find(page.readingDialog(), QStringLiteral("reading-close")));
   ASSERT_TRUE(find(&page, QStringLiteral("shelf-cassation-12")));
 
-  click(find(&page, QStringLiteral("scope-1")));
+  clickOn(find(&page, QStringLiteral("scope-1")));
   clickResult(1, 0);
   ASSERT_TRUE(page.readingDialog());
   EXPECT_TRUE(page.readingDialog()->findBox()->text().isEmpty()) << "the title scope hands no find text";
@@ -388,7 +384,7 @@ TEST_F(ReadingViewTest, ALawNumbersArticlesAcrossChaptersAndShowsTheirPath) {
   EXPECT_EQ(view.selectedLeaf(), 2);
   EXPECT_EQ(texts(QStringLiteral("reading-position")).value(0), QStringLiteral("3 / 3"));
   EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("reading-next"))->isEnabled());
-  click(view.findChild<QPushButton*>(QStringLiteral("reading-previous")));
+  clickOn(view.findChild<QPushButton*>(QStringLiteral("reading-previous")));
   EXPECT_EQ(view.selectedLeaf(), 1);
 }
 
@@ -422,7 +418,7 @@ TEST_F(ReadingViewTest, ARulingsPartsAndADeadlinesLinkedRulingsAndCommentary) {
                 QStringLiteral("reading-linked-text")).size(), 1);
   auto* copy = second.findChild<QWidget*>(QStringLiteral("reading-rulings"))->findChild<QPushButton*>(
       QStringLiteral("reading-copy-linked"));
-  click(copy);
+  clickOn(copy);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("حكم أول"));
   EXPECT_EQ(transientText(&second), QStringLiteral("تم النسخ"));
 }
@@ -472,7 +468,7 @@ TEST_F(ReadingViewTest, TextScaleStopsAtItsBoundsAndPinsAndFilesBehave) {
   pin->click();
   EXPECT_TRUE(dw::LibraryShelf::instance().tray().isEmpty());
 
-  click(view.findChild<QToolButton*>(QStringLiteral("reading-copy-citation")));
+  clickOn(view.findChild<QToolButton*>(QStringLiteral("reading-copy-citation")));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("الطعن رقم 5 (المدنية)"));
   EXPECT_EQ(transientText(&view), QStringLiteral("تم نسخ الاستشهاد"));
 
@@ -506,7 +502,7 @@ TEST_F(ReadingViewTest, SavedDetailsStayWhenLiveFailsAndLateAnswersChangeNothing
   content_->details_.fail(1);
   auto* retry = failing.findChild<QPushButton*>(QStringLiteral("state-panel-retry"));
   ASSERT_TRUE(retry);
-  click(retry);
+  clickOn(retry);
   ASSERT_EQ(content_->details_.size(), 3u);
   content_->details_.answer(2, {});
   EXPECT_EQ(failing.findChild<QLabel*>(QStringLiteral("statePanelTitle"))->text(), QStringLiteral("لا يوجد نص متاح"));

@@ -2,8 +2,12 @@
 // A content source whose answers the test gives, in any order, and a small set of library and news
 // values to answer with.
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QPromise>
+#include <QTest>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -21,6 +25,22 @@ inline void settleAll() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A click in the middle of the widget, then the redraws it causes.
+inline void clickOn(QWidget* widget) {
+  if (!widget) {
+    ADD_FAILURE() << "no such widget";
+    return;
+  }
+  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  settleAll();
+}
+
+inline std::vector<qint64> newsIds(const std::vector<desktop_workspace::LegalNewsEntry>& items) {
+  std::vector<qint64> ids;
+  for (const auto& item : items) ids.push_back(item.id);
+  return ids;
 }
 
 template <typename T>

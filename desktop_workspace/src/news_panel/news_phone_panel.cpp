@@ -1,6 +1,7 @@
 #include "desktop_workspace/src/news_panel/news_phone_panel.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -141,7 +142,10 @@ void NewsPhonePanel::reload() {
                                               {}});
 }
 
-int NewsPhonePanel::pageWidth() const { return pager_ ? qMax(1, pager_->viewport()->width()) : 1; }
+int NewsPhonePanel::pageWidth() const {
+  if (!pager_ || pages_.empty()) return 1;
+  return qMax(1, pages_.front()->width());
+}
 
 void NewsPhonePanel::redraw() {
   kept_.clear();
@@ -198,6 +202,7 @@ void NewsPhonePanel::redraw() {
     connect(pager_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &NewsPhonePanel::followScroll);
     connect(pager_->horizontalScrollBar(), &QScrollBar::sliderReleased, this, &NewsPhonePanel::snap);
     animation_->setTargetObject(pager_->horizontalScrollBar());
+    pager_->viewport()->installEventFilter(this);
     body = pager_;
   }
   bodyColumn_->replaceWidget(body_, body);
@@ -219,8 +224,13 @@ void NewsPhonePanel::resizeEvent(QResizeEvent* event) {
   const int height = qMax(1, pager_->viewport()->height() > 1 ? pager_->viewport()->height() : 400);
   for (QWidget* page : pages_) page->setFixedSize(width, height);
   pagerCanvas_->setFixedSize(width * int(pages_.size()), height);
-  pager_->horizontalScrollBar()->setRange(0, width * (int(pages_.size()) - 1));
   pager_->horizontalScrollBar()->setValue(page_ * width);
+}
+
+bool NewsPhonePanel::eventFilter(QObject* watched, QEvent* event) {
+  // Pages are as wide as the pager's viewport, which settles after the panel's own size.
+  if (pager_ && watched == pager_->viewport() && event->type() == QEvent::Resize) resizeEvent(nullptr);
+  return QWidget::eventFilter(watched, event);
 }
 
 void NewsPhonePanel::goToPage(int page, bool animated) {
