@@ -302,7 +302,8 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   std::vector<RegistrationInfo> expected{
       {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}}};
   for (const auto& row : cooperationRows()) expected.push_back(row);
-  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases"})
+  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
+                           "corvel::CommunityFeedUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }

@@ -3,6 +3,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
+#include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
@@ -65,6 +66,7 @@ void registerContentServices(Registry& registry) {
   registry.registerLazySingleton<LibraryUseCases>([](Registry& r) {
     return std::make_shared<LibraryUseCases>(r.get<desktop_workspace::DesktopRepository>());
   });
+  registry.registerLazySingleton<CommunityFeedUseCases>([](Registry&) { return std::make_shared<CommunityFeedUseCases>(); });
 }
 
 // Legal writer and AI services.
