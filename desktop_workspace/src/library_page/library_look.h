@@ -19,7 +19,7 @@ inline const QColor commentaryBlue = QColor(0x3E, 0x7C, 0xB1);
 
 namespace libraryIcons {
 inline constexpr MaterialIcon bookmark{0xe866};
-inline constexpr MaterialIcon bookmarkAdd{0xe7e7};
+inline constexpr MaterialIcon bookmarkAdd{0xe867};  // the outlined bookmark
 inline constexpr MaterialIcon bookmarks{0xe98b};
 inline constexpr MaterialIcon copy{0xe14d};
 inline constexpr MaterialIcon quote{0xe244};
@@ -31,7 +31,7 @@ inline constexpr MaterialIcon listView{0xe8ef};
 inline constexpr MaterialIcon searchOff{0xea76};
 inline constexpr MaterialIcon findInPage{0xe880};
 inline constexpr MaterialIcon textDecrease{0xeadd};
-inline constexpr MaterialIcon textIncrease{0xeadf};
+inline constexpr MaterialIcon textIncrease{0xeae2};
 inline constexpr MaterialIcon openInNew{0xe89e};
 inline constexpr MaterialIcon lightbulb{0xe0f0};
 inline constexpr MaterialIcon calendar{0xe935};

@@ -35,9 +35,17 @@ QString cssColor(const QColor& color) {
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alphaF());
 }
 
+// A button as tall as the layout of its children.
+class TileButton : public QPushButton {
+ public:
+  QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+  QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
+};
+
 // A tappable tile or card: a flat button whose children let the clicks through.
 QPushButton* tapTile(const QString& name, const QColor& accent, const QColor& surface, std::function<void()> onTap) {
-  auto* tile = new QPushButton;
+  auto* tile = new TileButton;
+  tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   tile->setObjectName(name);
   tile->setCursor(Qt::PointingHandCursor);
   tile->setStyleSheet(QStringLiteral("QPushButton#%1 { background: qlineargradient(x1:1, y1:0, x2:0, y2:1, stop:0 %2, "
