@@ -473,6 +473,12 @@ TEST_F(ReadingViewTest, TextScaleStopsAtItsBoundsAndPinsAndFilesBehave) {
   EXPECT_EQ(transientText(&view), QStringLiteral("تم نسخ الاستشهاد"));
 
   auto* file = view.findChild<QPushButton*>(QStringLiteral("reading-open-file"));
+  const QString before = transientText(&view);
+  file->click();
+  settleAll();
+  EXPECT_EQ(opened_.size(), 1) << "the address goes to the link opener, which ignores plain http";
+  EXPECT_EQ(transientText(&view), before) << "and nothing is said";
+  opened_.clear();
   QPromise<void> slow;
   slow.start();
   openAnswer_ = slow.future();
