@@ -156,11 +156,13 @@ TEST_F(LibraryPageTest, OnlyTheNewestLoadIsShownAndAnswersAfterClosingAreDropped
   EXPECT_EQ(page.snapshot()->all().size(), 8u) << "the earlier load's answer is dropped";
   EXPECT_FALSE(page.failed());
 
+  // A closed page starts nothing more: its saved answer does not lead to a live request.
+  content_->savedCopy = std::make_shared<ScriptedContent>();
   page.load();
-  QPointer<dw::LibraryPage> gone(&page);
+  ASSERT_EQ(content_->savedCopy->library_.size(), 1u);
   page_.reset();
-  content_->library_.answer(2, stale);
-  EXPECT_FALSE(gone);
+  content_->savedCopy->library_.answer(0, sampleLibrary());
+  EXPECT_EQ(content_->library_.size(), 2u);
 }
 
 TEST_F(LibraryPageTest, SearchSectionsDeadlinesAndLawsMoveBetweenHomeResultsAndLawCards) {
@@ -515,12 +517,12 @@ TEST_F(ReadingViewTest, SavedDetailsStayWhenLiveFailsAndLateAnswersChangeNothing
 
   failing.reject();
   view_.reset();
-  dw::ReadingDialog& closing = open(libraryEntry(8, LibraryKind::laws, QStringLiteral("قانون")));
-  QPointer<dw::ReadingDialog> gone(&closing);
+  // A closed view starts nothing more: its saved answer does not lead to a live request.
+  content_->savedCopy = std::make_shared<ScriptedContent>();
+  open(libraryEntry(8, LibraryKind::laws, QStringLiteral("قانون")));
   view_.reset();
-  content_->details_.answer(3, {{part(QStringLiteral("مادة"), QStringLiteral("متأخر"))}});
-  EXPECT_FALSE(gone);
-  EXPECT_EQ(content_->detailsAsked.back().id, 8);
+  content_->savedCopy->details_.answer(0, {{part(QStringLiteral("مادة"), QStringLiteral("متأخر"))}});
+  EXPECT_EQ(content_->details_.size(), 3u);
 }
 
 }  // namespace
