@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -43,6 +44,27 @@ class BulletinDot : public QAbstractButton {
 
  private:
   bool current_;
+};
+
+// A story's excerpt: it fills what the card leaves and fades out where it runs over.
+class FadingExcerpt : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (heightForWidth(width()) <= height()) return;
+    QPainter painter(this);
+    const int fade = qMin(height(), 36);
+    QLinearGradient ground(0, height() - fade, 0, height());
+    QColor surface = rgba(tokensFor(this).surface);
+    surface.setAlpha(0);
+    ground.setColorAt(0, surface);
+    surface.setAlpha(255);
+    ground.setColorAt(1, surface);
+    painter.fillRect(QRect(0, height() - fade, width(), fade), ground);
+  }
 };
 
 QLabel* bulletinText(const QString& text, int pixelSize, int weight, const QColor& color = {}) {
@@ -237,7 +259,10 @@ QWidget* NewsBulletinPage::storyCard(const LegalNewsEntry& item, double width, d
   title->setObjectName(QStringLiteral("news-story-title"));
   title->setMaximumHeight(QFontMetrics(textFont(16, 800)).lineSpacing() * 3 + 6);
   inner->addWidget(title);
-  QLabel* excerpt = bulletinText(storyExcerpt(item), 13, 400, rgba(tokensFor(this).smallText));
+  auto* excerpt = new FadingExcerpt(storyExcerpt(item));
+  excerpt->setTextFormat(Qt::PlainText);
+  excerpt->setWordWrap(true);
+  excerpt->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(rgba(tokensFor(this).smallText).name()));
   excerpt->setObjectName(QStringLiteral("news-story-excerpt"));
   excerpt->setAlignment(Qt::AlignTop | Qt::AlignRight);
   excerpt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
@@ -307,6 +332,7 @@ QWidget* NewsBulletinPage::carousel() {
     previous->setProperty("variant", QStringLiteral("outlined"));
     previous->setIcon(iconOf(newsIcons::chevronRight, rgba(tokensFor(this).primary), 18));
     previous->setToolTip(QStringLiteral("الخبر السابق"));
+    previous->setFixedSize(44, 36);
     connect(previous, &QPushButton::clicked, this, [this] { moveTo(position_ - 1); });
     nav->addWidget(previous);
     for (int i = 0; i < count; ++i) {
@@ -320,6 +346,7 @@ QWidget* NewsBulletinPage::carousel() {
     next->setProperty("variant", QStringLiteral("outlined"));
     next->setIcon(iconOf(icons::chevronLeft, rgba(tokensFor(this).primary), 18));
     next->setToolTip(QStringLiteral("الخبر التالي"));
+    next->setFixedSize(44, 36);
     connect(next, &QPushButton::clicked, this, [this] { moveTo(position_ + 1); });
     nav->addWidget(next);
     nav->addStretch(1);
