@@ -212,7 +212,11 @@ ReadingDialog::ReadingDialog(LibraryEntry entry, std::shared_ptr<DesktopReposito
   first->addWidget(new Glyph(libraryIcon(entry_.kind), accent, 46), 0, Qt::AlignTop);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(6);
-  QLabel* title = plainLabel(entry_.title);
+  // At most two lines: a longer title ends with an ellipsis on the second.
+  const QFont titleFont = textFont(19, 800);
+  const int titleWidth = qMax(200, width() - 260);
+  QLabel* title = plainLabel(QFontMetrics(titleFont).elidedText(entry_.title, Qt::ElideRight, titleWidth * 2 - 40));
+  title->setToolTip(entry_.title);
   title->setObjectName(QStringLiteral("reading-title"));
   title->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: 800;"));
   title->setMaximumHeight(QFontMetrics(textFont(19, 800)).lineSpacing() * 2 + 4);
