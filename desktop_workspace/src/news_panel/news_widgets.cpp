@@ -339,9 +339,10 @@ QWidget* newsCard(QWidget* context, const LegalNewsEntry& item) {
   });
   *holder = card;
   card->setObjectName(QStringLiteral("news-") + QString::number(item.id));
-  card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 15px; }")
-                          .arg(card->objectName(), QColor::fromRgba(lightTokens().surface).name(),
-                               QColor::fromRgba(lightTokens().divider).name()));
+  // Palette roles, so the card follows the theme of the page it lands in (Light: surface, Midlight: divider).
+  card->setStyleSheet(QStringLiteral("QFrame#%1 { background: palette(light); border: 1px solid palette(midlight); "
+                                     "border-radius: 15px; }")
+                          .arg(card->objectName()));
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(1, 1, 1, 1);
   column->setSpacing(0);
