@@ -9,6 +9,7 @@
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
+#include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
@@ -92,6 +93,7 @@ void registerContentServices(Registry& registry) {
     return std::make_shared<JudicialUseCases>(std::make_unique<JudicialDistributionsRepository>(),
                                               std::make_unique<JudicialAgendasRepository>());
   });
+  registry.registerLazySingleton<CommunityFeedUseCases>([](Registry&) { return std::make_shared<CommunityFeedUseCases>(); });
 }
 
 // Legal writer and AI services.
