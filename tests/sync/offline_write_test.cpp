@@ -96,8 +96,8 @@ TEST_F(OfflineWriteTest, ACreateWhoseAnswerTimedOutIsQueuedUnderTheKeyItWasSentW
     SCOPED_TRACE(honours);
     server_.clearRequests();
     RecordServer records(server_, honours);
-    records.delays[1] = 1200;
-    ApiHelper::setTimeoutsForTesting(std::pair{2000, 400});
+    records.delays[1] = 2500;
+    ApiHelper::setTimeoutsForTesting(std::pair{2000, 1000});
     QString queuedId;
     QString queuedKey;
     const auto result = runSync(OfflineWrite::run<Json>(

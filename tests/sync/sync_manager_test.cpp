@@ -108,7 +108,7 @@ TEST_F(SyncManagerTest, FailuresBackOffOrParkAndOnlyAMissingAnswerEndsTheFlush) 
        "لم يُرجع الخادم معرّفاً"},
       {"no answer, fourth try", std::nullopt, 3, 40, false, nullptr},
   };
-  ApiHelper::setTimeoutsForTesting(std::pair{2000, 400});
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 1000});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sql::run(db(), QStringLiteral("DELETE FROM pending_mutations"));
@@ -121,7 +121,7 @@ TEST_F(SyncManagerTest, FailuresBackOffOrParkAndOnlyAMissingAnswerEndsTheFlush) 
     records.before = [&c](const RecordedRequest& request) -> std::optional<CannedAnswer> {
       if (request.path != QLatin1String("/api/opponents")) return std::nullopt;
       if (c.answer) return c.answer;
-      return CannedAnswer::json(200, Json{{"status", true}, {"data", {{"id", 1}}}}, 1200);
+      return CannedAnswer::json(200, Json{{"status", true}, {"data", {{"id", 1}}}}, 2500);
     };
 
     flush();
@@ -147,13 +147,13 @@ TEST_F(SyncManagerTest, BackOffDoublesFromFiveSecondsUpToAnHour) {
 
 TEST_F(SyncManagerTest, NoAnswerAtTheSecondOfFiveLeavesTheRestAndKeepsTheDoneEntryUntilAFlushCompletes) {
   RecordServer records(server_, true);
-  ApiHelper::setTimeoutsForTesting(std::pair{2000, 400});
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 1000});
   QList<qint64> ids;
   for (int i = 0; i < 5; ++i) ids << idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", i}}));
   sql::run(db(), QStringLiteral("UPDATE pending_mutations SET attempts = 2 WHERE id = ?"), {ids[1]});
   records.before = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
     if (request.json()["n"] != 1) return std::nullopt;
-    return CannedAnswer::json(200, Json{{"status", true}}, 1200);
+    return CannedAnswer::json(200, Json{{"status", true}}, 2500);
   };
   flush();
   EXPECT_EQ(text(entry(ids[0]), "status"), "done");
