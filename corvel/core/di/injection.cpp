@@ -1,5 +1,7 @@
 #include "corvel/core/di/injection.h"
 
+#include "corvel/core/archive/domain/archive_usecases.h"
+#include "corvel/core/archive/presentation/archived_items_cubit.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
@@ -18,7 +20,14 @@ using di::Registry;
 // its own function. No recipe runs while registering, so the order changes nothing at run time.
 
 // Application core: the archive.
-void registerCoreServices(Registry&) {}
+void registerCoreServices(Registry& registry) {
+  registry.registerLazySingleton<ArchiveUseCases>([](Registry&) {
+    return std::make_shared<ArchiveUseCases>(std::make_shared<ArchiveRepository>(archiveSyncPort()));
+  });
+  registry.registerFactoryParam<ArchivedItemsCubit, ArchiveKind>([](Registry& r, ArchiveKind kind) {
+    return std::make_unique<ArchivedItemsCubit>(r.get<ArchiveUseCases>(), kind);
+  });
+}
 
 // Sign-in, session and account settings.
 void registerSessionServices(Registry&) {}
