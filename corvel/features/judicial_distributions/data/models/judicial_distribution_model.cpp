@@ -98,4 +98,61 @@ Json JudicialDistributionDetailsModel::toJson() const {
   return j;
 }
 
+JudicialDistribution JudicialDistribution::fromJson(const Json& j) {
+  JudicialDistribution d;
+  const Json* id = json::find(j, "id");
+  d.id = (id && !id->is_null()) ? json::parseDecimal(json::textForm(*id)).value_or(0) : 0;
+  d.year = json::strictText(j, "year").value_or(QString());
+  d.caseType = json::strictText(j, "case_type").value_or(QString());
+  d.meetingDays = json::strictText(j, "meeting_days").value_or(QString());
+  d.courtName = json::strictText(j, "court_name").value_or(QString());
+  d.courtType = json::strictText(j, "court_type").value_or(QString());
+  d.courtNumber = json::strictText(j, "court_number").value_or(QString());
+  d.meetingPlace = json::strictText(j, "meeting_place").value_or(QString());
+  d.hallNumber = json::strictText(j, "hall_number").value_or(QString());
+  d.role = json::strictText(j, "role").value_or(QString());
+  d.week = json::strictText(j, "week").value_or(QString());
+  d.period = json::strictText(j, "period").value_or(QString());
+  d.previousId = json::optText(j, {"previous_id"});
+  d.judgeName = json::optText(j, {"judge_name"});
+  d.rightMemberName = json::optText(j, {"right_member_name"});
+  d.leftMemberName = json::optText(j, {"left_member_name"});
+  d.secretaryName = json::optText(j, {"secretary_name"});
+  d.secretaryOffice = json::optText(j, {"secretary_office"});
+  d.numericJurisdiction = json::optText(j, {"numeric_jurisdiction"});
+  d.qualitativeJurisdiction = json::optText(j, {"qualitative_jurisdiction"});
+  d.courtDegree = json::optText(j, {"court_degree"});
+  d.notes = json::optText(j, {"notes"});
+  d.additions = json::optText(j, {"additions"});
+  return d;
+}
+
+Json JudicialDistribution::toJson() const {
+  Json j = Json::object();
+  j["id"] = id;
+  j["year"] = json::str(year);
+  j["case_type"] = json::str(caseType);
+  j["meeting_days"] = json::str(meetingDays);
+  j["court_name"] = json::str(courtName);
+  j["court_type"] = json::str(courtType);
+  j["court_number"] = json::str(courtNumber);
+  j["meeting_place"] = json::str(meetingPlace);
+  j["hall_number"] = json::str(hallNumber);
+  j["role"] = json::str(role);
+  j["week"] = json::str(week);
+  j["period"] = json::str(period);
+  j["previous_id"] = json::orNull(previousId);
+  j["judge_name"] = json::orNull(judgeName);
+  j["right_member_name"] = json::orNull(rightMemberName);
+  j["left_member_name"] = json::orNull(leftMemberName);
+  j["secretary_name"] = json::orNull(secretaryName);
+  j["secretary_office"] = json::orNull(secretaryOffice);
+  j["numeric_jurisdiction"] = json::orNull(numericJurisdiction);
+  j["qualitative_jurisdiction"] = json::orNull(qualitativeJurisdiction);
+  j["court_degree"] = json::orNull(courtDegree);
+  j["notes"] = json::orNull(notes);
+  j["additions"] = json::orNull(additions);
+  return j;
+}
+
 }  // namespace corvel

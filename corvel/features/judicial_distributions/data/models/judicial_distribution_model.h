@@ -58,4 +58,17 @@ struct JudicialDistributionDetailsModel {
   Json toJson() const;
 };
 
+// The court circuit a case's details embed.
+struct JudicialDistribution {
+  qint64 id = 0;
+  QString year, caseType, meetingDays, courtName, courtType, courtNumber, meetingPlace, hallNumber, role, week,
+      period;
+  std::optional<QString> previousId, judgeName, rightMemberName, leftMemberName, secretaryName, secretaryOffice,
+      numericJurisdiction, qualitativeJurisdiction, courtDegree, notes, additions;
+
+  static JudicialDistribution fromJson(const Json& json);
+  Json toJson() const;
+  bool operator==(const JudicialDistribution&) const = default;
+};
+
 }  // namespace corvel
