@@ -5,6 +5,7 @@
 #include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/shared/models/user_model.h"
 #include "tests/network/network_fixture.h"
+#include "tests/support/json_test_helpers.h"
 
 namespace corvel::testing {
 namespace {

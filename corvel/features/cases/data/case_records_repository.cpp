@@ -91,3 +91,77 @@ QCoro::Task<CaseDetails> CaseRecordsRepository::forEdit(QString id) {
 }
 
 }  // namespace corvel
+
+#include "corvel/features/cases/data/models/case_degree_model.h"
+
+namespace corvel {
+
+namespace {
+QString errorOf(const Json& result) {
+  const Json* error = json::find(result, "error");
+  return error && !error->is_null() ? json::textForm(*error) : QString();
+}
+
+bool succeeded(const Json& result) { return json::find(result, "success") && result.at("success") == true; }
+
+// Reactivation and party requests carry the case id as a number: a temporary id cannot go.
+qint64 numericCaseId(const QString& id) {
+  const auto n = json::parseDecimal(id);
+  if (!n) throw std::invalid_argument("FormatException: Invalid radix-10 number: " + id.toStdString());
+  return *n;
+}
+
+QList<Json> documentRows(const Json& record) {
+  const Json* list = json::find(record, "documents");
+  if (!list || list->is_null()) list = json::find(record, "document");
+  QList<Json> rows;
+  if (list && list->is_array())
+    for (const Json& each : *list)
+      if (each.is_object()) rows << each;
+  return rows;
+}
+}  // namespace
+
+QCoro::Task<void> CaseRecordsRepository::remove(QString id, CaseDeleteScope scope) {
+  const Json result = co_await details_.deleteCase(id, scope);
+  const QString error = errorOf(result);
+  if (succeeded(result) || error.contains(QStringLiteral("not found"))) co_return;
+  throw ApiException(error.isEmpty() ? QStringLiteral("فشل في حذف القضية") : error, 422);
+}
+
+QCoro::Task<void> CaseRecordsRepository::reactivate(QString id) {
+  const qint64 caseId = numericCaseId(id);
+  const Json result = co_await details_.reactivateCase(caseId);
+  if (!succeeded(result)) throw ApiException(QStringLiteral("تعذّر إعادة تنشيط القضية"), 422);
+}
+
+QCoro::Task<std::optional<QList<CaseDegreeModel>>> CaseRecordsRepository::degrees(QString id) {
+  return details_.fetchCaseDegrees(std::move(id));
+}
+
+QCoro::Task<void> CaseRecordsRepository::addParty(QString caseId, std::optional<Json> client,
+                                                   std::optional<Json> opponent) {
+  const qint64 numericId = numericCaseId(caseId);
+  Json clients = Json::array();
+  if (client) clients.push_back(*client);
+  Json opponents = Json::array();
+  if (opponent) opponents.push_back(*opponent);
+  const Json result = co_await details_.addCaseParties(numericId, std::move(clients), std::move(opponents));
+  if (!succeeded(result)) throw ApiException(QStringLiteral("تعذّر إضافة الطرف للقضية"), 422);
+  details_.clearCaseCache(caseId);
+}
+
+QCoro::Task<QList<Json>> CaseRecordsRepository::uploadDocument(QString caseId, QString name, QString filePath) {
+  co_await details_.addDocument(caseId, filePath, name);
+  const Json record = co_await details(caseId);
+  co_return documentRows(record);
+}
+
+QCoro::Task<QList<Json>> CaseRecordsRepository::deleteDocument(QString caseId, QString documentId) {
+  const Json result = co_await details_.deleteDocument(documentId);
+  if (!succeeded(result)) throw ApiException(QStringLiteral("فشل في حذف المستند"), 422);
+  const Json record = co_await details(caseId);
+  co_return documentRows(record);
+}
+
+}  // namespace corvel

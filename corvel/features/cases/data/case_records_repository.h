@@ -24,6 +24,14 @@ class CaseRecordsRepository {
   // The typed copy: fresh when the server gives it, else the stored one, else ApiException 422.
   QCoro::Task<CaseDetails> forEdit(QString id);
 
+  // Raise ApiException (422 with the operation's text) when the server refuses.
+  QCoro::Task<void> remove(QString id, CaseDeleteScope scope);
+  QCoro::Task<void> reactivate(QString id);
+  QCoro::Task<std::optional<QList<CaseDegreeModel>>> degrees(QString id);
+  QCoro::Task<void> addParty(QString caseId, std::optional<Json> client, std::optional<Json> opponent);
+  QCoro::Task<QList<Json>> uploadDocument(QString caseId, QString name, QString filePath);
+  QCoro::Task<QList<Json>> deleteDocument(QString caseId, QString documentId);
+
   static QString recordKey(const QString& id);
 
   GeneralCaseRepository& table() { return table_; }
