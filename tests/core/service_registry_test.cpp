@@ -304,7 +304,8 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
       {QStringLiteral("corvel::ArchivedItemsCubit"), Lifetime::factoryWithParameter, QStringLiteral("corvel::ArchiveKind")},
       {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}}};
   for (const auto& row : cooperationRows()) expected.push_back(row);
-  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases"})
+  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
+                           "corvel::JudicialUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }

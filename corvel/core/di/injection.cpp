@@ -6,6 +6,7 @@
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
+#include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
@@ -63,7 +64,8 @@ void registerDocumentServices(Registry&) {}
 // Cooperation services, between the documents and the content services.
 void registerCooperationServices(Registry& registry) { setupDelegationDependencies(registry); }
 
-// Catalog, legal library, news and reference content.
+// Catalog, legal library, news and reference content. The judicial use cases hold their two
+// repositories; neither is registered by itself.
 void registerContentServices(Registry& registry) {
   registry.registerLazySingleton<AgendaUseCases>([](Registry& r) {
     return std::make_shared<AgendaUseCases>(r.get<desktop_workspace::DesktopRepository>());
@@ -73,6 +75,10 @@ void registerContentServices(Registry& registry) {
   });
   registry.registerLazySingleton<LibraryUseCases>([](Registry& r) {
     return std::make_shared<LibraryUseCases>(r.get<desktop_workspace::DesktopRepository>());
+  });
+  registry.registerLazySingleton<JudicialUseCases>([](Registry&) {
+    return std::make_shared<JudicialUseCases>(std::make_unique<JudicialDistributionsRepository>(),
+                                              std::make_unique<JudicialAgendasRepository>());
   });
 }
 
