@@ -62,4 +62,68 @@ Json CaseModel::toJson() const {
   return j;
 }
 
+namespace {
+// Whole numbers come from the value's text form, so 17.0 and "x17" are not ids.
+qint64 caseInteger(const Json& j, std::string_view key) {
+  const Json* v = json::find(j, key);
+  if (!v || v->is_null()) return 0;
+  return json::parseDecimal(json::textForm(*v)).value_or(0);
+}
+}  // namespace
+
+Case Case::fromJson(const Json& j) {
+  if (!j.is_object()) throw JsonFormatError("a case is not an object");
+  Case c;
+  c.id = caseInteger(j, "id");
+  c.parentDegreeId = caseInteger(j, "parent_degree_id");
+  c.officeId = caseInteger(j, "office_id");
+  c.courtName = json::text(j, {"court_name", "court"});
+  c.courtNumber = json::text(j, {"court_number", "champer"});
+  c.subject = string(j, {"subject"});
+  c.year = json::text(j, {"year"});
+  c.degreeDate = string(j, {"degree_date"});
+  c.courtDegreeType = string(j, {"court_degree_type"});
+  c.degreeType = string(j, {"degree_type"});
+  c.courtType = string(j, {"court_type"});
+  c.courtId = caseInteger(j, "court_id");
+  c.statusDegree = string(j, {"status_degree"});
+  c.status = json::optText(j, {"status"});
+  c.archive = string(j, {"archive"});
+  c.title = string(j, {"title", "case_title"});
+  c.caseNumber = json::text(j, {"date", "case_namber"});
+  c.details = json::optText(j, {"details"});
+  c.notes = json::optText(j, {"notes"});
+  c.lawyer = json::optText(j, {"lawyer"});
+  c.clientName = json::optText(j, {"client_name", "client", "clint"});
+  c.opponentName = json::optText(j, {"opponent_name", "Opponent", "opponent"});
+  return c;
+}
+
+Json Case::toJson() const {
+  Json j = Json::object();
+  j["id"] = id;
+  j["parent_degree_id"] = parentDegreeId;
+  j["office_id"] = officeId;
+  j["court_name"] = json::str(courtName);
+  j["court_number"] = json::str(courtNumber);
+  j["subject"] = json::str(subject);
+  j["year"] = json::str(year);
+  j["degree_date"] = json::str(degreeDate);
+  j["degree_type"] = json::str(degreeType);
+  j["court_degree_type"] = json::str(courtDegreeType);
+  j["court_type"] = json::str(courtType);
+  j["court_id"] = courtId;
+  j["status_degree"] = json::str(statusDegree);
+  j["status"] = json::orNull(status);
+  j["archive"] = json::str(archive);
+  j["title"] = json::str(title);
+  j["date"] = json::str(caseNumber);
+  j["details"] = json::orNull(details);
+  j["notes"] = json::orNull(notes);
+  j["lawyer"] = json::orNull(lawyer);
+  j["client_name"] = json::orNull(clientName);
+  j["opponent_name"] = json::orNull(opponentName);
+  return j;
+}
+
 }  // namespace corvel

@@ -36,4 +36,34 @@ struct CaseModel {
   Json toJson() const;
 };
 
+// One case as the details answer and the legal writer's client case list carry it.
+struct Case {
+  qint64 id = 0;
+  qint64 parentDegreeId = 0;
+  qint64 officeId = 0;
+  QString courtName;
+  QString courtNumber;
+  QString subject;
+  QString year;
+  QString degreeDate;
+  QString courtDegreeType;
+  QString degreeType;
+  QString courtType;
+  qint64 courtId = 0;
+  QString statusDegree;
+  std::optional<QString> status;
+  QString archive;
+  QString title;
+  QString caseNumber;  // the server keeps it under "date"
+  std::optional<QString> details;
+  std::optional<QString> notes;
+  std::optional<QString> lawyer;
+  std::optional<QString> clientName;
+  std::optional<QString> opponentName;
+
+  static Case fromJson(const Json& json);
+  Json toJson() const;
+  bool operator==(const Case&) const = default;
+};
+
 }  // namespace corvel

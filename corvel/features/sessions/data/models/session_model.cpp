@@ -71,4 +71,43 @@ Json SessionModel::toJson() const {
   return j;
 }
 
+Session Session::fromJson(const Json& j) {
+  auto text = [&j](std::string_view key) { return json::strictText(j, key).value_or(QString()); };
+  Session s;
+  s.id = json::text(j, {"id"});
+  s.type = text("type");
+  s.date = text("date");
+  s.time = text("time");
+  s.agenda = text("agenda");
+  s.status = text("status");
+  s.description = text("description");
+  s.outcome = text("outcome");
+  s.requirements = text("requirements");
+  s.decision = text("decision");
+  s.notes = text("notes");
+  s.expertReportStatus = json::optText(j, {"expert_report_status"});
+  s.outcomeType = json::optText(j, {"outcome_type"});
+  s.appealOfSessionId = json::optText(j, {"appeal_of_session_id"});
+  return s;
+}
+
+Json Session::toJson() const {
+  Json j = Json::object();
+  j["id"] = json::str(id);
+  j["type"] = json::str(type);
+  j["date"] = json::str(date);
+  j["time"] = json::str(time);
+  j["agenda"] = json::str(agenda);
+  j["status"] = json::str(status);
+  j["description"] = json::str(description);
+  j["outcome"] = json::str(outcome);
+  j["requirements"] = json::str(requirements);
+  j["decision"] = json::str(decision);
+  j["notes"] = json::str(notes);
+  j["expert_report_status"] = json::orNull(expertReportStatus);
+  j["outcome_type"] = json::orNull(outcomeType);
+  j["appeal_of_session_id"] = json::orNull(appealOfSessionId);
+  return j;
+}
+
 }  // namespace corvel

@@ -44,4 +44,26 @@ struct SessionModel {
   Json toJson() const;
 };
 
+// One session inside a case's stored details.
+struct Session {
+  QString id;
+  QString type;
+  QString date;
+  QString time;
+  QString agenda;
+  QString status;
+  QString description;
+  QString outcome;
+  QString requirements;
+  QString decision;
+  QString notes;
+  std::optional<QString> expertReportStatus;
+  std::optional<QString> outcomeType;
+  std::optional<QString> appealOfSessionId;
+
+  static Session fromJson(const Json& json);
+  Json toJson() const;
+  bool operator==(const Session&) const = default;
+};
+
 }  // namespace corvel

@@ -1,0 +1,167 @@
+#include "corvel/features/cases/data/case_records_repository.h"
+
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/console.h"
+
+namespace corvel {
+
+namespace {
+// The flat map the records board shows: the info entries lifted to the top, the case's kind and
+// its archive mark in the board's words.
+Json recordOf(const Json& data) {
+  Json record = data;
+  if (const Json* info = json::find(data, "info"); info && info->is_object())
+    for (const auto& [key, value] : info->items()) record[key] = value;
+  if (const Json* c = json::find(data, "case"); c && c->is_object()) {
+    const Json* type = json::find(*c, "case_type");
+    record["case_category"] = type ? *type : Json();
+    const Json* archive = json::find(*c, "archive");
+    const bool archived =
+        archive && ((archive->is_boolean() && archive->get<bool>()) || (archive->is_string() && *archive == "true"));
+    record["archived"] = archived ? "1" : "0";
+  }
+  return record;
+}
+}  // namespace
+
+QString CaseRecordsRepository::recordKey(const QString& id) {
+  const auto user = AuthStorageService::getUserData();
+  return QStringLiteral("case_record:") + (user ? QString::number(user->id) : QStringLiteral("anonymous")) +
+         QLatin1Char(':') + id;
+}
+
+QCoro::Task<QList<CaseModel>> CaseRecordsRepository::refreshCases() {
+  const QList<CaseModel> fresh = co_await server_.getCasesList();
+  table_.replaceAllFromServer(fresh);
+  co_return table_.getAll();
+}
+
+QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
+  const QString key = recordKey(id);
+  Json answer;
+  try {
+    Json query = Json::object();
+    query["id"] = json::str(id);
+    const QString path = QStringLiteral("/cases/details");
+    answer = co_await ApiHelper::get(path, ApiOptions().withQuery(std::move(query)));
+  } catch (const ApiException& e) {
+    if (e.statusCode()) throw;
+    auto saved = savedDetails(id);
+    if (!saved) throw;
+    co_return std::move(*saved);
+  }
+  const Json* data = json::find(answer, "data");
+  if (!data || !data->is_object()) throw ApiException(QStringLiteral("تفاصيل غير صالحة"), 422);
+  Json record = recordOf(*data);
+  LocalKeyValueStorage::save(key, record);
+  // The edit page reads the typed copy; keeping it in step here lets a case opened online be
+  // edited offline.
+  try {
+    details_.mergeCaseDetails(id, *data);
+  } catch (const std::exception& e) {
+    consoleLine(QStringLiteral("⚠️ The edit copy of case ") + id + QStringLiteral(" was not updated: ") +
+                QString::fromUtf8(e.what()));
+  }
+  co_return record;
+}
+
+std::optional<Json> CaseRecordsRepository::savedDetails(const QString& id) {
+  Json stored = LocalKeyValueStorage::get(recordKey(id));
+  if (!stored.is_object()) return std::nullopt;
+  return stored;
+}
+
+QCoro::Task<CaseDetails> CaseRecordsRepository::forEdit(QString id) {
+  try {
+    const Json result = co_await details_.fetchCaseDetails(id);
+    const Json* data = json::find(result, "data");
+    if (json::find(result, "success") && result.at("success") == true && data && data->is_object()) {
+      CaseDetails merged = details_.mergeCaseDetails(id, *data);
+      co_return merged;
+    }
+  } catch (const std::exception& e) {
+    consoleLine(QStringLiteral("⚠️ Case ") + id + QStringLiteral(" details for edit: ") + QString::fromUtf8(e.what()));
+  }
+  auto cached = details_.getCachedCaseDetails(id);
+  if (!cached) throw ApiException(QStringLiteral("تعذّر تحميل بيانات القضية"), 422);
+  co_return std::move(*cached);
+}
+
+}  // namespace corvel
+
+#include "corvel/features/cases/data/models/case_degree_model.h"
+
+namespace corvel {
+
+namespace {
+QString errorOf(const Json& result) {
+  const Json* error = json::find(result, "error");
+  return error && !error->is_null() ? json::textForm(*error) : QString();
+}
+
+bool succeeded(const Json& result) { return json::find(result, "success") && result.at("success") == true; }
+
+// Reactivation and party requests carry the case id as a number: a temporary id cannot go.
+qint64 numericCaseId(const QString& id) {
+  const auto n = json::parseDecimal(id);
+  if (!n) throw std::invalid_argument("FormatException: Invalid radix-10 number: " + id.toStdString());
+  return *n;
+}
+
+QList<Json> documentRows(const Json& record) {
+  const Json* list = json::find(record, "documents");
+  if (!list || list->is_null()) list = json::find(record, "document");
+  QList<Json> rows;
+  if (list && list->is_array())
+    for (const Json& each : *list)
+      if (each.is_object()) rows << each;
+  return rows;
+}
+}  // namespace
+
+QCoro::Task<void> CaseRecordsRepository::remove(QString id, CaseDeleteScope scope) {
+  const Json result = co_await details_.deleteCase(id, scope);
+  const QString error = errorOf(result);
+  if (succeeded(result) || error.contains(QStringLiteral("not found"))) co_return;
+  throw ApiException(error.isEmpty() ? QStringLiteral("فشل في حذف القضية") : error, 422);
+}
+
+QCoro::Task<void> CaseRecordsRepository::reactivate(QString id) {
+  const qint64 caseId = numericCaseId(id);
+  const Json result = co_await details_.reactivateCase(caseId);
+  if (!succeeded(result)) throw ApiException(QStringLiteral("تعذّر إعادة تنشيط القضية"), 422);
+}
+
+QCoro::Task<std::optional<QList<CaseDegreeModel>>> CaseRecordsRepository::degrees(QString id) {
+  return details_.fetchCaseDegrees(std::move(id));
+}
+
+QCoro::Task<void> CaseRecordsRepository::addParty(QString caseId, std::optional<Json> client,
+                                                   std::optional<Json> opponent) {
+  const qint64 numericId = numericCaseId(caseId);
+  Json clients = Json::array();
+  if (client) clients.push_back(*client);
+  Json opponents = Json::array();
+  if (opponent) opponents.push_back(*opponent);
+  const Json result = co_await details_.addCaseParties(numericId, std::move(clients), std::move(opponents));
+  if (!succeeded(result)) throw ApiException(QStringLiteral("تعذّر إضافة الطرف للقضية"), 422);
+  details_.clearCaseCache(caseId);
+}
+
+QCoro::Task<QList<Json>> CaseRecordsRepository::uploadDocument(QString caseId, QString name, QString filePath) {
+  co_await details_.addDocument(caseId, filePath, name);
+  const Json record = co_await details(caseId);
+  co_return documentRows(record);
+}
+
+QCoro::Task<QList<Json>> CaseRecordsRepository::deleteDocument(QString caseId, QString documentId) {
+  const Json result = co_await details_.deleteDocument(documentId);
+  if (!succeeded(result)) throw ApiException(QStringLiteral("فشل في حذف المستند"), 422);
+  const Json record = co_await details(caseId);
+  co_return documentRows(record);
+}
+
+}  // namespace corvel

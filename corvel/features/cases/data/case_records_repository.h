@@ -1,0 +1,46 @@
+#pragma once
+// The cases as the screens see them: the local list refreshed from the server, and a case's
+// details with their two stored copies.
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <optional>
+
+#include "corvel/features/cases/data/cases_repository.h"
+#include "corvel/features/cases/data/repositories/case_details_repository.h"
+#include "corvel/features/cases/data/repositories/general_case_repository.h"
+
+namespace corvel {
+
+class CaseRecordsRepository {
+ public:
+  // The local list after the server's list replaced the synced rows; a failure leaves the table.
+  QCoro::Task<QList<CaseModel>> refreshCases();
+  QList<CaseModel> localCases() { return table_.getAll(); }
+
+  // The record copy: fresh when an answer arrives, the stored one when none does.
+  QCoro::Task<Json> details(QString id);
+  std::optional<Json> savedDetails(const QString& id);
+  // The typed copy: fresh when the server gives it, else the stored one, else ApiException 422.
+  QCoro::Task<CaseDetails> forEdit(QString id);
+
+  // Raise ApiException (422 with the operation's text) when the server refuses.
+  QCoro::Task<void> remove(QString id, CaseDeleteScope scope);
+  QCoro::Task<void> reactivate(QString id);
+  QCoro::Task<std::optional<QList<CaseDegreeModel>>> degrees(QString id);
+  QCoro::Task<void> addParty(QString caseId, std::optional<Json> client, std::optional<Json> opponent);
+  QCoro::Task<QList<Json>> uploadDocument(QString caseId, QString name, QString filePath);
+  QCoro::Task<QList<Json>> deleteDocument(QString caseId, QString documentId);
+
+  static QString recordKey(const QString& id);
+
+  GeneralCaseRepository& table() { return table_; }
+  CaseDetailsRepository& detailsRepository() { return details_; }
+
+ private:
+  GeneralCaseRepository table_;
+  CaseDetailsRepository details_;
+  CasesRepository server_;
+};
+
+}  // namespace corvel

@@ -1,0 +1,311 @@
+#include "corvel/features/cases/data/repositories/case_details_repository.h"
+
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/services/local_case_storage.h"
+#include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/console.h"
+#include "corvel/core/utils/errors.h"
+
+namespace corvel {
+
+namespace {
+std::optional<QString> signedInUser() {
+  const auto user = AuthStorageService::getUserData();
+  if (!user) return std::nullopt;
+  return QString::number(user->id);
+}
+
+Json failed(const QString& error) { return Json{{"success", false}, {"error", json::str(error)}}; }
+
+template <typename Item>
+QList<Json> jsonList(const QList<Item>& items) {
+  QList<Json> list;
+  for (const Item& item : items) list << item.toJson();
+  return list;
+}
+}  // namespace
+
+QCoro::Task<Json> CaseDetailsRepository::fetchCaseDetails(QString id) {
+  QString error;
+  try {
+    const auto token = co_await AuthStorageService::getToken();
+    Json query = Json::object();
+    query["id"] = json::str(id);
+    const QString path = QStringLiteral("/cases/details");
+    const Json answer = co_await ApiHelper::get(path, ApiOptions().withQuery(std::move(query)).withToken(token));
+    const Json* data = json::find(answer, "data");
+    if (!data || data->is_null()) co_return failed(QStringLiteral("Invalid response format"));
+    if (!data->is_object()) throw JsonFormatError("the details are not an object");
+    Json result = Json{{"success", true}, {"data", *data}};
+    co_return result;
+  } catch (const ApiException& e) {
+    const bool gone = e.statusCode() == 404 || e.message().contains(QStringLiteral("غير موجودة")) ||
+                      e.message().contains(QStringLiteral("404"));
+    error = gone ? QStringLiteral("تم حذف هذه القضية") : e.message();
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  co_return failed(error);
+}
+
+CaseDetails CaseDetailsRepository::mergeCaseDetails(const QString& id, const Json& data) {
+  Json merged = data;
+  if (const auto stored = getCachedCaseDetails(id)) {
+    merged = stored->toJson();
+    for (const char* key : {"case", "judicial_distribution", "finance"})
+      if (const Json* v = json::find(data, key); v && !v->is_null()) merged[key] = *v;
+    for (const char* key : {"clients", "opponents", "sessions", "tasks", "documents", "legal_documents",
+                            "expertSessions", "court_officer_reports"})
+      if (const Json* v = json::find(data, key); v && v->is_array()) merged[key] = *v;
+    if (const Json* v = json::find(data, "permissions"); v && v->is_object()) merged["permissions"] = *v;
+  }
+  CaseDetails details = CaseDetails::fromJson(merged);
+  saveCaseDetailsLocally(id, details);
+  return details;
+}
+
+void CaseDetailsRepository::saveCaseDetailsLocally(const QString& id, const CaseDetails& details) {
+  const auto user = signedInUser();
+  if (!user) return;
+  LocalCaseStorage::saveCaseDetails(*user, id, details.toJson());
+  DataSyncService::syncCaseSubCollections(id, jsonList(details.courtOfficerReports), jsonList(details.sessions),
+                                          jsonList(details.tasks));
+}
+
+std::optional<CaseDetails> CaseDetailsRepository::getCachedCaseDetails(const QString& id) {
+  const auto user = signedInUser();
+  if (!user) return std::nullopt;
+  const auto stored = LocalCaseStorage::getCaseDetails(*user, id);
+  if (!stored || !stored->is_object()) return std::nullopt;
+  try {
+    return CaseDetails::fromJson(*stored);
+  } catch (const std::exception& e) {
+    consoleLine(QStringLiteral("❌ Error parsing cached CaseDetails for case ") + id + QStringLiteral(": ") +
+                QString::fromUtf8(e.what()));
+    consoleLine(currentStackTrace());
+    return std::nullopt;
+  }
+}
+
+void CaseDetailsRepository::clearCaseCache(const QString& id) {
+  if (const auto user = signedInUser()) LocalCaseStorage::removeCaseDetails(*user, id);
+}
+
+}  // namespace corvel
+
+// ---------------------------------------------------------------------------------------------
+// Operations on an existing case.
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/services/connectivity_service.h"
+#include "corvel/core/services/home_cache_service.h"
+#include "corvel/core/services/offline_sync_manager.h"
+#include "corvel/core/services/outbox_service.h"
+#include "corvel/features/cases/data/models/case_degree_model.h"
+
+namespace corvel {
+
+QString scopeText(CaseDeleteScope scope) {
+  return scope == CaseDeleteScope::single ? QStringLiteral("single") : QStringLiteral("all");
+}
+
+QString toString(CaseDeleteScope scope) { return QStringLiteral("CaseDeleteScope.") + scopeText(scope); }
+
+namespace case_answers {
+bool isRefusal(const Json& answer) {
+  if (!answer.is_object()) return false;
+  const Json* success = json::find(answer, "success");
+  const Json* status = json::find(answer, "status");
+  return (success && *success == false) || (status && (*status == false || *status == "error"));
+}
+
+QString messageOr(const Json& answer, const QString& fallback) {
+  const Json* message = json::find(answer, "message");
+  if (!message || message->is_null()) return fallback;
+  return json::textForm(*message);
+}
+}  // namespace case_answers
+
+namespace {
+Json succeeded(Json data) { return Json{{"success", true}, {"data", std::move(data)}}; }
+
+QString failureText(const std::exception& e) {
+  if (const auto* api = dynamic_cast<const ApiException*>(&e)) return api->message();
+  return QString::fromUtf8(e.what());
+}
+
+ApiOptions tokenOptions(std::optional<QString> token, const QString& key = {}) {
+  ApiOptions options = ApiOptions().withToken(std::move(token));
+  if (!key.isEmpty()) options = std::move(options).withHeader(kIdempotencyKeyHeader, key.toUtf8());
+  return options;
+}
+}  // namespace
+
+void CaseDetailsRepository::cleanUpLocally(const QString& id) {
+  DataSyncService::deleteCaseData(id);
+  clearCaseCache(id);
+  HomeCacheService::clearAllCache();
+}
+
+QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope scope) {
+  QString sentId = id;
+  QStringList localIds{id};
+  if (OutboxService::isTempId(id)) {
+    if (OutboxService::cancelByTempId(id) > 0) {
+      cleanUpLocally(id);
+      Json cancelled = Json::object();
+      cancelled["cancelled"] = true;
+      co_return succeeded(std::move(cancelled));
+    }
+    // Its create has already gone out: the server knows the case under another id, or will once
+    // the running replay records it, and the queued delete is resolved then.
+    if (const auto serverId = OutboxService::resolve(id)) {
+      sentId = *serverId;
+      localIds << *serverId;
+    }
+  }
+  Json payload = Json::object();
+  payload["id"] = json::str(sentId);
+  payload["scope"] = json::str(scopeText(scope));
+  const QString key = OutboxService::newLocalUuid();
+  bool canSend = false;
+  if (!OutboxService::isTempId(sentId)) canSend = co_await ConnectivityService::instance().isConnected();
+  if (canSend) {
+    bool noAnswer = false;
+    QString error;
+    try {
+      const auto token = co_await AuthStorageService::getToken();
+      const QString path = QStringLiteral("/cases/delete");
+      const Json answer = co_await ApiHelper::del(path, payload, tokenOptions(token, key));
+      if (case_answers::isRefusal(answer))
+        co_return failed(case_answers::messageOr(answer, QStringLiteral("تعذّر حذف القضية")));
+      const Json* deleted = json::find(answer, "deleted_ids");
+      if (deleted && deleted->is_array()) {
+        for (const Json& each : *deleted) {
+          const QString deletedId = json::textForm(each);
+          DataSyncService::deleteCaseData(deletedId);
+          clearCaseCache(deletedId);
+        }
+        HomeCacheService::clearAllCache();
+      } else {
+        for (const QString& local : localIds) cleanUpLocally(local);
+      }
+      co_return succeeded(answer);
+    } catch (const ApiException& e) {
+      if (e.statusCode()) error = e.message();
+      else noAnswer = true;
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    if (!noAnswer) co_return failed(error);
+  }
+  OutboxService::enqueue(QStringLiteral("/cases/delete"), QStringLiteral("case"), payload,
+                         EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")).withLocalUuid(key));
+  for (const QString& local : localIds) cleanUpLocally(local);
+  async::runDetached(OfflineSyncManager::instance().flush());
+  Json queued = Json::object();
+  queued["queued"] = true;
+  co_return succeeded(std::move(queued));
+}
+
+QCoro::Task<std::optional<QList<CaseDegreeModel>>> CaseDetailsRepository::fetchCaseDegrees(QString id) {
+  if (OutboxService::isTempId(id)) co_return std::nullopt;
+  try {
+    if (!co_await ConnectivityService::instance().isConnected()) co_return std::nullopt;
+    const auto token = co_await AuthStorageService::getToken();
+    Json query = Json::object();
+    query["id"] = json::str(id);
+    const QString path = QStringLiteral("/cases/degrees");
+    const Json answer = co_await ApiHelper::get(path, tokenOptions(token).withQuery(std::move(query)));
+    const Json* data = json::find(answer, "data");
+    const Json* degrees = data ? json::find(*data, "degrees") : nullptr;
+    if (!degrees || !degrees->is_array()) co_return std::nullopt;
+    QList<CaseDegreeModel> list;
+    for (const Json& each : *degrees)
+      if (each.is_object()) list << CaseDegreeModel::fromJson(each);
+    co_return list;
+  } catch (const std::exception& e) {
+    consoleLine(QStringLiteral("⚠️ تعذّر جلب درجات القضية: ") + failureText(e));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<Json> CaseDetailsRepository::reactivateCase(qint64 id) {
+  QString error;
+  try {
+    const auto token = co_await AuthStorageService::getToken();
+    Json body = Json::object();
+    body["id"] = id;
+    const QString path = QStringLiteral("/cases/reactivate");
+    const Json answer = co_await ApiHelper::post(path, body, tokenOptions(token));
+    if (case_answers::isRefusal(answer)) co_return failed(case_answers::messageOr(answer, QString()));
+    co_return succeeded(answer);
+  } catch (const std::exception& e) {
+    error = failureText(e);
+  }
+  co_return failed(error);
+}
+
+QCoro::Task<Json> CaseDetailsRepository::addCaseParties(qint64 caseId, Json clients, Json opponents) {
+  QString error;
+  try {
+    const auto token = co_await AuthStorageService::getToken();
+    Json body = Json::object();
+    body["case_id"] = caseId;
+    body["clients"] = std::move(clients);
+    body["opponents"] = std::move(opponents);
+    const QString path = QStringLiteral("/add/case_parties");
+    const Json answer = co_await ApiHelper::post(path, body, tokenOptions(token));
+    if (case_answers::isRefusal(answer)) co_return failed(case_answers::messageOr(answer, QString()));
+    co_return succeeded(answer);
+  } catch (const std::exception& e) {
+    error = failureText(e);
+  }
+  co_return failed(error);
+}
+
+QCoro::Task<Json> CaseDetailsRepository::addDocument(QString caseId, QString filePath, QString name,
+                                                     QString idempotencyKey) {
+  try {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+      throw ApiException(QStringLiteral("الملف المرفق غير موجود: ") + QFileInfo(filePath).fileName(), 422);
+    MultipartForm form;
+    form.setField(QStringLiteral("case_id"), caseId);
+    form.setField(QStringLiteral("document_name"), name);
+    form.setFile(QStringLiteral("document_file"), file.readAll(), QFileInfo(filePath).fileName());
+    const auto token = co_await AuthStorageService::getToken();
+    const QString path = QStringLiteral("/add/case_doc");
+    const Json answer = co_await ApiHelper::post(path, std::move(form), tokenOptions(token, idempotencyKey));
+    co_return succeeded(answer);
+  } catch (const std::exception& e) {
+    consoleLine(QStringLiteral("Error adding document: ") + failureText(e));
+    throw;
+  }
+}
+
+QCoro::Task<Json> CaseDetailsRepository::deleteDocument(QString documentId) {
+  // Only a plain number may become part of the path.
+  if (!json::parseDecimal(documentId) || documentId.trimmed() != documentId || documentId.startsWith(QLatin1Char('-')) ||
+      documentId.startsWith(QLatin1Char('+')))
+    co_return failed(QStringLiteral("فشل في حذف المستند"));
+  QString error;
+  try {
+    const auto token = co_await AuthStorageService::getToken();
+    const QString path = QStringLiteral("/case-documents/") + documentId;
+    const Json answer = co_await ApiHelper::del(path, Json(), tokenOptions(token));
+    if (case_answers::isRefusal(answer)) co_return failed(case_answers::messageOr(answer, QString()));
+    co_return succeeded(answer);
+  } catch (const std::exception& e) {
+    error = failureText(e);
+  }
+  consoleLine(QStringLiteral("Error deleting document: ") + error);
+  co_return failed(error);
+}
+
+}  // namespace corvel

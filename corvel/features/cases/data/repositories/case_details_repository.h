@@ -1,0 +1,51 @@
+#pragma once
+// A case's details from the server, and the typed copy the edit page and offline edits rely on.
+// Holds nothing: every instance shares its state through storage.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <optional>
+
+#include "corvel/features/cases/data/models/case_details_model.h"
+
+namespace corvel {
+
+struct CaseDegreeModel;
+
+enum class CaseDeleteScope { single, all };
+QString scopeText(CaseDeleteScope scope);  // what is sent as "scope"
+QString toString(CaseDeleteScope scope);   // "CaseDeleteScope.single"
+
+namespace case_answers {
+// A 2xx answer that still says no: an object whose "success" is false, or whose "status" is false
+// or "error".
+bool isRefusal(const Json& answer);
+QString messageOr(const Json& answer, const QString& fallback);
+}  // namespace case_answers
+
+class CaseDetailsRepository {
+ public:
+  // The server calls below give {"success": ..., "data" | "error": ...} and do not raise, the
+  // document upload excepted.
+  QCoro::Task<Json> deleteCase(QString id, CaseDeleteScope scope);
+  QCoro::Task<std::optional<QList<CaseDegreeModel>>> fetchCaseDegrees(QString id);
+  QCoro::Task<Json> reactivateCase(qint64 id);
+  QCoro::Task<Json> addCaseParties(qint64 caseId, Json clients, Json opponents);
+  // Raises what stopped the upload.
+  QCoro::Task<Json> addDocument(QString caseId, QString filePath, QString name, QString idempotencyKey = {});
+  QCoro::Task<Json> deleteDocument(QString documentId);
+
+  // Drops the case and everything that hangs on it from the device.
+  void cleanUpLocally(const QString& id);
+
+  // {"success": true, "data": ...} or {"success": false, "error": text}; never raises.
+  QCoro::Task<Json> fetchCaseDetails(QString id);
+
+  // Overlays the fresh sections on the typed copy, stores and returns the result.
+  CaseDetails mergeCaseDetails(const QString& id, const Json& data);
+  void saveCaseDetailsLocally(const QString& id, const CaseDetails& details);
+  std::optional<CaseDetails> getCachedCaseDetails(const QString& id);
+  void clearCaseCache(const QString& id);
+};
+
+}  // namespace corvel
