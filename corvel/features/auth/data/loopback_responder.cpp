@@ -111,10 +111,14 @@ void LoopbackResponder::readFrom(QTcpSocket* socket) {
   sockets_.remove(socket);
   socket->disconnect(this);
   socket->write(responseBytes(answer));
+  if (socket->bytesToWrite() == 0) socket->disconnectFromHost();
   connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
     if (socket->bytesToWrite() == 0) socket->disconnectFromHost();
   });
-  connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  connect(socket, &QTcpSocket::disconnected, socket, [socket, after = std::move(answer.afterSent)] {
+    socket->deleteLater();
+    if (after) after();
+  });
 }
 
 }  // namespace corvel

@@ -27,6 +27,9 @@ struct LoopbackAnswer {
   int status = 404;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
+  // Runs once the answer has gone out and the connection is closed (work that may close the
+  // responder waits for it, so the browser still gets its page).
+  std::function<void()> afterSent;
 };
 
 class LoopbackResponder final : public QObject {

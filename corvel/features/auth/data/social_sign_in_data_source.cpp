@@ -24,7 +24,8 @@ namespace corvel {
 struct SocialSignInDataSource::Attempt {
   QString state;
   QString callbackPath;
-  bool completed = false;  // the callback was accepted
+  bool accepted = false;   // a callback was accepted (its page may still be on its way)
+  bool completed = false;  // the accepted callback's query was handed over
   bool settled = false;    // completed or failed
   std::exception_ptr error;
   QMap<QString, QString> query;
@@ -187,11 +188,11 @@ QCoro::Task<QMap<QString, QString>> SocialSignInDataSource::browserRoundTrip(Add
   attempt->callbackPath = callbackPath;
   std::weak_ptr<Attempt> weak = attempt;
   std::function<void()> showWindow = showWindow_;
+  // The listener outlives the round trip (it lingers for the return page), so it holds the attempt.
   auto* listener = new LoopbackResponder(
-      [weak, showWindow](const LoopbackRequest& request) -> LoopbackAnswer {
-        auto current = weak.lock();
+      [current = attempt, showWindow](const LoopbackRequest& request) -> LoopbackAnswer {
         const QString state = request.query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        const bool stateMatches = current && sameSecret(state, current->state);
+        const bool stateMatches = sameSecret(state, current->state);
         if (request.path == kOpenAppPath) {
           if (request.method == "POST" && stateMatches && current->completed) {
             LoopbackAnswer opened = htmlAnswer(204, QByteArray());
@@ -200,7 +201,7 @@ QCoro::Task<QMap<QString, QString>> SocialSignInDataSource::browserRoundTrip(Add
           }
           return htmlAnswer(404, emptyPage());
         }
-        if (!current || request.path != current->callbackPath || !stateMatches || current->settled)
+        if (request.path != current->callbackPath || !stateMatches || current->settled || current->accepted)
           return htmlAnswer(404, emptyPage());
         const bool success = !request.query.hasQueryItem(QStringLiteral("error"));
         const QString openApp = kOpenAppPath + QStringLiteral("?state=") +
@@ -208,7 +209,10 @@ QCoro::Task<QMap<QString, QString>> SocialSignInDataSource::browserRoundTrip(Add
         LoopbackAnswer page = htmlAnswer(200, browserReturnPage(openApp, success));
         QMap<QString, QString> received;
         for (const auto& [key, value] : request.query.queryItems(QUrl::FullyDecoded)) received.insert(key, value);
-        current->complete(std::move(received));
+        // The attempt is settled now, so no second callback is accepted; its waiter is woken once the
+        // page has reached the browser, because a failure closes this listener at once.
+        current->accepted = true;
+        page.afterSent = [current, received = std::move(received)]() mutable { current->complete(std::move(received)); };
         return page;
       },
       this);
