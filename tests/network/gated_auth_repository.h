@@ -35,10 +35,10 @@ class GatedAuthRepository final : public AuthRepository {
   QCoro::Task<void> logout(bool notifyServer) override {
     ++logouts;
     if (notifyServer) ++serverLogouts;
-    co_await qCoro(&gate, &async::SharedTaskNotifier::finished);
+    if (gateLogout) co_await qCoro(&gate, &async::SharedTaskNotifier::finished);
   }
   bool isServerOffline() const override { return ServerReachability::instance().isOffline(); }
-  QObject* serverOfflineSource() const override { return &ServerReachability::instance(); }
+  ServerReachability* serverOfflineSource() const override { return &ServerReachability::instance(); }
 
   // Ends every waiting call; sign-ins end with `outcome`.
   void release(ApiResult<LoginResult> result) {
@@ -51,6 +51,7 @@ class GatedAuthRepository final : public AuthRepository {
   std::optional<ApiResult<LoginResult>> outcome;
   std::optional<ApiResult<std::optional<RestoredSession>>> restoreOutcome;
   std::optional<ApiResult<SessionUser>> revalidateOutcome;
+  bool gateLogout = true;
   int logins = 0, socialLogins = 0, cancels = 0, restores = 0, revalidations = 0, logouts = 0, serverLogouts = 0;
 
  private:

@@ -37,7 +37,7 @@ class ScriptedRepository final : public AuthRepository {
   QCoro::Task<ApiResult<SessionUser>> revalidate() override { co_return ResultFailure{makeFailure<UnknownFailure>(QString())}; }
   QCoro::Task<void> logout(bool) override { co_return; }
   bool isServerOffline() const override { return false; }
-  QObject* serverOfflineSource() const override { return nullptr; }
+  ServerReachability* serverOfflineSource() const override { return nullptr; }
 };
 
 ApiResult<LoginResult> loggedInAs(const char* id) {

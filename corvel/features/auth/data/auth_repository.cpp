@@ -272,6 +272,6 @@ QCoro::Task<void> AuthRepositoryImpl::forgetLocalAccount(std::optional<SessionUs
 
 bool AuthRepositoryImpl::isServerOffline() const { return ServerReachability::instance().isOffline(); }
 
-QObject* AuthRepositoryImpl::serverOfflineSource() const { return &ServerReachability::instance(); }
+ServerReachability* AuthRepositoryImpl::serverOfflineSource() const { return &ServerReachability::instance(); }
 
 }  // namespace corvel

@@ -18,6 +18,7 @@
 namespace corvel {
 
 class AccountSync;
+class ServerReachability;
 class AuthRemoteDataSource;
 
 struct AccountChoice {
@@ -54,8 +55,8 @@ class AuthRepository {
   // Never fails.
   virtual QCoro::Task<void> logout(bool notifyServer) = 0;
   virtual bool isServerOffline() const = 0;
-  // The object whose changes(bool) signal announces reachability changes.
-  virtual QObject* serverOfflineSource() const = 0;
+  // Announces reachability changes (changes(bool offline)).
+  virtual ServerReachability* serverOfflineSource() const = 0;
 };
 
 class AuthRepositoryImpl final : public AuthRepository {
@@ -70,7 +71,7 @@ class AuthRepositoryImpl final : public AuthRepository {
   QCoro::Task<ApiResult<SessionUser>> revalidate() override;
   QCoro::Task<void> logout(bool notifyServer) override;
   bool isServerOffline() const override;
-  QObject* serverOfflineSource() const override;
+  ServerReachability* serverOfflineSource() const override;
 
  private:
   enum class Call { password, google, apple };

@@ -48,9 +48,9 @@ QCoro::Task<void> AuthUseCases::logout(bool notifyServer) { co_await repository_
 
 bool AuthUseCases::isServerOffline() const { return repository_->isServerOffline(); }
 
-QObject* AuthUseCases::watchServerOffline() const { return repository_->serverOfflineSource(); }
+ServerReachability* AuthUseCases::watchServerOffline() const { return repository_->serverOfflineSource(); }
 
-QObject* AuthUseCases::watchSessionExpiry() const { return &SessionExpiryHandler::instance(); }
+SessionExpiryHandler* AuthUseCases::watchSessionExpiry() const { return &SessionExpiryHandler::instance(); }
 
 QCoro::Task<QList<RecentAccount>> AuthUseCases::recentAccounts() { co_return co_await recent_->load(); }
 

@@ -12,9 +12,10 @@
 #include "corvel/features/auth/data/auth_repository.h"
 #include "corvel/features/auth/data/recent_accounts_repository.h"
 
-class QObject;
 
 namespace corvel {
+
+class SessionExpiryHandler;
 
 // Whether a failed remembered sign-in shows that the kept password is no good: the server refused
 // the credentials or the account. Outages, throttling and cancelled requests keep it.
@@ -31,10 +32,8 @@ class AuthUseCases {
   QCoro::Task<ApiResult<SessionUser>> revalidate();
   QCoro::Task<void> logout(bool notifyServer);
   bool isServerOffline() const;
-  // changes(bool offline) of this object.
-  QObject* watchServerOffline() const;
-  // expired() of this object.
-  QObject* watchSessionExpiry() const;
+  ServerReachability* watchServerOffline() const;
+  SessionExpiryHandler* watchSessionExpiry() const;
 
   QCoro::Task<QList<RecentAccount>> recentAccounts();
   // nullopt: no attempt was possible (no identifier, or no kept password).
