@@ -7,6 +7,8 @@
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/auth/presentation/login_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/court_pickers.h"
 #include "corvel/features/delegation_note/presentation/cubit/delegation_list_cubits.h"
 #include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
@@ -298,13 +300,32 @@ std::vector<RegistrationInfo> cooperationRows() {
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  // The frame's content source first, the cooperation services, then the content use cases.
-  std::vector<RegistrationInfo> expected{
-      {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}}};
+  // The session services first, the frame's content source, the cooperation services, then the
+  // content use cases.
+  std::vector<RegistrationInfo> expected;
+  for (const char* type : {"corvel::AuthUseCases", "corvel::AuthRemoteDataSource", "corvel::AccountSync",
+                           "corvel::AuthRepository", "corvel::RecentAccountsRepository", "corvel::AuthCubit"})
+    expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::LoginCubit"), Lifetime::factoryWithParameter,
+                      QStringLiteral("std::optional<QString>")});
+  expected.push_back({QStringLiteral("corvel::PhoneRequirementUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
+}
+
+TEST(SetupDependencies, OneSessionHolderAndASignInHolderPerNotice) {
+  Registry registry;
+  setupDependencies(registry);
+  auto session = registry.get<AuthCubit>();
+  EXPECT_EQ(session, registry.get<AuthCubit>());
+  EXPECT_TRUE(std::holds_alternative<AuthChecking>(session->state()));
+  auto login = registry.create<LoginCubit>(std::optional<QString>(QStringLiteral("انتهت الجلسة")));
+  ASSERT_NE(login->state().as<LoginIdle>(), nullptr);
+  EXPECT_EQ(login->state().as<LoginIdle>()->message, QStringLiteral("انتهت الجلسة"));
+  EXPECT_NE(login.get(), registry.create<LoginCubit>(std::optional<QString>()).get());
 }
 
 TEST(SetupDelegationDependencies, EveryHolderIsBuiltNewOverTheSharedUseCases) {

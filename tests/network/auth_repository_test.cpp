@@ -49,7 +49,7 @@ TEST_F(AuthTest, AnAnswerWithoutUserNamesTheAccountDatabaseByTypeAndProfileId) {
   server_.onJson(QStringLiteral("POST"), QStringLiteral("/api/login"), 200, loginAnswer("tok-1"));
   server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/user/info"), 200, ownerInfo(17));
   auto repository = makeRepository();
-  const auto result = runSync(repository->login(QStringLiteral("owner@office.test"), QStringLiteral("pw"), false));
+  const auto result = runSync(repository->login(QStringLiteral("owner@office.test"), QStringLiteral("s3cret"), false));
   ASSERT_TRUE(result.isSuccess()) << messageOf(result).toStdString();
   const auto& user = std::get<LoggedIn>(result.data()).user;
   EXPECT_EQ(user.id, QStringLiteral("17"));
@@ -60,6 +60,9 @@ TEST_F(AuthTest, AnAnswerWithoutUserNamesTheAccountDatabaseByTypeAndProfileId) {
   EXPECT_EQ(sync_->starts, 1);
   // The account request went out with the new token.
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/user/info")).front().header("Authorization"), "Bearer tok-1");
+  EXPECT_FALSE(console_.taken().empty());
+  for (const QString& line : testing::ConsoleCapture::lines())
+    EXPECT_FALSE(line.contains(QStringLiteral("tok-1")) || line.contains(QStringLiteral("s3cret"))) << line.toStdString();
 }
 
 TEST_F(AuthTest, AnAnswerWithUserNamesTheDatabaseByTheAccountsEmail) {

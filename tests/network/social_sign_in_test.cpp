@@ -4,7 +4,10 @@
 #include <QNetworkReply>
 #include <QTcpSocket>
 
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/platform_services.h"
+#include "corvel/features/auth/data/auth_remote_data_source.h"
+#include "corvel/features/auth/data/auth_repository.h"
 #include "corvel/features/auth/data/social_sign_in_data_source.h"
 #include "corvel/features/auth/data/social_sign_in_settings.h"
 #include "tests/network/network_fixture.h"
@@ -273,6 +276,17 @@ TEST_F(SocialSignInTest, TheListenerClosesAfterItsLinger) {
   visit(port, QStringLiteral("/?code=c&state=") + stateOf());
   waitUntil([&] { return run->done; });
   waitUntil([&] { return !listening(port); });
+}
+
+TEST_F(SocialSignInTest, TheRepositoryShowsABrowserFailuresTextAndKeepsNoSession) {
+  signIn(QStringLiteral("previous"));
+  browser_->available = false;
+  auto social = std::make_shared<SocialSignInDataSource>([] {});
+  AuthRepositoryImpl repository(std::make_shared<AuthRemoteDataSource>(), social, nullptr);
+  const auto result = testing::runSync(repository.loginWithSocial(SocialProvider::apple, true));
+  ASSERT_TRUE(result.isFailure());
+  EXPECT_EQ(userMessageFor(result.failure()), QStringLiteral("تعذّر فتح المتصفح"));
+  EXPECT_EQ(testing::runSync(AuthStorageService::getToken()), std::nullopt);
 }
 
 TEST(SecretComparison, ComparesWholeTextsOfEqualLength) {

@@ -1,8 +1,16 @@
 #include "corvel/core/di/injection.h"
 
+#include <QWidget>  // the tray's header needs the complete type
+
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
+#include "corvel/core/services/desktop_tray.h"
+#include "corvel/features/auth/data/account_sync.h"
+#include "corvel/features/auth/data/auth_remote_data_source.h"
+#include "corvel/features/auth/domain/phone_requirement_use_cases.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/auth/presentation/login_cubit.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
@@ -21,7 +29,26 @@ using di::Registry;
 void registerCoreServices(Registry&) {}
 
 // Sign-in, session and account settings.
-void registerSessionServices(Registry&) {}
+void registerSessionServices(Registry& registry) {
+  registry.registerLazySingleton<AuthUseCases>([](Registry& r) {
+    return std::make_shared<AuthUseCases>(r.get<AuthRepository>(), r.get<RecentAccountsRepository>());
+  });
+  registry.registerLazySingleton<AuthRemoteDataSource>([](Registry&) { return std::make_shared<AuthRemoteDataSource>(); });
+  registry.registerLazySingleton<AccountSync>([](Registry&) { return std::make_shared<OutboxAccountSync>(); });
+  registry.registerLazySingleton<AuthRepository>([](Registry& r) {
+    auto social = std::make_shared<SocialSignInDataSource>([] { DesktopTray::instance().showWindow(); });
+    return std::make_shared<AuthRepositoryImpl>(r.get<AuthRemoteDataSource>(), std::move(social), r.get<AccountSync>());
+  });
+  registry.registerLazySingleton<RecentAccountsRepository>(
+      [](Registry&) { return std::make_shared<RecentAccountsRepositoryImpl>(); });
+  registry.registerLazySingleton<AuthCubit>([](Registry& r) { return std::make_shared<AuthCubit>(r.get<AuthUseCases>()); });
+  registry.registerFactoryParam<LoginCubit, std::optional<QString>>([](Registry& r, std::optional<QString> notice) {
+    return std::make_unique<LoginCubit>(r.get<AuthUseCases>(), std::move(notice));
+  });
+  registry.registerLazySingleton<PhoneRequirementUseCases>([](Registry&) {
+    return std::make_shared<PhoneRequirementUseCases>(std::make_shared<PhoneRequirementRepository>());
+  });
+}
 
 // Workspace frame and host bridge: the content source over the cached reader's live reads, with its
 // stored copies as the saved reader.
@@ -95,8 +122,7 @@ void setupDependencies(Registry& registry) {
       registerDocumentServices, registerCooperationServices,
       registerContentServices,  registerWriterServices,
   };
-  // Until the session use cases, which mark a filled registry, are registered here, the first
-  // type of the table stands in for them.
+  // The session use cases, the first type of the table, mark a filled registry.
   if (di::holdsFirstRowOf(registry, table)) return;
   for (di::Rows row : table) row(registry);
 }
