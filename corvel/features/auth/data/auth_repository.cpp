@@ -117,6 +117,8 @@ QCoro::Task<ApiResult<LoginResult>> AuthRepositoryImpl::signIn(Call call, QStrin
     Json answer;
     if (call == Call::password) {
       answer = co_await remote_->login(loginName, password);
+    } else if (!social_) {
+      throw SocialSignInException(social_text::kIncomplete);
     } else if (call == Call::google) {
       answer = co_await social_->signInWithGoogle();
     } else {
