@@ -300,9 +300,11 @@ std::vector<RegistrationInfo> cooperationRows() {
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  // The session services first, the frame's content source, the cooperation services, then the
-  // content use cases.
-  std::vector<RegistrationInfo> expected;
+  // The archive, the session services, the frame's content source, the cooperation services, then
+  // the content use cases.
+  std::vector<RegistrationInfo> expected{
+      {QStringLiteral("corvel::ArchiveUseCases"), Lifetime::lazySingleton, {}},
+      {QStringLiteral("corvel::ArchivedItemsCubit"), Lifetime::factoryWithParameter, QStringLiteral("corvel::ArchiveKind")}};
   for (const char* type : {"corvel::AuthUseCases", "corvel::AuthRemoteDataSource", "corvel::AccountSync",
                            "corvel::AuthRepository", "corvel::RecentAccountsRepository", "corvel::AuthCubit"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
@@ -311,7 +313,8 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::PhoneRequirementUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
-  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases"})
+  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
+                           "corvel::JudicialUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }
