@@ -216,7 +216,11 @@ TEST_F(SocialSignInTest, AppleCarriesThePortInItsStateAndExchangesTheCode) {
   // Right length, wrong state: refused, and the attempt keeps waiting.
   QString wrong = state;
   wrong[wrong.size() - 1] = wrong.back() == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
-  EXPECT_EQ(visit(applePort(state), QStringLiteral("/apple?code=c&state=") + wrong).status, 404);
+  const BrowserAnswer refused = visit(applePort(state), QStringLiteral("/apple?code=c&state=") + wrong);
+  EXPECT_EQ(refused.status, 404);
+  EXPECT_EQ(refused.header("cache-control"), "no-store");
+  EXPECT_EQ(refused.header("Referrer-Policy"), "no-referrer");
+  EXPECT_FALSE(refused.body.contains("code"));
   EXPECT_EQ(visit(applePort(state), QStringLiteral("/open-app?state=") + state, true).status, 404);
   EXPECT_FALSE(second->done);
   EXPECT_EQ(visit(applePort(state), QStringLiteral("/apple?code=apple-code&state=") + state).status, 200);
