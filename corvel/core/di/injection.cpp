@@ -13,6 +13,7 @@
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/login_cubit.h"
+#include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
@@ -107,6 +108,7 @@ void registerContentServices(Registry& registry) {
     return std::make_shared<JudicialUseCases>(std::make_unique<JudicialDistributionsRepository>(),
                                               std::make_unique<JudicialAgendasRepository>());
   });
+  registry.registerLazySingleton<CommunityFeedUseCases>([](Registry&) { return std::make_shared<CommunityFeedUseCases>(); });
 }
 
 // Legal writer and AI services.
