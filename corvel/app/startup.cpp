@@ -12,6 +12,7 @@
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
 #include "corvel/core/utils/image_download.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace corvel {
@@ -71,9 +72,10 @@ Startup::Steps Startup::defaultSteps() {
   steps.dependencies = []() -> AuthStateHolder* {
     setupDependencies();
     desktop_workspace::setImageLoader(downloadImage);
-    // The display preferences and the session state holder are looked up here once the session
-    // services are registered; until then the root view keeps waiting.
-    return nullptr;
+    // The session restore runs while the root view shows its spinner; its errors go to the log.
+    auto session = di::Registry::instance().get<AuthCubit>();
+    async::runDetached(session->start());
+    return session.get();
   };
   return steps;
 }

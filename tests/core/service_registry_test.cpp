@@ -7,6 +7,8 @@
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/auth/presentation/login_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/court_pickers.h"
 #include "corvel/features/delegation_note/presentation/cubit/delegation_list_cubits.h"
 #include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
@@ -298,21 +300,39 @@ std::vector<RegistrationInfo> cooperationRows() {
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  // The archive, the frame's content source, the clients, the cooperation services, then the content
-  // use cases.
+  // The archive, the session services, the frame's content source, the clients, the cooperation
+  // services, then the content use cases.
   std::vector<RegistrationInfo> expected{
       {QStringLiteral("corvel::ArchiveUseCases"), Lifetime::lazySingleton, {}},
-      {QStringLiteral("corvel::ArchivedItemsCubit"), Lifetime::factoryWithParameter, QStringLiteral("corvel::ArchiveKind")},
-      {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}},
-      {QStringLiteral("corvel::ClientsUseCases"), Lifetime::lazySingleton, {}},
-      {QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}},
-      {QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}},
-      {QStringLiteral("corvel::CorporateClientListCubit"), Lifetime::factory, {}}};
+      {QStringLiteral("corvel::ArchivedItemsCubit"), Lifetime::factoryWithParameter, QStringLiteral("corvel::ArchiveKind")}};
+  for (const char* type : {"corvel::AuthUseCases", "corvel::AuthRemoteDataSource", "corvel::AccountSync",
+                           "corvel::AuthRepository", "corvel::RecentAccountsRepository", "corvel::AuthCubit"})
+    expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::LoginCubit"), Lifetime::factoryWithParameter,
+                      QStringLiteral("std::optional<QString>")});
+  expected.push_back({QStringLiteral("corvel::PhoneRequirementUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::ClientsUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::CorporateClientListCubit"), Lifetime::factory, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
+}
+
+TEST(SetupDependencies, OneSessionHolderAndASignInHolderPerNotice) {
+  Registry registry;
+  setupDependencies(registry);
+  auto session = registry.get<AuthCubit>();
+  EXPECT_EQ(session, registry.get<AuthCubit>());
+  EXPECT_TRUE(std::holds_alternative<AuthChecking>(session->state()));
+  auto login = registry.create<LoginCubit>(std::optional<QString>(QStringLiteral("انتهت الجلسة")));
+  ASSERT_NE(login->state().as<LoginIdle>(), nullptr);
+  EXPECT_EQ(login->state().as<LoginIdle>()->message, QStringLiteral("انتهت الجلسة"));
+  EXPECT_NE(login.get(), registry.create<LoginCubit>(std::optional<QString>()).get());
 }
 
 TEST(SetupDelegationDependencies, EveryHolderIsBuiltNewOverTheSharedUseCases) {

@@ -1,10 +1,18 @@
 #include "corvel/core/di/injection.h"
 
+#include <QWidget>  // the tray's header needs the complete type
+
 #include "corvel/core/archive/domain/archive_usecases.h"
 #include "corvel/core/archive/presentation/archived_items_cubit.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
+#include "corvel/core/services/desktop_tray.h"
+#include "corvel/features/auth/data/account_sync.h"
+#include "corvel/features/auth/data/auth_remote_data_source.h"
+#include "corvel/features/auth/domain/phone_requirement_use_cases.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/auth/presentation/login_cubit.h"
 #include "corvel/features/clients/domain/usecases/client_accounts_usecases.h"
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
@@ -36,7 +44,26 @@ void registerCoreServices(Registry& registry) {
 }
 
 // Sign-in, session and account settings.
-void registerSessionServices(Registry&) {}
+void registerSessionServices(Registry& registry) {
+  registry.registerLazySingleton<AuthUseCases>([](Registry& r) {
+    return std::make_shared<AuthUseCases>(r.get<AuthRepository>(), r.get<RecentAccountsRepository>());
+  });
+  registry.registerLazySingleton<AuthRemoteDataSource>([](Registry&) { return std::make_shared<AuthRemoteDataSource>(); });
+  registry.registerLazySingleton<AccountSync>([](Registry&) { return std::make_shared<OutboxAccountSync>(); });
+  registry.registerLazySingleton<AuthRepository>([](Registry& r) {
+    auto social = std::make_shared<SocialSignInDataSource>([] { DesktopTray::instance().showWindow(); });
+    return std::make_shared<AuthRepositoryImpl>(r.get<AuthRemoteDataSource>(), std::move(social), r.get<AccountSync>());
+  });
+  registry.registerLazySingleton<RecentAccountsRepository>(
+      [](Registry&) { return std::make_shared<RecentAccountsRepositoryImpl>(); });
+  registry.registerLazySingleton<AuthCubit>([](Registry& r) { return std::make_shared<AuthCubit>(r.get<AuthUseCases>()); });
+  registry.registerFactoryParam<LoginCubit, std::optional<QString>>([](Registry& r, std::optional<QString> notice) {
+    return std::make_unique<LoginCubit>(r.get<AuthUseCases>(), std::move(notice));
+  });
+  registry.registerLazySingleton<PhoneRequirementUseCases>([](Registry&) {
+    return std::make_shared<PhoneRequirementUseCases>(std::make_shared<PhoneRequirementRepository>());
+  });
+}
 
 // Workspace frame and host bridge: the content source over the cached reader's live reads, with its
 // stored copies as the saved reader.
@@ -124,8 +151,7 @@ void setupDependencies(Registry& registry) {
       registerDocumentServices, registerCooperationServices,
       registerContentServices,  registerWriterServices,
   };
-  // Until the session use cases, which mark a filled registry, are registered here, the first
-  // type of the table stands in for them.
+  // The first type of the table (the archive's use cases) marks a filled registry.
   if (di::holdsFirstRowOf(registry, table)) return;
   for (di::Rows row : table) row(registry);
 }

@@ -1,6 +1,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoro/QCoroSignal>
+#include <chrono>
 
 #include "corvel/core/security/secure_store.h"
 #include "corvel/core/utils/errors.h"
@@ -11,14 +12,19 @@ namespace {
 
 const QString kKeychainService = QStringLiteral("corvel");
 
+// A keychain that never answers (a locked or hung secret service) must not hold a sign-in forever.
+constexpr std::chrono::milliseconds kJobWait{15'000};
+
 // Starts the job and waits for its end. The job deletes itself after `finished`, so its results
-// are read in the same turn of the event loop, before control returns to it.
+// are read in the same turn of the event loop, before control returns to it. No answer within the
+// wait is a failure; the job is then left to delete itself whenever it ends.
 template <typename Job>
 QCoro::Task<void> runJob(Job* job) {
   job->setAutoDelete(true);
   job->setInsecureFallback(false);
   job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
+  const auto finished = co_await qCoro(job, &QKeychain::Job::finished, kJobWait);
+  if (!finished) throw TracedError(QStringLiteral("secure store did not answer in time"));
 }
 
 // The keychain's own words; they name the failure, never the entry's value.
