@@ -382,6 +382,10 @@ JoinChatDialog::JoinChatDialog(JoinChatCubit* chat, QWidget* parent, const dw::M
   scrollAnimation_ = new QPropertyAnimation(list_->verticalScrollBar(), "value", this);
   scrollAnimation_->setDuration(250);
   scrollAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+  // Wrapped lines settle a pass or two after the first layout: the scroll keeps aiming at the end.
+  connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+    if (scrollAnimation_->state() == QAbstractAnimation::Running) scrollAnimation_->setEndValue(maximum);
+  });
 
   if (chat_) connect(chat_, &StateHolder::stateChanged, this, [this] { render(true); });
   render(false);
