@@ -235,6 +235,25 @@ TEST(JoinChatHolder, AScriptWithoutQuestionsGoesStraightToAnEmptySummary) {
   EXPECT_EQ(rig.sent->at(0).dump(), "{}");
 }
 
+TEST(JoinChatHolder, SummaryLabelsAndMenuTitlesComeFromTheirTables) {
+  Json json = joinScriptJson();
+  json["questions"] = Json::parse(R"([{"field": "courts_text", "prompt": "محاكمك؟"}, {"field": "email", "prompt": "بريدك؟"},
+                                      {"field": "residence", "prompt": "ساكن فين؟"}])");
+  json["menus"]["main"].push_back({{"number", 4}, {"title", "أخرى"}, {"action", "menu:extra"}});
+  json["menus"]["extra"] = Json::array();
+  JoinChatRig rig(joinScript(json));
+  rig.start();
+  rig.pick(4);
+  EXPECT_EQ(rig.ready().title, QString());  // a menu the table does not name
+  EXPECT_EQ(rig.labels(), QStringList{"0 رجوع"});
+  rig.pick(0);
+  rig.pick(3);
+  rig.send(QStringLiteral("طنطا الكلية"));
+  rig.send(QStringLiteral("mona@office.test"));
+  rig.send(QStringLiteral("طنطا"));
+  EXPECT_EQ(rig.lines().last(), QStringLiteral("rows: المحاكم=طنطا الكلية; email=mona@office.test; الإقامة=طنطا"));
+}
+
 TEST(JoinChatHolder, TypedTextPicksByNumberOrAsksForOne) {
   JoinChatRig rig;
   rig.start();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "corvel/features/delegation_note/presentation/pages/join_chat_dialog.h"
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "tests/core/join_chat_fixture.h"
@@ -187,7 +188,9 @@ TEST_F(JoinChatDialogTest, TheFieldOffersPrefillAndEarlierAnswersAndTheSummaryIs
     plain << document.toPlainText();
     EXPECT_EQ(row->textInteractionFlags(), Qt::NoTextInteraction);
   }
-  EXPECT_EQ(plain, (QStringList{"الاسم: منى سالم", "الموبايل: 01012345678", "الإقامة: طنطا"}));
+  using desktop_workspace::isolate;
+  EXPECT_EQ(plain, (QStringList{"الاسم: " + isolate("منى سالم"), "الموبايل: " + isolate("01012345678"),
+                                "الإقامة: " + isolate("طنطا")}));
   EXPECT_TRUE(rows[0]->text().startsWith(QStringLiteral("<b>الاسم: </b>")));
   for (QLabel* label : dialog->findChildren<QLabel*>(QStringLiteral("join-message-text")))
     EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);

@@ -16,6 +16,7 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/widgets/entry_dialogs.h"
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 
@@ -447,8 +448,10 @@ void JoinChatDialog::showReady(const JoinChatReady& ready, bool fresh) {
     auto* bubble = new JoinChatBubble(kind, metrics_);
     if (!message.rows.isEmpty()) {
       for (const auto& [label, value] : message.rows) {
-        QLabel* line = bubble->addLine(QStringLiteral("<b>%1: </b>%2").arg(label.toHtmlEscaped(), value.toHtmlEscaped()),
-                                       Qt::RichText);
+        // An answer may run left to right (a number, a Latin name): isolated, the label keeps its place.
+        const QString text =
+            QStringLiteral("<b>%1: </b>%2").arg(label.toHtmlEscaped(), dw::isolate(value).toHtmlEscaped());
+        QLabel* line = bubble->addLine(text, Qt::RichText);
         line->setObjectName(QStringLiteral("join-summary-row"));
         line->setTextInteractionFlags(Qt::NoTextInteraction);
       }
