@@ -36,6 +36,8 @@ class JoinChatDialogTest : public ::testing::Test {
 
   // Opens the dialog on the rig's holder, as the page does.
   JoinChatDialog* open() {
+    // A dialog closed earlier goes first, so that the one found is the new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     result_ = launch(showJoinChat(&page_, rig_.chat.get()));
     auto* dialog = page_.findChild<JoinChatDialog*>();
     EXPECT_TRUE(dialog && dialog->isVisible());
