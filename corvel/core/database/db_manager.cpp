@@ -54,6 +54,7 @@ struct FileKind {
   int version;
   Routine create;
   UpgradeRoutine upgrade;
+  const char* synchronous;  // the PRAGMA synchronous level of the file's connection
 };
 
 void dropConnection(const QString& name) {
@@ -88,10 +89,12 @@ QString openOnce(const QString& path, const FileKind& kind) {
                              .arg(stored)
                              .arg(kind.version));
       }
-      // WAL lets reads proceed during writes and, with synchronous=NORMAL, spares an fsync per
-      // commit; a power cut may lose the last commits but never corrupts the file.
+      // WAL lets reads proceed during writes. With synchronous=NORMAL a commit skips its fsync, so
+      // a power cut may lose the last commits (never the file): right for the global file, whose
+      // contents can be fetched again. The account file holds the outbox, and a write the user was
+      // told is saved must survive a power cut too, so it runs FULL.
       sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-      sql::exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+      sql::exec(db, QStringLiteral("PRAGMA synchronous=") + QLatin1String(kind.synchronous));
       if (stored != kind.version) {
         sql::Transaction transaction(db);
         if (stored == 0) {
@@ -145,13 +148,13 @@ QString openFile(const QString& fileName, const FileKind& kind) {
 
 const FileKind& globalKind() {
   static const FileKind kind{QStringLiteral("Global"), DbManager::kGlobalVersion, schema::createGlobalTables,
-                             schema::upgradeGlobal};
+                             schema::upgradeGlobal, "NORMAL"};
   return kind;
 }
 
 const FileKind& userKind() {
   static const FileKind kind{QStringLiteral("User"), DbManager::kUserVersion, schema::createUserTables,
-                             schema::upgradeUser};
+                             schema::upgradeUser, "FULL"};
   return kind;
 }
 
@@ -258,6 +261,13 @@ QSqlDatabase DbManager::ensureUserDb() {
   if (!identifier) throw StateError(QStringLiteral("User DB not initialized and no signed-in user to restore it from."));
   initUser(*identifier);
   return QSqlDatabase::database(*s.userConnection, false);
+}
+
+std::optional<QString> DbManager::openUserIdentifier() {
+  const State& s = state();
+  if (!s.userConnection || !s.currentIdentifier) return std::nullopt;
+  if (!QSqlDatabase::database(*s.userConnection, false).isOpen()) return std::nullopt;
+  return s.currentIdentifier;
 }
 
 bool DbManager::hasUser() {

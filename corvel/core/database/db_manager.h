@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace corvel {
 
@@ -26,6 +27,9 @@ class DbManager {
   // throws StateError "User DB not initialized and no signed-in user to restore it from."
   static QSqlDatabase ensureUserDb();
   static bool hasUser();
+  // The identifier of the account whose database is open right now; nullopt when none is. Opens
+  // nothing, so work that outlived a sign-out can tell it is no longer in its own account.
+  static std::optional<QString> openUserIdentifier();
   static void closeUser();
   static void deleteUserDatabase(const QString& identifier);
 

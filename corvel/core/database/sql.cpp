@@ -190,5 +190,17 @@ void Transaction::commit() {
   open_ = false;
 }
 
+RelaxedSync::RelaxedSync(const QSqlDatabase& db) : db_(db) {
+  auto level = scalar(db_, QStringLiteral("PRAGMA synchronous"));
+  previous_ = level ? level->toInt() : -1;
+  if (previous_ > 1) exec(db_, QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+RelaxedSync::~RelaxedSync() {
+  if (previous_ <= 1) return;
+  QSqlQuery query(db_);
+  query.exec(QStringLiteral("PRAGMA synchronous=%1").arg(previous_));
+}
+
 }  // namespace sql
 }  // namespace corvel

@@ -70,5 +70,21 @@ class Transaction {
   bool open_ = false;
 };
 
+// While it lives, commits on the connection skip their own fsync (synchronous=NORMAL); the level
+// it found is restored when it ends. Only for commits whose loss in a power cut is harmless
+// because the work is redone: in WAL mode the next synced commit makes them durable as well, and
+// a lost one is never followed by a kept later one.
+class RelaxedSync {
+ public:
+  explicit RelaxedSync(const QSqlDatabase& db);
+  ~RelaxedSync();
+  RelaxedSync(const RelaxedSync&) = delete;
+  RelaxedSync& operator=(const RelaxedSync&) = delete;
+
+ private:
+  QSqlDatabase db_;
+  int previous_ = -1;
+};
+
 }  // namespace sql
 }  // namespace corvel

@@ -1,6 +1,9 @@
 #include "corvel/core/services/data_sync_service.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <vector>
 
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"
@@ -271,6 +274,103 @@ void DataSyncService::unlinkClientData(const QString& entityType, const QString&
                deleteWhere(db, "client_poas", "client_id", clientId);
                deleteWhere(db, "clients_with_cases", "server_id", clientId, &entityType, "type");
              });
+}
+
+namespace {
+
+struct ReferringColumn {
+  const char* table;
+  const char* column;
+};
+
+// The local columns that name a created record, per kind, in the order they are moved.
+const std::vector<ReferringColumn>& referringColumns(const QString& entityType) {
+  static const std::vector<ReferringColumn> clientColumns{
+      {"cases", "client_id"},          {"sessions", "client_id"},        {"administrative_works", "client_id"},
+      {"court_officer_reports", "client_id"}, {"client_documents", "client_id"}, {"client_payments", "client_id"},
+      {"client_poas", "client_id"},    {"client_details", "client_id"},  {"clients_with_cases", "server_id"}};
+  static const std::vector<ReferringColumn> caseColumns{{"sessions", "case_id"},
+                                                        {"administrative_works", "case_id"},
+                                                        {"court_officer_reports", "case_id"},
+                                                        {"case_details", "case_id"}};
+  static const std::vector<ReferringColumn> none;
+  if (entityType == QLatin1String("client") || entityType == QLatin1String("corporate_client")) return clientColumns;
+  if (entityType == QLatin1String("case")) return caseColumns;
+  return none;
+}
+
+void moveEntityRow(const QSqlDatabase& db, const QString& table, const QString& tempId, const QString& serverId) {
+  // The server's row may have arrived by a refresh meanwhile: then the optimistic copy goes.
+  if (sql::scalar(db, QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE server_id = ? LIMIT 1"), {serverId})) {
+    sql::run(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE server_id = ?"), {tempId});
+    return;
+  }
+  try {
+    sql::run(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET server_id = ?, sync_status = ? WHERE server_id = ?"),
+             {serverId, QStringLiteral("synced"), tempId});
+  } catch (const SqlError&) {
+    // A file from before the sync columns.
+    sql::run(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET server_id = ? WHERE server_id = ?"),
+             {serverId, tempId});
+  }
+}
+
+}  // namespace
+
+std::optional<QString> DataSyncService::entityTable(const QString& entityType) {
+  static const QHash<QString, QString> tables{
+      {QStringLiteral("client"), QStringLiteral("clients")},
+      {QStringLiteral("corporate_client"), QStringLiteral("corporate_clients")},
+      {QStringLiteral("case"), QStringLiteral("cases")},
+      {QStringLiteral("opponent"), QStringLiteral("opponents")},
+      {QStringLiteral("session"), QStringLiteral("sessions")},
+      {QStringLiteral("administrative_work"), QStringLiteral("administrative_works")},
+      {QStringLiteral("court_officer_report"), QStringLiteral("court_officer_reports")}};
+  const auto it = tables.constFind(entityType);
+  if (it == tables.constEnd()) return std::nullopt;
+  return *it;
+}
+
+void DataSyncService::dropOptimisticRow(const QString& entityType, const QString& tempId) {
+  const auto table = entityTable(entityType);
+  if (!table || !tempId.startsWith(QLatin1String("tmp_"))) return;
+  try {
+    sql::run(DbManager::ensureUserDb(), QStringLiteral("DELETE FROM ") + *table + QStringLiteral(" WHERE server_id = ?"),
+             {tempId});
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Error dropping optimistic ") + entityType + QStringLiteral(" row: ") +
+                local_store::failureText(error));
+  }
+}
+
+void DataSyncService::remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId) {
+  if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return;
+  try {
+    const QSqlDatabase db = DbManager::ensureUserDb();
+    sql::exec(db, QStringLiteral("SAVEPOINT remap_entity_id"));
+    try {
+      if (const auto table = entityTable(entityType)) moveEntityRow(db, *table, tempId, serverId);
+      for (const ReferringColumn& ref : referringColumns(entityType)) {
+        try {
+          sql::run(db,
+                   QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(ref.table), QLatin1String(ref.column)),
+                   {serverId, tempId});
+        } catch (const SqlError&) {
+          // A details row already held under the server id keeps its place; the next column still moves.
+        }
+      }
+      sql::exec(db, QStringLiteral("RELEASE remap_entity_id"));
+    } catch (...) {
+      QSqlQuery undo(db);
+      undo.exec(QStringLiteral("ROLLBACK TO remap_entity_id"));
+      undo.exec(QStringLiteral("RELEASE remap_entity_id"));
+      throw;
+    }
+    consoleLine(QStringLiteral("✅ Remapped ") + entityType + QLatin1Char(' ') + tempId + QStringLiteral(" → ") + serverId);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error remapping ") + entityType + QStringLiteral(" (") + tempId + QStringLiteral(" → ") +
+                serverId + QStringLiteral("): ") + local_store::failureText(error));
+  }
 }
 
 }  // namespace corvel

@@ -28,6 +28,16 @@ class DataSyncService {
   // A client is gone: removes everything that hangs on it (not its own list row).
   static void unlinkClientData(const QString& entityType, const QString& clientId);
 
+  // The table of the kinds whose records get an optimistic local row while their create waits in
+  // the outbox; nullopt for the other kinds.
+  static std::optional<QString> entityTable(const QString& entityType);
+  // A queued create was cancelled: its optimistic row goes (only a "tmp_" id is ever touched).
+  static void dropOptimisticRow(const QString& entityType, const QString& tempId);
+  // A create reached the server: the optimistic row and every local reference move from the
+  // temporary id to the server id. All or nothing (a savepoint, so it can run inside the caller's
+  // transaction); a failure is printed, never raised.
+  static void remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId);
+
   DataSyncService() = delete;
 };
 

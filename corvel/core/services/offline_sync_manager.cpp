@@ -1,0 +1,292 @@
+#include "corvel/core/services/offline_sync_manager.h"
+
+#include <QTimer>
+#include <algorithm>
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/server_reachability.h"
+#include "corvel/core/services/connectivity_service.h"
+#include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/utils/clock.h"
+
+namespace corvel {
+
+namespace sync_manager_detail {
+
+// The flush's own commits (claims, outcomes) skip their fsync: losing one in a power cut only
+// sends its write again under the same key. None stays unsynced for longer than this, and the
+// last purge of a flush is synced.
+constexpr qint64 kSyncWindowMs = 50;
+
+// Replaces, at every depth, the temporary ids that the outbox made by their server ids. False
+// when one has no server id yet. Other texts, "tmp_" ones typed by a user included, stay as sent.
+bool resolveTempIds(Json& value) {
+  if (value.is_string()) {
+    const QString text = json::toQString(value.get_ref<const std::string&>());
+    if (!OutboxService::isGeneratedTempId(text)) return true;
+    const auto serverId = OutboxService::resolve(text);
+    if (!serverId) return false;
+    value = json::str(*serverId);
+    return true;
+  }
+  if (value.is_object() || value.is_array()) {
+    for (Json& item : value)
+      if (!resolveTempIds(item)) return false;
+  }
+  return true;
+}
+
+std::optional<ApiException> apiErrorOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException& api) {
+    return api;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+// No answer: the network is taken as gone, so the flush ends rather than try the rest.
+bool isNoAnswer(const std::exception_ptr& error) {
+  const auto api = apiErrorOf(error);
+  return api && (!api->statusCode() || *api->statusCode() == 499);
+}
+
+// A create's mapping, the move of its local rows and the entry's "done" are one commit: after a
+// crash the write is either still open (and sent again under its key) or done with all of it.
+void commitDone(const PendingMutation& entry, const QString& serverId, bool relaxed) {
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  std::optional<sql::RelaxedSync> relax;
+  if (relaxed) relax.emplace(db);
+  sql::Transaction transaction(db);
+  if (entry.op == QLatin1String("create") && entry.tempServerId) {
+    OutboxService::recordMapping(entry.entityType, *entry.tempServerId, serverId);
+    DataSyncService::remapEntityId(entry.entityType, *entry.tempServerId, serverId);
+  }
+  OutboxService::markDone(entry.id);
+  transaction.commit();
+}
+
+QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
+QString farFuture() { return OutboxService::timestamp(appClock().now().addDays(OfflineSyncManager::kFarFutureDays)); }
+
+}  // namespace sync_manager_detail
+
+using namespace sync_manager_detail;
+
+OfflineSyncManager& OfflineSyncManager::instance() {
+  static OfflineSyncManager* manager = new OfflineSyncManager;  // lives until the process ends
+  return *manager;
+}
+
+void OfflineSyncManager::registerReplayer(const QString& entityType, Replayer replayer) {
+  replayers_.insert(entityType, std::move(replayer));
+}
+
+void OfflineSyncManager::start() {
+  if (started_) return;
+  started_ = true;
+  connectivityLink_ = connect(&ConnectivityService::instance(), &ConnectivityService::onConnectivityChanged, this,
+                              [this](bool connected) {
+                                if (connected) async::runDetached(flushNow());
+                              });
+  reachabilityLink_ = connect(&ServerReachability::instance(), &ServerReachability::changes, this, [this](bool offline) {
+    if (!offline) async::runDetached(flushNow());
+  });
+  timer_ = new QTimer(this);
+  connect(timer_, &QTimer::timeout, this, [this] { async::runDetached(flush()); });
+  timer_->start(periodMs_);
+}
+
+void OfflineSyncManager::stop() {
+  disconnect(connectivityLink_);
+  disconnect(reachabilityLink_);
+  if (timer_) {
+    timer_->stop();
+    timer_->deleteLater();
+    timer_ = nullptr;
+  }
+  started_ = false;
+}
+
+bool OfflineSyncManager::hasLeftFlushAccount() const {
+  return flushing_ && flushAccount_ && DbManager::openUserIdentifier() != flushAccount_;
+}
+
+QCoro::Task<void> OfflineSyncManager::flushNow() {
+  if (DbManager::hasUser()) OutboxService::resetNetworkBackoff();
+  co_await flush();
+}
+
+int OfflineSyncManager::backoffSeconds(int attempts) {
+  const int n = std::clamp(attempts, 0, kBackoffExponentLimit);
+  return std::clamp(kBackoffBaseSeconds * (1 << n), kBackoffBaseSeconds, kBackoffMaxSeconds);
+}
+
+bool OfflineSyncManager::isTransient(const std::exception_ptr& error) {
+  const auto api = apiErrorOf(error);
+  if (!api) return false;
+  const auto status = api->statusCode();
+  return !status || *status == 499 || *status == 429 || *status >= 500;
+}
+
+QString OfflineSyncManager::errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException& api) {
+    QString text = api.message();
+    if (const auto& errors = api.errors()) {
+      for (const Json& value : *errors) {
+        if (value.is_array()) {
+          for (const Json& item : value) text += QLatin1Char('\n') + json::textForm(item);
+        } else {
+          text += QLatin1Char('\n') + json::textForm(value);
+        }
+      }
+    }
+    return text;
+  } catch (const std::exception& other) {
+    return QString::fromUtf8(other.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+RefreshType OfflineSyncManager::refreshTypeFor(const QString& entityType) {
+  if (entityType == QLatin1String("client") || entityType == QLatin1String("corporate_client")) return RefreshType::client;
+  if (entityType == QLatin1String("case")) return RefreshType::caseEntity;
+  if (entityType == QLatin1String("session")) return RefreshType::session;
+  if (entityType == QLatin1String("opponent")) return RefreshType::opponent;
+  if (entityType == QLatin1String("administrative_work")) return RefreshType::administrativeWork;
+  if (entityType == QLatin1String("court_officer_report")) return RefreshType::courtOfficerReport;
+  return RefreshType::all;
+}
+
+bool OfflineSyncManager::mayRelaxSync() const { return !unsynced_ || oldestUnsynced_.elapsed() < kSyncWindowMs; }
+
+void OfflineSyncManager::noteCommit(bool relaxed) {
+  if (!relaxed) {
+    unsynced_ = false;
+  } else if (!unsynced_) {
+    unsynced_ = true;
+    oldestUnsynced_.start();
+  }
+}
+
+QCoro::Task<void> OfflineSyncManager::flush() {
+  if (flushing_) co_return;
+  flushing_ = true;
+  // Ends the flush however it ends: returns, early exits and errors that reach the caller.
+  struct FlushEnd {
+    OfflineSyncManager* manager;
+    ~FlushEnd() {
+      manager->flushing_ = false;
+      manager->flushAccount_.reset();
+      emit manager->syncState();
+    }
+  };
+  const FlushEnd end{this};
+
+  if (!DbManager::hasUser()) co_return;
+  const bool connected = co_await ConnectivityService::instance().isConnected();
+  if (!connected || !DbManager::hasUser()) co_return;
+  DbManager::ensureUserDb();
+  const std::optional<QString> account = DbManager::openUserIdentifier();
+  if (!account) co_return;
+  flushAccount_ = account;
+
+  OutboxService::resetStuckSyncing();
+  emit syncState();
+
+  for (bool progress = true; progress;) {
+    progress = false;
+    const QList<PendingMutation> due = OutboxService::pending();
+    if (due.isEmpty()) break;
+    for (const PendingMutation& entry : due) {
+      // Made before the await: GCC 12 mishandles aggregate temporaries inside a co_await expression.
+      QCoro::Task<Outcome> step = replayOne(entry, *account);
+      const Outcome outcome = co_await std::move(step);
+      if (outcome == Outcome::leftAccount || outcome == Outcome::endFlush) co_return;
+      if (DbManager::openUserIdentifier() != account) co_return;
+      if (outcome == Outcome::replayed) progress = true;
+    }
+  }
+  observe(SyncStep::beforePurge, 0);
+  OutboxService::purgeDone();  // synced: the flush's relaxed commits become durable with it
+  noteCommit(false);
+}
+
+QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMutation entry, QString account) {
+  // The stored payload keeps its temporary ids; only this copy is resolved and sent.
+  Json payload = entry.payload;
+  for (const ParentRef& ref : entry.parentRefs) {
+    if (!OutboxService::isGeneratedTempId(ref.parentTempId)) continue;
+    const auto serverId = OutboxService::resolve(ref.parentTempId);
+    if (!serverId) co_return Outcome::skipped;  // the parent is not on the server yet
+    payload[json::toStd(ref.field)] = json::str(*serverId);
+  }
+  if (!resolveTempIds(payload)) co_return Outcome::skipped;
+
+  const auto found = replayers_.constFind(entry.entityType);
+  if (found == replayers_.constEnd()) {
+    OutboxService::markFailed(entry.id, QStringLiteral("no replay handler for ") + entry.entityType, farFuture());
+    co_return Outcome::failed;
+  }
+  const Replayer replayer = *found;  // a copy: the table may change while the request runs
+
+  bool claimed = false;
+  {
+    const sql::RelaxedSync relax(DbManager::ensureUserDb());
+    claimed = OutboxService::claim(entry.id);
+  }
+  if (!claimed) co_return Outcome::skipped;
+  noteCommit(true);
+  observe(SyncStep::claimed, entry.id);
+
+  QString serverId;
+  std::exception_ptr failure;
+  try {
+    QCoro::Task<QString> request = replayer(entry, payload);
+    serverId = co_await std::move(request);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // Another account's database is open now: nothing of this flush may be written into it.
+  if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
+
+  if (failure) {
+    const QString error = errorText(failure);
+    if (isNoAnswer(failure)) {
+      // Synced: the flush ends here, with everything it did made durable.
+      OutboxService::markFailed(entry.id, error, afterSeconds(backoffSeconds(entry.attempts)));
+      noteCommit(false);
+      co_return Outcome::endFlush;
+    }
+    const bool retry = isTransient(failure) && entry.attempts + 1 < kTransientAttemptLimit;
+    const QString next = retry ? afterSeconds(backoffSeconds(entry.attempts)) : farFuture();
+    {
+      const sql::RelaxedSync relax(DbManager::ensureUserDb());
+      OutboxService::markFailed(entry.id, error, next);
+    }
+    noteCommit(true);
+    co_return Outcome::failed;
+  }
+
+  // The server has the write. A database error from here on ends the flush and reaches its
+  // caller, leaving the entry "syncing": the next flush sends it again under its key, rather than
+  // park a write the server applied.
+  observe(SyncStep::beforeCommit, entry.id);
+  const bool relaxed = mayRelaxSync();
+  commitDone(entry, serverId, relaxed);
+  noteCommit(relaxed);
+
+  observe(SyncStep::beforeFileCleanup, entry.id);
+  OutboxService::deleteCopies(entry.files);
+  RefreshService::instance().notify(refreshTypeFor(entry.entityType));
+  co_return Outcome::replayed;
+}
+
+}  // namespace corvel

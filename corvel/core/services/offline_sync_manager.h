@@ -1,0 +1,113 @@
+#pragma once
+// Replays the outbox against the server: in the order the writes were made, one at a time, with the
+// temporary ids of records created offline replaced by the server's ids as soon as these are known.
+// A flush starts after every queued write, when the account is opened, when the connection or the
+// server comes back, and every minute.
+//
+// A flush is bound to the account database it started on: when it finds another account's
+// database open after any wait (a sign-out and sign-in happened meanwhile), it ends and writes
+// nothing; its entry stays "syncing" in its own file and goes out again, under the same key, at
+// that account's next flush.
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "corvel/core/services/outbox_service.h"
+#include "corvel/core/services/refresh_service.h"
+
+class QTimer;
+
+namespace corvel {
+
+// Points of a flush at which the step observer is told (tests stop the process there).
+enum class SyncStep { claimed, beforeCommit, beforeFileCleanup, beforePurge };
+
+class OfflineSyncManager final : public QObject {
+  Q_OBJECT
+ public:
+  // Sends one entry with the payload to send (its temporary ids already resolved) and returns the
+  // server id of the record (only a create's is used). Failures raise ApiException.
+  using Replayer = std::function<QCoro::Task<QString>(PendingMutation entry, Json payload)>;
+  using StepObserver = std::function<void(SyncStep step, qint64 entryId)>;
+
+  static constexpr int kBackoffBaseSeconds = 5;
+  static constexpr int kBackoffExponentLimit = 10;
+  static constexpr int kBackoffMaxSeconds = 3600;
+  static constexpr int kTransientAttemptLimit = 8;
+  static constexpr int kFarFutureDays = 3650;
+  static constexpr int kFlushPeriodMs = 60'000;
+
+  static OfflineSyncManager& instance();
+
+  void registerReplayer(const QString& entityType, Replayer replayer);
+  bool hasReplayer(const QString& entityType) const { return replayers_.contains(entityType); }
+
+  // Installs the triggers once (connection back, server reachable again, the periodic timer);
+  // starts no flush by itself.
+  void start();
+  void stop();
+  bool isStarted() const { return started_; }
+
+  // One pass over the due entries, repeated while it makes progress. A flush asked for while one
+  // runs returns at once.
+  QCoro::Task<void> flush();
+  // Makes every back-off that is not a parking due again, then flushes.
+  QCoro::Task<void> flushNow();
+  bool isFlushing() const { return flushing_; }
+  // Whether a flush is running and another account's database is open now than the one it began
+  // on; a replayer asks before it sends, so that no write goes out under the next account's token.
+  bool hasLeftFlushAccount() const;
+
+  // Seconds of back-off after a failure, from the attempts made before it: 5 s doubled per
+  // attempt, at most 3600 s.
+  static int backoffSeconds(int attempts);
+  // No answer (no status, or 499 when cancelled), rate limiting (429) and server errors (>= 500).
+  static bool isTransient(const std::exception_ptr& error);
+  // An ApiException's message and the texts of its "errors" values, one a line; any other error's text.
+  static QString errorText(const std::exception_ptr& error);
+  static RefreshType refreshTypeFor(const QString& entityType);
+
+  // A seam the application leaves unset: called at each SyncStep of a flush.
+  void setStepObserver(StepObserver observer) { observer_ = std::move(observer); }
+  void clearReplayersForTesting() { replayers_.clear(); }
+  // The periodic timer's period (tests); 0 restores the minute.
+  void setFlushPeriodForTesting(int ms) { periodMs_ = ms > 0 ? ms : kFlushPeriodMs; }
+
+ signals:
+  // A flush began its work or ended.
+  void syncState();
+
+ private:
+  OfflineSyncManager() = default;
+
+  enum class Outcome { skipped, replayed, failed, endFlush, leftAccount };
+  QCoro::Task<Outcome> replayOne(PendingMutation entry, QString account);
+  void observe(SyncStep step, qint64 entryId) const {
+    if (observer_) observer_(step, entryId);
+  }
+  // Whether the flush's bookkeeping commit may skip its fsync: yes, unless one that did is older
+  // than the window.
+  bool mayRelaxSync() const;
+  void noteCommit(bool relaxed);
+
+  QHash<QString, Replayer> replayers_;
+  StepObserver observer_;
+  bool flushing_ = false;
+  std::optional<QString> flushAccount_;
+  bool started_ = false;
+  int periodMs_ = kFlushPeriodMs;
+  QTimer* timer_ = nullptr;
+  QMetaObject::Connection connectivityLink_;
+  QMetaObject::Connection reachabilityLink_;
+  QElapsedTimer oldestUnsynced_;
+  bool unsynced_ = false;
+};
+
+}  // namespace corvel

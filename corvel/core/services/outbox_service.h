@@ -1,0 +1,171 @@
+#pragma once
+// The queue of writes that did not reach the server when the user made them, kept in the signed-in
+// account's database (tables "pending_mutations" and "id_mappings"), with the temporary ids that
+// stand for records created offline and copies of the files attached to queued writes.
+//
+// Every operation works on whichever account database is open (DbManager::ensureUserDb) and runs
+// synchronously. Each queued write carries its own idempotency key (its local_uuid): every request
+// made for it, the first online attempt included, sends the same key, so a server that honours the
+// key applies a write once however often a lost answer or a crash makes it go out again.
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "corvel/core/utils/json_kit.h"
+
+namespace corvel {
+
+// The header that carries a queued write's key on every request made for it.
+inline constexpr char kIdempotencyKeyHeader[] = "Idempotency-Key";
+
+// A file attached to a queued write: the multipart field it goes under, the file to send (the
+// outbox's copy, or the caller's own path when copying failed), and the file name to send.
+struct OutboxFile {
+  QString field;
+  QString path;
+  std::optional<QString> filename;
+
+  static OutboxFile fromJson(const Json& json);
+  Json toJson() const;
+  // The name the server receives: the file name, else the base name of the path.
+  QString sentName() const;
+};
+
+// A payload field that must receive the server id of a parent created offline.
+struct ParentRef {
+  QString field;
+  QString parentTempId;
+
+  static ParentRef fromJson(const Json& json);
+  Json toJson() const;
+};
+
+// A queued write as read from its row.
+struct PendingMutation {
+  qint64 id = 0;
+  QString localUuid;  // the write's idempotency key
+  QString entityType;
+  QString op;
+  QString endpoint;
+  QString httpMethod;
+  std::optional<QString> tempServerId;
+  Json payload = Json::object();
+  QList<OutboxFile> files;
+  QList<ParentRef> parentRefs;
+  QString status;
+  int attempts = 0;
+
+  static PendingMutation fromRow(const Json& row);
+};
+
+struct RejectedMutation {
+  PendingMutation mutation;
+  QString lastError;
+};
+
+// Named options of enqueue. A class with a constructor, not an aggregate: GCC 12 destroys an
+// aggregate built inside a co_await expression twice.
+class EnqueueOptions {
+ public:
+  EnqueueOptions() {}
+
+  QList<OutboxFile> files;
+  QString httpMethod = QStringLiteral("POST");
+  QString op = QStringLiteral("create");
+  QList<ParentRef> parentRefs;
+  QString localUuid;  // the key of the write; empty: a new one
+
+  EnqueueOptions withFiles(QList<OutboxFile> value) && {
+    files = std::move(value);
+    return std::move(*this);
+  }
+  EnqueueOptions withMethod(QString value) && {
+    httpMethod = std::move(value);
+    return std::move(*this);
+  }
+  EnqueueOptions withOp(QString value) && {
+    op = std::move(value);
+    return std::move(*this);
+  }
+  EnqueueOptions withParentRefs(QList<ParentRef> value) && {
+    parentRefs = std::move(value);
+    return std::move(*this);
+  }
+  EnqueueOptions withLocalUuid(QString value) && {
+    localUuid = std::move(value);
+    return std::move(*this);
+  }
+};
+
+// Announces the number of open entries (pending, syncing or failed) after changes that can alter
+// it; coalesced to one announcement per turn of the event loop. Late listeners get nothing.
+class OutboxCounter final : public QObject {
+  Q_OBJECT
+ signals:
+  void countChanged(int count);
+};
+
+class OutboxService {
+ public:
+  // "tmp_...": any id that begins so stands for a record the server does not know yet.
+  static bool isTempId(const std::optional<QString>& id);
+  // Whether the text is wholly a temporary id as this outbox makes them ("tmp_<digits>_<digits>"):
+  // only those are ever replaced by server ids; a user's text that merely begins with "tmp_" is
+  // sent as typed.
+  static bool isGeneratedTempId(const QString& text);
+  static QString newTempServerId();
+  static QString newLocalUuid();
+
+  // Queues a write and returns its temporary server id. Every attached file must exist: a missing
+  // one fails the write (ApiException 422, "الملف المرفق غير موجود: " and the file's name) before
+  // anything is stored.
+  static QString enqueue(const QString& endpoint, const QString& entityType, const Json& payload,
+                         EnqueueOptions options = EnqueueOptions());
+
+  // Entries due for replay, in the order the writes were made.
+  static QList<PendingMutation> pending();
+  // Marks one pending or failed entry "syncing"; false when it was not (another flush has it).
+  static bool claim(qint64 id);
+  static void markDone(qint64 id);
+  static void markFailed(qint64 id, const QString& error, const QString& nextAttemptAt);
+  static void resetStuckSyncing();
+  static int resetNetworkBackoff();
+  // Deletes the "done" entries and their attachment copies.
+  static void purgeDone();
+
+  static void recordMapping(const QString& entityType, const QString& tempId, const QString& serverId);
+  static std::optional<QString> resolve(const QString& tempId);
+
+  static int pendingCount();
+  static QList<RejectedMutation> rejected();
+  static QList<PendingMutation> unsynced(const QString& entityType);
+  static QSet<QString> unsyncedEndpoints(const QString& entityType);
+
+  // Discards the queued creates of a temporary id with every write that depends on them; returns
+  // the number of creates for which something was removed.
+  static int cancelByTempId(const QString& tempId);
+  static int cancelUnsynced(const QString& endpoint);
+  static int cancelUnsyncedFor(const QString& employeeId);
+  // Deletes a pending or failed entry and, for a create, every open write that depends on the
+  // record it would have made. An entry depends on an id when its endpoint, payload or parent
+  // references hold the id as a whole token (no letter, digit or "_" beside it).
+  static QList<PendingMutation> discard(qint64 id);
+
+  // Deletes the entry's copies inside the outbox folder; files elsewhere are never touched.
+  static void deleteCopies(const QList<OutboxFile>& files);
+  // "outbox" under the application-support directory; nullopt when it is unavailable.
+  static std::optional<QString> outboxRoot();
+
+  // Local ISO time texts as the outbox stores them.
+  static QString timestamp(const QDateTime& time);
+  static QString now();
+
+  static OutboxCounter& counter();
+
+  OutboxService() = delete;
+};
+
+}  // namespace corvel

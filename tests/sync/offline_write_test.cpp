@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "corvel/core/services/offline_write.h"
+#include "tests/sync/sync_fixture.h"
+
+namespace corvel {
+namespace {
+
+using testing::RecordServer;
+using testing::runSync;
+using testing::SyncTest;
+
+// The server calls a repository would make, with the write's key in its header.
+QCoro::Task<Json> postWithKey(QString path, Json body, QString key) {
+  ApiBody sent(std::move(body));
+  co_return co_await ApiHelper::post(std::move(path), std::move(sent),
+                                      ApiOptions().withHeader(kIdempotencyKeyHeader, key.toUtf8()));
+}
+
+QCoro::Task<bool> acceptedWithKey(QString path, QString key) {
+  const Json answer = co_await postWithKey(std::move(path), Json::object(), std::move(key));
+  const Json* success = json::find(answer, "success");
+  co_return success && success->is_boolean() && success->get<bool>();
+}
+
+ServerCall<Json> post(const QString& path, const Json& body) {
+  return [path, body](QString key) { return postWithKey(path, body, std::move(key)); };
+}
+
+ServerCall<bool> ask(const QString& path) {
+  return [path](QString key) { return acceptedWithKey(path, std::move(key)); };
+}
+
+class OfflineWriteTest : public SyncTest {
+ protected:
+  // The key every request to the path carried; empty when there was none or they differ.
+  QString onlyKey(const QString& path) const {
+    QSet<QString> keys;
+    for (const auto& request : server_.requestsTo(path)) keys << QString::fromUtf8(request.header(kIdempotencyKeyHeader));
+    return keys.size() == 1 ? *keys.begin() : QString();
+  }
+  static QString localUuid() { return entries().empty() ? QString() : text(entries().front(), "local_uuid"); }
+};
+
+TEST_F(OfflineWriteTest, ACreateWithoutAConnectionIsQueuedUnderTheTemporaryIdOfItsLocalRow) {
+  setOnline(false);
+  QString queuedId;
+  bool synced = false;
+  const auto result = runSync(OfflineWrite::run<Json>(
+      QStringLiteral("/opponents"), QStringLiteral("opponent"), post(QStringLiteral("/opponents"), Json::object()),
+      Json{{"name", "خصم"}}, [&](const QString& tempId) { queuedId = tempId; }, [&](const Json&) { synced = true; }));
+  EXPECT_FALSE(result.synced);
+  EXPECT_FALSE(result.data);
+  EXPECT_FALSE(synced);
+  EXPECT_TRUE(server_.requests().empty());
+  ASSERT_EQ(entries().size(), 1u);
+  const Json row = entries().front();
+  EXPECT_EQ(text(row, "temp_server_id"), queuedId);
+  EXPECT_EQ(text(row, "op"), "create");
+  EXPECT_EQ(text(row, "status"), "pending");
+  EXPECT_TRUE(text(row, "local_uuid").startsWith(QLatin1String("mut_")));
+}
+
+TEST_F(OfflineWriteTest, ARefusalReachesTheCallerAndQueuesNothing) {
+  server_.onJson("POST", "/api/opponents", 422, Json{{"message", "الاسم مطلوب"}});
+  bool queued = false;
+  const ApiException created = testing::apiErrorOf(OfflineWrite::run<Json>(
+      QStringLiteral("/opponents"), QStringLiteral("opponent"), post(QStringLiteral("/opponents"), Json::object()),
+      Json::object(), [&](const QString&) { queued = true; }, nullptr));
+  EXPECT_EQ(created.statusCode(), 422);
+  const ApiException changed = testing::apiErrorOf(OfflineWrite::update<Json>(
+      QStringLiteral("/opponents"), QStringLiteral("opponent"), post(QStringLiteral("/opponents"), Json::object()),
+      Json::object(), [&] { queued = true; }, nullptr));
+  EXPECT_EQ(changed.statusCode(), 422);
+  EXPECT_FALSE(queued);
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(OfflineWriteTest, AnAnsweredCreateIsStoredAndItsKeyWasSent) {
+  RecordServer records(server_, true);
+  Json stored;
+  const auto result = runSync(OfflineWrite::run<Json>(
+      QStringLiteral("/opponents"), QStringLiteral("opponent"), post(QStringLiteral("/opponents"), Json::object()),
+      Json::object(), nullptr, [&](const Json& answer) { stored = answer; }));
+  EXPECT_TRUE(result.synced);
+  EXPECT_EQ(stored["data"]["id"], 100);
+  EXPECT_TRUE(onlyKey(QStringLiteral("/api/opponents")).startsWith(QLatin1String("mut_")));
+  EXPECT_TRUE(entries().empty());
+}
+
+// The server applied the create but its answer never came: the write is queued under the key of
+// the online attempt, so its replay carries the same key and a server that honours it keeps one
+// record.
+TEST_F(OfflineWriteTest, ACreateWhoseAnswerTimedOutIsQueuedUnderTheKeyItWasSentWith) {
+  for (const bool honours : {true, false}) {
+    SCOPED_TRACE(honours);
+    server_.clearRequests();
+    RecordServer records(server_, honours);
+    records.delays[1] = 600;
+    ApiHelper::setTimeoutsForTesting(std::pair{2000, 150});
+    QString queuedId;
+    const auto result = runSync(OfflineWrite::run<Json>(
+        QStringLiteral("/opponents"), QStringLiteral("opponent"), post(QStringLiteral("/opponents"), Json::object()),
+        Json{{"name", "خ"}}, [&](const QString& tempId) { queuedId = tempId; }, nullptr));
+    EXPECT_FALSE(result.synced);
+    ASSERT_FALSE(queuedId.isEmpty());
+    const QString firstKey = onlyKey(QStringLiteral("/api/opponents"));
+    EXPECT_EQ(localUuid(), firstKey);
+    ApiHelper::setTimeoutsForTesting(std::nullopt);
+
+    settle();
+    flush();
+    const auto sent = server_.requestsTo(QStringLiteral("/api/opponents"));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(QString::fromUtf8(sent.back().header(kIdempotencyKeyHeader)), firstKey);
+    EXPECT_EQ(records.appliedTotal(), honours ? 1 : 2);
+    EXPECT_TRUE(entries().empty());
+    // A server that ignores the key made a second record, and the local row follows that one.
+    EXPECT_EQ(OutboxService::resolve(queuedId), honours ? QStringLiteral("100") : QStringLiteral("101"));
+    server_.handler = nullptr;
+  }
+}
+
+TEST_F(OfflineWriteTest, UpdateAwareAppliesWhatTheServerTookOrWillTakeAndRefusesTheRest) {
+  struct Case {
+    const char* name;
+    bool online;
+    int status;  // the server's answer status; 200 answers with `success`
+    bool success;
+    bool result;
+    bool applied;
+    bool queued;
+  };
+  const Case cases[] = {
+      {"accepted", true, 200, true, true, true, false},
+      {"answered false", true, 200, false, false, false, false},
+      {"forbidden", true, 403, false, false, false, false},
+      {"not found", true, 404, false, false, false, false},
+      {"unavailable", true, 503, false, true, true, true},
+      {"rate limited", true, 429, false, true, true, true},
+      {"offline", false, 200, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql::run(db(), QStringLiteral("DELETE FROM pending_mutations"));
+    server_.clearRequests();
+    setOnline(c.online);
+    const QString path = QStringLiteral("/works/%1/status").arg(&c - cases);
+    server_.onJson("POST", "/api" + path, c.status, Json{{"success", c.success}, {"message", "لا"}});
+    bool applied = false;
+    const bool result = runSync(OfflineWrite::updateAware(path, QStringLiteral("administrative_work"), [&] { applied = true; },
+                                                          ask(path), Json{{"status", "done"}}));
+    settle();
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(applied, c.applied);
+    const auto rows = sql::select(db(), QStringLiteral("SELECT * FROM pending_mutations WHERE status != 'done'"));
+    EXPECT_EQ(!rows.empty(), c.queued);
+    if (c.queued && c.online) EXPECT_EQ(text(rows.front(), "local_uuid"), onlyKey("/api" + path));
+    if (!rows.empty()) EXPECT_EQ(text(rows.front(), "op"), "update");
+  }
+}
+
+TEST_F(OfflineWriteTest, DeleteAwareByTheServersAnswer) {
+  struct Case {
+    const char* name;
+    bool online;
+    int status;
+    bool success;
+    bool result;
+    bool applied;
+    bool queued;
+  };
+  const Case cases[] = {
+      {"accepted", true, 200, true, true, true, false},
+      {"answered false", true, 200, false, false, false, false},
+      {"gone already", true, 404, false, true, true, false},
+      {"forbidden", true, 403, false, false, false, false},
+      {"server error", true, 500, false, true, true, true},
+      {"offline", false, 200, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql::run(db(), QStringLiteral("DELETE FROM pending_mutations"));
+    setOnline(c.online);
+    const QString path = QStringLiteral("/opponents/%1").arg(&c - cases);
+    server_.onJson("POST", "/api" + path + "/delete", c.status, Json{{"success", c.success}});
+    server_.onJson("DELETE", "/api" + path, c.status, Json{{"success", c.success}});
+    bool applied = false;
+    const bool result = runSync(OfflineWrite::deleteAware(path, QStringLiteral("opponent"), QStringLiteral("DELETE"),
+                                                          [&] { applied = true; }, ask(path + "/delete"), Json{{"id", 9}}));
+    settle();
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(applied, c.applied);
+    const auto rows = sql::select(db(), QStringLiteral("SELECT * FROM pending_mutations WHERE status != 'done'"));
+    ASSERT_EQ(!rows.empty(), c.queued);
+    if (c.queued) {
+      EXPECT_EQ(text(rows.front(), "op"), "delete");
+      EXPECT_EQ(text(rows.front(), "http_method"), "DELETE");
+      EXPECT_EQ(text(rows.front(), "endpoint"), path);
+    }
+  }
+}
+
+TEST_F(OfflineWriteTest, DeletingARecordWhoseCreateStillWaitsSendsNothingAndTakesItsDependants) {
+  setOnline(false);
+  QString caseTemp;
+  runSync(OfflineWrite::run<Json>(QStringLiteral("/cases"), QStringLiteral("case"), post(QStringLiteral("/cases"), Json::object()),
+                                  Json::object(), [&](const QString& id) { caseTemp = id; }, nullptr));
+  runSync(OfflineWrite::run<Json>(QStringLiteral("/add/session"), QStringLiteral("session"),
+                                  post(QStringLiteral("/add/session"), Json::object()),
+                                  Json{{"case_id", caseTemp.toStdString()}}, nullptr, nullptr));
+  setOnline(true);
+  bool applied = false;
+  EXPECT_TRUE(runSync(OfflineWrite::deleteAware(QStringLiteral("/cases/") + caseTemp, QStringLiteral("case"),
+                                                QStringLiteral("DELETE"), [&] { applied = true; },
+                                                ask(QStringLiteral("/cases/x")), Json::object(), caseTemp)));
+  EXPECT_TRUE(applied);
+  EXPECT_TRUE(entries().empty());
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(OfflineWriteTest, DeletingARecordWhoseCreateIsBeingReplayedWaitsInTheOutbox) {
+  setOnline(false);
+  QString temp;
+  runSync(OfflineWrite::run<Json>(QStringLiteral("/opponents"), QStringLiteral("opponent"),
+                                  post(QStringLiteral("/opponents"), Json::object()), Json::object(),
+                                  [&](const QString& id) { temp = id; }, nullptr));
+  ASSERT_TRUE(OutboxService::claim(idOfTemp(temp)));
+  setOnline(true);
+  bool applied = false;
+  EXPECT_TRUE(runSync(OfflineWrite::deleteAware(QStringLiteral("/opponents/") + temp, QStringLiteral("opponent"),
+                                                QStringLiteral("DELETE"), [&] { applied = true; },
+                                                ask(QStringLiteral("/opponents/x")), Json::object(), temp)));
+  EXPECT_TRUE(applied);
+  EXPECT_TRUE(server_.requests().empty());
+  const auto last = entries().back();
+  EXPECT_EQ(text(last, "op"), "delete");
+  EXPECT_EQ(text(last, "endpoint"), QStringLiteral("/opponents/") + temp);
+}
+
+TEST_F(OfflineWriteTest, AnEmployeeDeletionWithoutAConnectionIsQueuedAsTheEmployeeDelete) {
+  setOnline(false);
+  bool applied = false;
+  const auto result = runSync(OfflineWrite::remove<Json>(post(QStringLiteral("/employee/delete"), Json::object()),
+                                                         Json{{"id", 4}}, [&] { applied = true; }));
+  EXPECT_FALSE(result.synced);
+  EXPECT_TRUE(applied);
+  const Json row = entries().front();
+  EXPECT_EQ(text(row, "endpoint"), "/employee/delete");
+  EXPECT_EQ(text(row, "entity_type"), "employee");
+  EXPECT_EQ(text(row, "http_method"), "DELETE");
+  EXPECT_EQ(text(row, "op"), "delete");
+}
+
+}  // namespace
+}  // namespace corvel

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "corvel/core/database/sql.h"
+#include "tests/database/account_store_fixture.h"
+#include "tests/sync/sync_fixture.h"
+
+namespace corvel {
+namespace {
+
+using testing::CannedAnswer;
+using testing::RecordedRequest;
+using testing::RecordServer;
+using testing::runSync;
+using testing::SyncTest;
+using testing::with;
+
+class SyncManagerTest : public SyncTest {
+ protected:
+  static QString queue(const QString& endpoint, const char* type, const Json& payload,
+                       EnqueueOptions options = EnqueueOptions()) {
+    return OutboxService::enqueue(endpoint, QLatin1String(type), payload, std::move(options));
+  }
+  static EnqueueOptions update() { return EnqueueOptions().withOp(QStringLiteral("update")); }
+  QStringList paths() const {
+    QStringList list;
+    for (const auto& request : server_.requests()) list << request.method + QLatin1Char(' ') + request.path;
+    return list;
+  }
+  static QString nextAttemptIn(const Json& row) { return text(row, "next_attempt_at"); }
+  QString secondsAhead(int seconds) const { return OutboxService::timestamp(clock_.now().addSecs(seconds)); }
+  QString daysAhead(int days) const { return OutboxService::timestamp(clock_.now().addDays(days)); }
+};
+
+TEST_F(SyncManagerTest, ACaseAndItsSessionCreatedOfflineReachTheServerInOnePassUnderServerIds) {
+  RecordServer records(server_, true);
+  const QString caseTemp = queue(QStringLiteral("/cases"), "case", Json{{"title", "ق"}});
+  const QString sessionTemp = queue(QStringLiteral("/add/session"), "session",
+                                    Json{{"case_id", caseTemp.toStdString()},
+                                         {"parts", Json::array({Json{{"of", caseTemp.toStdString()}}})},
+                                         {"note", "tmp_note"}});
+  sql::insert(db(), QStringLiteral("cases"), with(testing::seedCase(caseTemp), Json{{"sync_status", "pending"}}));
+  sql::insert(db(), QStringLiteral("sessions"),
+              with(testing::seedSession(sessionTemp), Json{{"case_id", caseTemp.toStdString()}}));
+  QSignalSpy states(&manager(), &OfflineSyncManager::syncState);
+
+  flush();
+  EXPECT_EQ(paths(), (QStringList{"POST /api/cases", "POST /api/add/session"}));
+  const Json sent = server_.requests().back().json();
+  EXPECT_EQ(sent["case_id"], "100");
+  EXPECT_EQ(sent["parts"][0]["of"], "100");  // at every depth
+  EXPECT_EQ(sent["note"], "tmp_note");        // a user's text goes as typed
+  EXPECT_EQ(server_.requests().front().header("Authorization"), "Bearer sync-token");
+  EXPECT_EQ(serverIds("cases"), (QStringList{"100"}));
+  EXPECT_EQ(serverIds("sessions"), (QStringList{"101"}));
+  EXPECT_EQ(sql::scalar(db(), QStringLiteral("SELECT case_id FROM sessions"))->toString(), QStringLiteral("100"));
+  EXPECT_TRUE(entries().empty());
+  EXPECT_EQ(OutboxService::resolve(sessionTemp), QStringLiteral("101"));
+  EXPECT_EQ(refreshes_, (QList<RefreshType>{RefreshType::caseEntity, RefreshType::session}));
+  EXPECT_EQ(states.size(), 2);  // work began, flush ended
+  // Each write carried its own key.
+  EXPECT_EQ(records.keys().size(), 2);
+}
+
+TEST_F(SyncManagerTest, AChildQueuedBeforeItsParentWaitsForTheNextPass) {
+  RecordServer records(server_, true);
+  const QDateTime start = clock_.now();
+  clock_.set(start.addSecs(60));
+  const QString caseTemp = OutboxService::newTempServerId();
+  queue(QStringLiteral("/add/court_officer_reports"), "court_officer_report", Json::object(),
+        EnqueueOptions().withParentRefs({ParentRef{"case_id", caseTemp}}));
+  clock_.set(start);  // the clock was set back before the parent was queued
+  const QString realCase = queue(QStringLiteral("/cases"), "case", Json::object());
+  sql::run(db(), QStringLiteral("UPDATE pending_mutations SET temp_server_id = ? WHERE temp_server_id = ?"),
+           {caseTemp, realCase});
+  // Make the report sort first.
+  sql::run(db(), QStringLiteral("UPDATE pending_mutations SET created_at = ? WHERE entity_type = 'court_officer_report'"),
+           {OutboxService::timestamp(start.addSecs(-60))});
+
+  flush();
+  EXPECT_EQ(paths(), (QStringList{"POST /api/cases", "POST /api/add/court_officer_reports"}));
+  EXPECT_EQ(server_.requests().back().json()["case_id"], "100");
+  EXPECT_TRUE(entries().empty());
+}
+
+// One failing write ahead of one that would succeed; what the failure does to both.
+TEST_F(SyncManagerTest, FailuresBackOffOrParkAndOnlyAMissingAnswerEndsTheFlush) {
+  struct Case {
+    const char* name;
+    std::optional<CannedAnswer> answer;  // none: the server never answers in time
+    int attemptsBefore;
+    std::optional<int> backoffSeconds;  // none: parked
+    bool secondSent;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"server error", CannedAnswer::json(500, Json{{"message", "خطأ"}}), 0, 5, true, "خطأ"},
+      {"rate limited, third try", CannedAnswer::json(429, Json{{"message", "مهلاً"}}), 2, 20, true, "مهلاً"},
+      {"unavailable, eighth try", CannedAnswer::json(503, Json::object()), 7, std::nullopt, true, nullptr},
+      {"validation", CannedAnswer::json(422, Json{{"message", "بيانات"}, {"errors", {{"name", {"أ", "ب"}}, {"n", 5}}}}),
+       0, std::nullopt, true, "بيانات\nأ\nب\n5"},
+      {"forbidden", CannedAnswer::json(403, Json{{"message", "ممنوع"}}), 0, std::nullopt, true, "ممنوع"},
+      {"refused answer", CannedAnswer::json(200, Json{{"success", false}, {"message", "مرفوض"}}), 0, std::nullopt, true,
+       "مرفوض"},
+      {"refused without message", CannedAnswer::json(200, Json::array()), 0, std::nullopt, true, "فشل المزامنة"},
+      {"created without id", CannedAnswer::json(200, Json{{"success", "success"}}), 0, std::nullopt, true,
+       "لم يُرجع الخادم معرّفاً"},
+      {"no answer, fourth try", std::nullopt, 3, 40, false, nullptr},
+  };
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 150});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql::run(db(), QStringLiteral("DELETE FROM pending_mutations"));
+    server_.clearRequests();
+    RecordServer records(server_, true);
+    const QString first = queue(QStringLiteral("/opponents"), "opponent", Json::object());
+    queue(QStringLiteral("/cases"), "case", Json::object());
+    sql::run(db(), QStringLiteral("UPDATE pending_mutations SET attempts = ? WHERE temp_server_id = ?"),
+             {c.attemptsBefore, first});
+    records.before = [&c](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+      if (request.path != QLatin1String("/api/opponents")) return std::nullopt;
+      if (c.answer) return c.answer;
+      return CannedAnswer::json(200, Json{{"status", true}, {"data", {{"id", 1}}}}, 800);
+    };
+
+    flush();
+    const Json failed = entry(idOfTemp(first));
+    EXPECT_EQ(text(failed, "status"), "failed");
+    EXPECT_EQ(failed["attempts"], c.attemptsBefore + 1);
+    EXPECT_EQ(nextAttemptIn(failed), c.backoffSeconds ? secondsAhead(*c.backoffSeconds) : daysAhead(3650));
+    if (c.error) EXPECT_EQ(text(failed, "last_error"), QString::fromUtf8(c.error));
+    EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases")).size(), c.secondSent ? 1u : 0u);
+    // A parked write is listed among the rejected ones.
+    EXPECT_EQ(OutboxService::rejected().size(), c.backoffSeconds ? 0 : 1);
+    server_.handler = nullptr;
+    settle();
+  }
+}
+
+TEST_F(SyncManagerTest, BackOffDoublesFromFiveSecondsUpToAnHour) {
+  const int expected[] = {5, 10, 20, 40, 80, 160, 320, 640, 1280, 2560, 3600, 3600};
+  for (int attempts = 0; attempts < 12; ++attempts)
+    EXPECT_EQ(OfflineSyncManager::backoffSeconds(attempts), expected[attempts]) << attempts;
+  EXPECT_EQ(OfflineSyncManager::backoffSeconds(-1), 5);
+}
+
+TEST_F(SyncManagerTest, NoAnswerAtTheSecondOfFiveLeavesTheRestAndKeepsTheDoneEntryUntilAFlushCompletes) {
+  RecordServer records(server_, true);
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 150});
+  QList<qint64> ids;
+  for (int i = 0; i < 5; ++i) ids << idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", i}}));
+  sql::run(db(), QStringLiteral("UPDATE pending_mutations SET attempts = 2 WHERE id = ?"), {ids[1]});
+  records.before = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+    if (request.json()["n"] != 1) return std::nullopt;
+    return CannedAnswer::json(200, Json{{"status", true}}, 800);
+  };
+  flush();
+  EXPECT_EQ(text(entry(ids[0]), "status"), "done");
+  EXPECT_EQ(nextAttemptIn(entry(ids[1])), secondsAhead(20));
+  for (int i = 2; i < 5; ++i) {
+    EXPECT_EQ(text(entry(ids[i]), "status"), "pending");
+    EXPECT_EQ(entry(ids[i])["attempts"], 0);
+  }
+  records.before = nullptr;
+  ApiHelper::setTimeoutsForTesting(std::nullopt);
+  runSync(manager().flushNow());  // the connection came back: the back-off is lifted
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(SyncManagerTest, AKindWithoutAReplayerIsParked) {
+  queue(QStringLiteral("/notifications/3/read"), "notification", Json::object(), update());
+  flush();
+  const Json row = entries().front();
+  EXPECT_EQ(text(row, "last_error"), "no replay handler for notification");
+  EXPECT_EQ(nextAttemptIn(row), daysAhead(3650));
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(SyncManagerTest, WithoutAConnectionTheFlushEndsAtOnceAndMarksNothing) {
+  queue(QStringLiteral("/opponents"), "opponent", Json::object());
+  setOnline(false);
+  QSignalSpy states(&manager(), &OfflineSyncManager::syncState);
+  flush();
+  EXPECT_EQ(states.size(), 1);
+  EXPECT_EQ(text(entries().front(), "status"), "pending");
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(SyncManagerTest, EndpointsAreResolvedBeforeUpdatesAndDeletesGoOut) {
+  RecordServer records(server_, true);
+  OutboxService::recordMapping(QStringLiteral("opponent"), QStringLiteral("tmp_5_1"), QStringLiteral("77"));
+  queue(QStringLiteral("/opponents/tmp_5_1"), "opponent", Json{{"id", "tmp_5_1"}},
+        EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")));
+  queue(QStringLiteral("/opponents/tmp_5_1/edit"), "opponent", Json{{"name", "ن"}},
+        update().withMethod(QStringLiteral("PUT")));
+  queue(QStringLiteral("/cases/5/close"), "case", Json::object(), update());
+  records.before = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+    if (request.method == QLatin1String("DELETE")) return CannedAnswer::json(404, Json{{"message", "غير موجود"}});
+    return std::nullopt;
+  };
+  flush();
+  EXPECT_EQ(paths(), (QStringList{"DELETE /api/opponents/77", "PUT /api/opponents/77/edit", "POST /api/cases/5/close"}));
+  EXPECT_EQ(server_.requests().front().json()["id"], "77");
+  EXPECT_TRUE(entries().empty());  // a 404 on a delete: gone already
+}
+
+TEST_F(SyncManagerTest, AnEndpointWhoseParentIsNotOnTheServerBacksOffAndEndsTheFlush) {
+  queue(QStringLiteral("/opponents/tmp_5_2"), "opponent", Json::object(), update());
+  queue(QStringLiteral("/opponents"), "opponent", Json::object());
+  flush();
+  const Json row = entries().front();
+  EXPECT_EQ(text(row, "last_error"), "parent not synced yet");
+  EXPECT_EQ(nextAttemptIn(row), secondsAhead(5));
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(SyncManagerTest, AnAttachmentMissingAtReplayParksTheWriteWithNothingSent) {
+  RecordServer records(server_, true);
+  const QString picked = userFile(QStringLiteral("p.pdf"));
+  queue(QStringLiteral("/add/case_doc"), "case_document", Json::object(),
+        EnqueueOptions().withFiles({OutboxFile{"file", picked, std::nullopt}}));
+  for (const QString& copy : outboxFiles()) QFile::remove(copy);
+  flush();
+  EXPECT_TRUE(server_.requests().empty());
+  const auto rejected = OutboxService::rejected();
+  ASSERT_EQ(rejected.size(), 1);
+  EXPECT_EQ(rejected.front().lastError, QStringLiteral("الملف المرفق غير موجود: p.pdf"));
+  EXPECT_TRUE(QFileInfo::exists(picked));
+}
+
+TEST_F(SyncManagerTest, AMultipartReplaySendsTheFieldsAsTextAndTheFileAndThenDeletesTheCopy) {
+  RecordServer records(server_, true);
+  queue(QStringLiteral("/add/case_doc"), "case_document",
+        Json{{"case_id", 4}, {"tags", Json::array({"a", "b"})}, {"gone", nullptr}, {"title", "عقد"}},
+        EnqueueOptions().withFiles(
+            {OutboxFile{"file", userFile(QStringLiteral("a.pdf"), "AAA"), std::nullopt},
+             OutboxFile{"file", userFile(QStringLiteral("b.pdf"), "BBB"), QStringLiteral("عقد.pdf")}}));
+  flush();
+  ASSERT_EQ(server_.requests().size(), 1u);
+  const QByteArray body = server_.requests().front().body;
+  EXPECT_EQ(testing::formField(body, "case_id"), "4");
+  EXPECT_EQ(testing::formField(body, "tags"), R"(["a","b"])");
+  EXPECT_EQ(testing::formField(body, "title"), "عقد");
+  EXPECT_FALSE(body.contains("name=\"gone\""));
+  // Two files under one field: the later one is sent.
+  EXPECT_TRUE(body.contains("BBB"));
+  EXPECT_FALSE(body.contains("AAA"));
+  EXPECT_TRUE(entries().empty());
+  EXPECT_TRUE(outboxFiles().isEmpty());
+}
+
+TEST_F(SyncManagerTest, ServerIdsAreFoundWhereverTheAnswersPutThem) {
+  struct Case {
+    Json answer;
+    const char* id;
+  };
+  const Case cases[] = {
+      {Json{{"status", true}, {"data", {{"id", 5}}}}, "5"},
+      {Json{{"status", true}, {"data", {{"data", {{"id", 7}}}}}}, "7"},
+      {Json{{"status", true}, {"data", {{"id", 3}, {"data", {{"id", 7}}}}}}, "3"},
+      {Json{{"status", true}, {"data", {{"cases", Json::array({Json{{"id", 12}}})}}}}, "12"},
+      {Json{{"status", true}, {"id", "s9"}}, "s9"},
+      {Json{{"success", "success"}}, ""},
+      {Json{{"status", true}, {"data", nullptr}, {"id", 4}}, "4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(extractServerId(c.answer), QString::fromUtf8(c.id)) << c.answer.dump();
+}
+
+TEST_F(SyncManagerTest, AnEmployeeCreateTakesTheEmployeeId) {
+  server_.onJson("POST", "/api/add/employee", 200, Json{{"status", true}, {"data", {{"id", 5}, {"employee_id", 31}}}});
+  const QString temp = queue(QStringLiteral("/add/employee"), "employee", Json{{"name", "م"}});
+  flush();
+  EXPECT_EQ(OutboxService::resolve(temp), QStringLiteral("31"));
+  EXPECT_EQ(refreshes_, (QList<RefreshType>{RefreshType::all}));
+}
+
+TEST_F(SyncManagerTest, TheTriggersFlushWhenTheConnectionReturnsAndOnTheTimer) {
+  RecordServer records(server_, true);
+  setOnline(false);
+  const QString temp = queue(QStringLiteral("/opponents"), "opponent", Json::object());
+  OutboxService::markFailed(idOfTemp(temp), QStringLiteral("x"), secondsAhead(600));
+  settle();
+  manager().start();
+  manager().start();  // once
+  connectivity_->change({ConnectionKind::ethernet});
+  testing::waitUntil([&] { return entries().empty(); });
+  EXPECT_EQ(records.appliedTotal(), 1);
+
+  manager().stop();
+  manager().setFlushPeriodForTesting(30);
+  manager().start();
+  queue(QStringLiteral("/opponents"), "opponent", Json::object());
+  testing::waitUntil([&] { return entries().empty(); });
+  EXPECT_EQ(records.appliedTotal(), 2);
+  manager().stop();
+}
+
+// Signed out and into another account while a write was on its way: the flush writes nothing into
+// the other account's file, whose entry has the same id; the first account's write goes out again,
+// under its key, when that account is back.
+TEST_F(SyncManagerTest, AFlushThatOutlivesItsAccountTouchesNothingOfTheNext) {
+  RecordServer records(server_, true);
+  records.delays[1] = 300;
+  const QString firstTemp = queue(QStringLiteral("/opponents"), "opponent", Json{{"of", "A"}});
+  const QString firstKey = text(entries().front(), "local_uuid");
+  const QString first = DbManager::openUserIdentifier().value();
+  const qint64 firstId = idOfTemp(firstTemp);
+
+  const auto running = testing::launch(manager().flush());
+  testing::waitUntil([&] { return !server_.requests().empty(); });
+  DbManager::closeUser();
+  DbManager::initUser(QStringLiteral("other@office.test"));
+  const QString otherTemp = queue(QStringLiteral("/opponents"), "opponent", Json{{"of", "B"}});
+  ASSERT_EQ(idOfTemp(otherTemp), firstId);
+  testing::waitUntil([&] { return running->done; });
+  EXPECT_FALSE(running->error);
+  const Json other = entries().front();
+  EXPECT_EQ(text(other, "status"), "pending");
+  EXPECT_EQ(other["attempts"], 0);
+  EXPECT_EQ(OutboxService::resolve(firstTemp), std::nullopt);
+  EXPECT_EQ(records.appliedTotal(), 1);
+
+  sql::run(db(), QStringLiteral("DELETE FROM pending_mutations"));
+  DbManager::closeUser();
+  DbManager::initUser(first);
+  EXPECT_EQ(text(entries().front(), "status"), "syncing");
+  flush();
+  EXPECT_TRUE(entries().empty());
+  EXPECT_EQ(records.applied(firstKey.toUtf8()), 1);
+  EXPECT_EQ(OutboxService::resolve(firstTemp), QStringLiteral("100"));
+}
+
+}  // namespace
+}  // namespace corvel
