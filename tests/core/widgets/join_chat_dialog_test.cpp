@@ -98,6 +98,7 @@ class JoinChatDialogTest : public ::testing::Test {
 
 TEST_F(JoinChatDialogTest, ShowsASpinnerWhileLoadingAndAnErrorWithARetry) {
   rig_.scripts->gate = std::make_shared<JoinGate>();
+  rig_.scripts->results.push_front(joinFailed<JoinChatScriptModel>(QStringLiteral("الخادم لا يرد")));
   rig_.scripts->results.push_front(joinFailed<JoinChatScriptModel>(QStringLiteral("تعذّر الوصول للخادم")));
   auto started = launch(rig_.chat->start());
   JoinChatDialog* dialog = open();
@@ -111,10 +112,18 @@ TEST_F(JoinChatDialogTest, ShowsASpinnerWhileLoadingAndAnErrorWithARetry) {
   EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("statePanelMessage"))->text(), QStringLiteral("تعذّر الوصول للخادم"));
   testing::saveSnapshot(dialog, QStringLiteral("join-chat-error"));
 
+  // A retry that fails again shows the new message.
+  click(dialog->findChild<QPushButton*>(QStringLiteral("state-panel-retry")));
+  testing::settleLayouts();
+  EXPECT_EQ(rig_.scripts->calls, 2);
+  QStringList messages;
+  for (QLabel* label : dialog->findChildren<QLabel*>(QStringLiteral("statePanelMessage"))) messages << label->text();
+  EXPECT_EQ(messages, QStringList{"الخادم لا يرد"});
+
   click(dialog->findChild<QPushButton*>(QStringLiteral("state-panel-retry")));
   waitUntil([&] { return std::holds_alternative<JoinChatReady>(rig_.chat->state()) && !rig_.ready().options.isEmpty(); });
   testing::settleLayouts();
-  EXPECT_EQ(rig_.scripts->calls, 2);
+  EXPECT_EQ(rig_.scripts->calls, 3);
   EXPECT_EQ(bubbleTexts(dialog), (QStringList{"أهلاً بيك في شبكة التعاون.", "اختار رقم من دول:"}));
   EXPECT_EQ(subtitle(dialog), QStringLiteral("الترحيب"));
 }

@@ -412,7 +412,12 @@ void JoinChatDialog::render(bool fresh) {
 }
 
 void JoinChatDialog::showError(const QString& message) {
-  delete errorPanel_;
+  // A retry that fails at once arrives here while its button is still sending "clicked".
+  if (errorPanel_) {
+    errorPanel_->hide();
+    errorPanel_->setParent(nullptr);
+    errorPanel_->deleteLater();
+  }
   QPointer<JoinChatCubit> chat = chat_;
   errorPanel_ = new dw::StatePanel(
       QStringLiteral("تعذّر فتح الشات"), message,
@@ -492,8 +497,14 @@ void JoinChatDialog::rebuildOptions(const JoinChatReady& ready) {
   if (ready.options == shownOptions_) return;
   shownOptions_ = ready.options;
   QLayout* layout = optionsBlock_->layout();
+  // A pick publishes while its button is still sending "clicked": the old buttons leave the
+  // dialog now and are deleted once that signal has returned.
   while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
+    if (QWidget* old = item->widget()) {
+      old->hide();
+      old->setParent(nullptr);
+      old->deleteLater();
+    }
     delete item;
   }
   for (const JoinChatOptionRef& option : ready.options) {
