@@ -4,7 +4,9 @@
 //                       at 1440 by 900 on "cases" with the chip "الكل"), until the list viewport
 //                       is painted into an image;
 //   c_search_keystroke  one keystroke in the list's search field that matches about half of the
-//                       rows, repaint included.
+//                       rows, repaint included;
+//   d_next_record       Down or Up in the list, and the next pass of the event loop, in which the
+//                       detail panel of the newly selected case is built (its information tab).
 // Every iteration reads the file again. The last line is "ratio: " and b / a.
 //
 // The cases' local store is not in the tree yet, so b reads the table here with the same
@@ -30,6 +32,7 @@
 #include "corvel/core/utils/app_paths.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/office_pages/detail_panel.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
@@ -182,6 +185,21 @@ void c_search_keystroke(benchmark::State& state) {
   }
 }
 
+void d_next_record(benchmark::State& state) {
+  QListView* list = bench->board->listView();
+  list->setFocus();
+  int built = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    const int builds = bench->board->detailPanel()->builds();
+    QTest::keyClick(list, rounds % 2 ? Qt::Key_Up : Qt::Key_Down);
+    QApplication::processEvents();
+    built += bench->board->detailPanel()->builds() > builds ? 1 : 0;
+    ++rounds;
+  }
+  state.counters["detail_built"] = rounds ? double(built) / rounds : 0;
+}
+
 // Keeps each benchmark's time per iteration for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -255,6 +273,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("a_sql_scan", a_sql_scan)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("b_rows_to_board", b_rows_to_board)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("c_search_keystroke", c_search_keystroke)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("d_next_record", d_next_record)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,14 +1,18 @@
 #include "corvel/app/feature_rows.h"
 
 #include "corvel/app/feature_rows_employees.h"
+#include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/employees/presentation/employee_rows.h"
+#include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 
 namespace corvel {
 
 namespace {
 const QString kNotLinked = QStringLiteral("هذا القسم لم يُربط بعد");
+
+std::shared_ptr<JudicialUseCases> judicialUseCases() { return di::Registry::instance().get<JudicialUseCases>(); }
 
 QList<Json> employeeRows(const QList<EmployeeModel>& employees) {
   QList<Json> rows;
@@ -33,19 +37,33 @@ QCoro::Task<QList<Json>> savedEmployees(LocalEmployees local) { co_return employ
 
 }  // namespace feature_rows
 
-// The sources join as their use cases are registered: "judicial" and "judicialAgendas" (judicial
-// use cases), "activity" (activity use cases), "worksheetEmployees" (worksheet use cases, through
-// unwrapResult) and "employees" (feature_rows::employees and savedEmployees over the employees use
-// cases). Until then those ids answer like any other.
+// The sources join as their use cases are registered: "activity" (activity use cases),
+// "worksheetEmployees" (worksheet use cases, through unwrapResult) and "employees"
+// (feature_rows::employees and savedEmployees over the employees use cases). Until then those ids
+// answer like any other.
 
 QCoro::Task<QList<Json>> featureRows(QString screenId) {
-  (void)screenId;
+  if (screenId == QStringLiteral("judicial")) {
+    // Held for the whole await: the registry keeps the singleton, but a task must not rely on it.
+    const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();
+    co_return co_await judicial->distributions();
+  }
+  if (screenId == QStringLiteral("judicialAgendas")) {
+    const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();
+    co_return co_await judicial->agendas();
+  }
   throw WorkspaceActionException(kNotLinked);
-  co_return {};
 }
 
 QCoro::Task<QList<Json>> featureSavedRows(QString screenId) {
-  (void)screenId;
+  if (screenId == QStringLiteral("judicial")) {
+    const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();
+    co_return co_await judicial->savedDistributions();
+  }
+  if (screenId == QStringLiteral("judicialAgendas")) {
+    const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();
+    co_return co_await judicial->savedAgendas();
+  }
   co_return {};
 }
 

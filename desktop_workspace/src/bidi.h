@@ -7,5 +7,8 @@
 namespace desktop_workspace {
 
 QString isolate(const QString& text);
+// Every run of digits joined by "-", "/", ":", "." or "," (dates, times, amounts), with a leading
+// minus, isolated: a bare "2026-12-15" inside Arabic would otherwise be shown back to front.
+QString isolateNumbers(const QString& text);
 
 }  // namespace desktop_workspace

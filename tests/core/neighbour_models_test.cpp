@@ -178,5 +178,24 @@ TEST(JudicialModels, IdsParsedFromTextAndTextForms) {
   EXPECT_FALSE(details.additions.has_value());
 }
 
+TEST(JudicialModels, CaseCircuitIsStrictOnItsFirstTextsAndTolerantOnTheRest) {
+  const auto c = JudicialDistribution::fromJson(
+      parse(R"({"id": " 12", "year": "2024", "court_name": null, "judge_name": 7, "notes": null, "previous_id": 3})"));
+  EXPECT_EQ(c.id, 12);
+  EXPECT_EQ(c.courtName, QString());
+  EXPECT_EQ(c.judgeName, QStringLiteral("7"));
+  EXPECT_EQ(c.previousId, QStringLiteral("3"));
+  EXPECT_FALSE(c.notes.has_value());
+  const Json written = c.toJson();
+  ASSERT_EQ(written.size(), 23u);
+  EXPECT_EQ(written.begin().key(), "id");
+  EXPECT_EQ((--written.end()).key(), "additions");
+  EXPECT_EQ(dump(JudicialDistribution::fromJson(written).toJson()), dump(written));
+  // A case without the key reads an empty circuit; a number where a strict text stands fails the case.
+  EXPECT_EQ(JudicialDistribution::fromJson(Json()).id, 0);
+  EXPECT_EQ(JudicialDistribution::fromJson(parse(R"({"id": 4.5})")).id, 0);
+  EXPECT_THROW(JudicialDistribution::fromJson(parse(R"({"week": 2})")), JsonFormatError);
+}
+
 }  // namespace
 }  // namespace corvel

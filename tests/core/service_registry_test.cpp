@@ -300,11 +300,14 @@ std::vector<RegistrationInfo> cooperationRows() {
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  // The frame's content source first, the cooperation services, then the content use cases.
+  // The archive, the frame's content source, the cooperation services, then the content use cases.
   std::vector<RegistrationInfo> expected{
+      {QStringLiteral("corvel::ArchiveUseCases"), Lifetime::lazySingleton, {}},
+      {QStringLiteral("corvel::ArchivedItemsCubit"), Lifetime::factoryWithParameter, QStringLiteral("corvel::ArchiveKind")},
       {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}}};
   for (const auto& row : cooperationRows()) expected.push_back(row);
-  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases"})
+  for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
+                           "corvel::JudicialUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }

@@ -236,5 +236,24 @@ TEST(JudicialMappers, AgendaTypeDefaultsAndDistributionsTravel) {
             json::dump(distribution.toJson()));
 }
 
+TEST(JudicialMappers, BatchValuesAreTheRowsValuesColumnByColumn) {
+  const auto circuit = JudicialDistributionModel::fromJson(
+      parse(R"({"id": 6, "court_number": "3", "court_name": "محكمة", "week": "2", "period": null, "updated_at": "u"})"));
+  const QString at = QStringLiteral("2026-12-14T12:00:00.000");
+  JudicialDistributionCollection row = JudicialDistributionMapper::toCollection(circuit);
+  row.cachedAt = QDateTime::fromString(at, Qt::ISODateWithMs);
+  const Json map = row.toMap();
+  const QStringList& columns = JudicialDistributionCollection::writtenColumns();
+  const QVariantList values = JudicialDistributionMapper::toWrittenValues(circuit, at);
+  ASSERT_EQ(columns.size(), qsizetype(map.size()));  // every column of the row but the local id
+  ASSERT_EQ(values.size(), columns.size());
+  for (int i = 0; i < columns.size(); ++i) {
+    const Json& expected = map.at(json::toStd(columns[i]));
+    // A null text would bind SQL null, which the table's NOT NULL columns refuse.
+    EXPECT_EQ(values[i].toString().isNull(), expected.is_null()) << columns[i].toStdString();
+    if (!expected.is_null()) EXPECT_EQ(values[i].toString(), json::textForm(expected)) << columns[i].toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace corvel

@@ -331,7 +331,7 @@ TEST_F(BoardTest, TappingACardSelectsItAndTheFirstDegreeButtonAppeals) {
   ASSERT_GE(row, 0);
   clickItem(row, cardCentre(row));
   EXPECT_EQ(board->model().state().selectedIndex, 1);
-  EXPECT_EQ(find<QLabel>("office-detail-title")->text(), QStringLiteral("Gamma debt"));
+  EXPECT_EQ(find<QLabel>("office-detail-title")->property("value").toString(), QStringLiteral("Gamma debt"));
   EXPECT_TRUE(board->listModel()->data(board->listModel()->index(row), RecordListModel::SelectedRole).toBool());
 
   // Case 3 is a settlement with an outcome: it offers the first degree.
@@ -418,7 +418,7 @@ TEST_F(BoardTest, ABoardOpenedAgainComesBackFromThePageMemory) {
 
   show(config);
   EXPECT_EQ(board->model().state().selectedIndex, 2);
-  EXPECT_EQ(find<QLabel>("office-detail-title")->text(), QStringLiteral("Name 1002"));
+  EXPECT_EQ(find<QLabel>("office-detail-title")->property("value").toString(), QStringLiteral("Name 1002"));
 }
 
 TEST_F(BoardTest, AnotherScreenStartsWithAnEmptySearch) {

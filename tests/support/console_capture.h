@@ -1,5 +1,6 @@
 #pragma once
-// Collects the diagnostic lines ("✅", "⚠️", "❌") printed to the console while it lives.
+// Collects the diagnostic lines ("✅", "⚠️", "❌", and the progress lines of the judicial syncs,
+// "🏛️" and "📅") printed to the console while it lives.
 
 #include <QStringList>
 #include <QtGlobal>
@@ -37,7 +38,8 @@ class ConsoleCapture {
  private:
   static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (message.startsWith(QStringLiteral("✅")) || message.startsWith(QStringLiteral("⚠️")) ||
-        message.startsWith(QStringLiteral("❌")))
+        message.startsWith(QStringLiteral("❌")) || message.startsWith(QStringLiteral("🏛️")) ||
+        message.startsWith(QStringLiteral("📅")))
       lines() << message;
   }
   QtMessageHandler previous_ = nullptr;

@@ -91,4 +91,76 @@ inline Json clientRow(QRandomGenerator& random, int id) {
   return row;
 }
 
+// The details a cases page composes for a case: its row with the degrees' sessions, expert
+// sessions, parties, works, reports, finance and circuit added, marked live.
+inline Json caseDetails(const Json& row, const QDate& today) {
+  Json detail = row;
+  QRandomGenerator random(quint32(std::stoi(row.value("id", std::string("1")))));
+  auto day = [&today](int offset) { return today.addDays(offset).toString(Qt::ISODate).toStdString(); };
+  const bool active = row.value("status", std::string("نشطة")) == "نشطة";
+  Json sessions = Json::array();
+  const int count = 4 + random.bounded(3);
+  for (int i = 0; i < count; ++i) {
+    Json session = Json::object();
+    session["id"] = 100 + i;
+    session["date"] = day(-14 * (count - 1 - i) + (active ? 0 : -7));
+    session["time"] = i % 2 ? "11:30" : "09:00";
+    session["type"] = "جلسة محكمة";
+    session["agenda"] = std::string(pick(random, {"نظر الدعوى", "تقديم مذكرة دفاع", "سماع الشهود", "المرافعة"}));
+    const bool last = i == count - 1;
+    if (!last || !active) {
+      // The last decision is the case's own outcome, so the key facts and the next steps agree.
+      const auto outcome = row.find("outcome");
+      const Json judgement = outcome != row.end() && outcome->is_string() ? *outcome : Json("حكم برفض الدعوى");
+      session["decision"] = last ? judgement : Json(pick(random, {"تأجيل للإعلان", "تأجيل للاطلاع", "تأجيل للمستندات"}));
+      session["status"] = "منتهية";
+    } else {
+      session["status"] = "مجدولة";
+      session["requirements"] = "إحضار أصل عقد الإيجار وإيصالات السداد";
+    }
+    if (i == 1) session["notes"] = "حضر الخصم بوكيل وطلب أجلًا للاطلاع.";
+    sessions.push_back(session);
+  }
+  detail["sessions"] = sessions;
+  detail["prev_date"] = sessions[std::size_t(count - 2)]["date"];
+  detail["next_date"] = sessions[std::size_t(count - 1)]["date"];
+  Json expert = Json::object();
+  expert["id"] = 7;
+  expert["date"] = day(-30);
+  expert["expert_name"] = "م. " + personName(random);
+  expert["expert_place"] = "مكتب خبراء وزارة العدل بالجيزة";
+  expert["expert_work_days"] = "الأحد والثلاثاء";
+  expert["outgoing_number"] = "1452";
+  expert["outgoing_date"] = day(-40) + " 10:00:00";
+  expert["Mission"] = "معاينة العين محل النزاع وبيان حالتها";
+  expert["outcome"] = "إيداع التقرير";
+  detail["expertSessions"] = Json::array({expert});
+  detail["clients"] = Json::array({Json{{"id", 12}, {"name", row.value("client", std::string("موكل"))},
+                                        {"type", row.value("client_type", std::string("individual")) == "company" ? "شركة" : "فرد"},
+                                        {"role", row.value("client_subject", std::string("مدعي"))},
+                                        {"phone", "01012345678"}}});
+  detail["opponents"] = Json::array({Json{{"id", 31}, {"name", row.value("opponent", std::string("خصم"))},
+                                          {"role", row.value("opponent_subject", std::string("مدعى عليه"))},
+                                          {"address", "15 شارع التحرير، الدقي"}}});
+  detail["tasks"] = Json::array({Json{{"id", 41}, {"administrative_work_name", "استخراج شهادة من الجدول"},
+                                      {"work_date", day(-3)}, {"execution_place", "قلم الكتاب"}, {"work_type", "extraction"},
+                                      {"client_name", row.value("client", std::string())}, {"is_dane", "تم استخراج الشهادة"}},
+                                 Json{{"id", 42}, {"administrative_work_name", "إعلان صحيفة الاستئناف"},
+                                      {"work_date", day(4)}, {"requirements", "صورة رسمية من الحكم"}, {"is_dane", "0"}}});
+  detail["court_officer_reports"] = Json::array({Json{{"id", 51}, {"notice_type", "إعلان بالجلسة"},
+                                                      {"notice_number", "3321"}, {"court_department", "محضرين الدقي"},
+                                                      {"delivery_date", day(-9)}, {"is_dane", "0"}}});
+  detail["finance"] = Json{{"totalBilled", 15000}, {"totalPaid", "9500.5"}, {"pendingAmount", 5499.5},
+                           {"lastPayment", Json{{"amount", 2500}, {"date", day(-6) + " 12:10:00"}, {"method", "تحويل بنكي"}}},
+                           {"payments", Json::array({Json{{"amount", 7000}, {"date", day(-60)}, {"method", "نقدًا"}},
+                                                     Json{{"amount", 2500}, {"created_at", day(-6) + " 12:10:00"},
+                                                          {"method", "تحويل بنكي"}}})},
+                           {"clientsBreakdown", Json::array({Json{{"client_name", row.value("client", std::string())},
+                                                                  {"paid", 9500.5}, {"fees", 15000}, {"pending", 5499.5}}})}};
+  detail["subject"] = "المطالبة بفسخ عقد الإيجار والإخلاء والتسليم مع إلزام المدعى عليه بالمصروفات.";
+  detail["notes"] = "الموكل يفضل التواصل صباحًا، ونسخة العقد الأصلية في ملف المكتب.";
+  detail["_live_details"] = true;
+  return detail;
+}
+
 }  // namespace corvel::seeded

@@ -133,6 +133,23 @@ qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Con
   return query.lastInsertId().toLongLong();
 }
 
+InsertStatement::InsertStatement(const QSqlDatabase& db, const QString& table, const QStringList& columns,
+                                 Conflict conflict)
+    : query_(db) {
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  columnCount_ = int(columns.size());
+  statement_ = conflictClause(conflict) + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  query_.setForwardOnly(true);
+  if (!query_.prepare(statement_)) fail(query_.lastError(), statement_);
+}
+
+void InsertStatement::run(const QVariantList& values) {
+  for (int i = 0; i < columnCount_; ++i) query_.bindValue(i, i < values.size() ? values[i] : QVariant());
+  if (!query_.exec()) fail(query_.lastError(), statement_);
+}
+
 int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
            const QVariantList& whereArgs) {
   QStringList sets;

@@ -45,6 +45,23 @@ std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement,
 // program's own names, never outside input). Returns the new row id.
 qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Conflict conflict = Conflict::Abort);
 // Updates rows; returns the number of rows changed.
+// One INSERT prepared once and run for many rows of the same columns, as a batch inside a
+// transaction does: preparing the statement again for every row costs more than running it.
+class InsertStatement {
+ public:
+  // The columns are the program's own names, never outside input.
+  InsertStatement(const QSqlDatabase& db, const QString& table, const QStringList& columns,
+                  Conflict conflict = Conflict::Abort);
+  // Binds values given in column order (missing ones as null) and runs the statement; throws
+  // SqlError on failure.
+  void run(const QVariantList& values);
+
+ private:
+  QSqlQuery query_;
+  int columnCount_ = 0;
+  QString statement_;
+};
+
 int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
            const QVariantList& whereArgs = {});
 int remove(const QSqlDatabase& db, const QString& table, const QString& where, const QVariantList& whereArgs = {});

@@ -1,9 +1,12 @@
 #include "corvel/core/di/injection.h"
 
+#include "corvel/core/archive/domain/archive_usecases.h"
+#include "corvel/core/archive/presentation/archived_items_cubit.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
+#include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
@@ -18,7 +21,14 @@ using di::Registry;
 // its own function. No recipe runs while registering, so the order changes nothing at run time.
 
 // Application core: the archive.
-void registerCoreServices(Registry&) {}
+void registerCoreServices(Registry& registry) {
+  registry.registerLazySingleton<ArchiveUseCases>([](Registry&) {
+    return std::make_shared<ArchiveUseCases>(std::make_shared<ArchiveRepository>(archiveSyncPort()));
+  });
+  registry.registerFactoryParam<ArchivedItemsCubit, ArchiveKind>([](Registry& r, ArchiveKind kind) {
+    return std::make_unique<ArchivedItemsCubit>(r.get<ArchiveUseCases>(), kind);
+  });
+}
 
 // Sign-in, session and account settings.
 void registerSessionServices(Registry&) {}
@@ -54,7 +64,8 @@ void registerDocumentServices(Registry&) {}
 // Cooperation services, between the documents and the content services.
 void registerCooperationServices(Registry& registry) { setupDelegationDependencies(registry); }
 
-// Catalog, legal library, news and reference content.
+// Catalog, legal library, news and reference content. The judicial use cases hold their two
+// repositories; neither is registered by itself.
 void registerContentServices(Registry& registry) {
   registry.registerLazySingleton<AgendaUseCases>([](Registry& r) {
     return std::make_shared<AgendaUseCases>(r.get<desktop_workspace::DesktopRepository>());
@@ -64,6 +75,10 @@ void registerContentServices(Registry& registry) {
   });
   registry.registerLazySingleton<LibraryUseCases>([](Registry& r) {
     return std::make_shared<LibraryUseCases>(r.get<desktop_workspace::DesktopRepository>());
+  });
+  registry.registerLazySingleton<JudicialUseCases>([](Registry&) {
+    return std::make_shared<JudicialUseCases>(std::make_unique<JudicialDistributionsRepository>(),
+                                              std::make_unique<JudicialAgendasRepository>());
   });
 }
 

@@ -29,6 +29,13 @@ class StateError : public TracedError {
   using TracedError::TracedError;
 };
 
+// An argument the operation refuses before doing anything (the system's "argument error"); its
+// message is the sentence shown to the user.
+class ArgumentError : public TracedError {
+ public:
+  using TracedError::TracedError;
+};
+
 // What a caught error says about itself.
 struct ErrorInfo {
   QString typeName;    // demangled C++ type of the thrown object

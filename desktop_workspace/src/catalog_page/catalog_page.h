@@ -1,6 +1,7 @@
 #pragma once
 // The generic page of a catalog screen, drawn by its layout. Until its own screen is built it
-// shows the screen's breadcrumb, title and description.
+// shows the screen's breadcrumb, title and description. The two judicial screens are drawn over the
+// live rows of their id; the page keeps their state and hands them new rows on a reload.
 
 #include <QFuture>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "desktop_workspace/src/catalog_page/judicial_screen_state.h"
 #include "desktop_workspace/src/contracts/picked_file.h"
 #include "desktop_workspace/src/contracts/text_rules.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
@@ -40,7 +42,14 @@ class CatalogPage : public QWidget {
   const CatalogPageConfig& config() const { return config_; }
 
  private:
+  QWidget* judicialScreen();
+  JudicialScreenHost judicialHost();
+  void reloadJudicialRows();
+
   CatalogPageConfig config_;
+  JudicialScreenState judicialState_;
+  quint64 rowsGeneration_ = 0;
+  std::function<void(JudicialScreenHost)> handRows_;
 };
 
 }  // namespace desktop_workspace

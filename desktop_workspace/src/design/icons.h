@@ -81,6 +81,8 @@ inline constexpr MaterialIcon keyboardArrowUp{0xe316};
 inline constexpr MaterialIcon keyboardArrowDown{0xe313};
 inline constexpr MaterialIcon newspaper{0xeb81};
 inline constexpr MaterialIcon send{0xe163};
+inline constexpr MaterialIcon archive{0xe149};
+inline constexpr MaterialIcon unarchive{0xe169};
 }  // namespace icons
 
 // The icon of a name as the screen catalog writes it ("work_outline"); absent for a name the

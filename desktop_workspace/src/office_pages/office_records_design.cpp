@@ -18,6 +18,7 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/board_icons.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/office_pages/detail_panel.h"
 #include "desktop_workspace/src/office_pages/office_records_header.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
 #include "desktop_workspace/src/office_pages/record_list_model.h"
@@ -102,6 +103,8 @@ OfficeRecordsDesign::OfficeRecordsDesign(OfficeRecordsConfig config, const Metri
   failedPage_->setObjectName(QStringLiteral("office-records-failed"));
   pages_->addWidget(failedPage_);
 
+  detail_ = new RecordDetailPanel(this, metrics_);
+
   contentPage_ = new QScrollArea;
   contentPage_->setWidgetResizable(true);
   contentPage_->setFrameShape(QFrame::NoFrame);
@@ -122,18 +125,15 @@ OfficeRecordsModel::Settings OfficeRecordsDesign::settingsFor(const OfficeRecord
   settings.selectedMatcher = config.selectedMatcher;
   settings.selectedMatcherGeneration = config.selectedMatcherGeneration;
   settings.hostOffersAppeal = config.actions && bool(config.actions->appeal);
-  settings.tabTitles = tabTitles_;
+  // A deep link's "@account" opens the tab so named among the record's tabs.
+  const BoardScreen screen = boardScreenOf(config.spec.id);
+  const QList<RecordTab> extraTabs = config.actions ? config.actions->extraTabs : QList<RecordTab>();
+  settings.tabTitles = [screen, extraTabs](const Json& row) { return tabTitles(tabsFor(screen, row, extraTabs)); };
   return settings;
 }
 
 void OfficeRecordsDesign::setClock(OfficeRecordsModel::Clock now) {
   model_.setClock(std::move(now));
-  refresh();
-}
-
-void OfficeRecordsDesign::setDetailTabTitles(std::function<QStringList(const Json&)> titles) {
-  tabTitles_ = std::move(titles);
-  model_.update(settingsFor(config_), false, false);
   refresh();
 }
 
@@ -144,6 +144,7 @@ void OfficeRecordsDesign::update(OfficeRecordsConfig config) {
   const bool detailsReplaced = config.detailsGeneration != config_.detailsGeneration;
   const bool otherScreen = config.spec.id != config_.spec.id;
   config_ = std::move(config);
+  detail_->configurationChanged();
   model_.update(settingsFor(config_), rowsReplaced, detailsReplaced);
   if (otherScreen) {
     setObjectName(QStringLiteral("office-records-") + config_.spec.id.toString());
@@ -379,9 +380,7 @@ void OfficeRecordsDesign::buildScreen() {
                                   board_icons::searchOff, m);
   noDetail->setObjectName(QStringLiteral("office-detail-empty"));
   detailStack_->addWidget(noDetail);
-  detailTitle_ = styledLabel(QString(), "largeTitle", QStringLiteral("office-detail-title"));
-  detailTitle_->setAlignment(Qt::AlignTop | Qt::AlignLeading);
-  detailStack_->addWidget(detailTitle_);
+  detailStack_->addWidget(detail_);
   detailLayout->addWidget(detailStack_);
   detailSurface_ = new Surface(detailSlot_, QMargins(20, 20, 20, 20), std::nullopt, m);
 
@@ -473,6 +472,11 @@ void OfficeRecordsDesign::refresh() {
   pages_->setCurrentIndex(awaiting_ ? 0 : failed_ ? 1 : 2);
   if (awaiting_ || failed_ || !model_.rows()) return;
   const OfficeRecordsView& view = model_.view();
+  // The detail side may clear the search (opening another degree or record).
+  if (search_ && search_->text() != model_.state().search) {
+    search_->input()->setText(model_.state().search);
+    search_->clearButton()->setVisible(!model_.state().search.isEmpty());
+  }
   header_->setStats(view.stats);
   if (view.caseScopeBar) scopeText_->setText(view.caseScopeBar->text());
   scopeBar_->setVisible(view.caseScopeBar.has_value());
@@ -600,8 +604,8 @@ void OfficeRecordsDesign::syncListColumn() {
 
 void OfficeRecordsDesign::syncDetail() {
   const Json* row = model_.selectedRow();
-  if (row) detailTitle_->setText(model_.titleAt(*model_.selectedRowIndex()));
   detailStack_->setCurrentIndex(row ? 1 : 0);
+  if (row) detail_->sync();
 }
 
 void OfficeRecordsDesign::startSelectionFade(int from, int to) {

@@ -28,6 +28,7 @@ class LetterButton;
 class ListSearchField;
 class OfficeRecordsHeader;
 class RecordCardDelegate;
+class RecordDetailPanel;
 class RecordListModel;
 class RecordListView;
 class Surface;
@@ -46,10 +47,9 @@ class OfficeRecordsDesign : public QWidget {
   const OfficeRecordsConfig& config() const { return config_; }
   const OfficeRecordsModel& model() const { return model_; }
 
-  // The detail side, which the detail panel fills, and the titles of a record's detail tabs (the
-  // "@account" request of a deep link opens the tab so named).
+  // The detail side and the selected record's panel in it.
   QWidget* detailSlot() const { return detailSlot_; }
-  void setDetailTabTitles(std::function<QStringList(const Json& row)> titles);
+  RecordDetailPanel* detailPanel() const { return detail_; }
   // "Now", for the day headers and what is overdue; the system clock unless given.
   void setClock(OfficeRecordsModel::Clock now);
 
@@ -65,6 +65,7 @@ class OfficeRecordsDesign : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  friend class RecordDetailPanel;
   struct ChipRowView;
 
   OfficeRecordsModel::Settings settingsFor(const OfficeRecordsConfig& config) const;
@@ -85,7 +86,6 @@ class OfficeRecordsDesign : public QWidget {
 
   OfficeRecordsConfig config_;
   Metrics metrics_;
-  std::function<QStringList(const Json&)> tabTitles_;
   OfficeRecordsModel model_;
   quint64 rowsWatch_ = 0;
   bool awaiting_ = true;
@@ -132,7 +132,7 @@ class OfficeRecordsDesign : public QWidget {
   Surface* detailSurface_ = nullptr;
   QWidget* detailSlot_ = nullptr;
   QStackedWidget* detailStack_ = nullptr;
-  QLabel* detailTitle_ = nullptr;
+  RecordDetailPanel* detail_ = nullptr;
   QPointer<QVariantAnimation> selectionFade_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -304,7 +305,142 @@ void OfficeRecordsModel::markLocallyDone(const QString& id) {
   recompute();
 }
 
+void OfficeRecordsModel::unmarkLocallyDone(const QString& id) {
+  state_.locallyDone.remove(id);
+  recompute();
+}
+
 void OfficeRecordsModel::revealHandled() { state_.pendingReveal = false; }
+
+// --- The detail side -------------------------------------------------------------------------------
+
+void OfficeRecordsModel::toggleOutcome(const QString& key) {
+  if (state_.openOutcomeFor == key)
+    state_.openOutcomeFor.reset();
+  else
+    state_.openOutcomeFor = key;
+}
+
+void OfficeRecordsModel::markReportArrived(const QString& id) { state_.expertReportHandled.insert(id); }
+
+bool OfficeRecordsModel::applyRequestedTab(const QList<OfficeTab>& tabs, const Json& detail) {
+  if (!state_.requestedTab) return false;
+  const int index = caseTabIndex(tabs, detail, *state_.requestedTab, state_.requestedItem);
+  // Before the details arrive the row has no sessions list, and its tab may not exist yet.
+  if (index < 0 && !member(detail, "sessions").is_array()) return false;
+  if (index >= 0) state_.tabIndex = index;
+  state_.requestedTab.reset();
+  state_.requestedItem.reset();
+  if (open_ && rows_ && !state_.pendingSelection) remember();
+  return true;
+}
+
+const QSet<QString>& OfficeRecordsModel::appealedIds() const {
+  static const QSet<QString> none;
+  return rows_ ? derived().appealed : none;
+}
+
+// The rows by id, by the value of a link key and by case, each made on first use for an answer.
+struct OfficeRecordsModel::LinkIndex {
+  RowList rows;
+  QHash<QString, int> byId;
+  std::map<std::string, QHash<QString, int>, std::less<>> byLink;
+  std::optional<QHash<QString, std::vector<int>>> byCase;
+};
+
+ChainLookup OfficeRecordsModel::chainLookup(std::string_view linkKey) const {
+  if (!rows_) return {[](const QString&) -> const Json* { return nullptr; },
+                      [](const QString&) -> const Json* { return nullptr; }};
+  if (!links_ || links_->rows != rows_) {
+    links_ = std::make_shared<LinkIndex>();
+    links_->rows = rows_;
+  }
+  auto index = links_;
+  const QList<Json>& rows = *rows_;
+  auto it = index->byLink.find(linkKey);
+  if (it == index->byLink.end()) {
+    const bool ids = index->byId.isEmpty();
+    QHash<QString, int> linked;
+    // The first row of an id, and of a link's value, is the one a chain follows.
+    for (int i = 0; i < rows.size(); ++i) {
+      if (ids)
+        if (auto id = textValue(member(rows[i], "id")); id && !index->byId.contains(*id)) index->byId.insert(*id, i);
+      if (auto link = textValue(member(rows[i], linkKey)); link && !linked.contains(*link)) linked.insert(*link, i);
+    }
+    it = index->byLink.emplace(std::string(linkKey), std::move(linked)).first;
+  }
+  const QHash<QString, int>& linked = it->second;
+  return {[index](const QString& id) -> const Json* {
+            auto at = index->byId.constFind(id);
+            return at == index->byId.constEnd() ? nullptr : &(*index->rows)[*at];
+          },
+          [index, &linked](const QString& value) -> const Json* {
+            auto at = linked.constFind(value);
+            return at == linked.constEnd() ? nullptr : &(*index->rows)[*at];
+          }};
+}
+
+CaseRows OfficeRecordsModel::caseRows() const {
+  if (!rows_) return {};
+  if (!links_ || links_->rows != rows_) {
+    links_ = std::make_shared<LinkIndex>();
+    links_->rows = rows_;
+  }
+  auto index = links_;
+  if (!index->byCase) {
+    index->byCase.emplace();
+    const QList<Json>& rows = *rows_;
+    for (int i = 0; i < rows.size(); ++i)
+      if (auto caseId = sessionCaseId(rows[i])) (*index->byCase)[*caseId].push_back(i);
+  }
+  return [index](const QString& caseId) {
+    std::vector<const Json*> found;
+    for (int i : index->byCase->value(caseId)) found.push_back(&(*index->rows)[i]);
+    return found;
+  };
+}
+
+void OfficeRecordsModel::selectRecord(const Json& row) {
+  if (!open_ || !rows_) return;
+  const auto id = rowId(row);
+  const Derived& d = derived();
+  auto find = [&d, &id](const std::vector<int>& filtered) -> std::optional<std::size_t> {
+    for (std::size_t at = 0; at < filtered.size(); ++at)
+      if (d.facts[std::size_t(filtered[at])].id == id) return at;
+    return std::nullopt;
+  };
+  std::vector<int> filtered = filterRows();
+  if (!find(filtered)) {
+    openEveryFilter();
+    state_.search.clear();
+    filtered = filterRows();
+  }
+  if (auto at = find(filtered)) {
+    state_.selectedIndex = int(*at);
+    state_.tabIndex = 0;
+    state_.pendingReveal = true;
+  }
+  recompute();
+}
+
+void OfficeRecordsModel::openCase(const Json& caseRow) {
+  if (!open_ || !rows_) return;
+  const auto id = rowId(caseRow);
+  const Derived& d = derived();
+  if (id && d.appealed.contains(*id)) state_.showEarlier = true;
+  state_.caseStatus = kAll;
+  state_.caseType = kAll;
+  state_.search.clear();
+  const std::vector<int> filtered = filterRows();
+  for (std::size_t at = 0; at < filtered.size(); ++at) {
+    if (d.facts[std::size_t(filtered[at])].id != id) continue;
+    state_.selectedIndex = int(at);
+    state_.tabIndex = 0;
+    state_.pendingReveal = true;
+    break;
+  }
+  recompute();
+}
 
 // --- Derived data ---------------------------------------------------------------------------------
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "desktop_workspace/src/contracts/text_rules.h"
+#include "desktop_workspace/src/office_pages/detail_rules.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 #include "desktop_workspace/src/office_pages/record_rules.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
@@ -191,7 +192,32 @@ class OfficeRecordsModel {
   void clearCaseScope();
   void setTabIndex(int index);
   void markLocallyDone(const QString& id);
+  void unmarkLocallyDone(const QString& id);
   void revealHandled();
+
+  // The detail side.
+  // The key of the record whose details are being loaded; none forgets them.
+  void setDetailsKey(std::optional<QString> key) { state_.detailsKey = std::move(key); }
+  // Opens the outcome panel of a case-file session ("session-12", "expert-3"), or closes it when
+  // it is the open one.
+  void toggleOutcome(const QString& key);
+  // The expert report of a session was recorded as arrived in this board.
+  void markReportArrived(const QString& id);
+  // Applies a deep link's tab request to the record drawn with these tabs; keeps it while the
+  // record's details have not arrived. True when the request was used up.
+  bool applyRequestedTab(const QList<OfficeTab>& tabs, const Json& detail);
+  // Selects the record with the row's id, widening every filter and clearing the search first
+  // when the filters hide it.
+  void selectRecord(const Json& row);
+  // Shows another degree of a case: the earlier degrees when it was appealed, every status and
+  // type, no search; then selects it.
+  void openCase(const Json& caseRow);
+  void outcomeRevealHandled() { state_.revealOutcomeFor.reset(); }
+  // Ids of the cases a later degree continues, over the whole answer.
+  const QSet<QString>& appealedIds() const;
+  // Chains and a case's sessions found through an index of the answer, made on first use.
+  ChainLookup chainLookup(std::string_view linkKey) const;
+  CaseRows caseRows() const;
 
   const Settings& settings() const { return settings_; }
   BoardScreen screen() const { return screen_; }
@@ -212,6 +238,7 @@ class OfficeRecordsModel {
  private:
   struct RowFacts;
   struct Derived;
+  struct LinkIndex;
 
   void resetForNewScreen();
   void restore(const ScreenMemory* entry);
@@ -235,6 +262,7 @@ class OfficeRecordsModel {
   OfficeRecordsView view_;
   QDate today_;
   mutable std::shared_ptr<Derived> derived_;
+  mutable std::shared_ptr<LinkIndex> links_;
 };
 
 }  // namespace desktop_workspace

@@ -23,21 +23,8 @@ constexpr QRgb kSelectedBottom = 0xFF243B58;
 constexpr QRgb kSelectedText = 0xFFD3DCE8;
 constexpr QRgb kQuietArrow = 0xFF677587;
 
-// Digits joined by "-", "/", ":" or "." (dates, times, numbers) keep their own left-to-right
-// order inside the Arabic text; a bare "2026-12-15" would otherwise be shown back to front.
-QString shownText(const QString& text) {
-  static const QRegularExpression numbers(QStringLiteral("\\d[\\d\\-/:.]*\\d"));
-  if (!text.contains(numbers)) return text;
-  QString result;
-  qsizetype last = 0;
-  auto it = numbers.globalMatch(text);
-  while (it.hasNext()) {
-    const auto match = it.next();
-    result += text.mid(last, match.capturedStart() - last) + isolate(match.captured());
-    last = match.capturedEnd();
-  }
-  return result + text.mid(last);
-}
+// Dates, times and numbers keep their own left-to-right order inside the Arabic text.
+QString shownText(const QString& text) { return isolateNumbers(text); }
 
 QColor mixed(const QColor& from, const QColor& to, double amount) {
   return amount <= 0 ? from : amount >= 1 ? to : mixToward(from, to, amount);

@@ -58,4 +58,15 @@ Json JudicialDistributionCollection::toMap() const {
   return m;
 }
 
+const QStringList& JudicialDistributionCollection::writtenColumns() {
+  static const QStringList columns{
+      QStringLiteral("server_id"),     QStringLiteral("court_number"),  QStringLiteral("court_type"),
+      QStringLiteral("case_type"),     QStringLiteral("meeting_days"),  QStringLiteral("court_name"),
+      QStringLiteral("week"),          QStringLiteral("role"),          QStringLiteral("meeting_place"),
+      QStringLiteral("court_degree"),  QStringLiteral("judge_name"),    QStringLiteral("updated_at"),
+      QStringLiteral("hall_number"),   QStringLiteral("period"),        QStringLiteral("numeric_jurisdiction"),
+      QStringLiteral("qualitative_jurisdiction"), QStringLiteral("cached_at")};
+  return columns;
+}
+
 }  // namespace corvel

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "corvel/core/utils/clock.h"
@@ -34,6 +35,10 @@ struct JudicialDistributionCollection {
 
   static JudicialDistributionCollection fromMap(const Json& map);
   Json toMap() const;
+
+  // The columns a write fills, in the order of toMap (the local id is never written): a batch of
+  // thousands binds its values straight into one prepared statement.
+  static const QStringList& writtenColumns();
 };
 
 }  // namespace corvel

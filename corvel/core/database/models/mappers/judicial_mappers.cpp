@@ -47,6 +47,29 @@ JudicialDistributionCollection JudicialDistributionMapper::toCollection(const Ju
   return row;
 }
 
+QVariantList JudicialDistributionMapper::toWrittenValues(const JudicialDistributionModel& m, const QString& cachedAt) {
+  // A null QString binds SQL null; the row record writes an absent required text as "".
+  auto required = [](const QString& text) { return QVariant(text.isNull() ? QStringLiteral("") : text); };
+  auto optional = [&required](const std::optional<QString>& text) { return text ? required(*text) : QVariant(); };
+  return {QVariant(m.id),
+          required(m.courtNumber),
+          required(m.courtType),
+          required(m.caseType),
+          optional(m.meetingDays),
+          required(m.courtName),
+          optional(m.week),
+          optional(m.role),
+          required(m.meetingPlace),
+          optional(m.courtDegree),
+          required(m.judgeName),
+          required(m.updatedAt),
+          optional(m.hallNumber),
+          optional(m.period),
+          optional(m.numericJurisdiction),
+          optional(m.qualitativeJurisdiction),
+          QVariant(cachedAt)};
+}
+
 JudicialDistributionModel JudicialDistributionCollectionMapper::toModel(const JudicialDistributionCollection& row) {
   JudicialDistributionModel m;
   m.id = row.serverId;

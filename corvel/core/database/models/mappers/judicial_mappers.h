@@ -1,6 +1,8 @@
 #pragma once
 // Conversions between the judicial reference models and the rows of the global database.
 
+#include <QVariantList>
+
 #include "corvel/core/database/models/judicial_agenda_collection.h"
 #include "corvel/core/database/models/judicial_distribution_collection.h"
 #include "corvel/core/database/models/judicial_distribution_details_collection.h"
@@ -17,6 +19,9 @@ struct JudicialAgendaCollectionMapper {
 };
 struct JudicialDistributionMapper {
   static JudicialDistributionCollection toCollection(const JudicialDistributionModel& model);
+  // The values of the row toCollection makes, in JudicialDistributionCollection::writtenColumns()
+  // order, written at the given time: a batch reads the clock once, not twice per row.
+  static QVariantList toWrittenValues(const JudicialDistributionModel& model, const QString& cachedAt);
 };
 struct JudicialDistributionCollectionMapper {
   static JudicialDistributionModel toModel(const JudicialDistributionCollection& row);

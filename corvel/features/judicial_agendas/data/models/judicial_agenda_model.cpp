@@ -1,6 +1,26 @@
 #include "corvel/features/judicial_agendas/data/models/judicial_agenda_model.h"
 
+#include <QStringList>
+
+#include "corvel/core/utils/console.h"
+
 namespace corvel {
+
+namespace {
+
+bool isTrue(const Json* value) { return value && *value == Json(true); }
+
+std::optional<qint64> deletedAgendaId(const Json& value) {
+  std::optional<qint64> id;
+  if (value.is_number_integer())
+    id = json::toInt(value);
+  else if (value.is_string())
+    id = json::parseDecimal(json::toQString(value.get_ref<const std::string&>()));
+  if (id && *id > 0) return id;
+  return std::nullopt;
+}
+
+}  // namespace
 
 JudicialAgendaModel JudicialAgendaModel::fromJson(const Json& j) {
   JudicialAgendaModel m;
@@ -22,6 +42,60 @@ Json JudicialAgendaModel::toJson() const {
   j["created_at"] = json::orNull(createdAt);
   j["updated_at"] = json::orNull(updatedAt);
   return j;
+}
+
+JudicialAgendaSyncResponse JudicialAgendaSyncResponse::fromJson(const Json& j) {
+  JudicialAgendaSyncResponse r;
+  r.success = isTrue(json::find(j, "success")) || isTrue(json::find(j, "status"));
+  const Json* data = json::find(j, "data");
+  const bool nested = data && data->is_object();
+  const Json* list = nullptr;
+  if (data && data->is_array())
+    list = data;
+  else if (nested)
+    list = json::find(*data, "agendas");
+  if (list && !list->is_array()) list = nullptr;
+
+  const Json* count = json::find(j, "count");
+  const Json* nestedCount = nested ? json::find(*data, "count") : nullptr;
+  if (count && count->is_number_integer())
+    r.count = json::toInt(*count).value_or(0);
+  else if (nestedCount && nestedCount->is_number_integer())
+    r.count = json::toInt(*nestedCount).value_or(0);
+  else
+    r.count = list ? qint64(list->size()) : 0;
+
+  if (list) {
+    r.data.reserve(qsizetype(list->size()));
+    for (const Json& item : *list) {
+      const Json* id = json::find(item, "id");
+      if (!id || !id->is_number_integer() || json::toInt(*id).value_or(0) <= 0) continue;
+      try {
+        r.data << JudicialAgendaModel::fromJson(item);
+      } catch (const std::exception& e) {
+        consoleLine(QStringLiteral("⚠️ JudicialAgendas: Skipping invalid item: ") + QString::fromUtf8(e.what()));
+      }
+    }
+  }
+
+  const Json* deleted = json::find(j, "deleted_ids");
+  if ((!deleted || deleted->is_null()) && nested) deleted = json::find(*data, "deleted_ids");
+  if (deleted && deleted->is_array()) {
+    for (const Json& item : *deleted)
+      if (auto id = deletedAgendaId(item)) r.deleted << *id;
+  }
+  return r;
+}
+
+QString JudicialAgendaSyncResponse::toString() const {
+  QStringList agendas;
+  for (const auto& agenda : data) agendas << json::dump(agenda.toJson());
+  QStringList ids;
+  for (qint64 id : deleted) ids << QString::number(id);
+  return QStringLiteral("JudicialAgendaSyncResponse(success: %1, count: %2, data: [%3], deleted: [%4])")
+      .arg(success ? QStringLiteral("true") : QStringLiteral("false"))
+      .arg(count)
+      .arg(agendas.join(QStringLiteral(", ")), ids.join(QStringLiteral(", ")));
 }
 
 }  // namespace corvel

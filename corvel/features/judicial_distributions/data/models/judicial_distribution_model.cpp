@@ -1,6 +1,25 @@
 #include "corvel/features/judicial_distributions/data/models/judicial_distribution_model.h"
 
+#include <QStringList>
+
+#include "corvel/core/utils/console.h"
+
 namespace corvel {
+
+namespace {
+
+// An id of "deleted_ids": an integer above 0, or a text that parses as one.
+std::optional<qint64> deletedCircuitId(const Json& value) {
+  std::optional<qint64> id;
+  if (value.is_number_integer())
+    id = json::toInt(value);
+  else if (value.is_string())
+    id = json::parseDecimal(json::toQString(value.get_ref<const std::string&>()));
+  if (id && *id > 0) return id;
+  return std::nullopt;
+}
+
+}  // namespace
 
 JudicialDistributionModel JudicialDistributionModel::fromJson(const Json& j) {
   JudicialDistributionModel m;
@@ -95,6 +114,105 @@ Json JudicialDistributionDetailsModel::toJson() const {
   j["notes"] = json::orNull(notes);
   j["additions"] = json::orNull(additions);
   j["updated_at"] = json::str(updatedAt);
+  return j;
+}
+
+JudicialDistributionSyncResponse JudicialDistributionSyncResponse::fromJson(const Json& j) {
+  JudicialDistributionSyncResponse r;
+  const Json* status = json::find(j, "status");
+  r.status = status && *status == Json(true);
+  const Json* count = json::find(j, "count");
+  if (count && count->is_number_integer()) r.count = json::toInt(*count).value_or(0);
+  const Json* data = json::find(j, "data");
+  if (data && data->is_array()) {
+    r.data.reserve(qsizetype(data->size()));
+    for (const Json& item : *data) {
+      const Json* id = json::find(item, "id");
+      if (!id || !id->is_number_integer() || json::toInt(*id).value_or(0) <= 0) continue;
+      try {
+        r.data << JudicialDistributionModel::fromJson(item);
+      } catch (const std::exception& e) {
+        consoleLine(QStringLiteral("⚠️ JudicialDistributions: Skipping invalid item: ") + QString::fromUtf8(e.what()));
+      }
+    }
+  }
+  const Json* deleted = json::find(j, "deleted_ids");
+  if (deleted && deleted->is_array()) {
+    for (const Json& item : *deleted)
+      if (auto id = deletedCircuitId(item)) r.deleted << *id;
+  }
+  return r;
+}
+
+QString JudicialDistributionSyncResponse::toString() const {
+  QStringList circuits;
+  for (const auto& circuit : data) circuits << json::dump(circuit.toJson());
+  QStringList ids;
+  for (qint64 id : deleted) ids << QString::number(id);
+  return QStringLiteral("JudicialDistributionSyncResponse(status: %1, count: %2, data: [%3], deleted: [%4])")
+      .arg(status ? QStringLiteral("true") : QStringLiteral("false"))
+      .arg(count)
+      .arg(circuits.join(QStringLiteral(", ")), ids.join(QStringLiteral(", ")));
+}
+
+JudicialDistributionNotFound::JudicialDistributionNotFound(qint64 id)
+    : TracedError(QStringLiteral("JudicialDistributionNotFound(%1)").arg(id)), id_(id) {}
+
+JudicialDistribution JudicialDistribution::fromJson(const Json& j) {
+  JudicialDistribution d;
+  const Json* id = json::find(j, "id");
+  d.id = json::parseDecimal(id ? json::textForm(*id) : QString()).value_or(0);
+  auto strict = [&j](std::string_view key) { return json::strictText(j, key).value_or(QString()); };
+  d.year = strict("year");
+  d.caseType = strict("case_type");
+  d.meetingDays = strict("meeting_days");
+  d.courtName = strict("court_name");
+  d.courtType = strict("court_type");
+  d.courtNumber = strict("court_number");
+  d.meetingPlace = strict("meeting_place");
+  d.hallNumber = strict("hall_number");
+  d.role = strict("role");
+  d.week = strict("week");
+  d.period = strict("period");
+  d.previousId = json::optText(j, {"previous_id"});
+  d.judgeName = json::optText(j, {"judge_name"});
+  d.rightMemberName = json::optText(j, {"right_member_name"});
+  d.leftMemberName = json::optText(j, {"left_member_name"});
+  d.secretaryName = json::optText(j, {"secretary_name"});
+  d.secretaryOffice = json::optText(j, {"secretary_office"});
+  d.numericJurisdiction = json::optText(j, {"numeric_jurisdiction"});
+  d.qualitativeJurisdiction = json::optText(j, {"qualitative_jurisdiction"});
+  d.courtDegree = json::optText(j, {"court_degree"});
+  d.notes = json::optText(j, {"notes"});
+  d.additions = json::optText(j, {"additions"});
+  return d;
+}
+
+Json JudicialDistribution::toJson() const {
+  Json j = Json::object();
+  j["id"] = id;
+  j["year"] = json::str(year);
+  j["case_type"] = json::str(caseType);
+  j["meeting_days"] = json::str(meetingDays);
+  j["court_name"] = json::str(courtName);
+  j["court_type"] = json::str(courtType);
+  j["court_number"] = json::str(courtNumber);
+  j["meeting_place"] = json::str(meetingPlace);
+  j["hall_number"] = json::str(hallNumber);
+  j["role"] = json::str(role);
+  j["week"] = json::str(week);
+  j["period"] = json::str(period);
+  j["previous_id"] = json::orNull(previousId);
+  j["judge_name"] = json::orNull(judgeName);
+  j["right_member_name"] = json::orNull(rightMemberName);
+  j["left_member_name"] = json::orNull(leftMemberName);
+  j["secretary_name"] = json::orNull(secretaryName);
+  j["secretary_office"] = json::orNull(secretaryOffice);
+  j["numeric_jurisdiction"] = json::orNull(numericJurisdiction);
+  j["qualitative_jurisdiction"] = json::orNull(qualitativeJurisdiction);
+  j["court_degree"] = json::orNull(courtDegree);
+  j["notes"] = json::orNull(notes);
+  j["additions"] = json::orNull(additions);
   return j;
 }
 

@@ -1,0 +1,160 @@
+#include "corvel/core/archive/data/archive_repository.h"
+
+#include <exception>
+#include <utility>
+
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/failure_mapper.h"
+#include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/services/outbox_service.h"
+#include "corvel/core/utils/api_helper.h"
+
+namespace corvel {
+
+namespace {
+
+const QString kNotUploadedYet = QStringLiteral("العنصر لم يُرفع بعد");
+const QString kArchiveRefused = QStringLiteral("تعذّرت الأرشفة");
+const QString kListUnreadable = QStringLiteral("تعذّر تحميل المؤرشفة");
+
+bool isTrue(const Json& answer, std::string_view key) {
+  const Json* value = json::find(answer, key);
+  return value && value->is_boolean() && value->get<bool>();
+}
+
+void removeRow(const char* table, const QString& serverId) {
+  sql::remove(DbManager::ensureUserDb(), QLatin1String(table), QStringLiteral("server_id = ?"), {serverId});
+}
+
+}  // namespace
+
+ArchiveRepository::ArchiveRepository(ArchiveSyncPort port) : port_(std::move(port)) {}
+
+QCoro::Task<void> ArchiveRepository::post(QString path, QString idempotencyKey) {
+  // A record with a temporary id is not on the server yet: reported as no answer, the write waits
+  // in the outbox, which puts the real id into the path when it replays it.
+  if (path.contains(QStringLiteral("tmp_"))) throw ApiException(kNotUploadedYet);
+  ApiOptions options;
+  if (!idempotencyKey.isEmpty()) options = std::move(options).withHeader(kIdempotencyKeyHeader, idempotencyKey.toUtf8());
+  const Json answer = co_await ApiHelper::post(path, Json(), std::move(options));
+  if (answer.is_object() && (isTrue(answer, "success") || isTrue(answer, "status"))) co_return;
+  const Json* message = json::find(answer, "message");
+  throw ApiException(message && answer.is_object() ? json::textForm(*message) : kArchiveRefused, 422);
+}
+
+QCoro::Task<ApiResult<bool>> ArchiveRepository::send(QString path) {
+  std::exception_ptr error;
+  try {
+    const ArchiveSyncPort::OnlineCall online = [path](QString key) { return post(path, std::move(key)); };
+    QCoro::Task<bool> write = port_.updateOfflineAware(path, QStringLiteral("archive"), Json::object(),
+                                                       QStringLiteral("POST"), online);
+    const bool synced = co_await std::move(write);
+    co_return ApiResult<bool>(Success<bool>{synced});
+  } catch (...) {
+    error = std::current_exception();
+  }
+  co_return ApiResult<bool>(ResultFailure{mapExceptionToFailure(error)});
+}
+
+QCoro::Task<ApiResult<bool>> ArchiveRepository::archive(ArchiveKind kind, QString id) {
+  const QString path = QStringLiteral("/archive/") + archiveKindTexts(kind).segment + u'/' + id;
+  ApiResult<bool> result = co_await send(path);
+  if (result.isSuccess()) {
+    dropLocal(kind, id);
+    notify(kind);
+  }
+  co_return result;
+}
+
+QCoro::Task<ApiResult<bool>> ArchiveRepository::unarchive(ArchiveKind kind, QString id) {
+  // Nothing changes locally: the restored record comes back with the next list refresh.
+  const QString path = QStringLiteral("/unarchive/") + archiveKindTexts(kind).segment + u'/' + id;
+  ApiResult<bool> result = co_await send(path);
+  if (result.isSuccess()) notify(kind);
+  co_return result;
+}
+
+QCoro::Task<ApiResult<QList<ArchivedItem>>> ArchiveRepository::fetchArchived(ArchiveKind kind) {
+  std::exception_ptr error;
+  try {
+    Json query = Json::object();
+    query["archived"] = 1;
+    Json answer = co_await ApiHelper::get(archiveKindTexts(kind).listEndpoint, ApiOptions().withQuery(std::move(query)));
+    if (answer.is_object()) {
+      const Json* data = json::find(answer, "data");
+      answer = data ? *data : Json();
+    }
+    if (!answer.is_array()) {
+      co_return ApiResult<QList<ArchivedItem>>(ResultFailure{makeFailure<ServerFailure>(kListUnreadable)});
+    }
+    QList<ArchivedItem> items;
+    for (const Json& entry : answer) {
+      const Json* id = json::find(entry, "id");
+      if (!entry.is_object() || !id || id->is_null()) continue;
+      items.append(ArchivedItem::fromJson(kind, entry));
+    }
+    co_return ApiResult<QList<ArchivedItem>>(Success<QList<ArchivedItem>>{std::move(items)});
+  } catch (...) {
+    error = std::current_exception();
+  }
+  co_return ApiResult<QList<ArchivedItem>>(ResultFailure{mapExceptionToFailure(error)});
+}
+
+void ArchiveRepository::dropLocal(ArchiveKind kind, const QString& id) {
+  // The archive already counts as done: a local row that cannot be removed now goes with the next
+  // refresh of its list.
+  try {
+    switch (kind) {
+      case ArchiveKind::cases:
+        DataSyncService::deleteCaseData(id);
+        break;
+      case ArchiveKind::clients:
+        DataSyncService::unlinkClientData(QStringLiteral("client"), id);
+        removeRow("clients", id);
+        break;
+      case ArchiveKind::corporates:
+        DataSyncService::unlinkClientData(QStringLiteral("corporate_client"), id);
+        removeRow("corporate_clients", id);
+        break;
+      case ArchiveKind::opponents:
+        removeRow("opponents", id);
+        break;
+      case ArchiveKind::administrativeWorks:
+        removeRow("administrative_works", id);
+        break;
+      case ArchiveKind::courtOfficerReports:
+        removeRow("court_officer_reports", id);
+        break;
+    }
+  } catch (...) {
+  }
+}
+
+void ArchiveRepository::notify(ArchiveKind kind) const {
+  auto related = [this](const char* entity) {
+    if (port_.notifyRelatedEntities) port_.notifyRelatedEntities(QString::fromLatin1(entity));
+  };
+  switch (kind) {
+    case ArchiveKind::cases:
+      related("case");
+      break;
+    case ArchiveKind::clients:
+    case ArchiveKind::corporates:
+      related("client");
+      related("case");
+      break;
+    case ArchiveKind::opponents:
+      if (port_.notifyOpponents) port_.notifyOpponents();
+      break;
+    case ArchiveKind::administrativeWorks:
+      related("administrative_work");
+      break;
+    case ArchiveKind::courtOfficerReports:
+      related("court_officer_report");
+      break;
+  }
+}
+
+}  // namespace corvel

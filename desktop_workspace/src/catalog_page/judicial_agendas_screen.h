@@ -1,0 +1,74 @@
+#pragma once
+// The judicial agendas screen ("judicialAgendas" of the catalog): the named links to court schedules
+// and decisions as cards or grid tiles, a search by name or type, opening an agenda's link in the
+// browser, and adding one through the host. The link is never shown as text.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "desktop_workspace/src/catalog_page/judicial_screen_state.h"
+#include "desktop_workspace/src/design/metrics.h"
+
+class QPushButton;
+class QStackedWidget;
+
+namespace desktop_workspace {
+
+class AddAgendaDialog;
+class AgendaItemDelegate;
+class AgendaListModel;
+class FlowGridView;
+class ListSearchField;
+
+class JudicialAgendasScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class View { loading, failed, list, none };
+
+  JudicialAgendasScreen(JudicialScreenState* state, JudicialScreenHost host, const Metrics& metrics = {},
+                        QWidget* parent = nullptr);
+  void update(JudicialScreenHost host);
+  using QWidget::update;
+
+  View view() const { return view_; }
+  ListSearchField* searchField() const { return search_; }
+  FlowGridView* itemsView() const { return items_; }
+  AgendaListModel* itemsModel() const { return model_; }
+  // The add dialog while it is open.
+  AddAgendaDialog* addDialog() const;
+
+ private:
+  void watchRows();
+  void refresh();
+  void applyLayout();
+  void openAgenda(int position);
+  void showLinkNotice();
+  void addAgenda();
+
+  JudicialScreenState* state_;
+  JudicialScreenHost host_;
+  Metrics metrics_;
+  RowList rows_;
+  QList<int> shown_;
+  quint64 rowsWatch_ = 0;
+  bool awaiting_ = true;
+  bool failed_ = false;
+  View view_ = View::loading;
+
+  QStackedWidget* pages_;
+  QWidget* loadingPage_;
+  QWidget* failedPage_;
+  QWidget* contentPage_;
+  ListSearchField* search_;
+  QPushButton* cardsButton_;
+  QPushButton* gridButton_;
+  QStackedWidget* itemsStack_;
+  FlowGridView* items_;
+  AgendaListModel* model_;
+  AgendaItemDelegate* delegate_;
+  QWidget* none_;
+  QPointer<AddAgendaDialog> dialog_;
+};
+
+}  // namespace desktop_workspace

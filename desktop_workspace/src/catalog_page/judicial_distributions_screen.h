@@ -1,0 +1,111 @@
+#pragma once
+// The judicial distributions screen ("judicial" of the catalog): the courts grid, then a court's
+// circuits beside (or above) the details of the chosen circuit, with a search over the circuits. It
+// is drawn from the host's circuit rows and the catalog page's state only; it keeps nothing of its
+// own beyond what it shows.
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "desktop_workspace/src/catalog_page/judicial_rules.h"
+#include "desktop_workspace/src/catalog_page/judicial_screen_state.h"
+#include "desktop_workspace/src/design/metrics.h"
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace desktop_workspace {
+
+class CircuitListView;
+class CourtGridModel;
+class FlowGridView;
+class ListSearchField;
+class Surface;
+
+class JudicialDistributionsScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class View { loading, failed, empty, courtsGrid, listAndDetails, listAlone };
+
+  JudicialDistributionsScreen(JudicialScreenState* state, JudicialScreenHost host, const Metrics& metrics = {},
+                              QWidget* parent = nullptr);
+
+  // The page has other rows (its saved rows replaced by the live ones, or a reload): the same state.
+  void update(JudicialScreenHost host);
+  using QWidget::update;
+
+  View view() const { return view_; }
+  const CircuitMatch& match() const { return match_; }
+  bool sideBySide() const { return sideBySide_; }
+  ListSearchField* searchField() const { return search_; }
+  FlowGridView* courtsGrid() const { return courtsGrid_; }
+  CourtGridModel* courtsModel() const { return courtsModel_; }
+  CircuitListView* circuitList() const { return circuitList_; }
+  // The court whose circuits the list shows alone, if any.
+  std::optional<QString> focusCourt() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildContent();
+  void watchRows();
+  void refresh();
+  void fillList();
+  void syncDetail();
+  void arrange();
+  bool searching() const;
+  int boundedPosition() const;
+  QString gridSubtitle() const;
+
+  void searchEdited();
+  void chooseCourt(int group);
+  void chooseCircuit(int position);
+  void backToCourts();
+
+  JudicialScreenState* state_;
+  JudicialScreenHost host_;
+  Metrics metrics_;
+  CircuitIndex index_;
+  CircuitMatch match_;
+  quint64 rowsWatch_ = 0;
+  bool awaiting_ = true;
+  bool failed_ = false;
+  View view_ = View::loading;
+  bool sideBySide_ = true;
+  QString listIdentity_;
+  QString detailIdentity_;
+
+  QStackedWidget* pages_;
+  QWidget* loadingPage_;
+  QWidget* failedPage_;
+  QWidget* emptyPage_;
+  QWidget* contentPage_;
+  ListSearchField* search_ = nullptr;
+  Surface* gridCard_ = nullptr;
+  QLabel* gridSubtitle_ = nullptr;
+  FlowGridView* courtsGrid_ = nullptr;
+  CourtGridModel* courtsModel_ = nullptr;
+  QWidget* split_ = nullptr;
+  QBoxLayout* splitLayout_ = nullptr;
+  Surface* listPane_ = nullptr;
+  QWidget* listHeading_ = nullptr;
+  QLabel* listTitle_ = nullptr;
+  QLabel* listSubtitle_ = nullptr;
+  QWidget* backLine_ = nullptr;
+  QLabel* backText_ = nullptr;
+  QStackedWidget* listStack_ = nullptr;
+  CircuitListView* circuitList_ = nullptr;
+  QWidget* noResults_ = nullptr;
+  QLabel* noResultsMessage_ = nullptr;
+  Surface* detailSurface_ = nullptr;
+  QWidget* detailHolder_ = nullptr;
+  QPointer<QWidget> detail_;
+};
+
+}  // namespace desktop_workspace

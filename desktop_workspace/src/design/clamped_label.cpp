@@ -1,0 +1,86 @@
+#include "desktop_workspace/src/design/clamped_label.h"
+
+#include "desktop_workspace/src/bidi.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace desktop_workspace {
+
+ClampedLabel::ClampedLabel(const QString& text, int maxLines, QWidget* parent)
+    : QWidget(parent), text_(text), maxLines_(qMax(1, maxLines)) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+void ClampedLabel::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  updateGeometry();
+  update();
+}
+
+void ClampedLabel::setColor(std::optional<QColor> color) {
+  color_ = std::move(color);
+  update();
+}
+
+QStringList ClampedLabel::shownLines(int width) const {
+  QStringList lines;
+  if (text_.isEmpty() || width <= 0) return lines;
+  const QFontMetrics metrics(font());
+  QTextLayout layout(text_, font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  while (true) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    const int end = line.textStart() + line.textLength();
+    if (int(lines.size()) == maxLines_ - 1 && end < text_.size()) {
+      lines << metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+      break;
+    }
+    lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines;
+}
+
+int ClampedLabel::heightForWidth(int width) const {
+  const int lines = qMax(1, int(shownLines(width).size()));
+  return QFontMetrics(font()).lineSpacing() * lines;
+}
+
+QSize ClampedLabel::sizeHint() const {
+  const QFontMetrics metrics(font());
+  return {qMin(metrics.horizontalAdvance(text_), metrics.averageCharWidth() * 40) + 2, heightForWidth(200)};
+}
+
+QSize ClampedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).lineSpacing()}; }
+
+void ClampedLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(color_ ? *color_ : palette().color(QPalette::WindowText));
+  painter.setFont(font());
+  painter.setLayoutDirection(layoutDirection());
+  const int spacing = QFontMetrics(font()).lineSpacing();
+  int y = 0;
+  for (const QString& line : shownLines(width())) {
+    painter.drawText(QRect(0, y, width(), spacing), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
+                     isolateNumbers(line));
+    y += spacing;
+  }
+}
+
+void ClampedLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) updateGeometry();
+  QWidget::changeEvent(event);
+}
+
+}  // namespace desktop_workspace

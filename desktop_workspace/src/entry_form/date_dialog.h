@@ -1,0 +1,35 @@
+#pragma once
+// How the UI package's forms ask for a day: one replaceable object, so that tests answer in place
+// of a person. The answer comes back through a callback once the dialog is finished; nothing runs
+// a nested event loop.
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace desktop_workspace {
+
+class DateDialogs {
+ public:
+  using Answer = std::function<void(std::optional<QDate> day)>;
+  virtual ~DateDialogs() = default;
+  // A day between first and last, starting on initial; nothing when cancelled. The answer is not
+  // given when the parent is gone by then.
+  virtual void pickDate(QWidget* parent, QDate first, QDate initial, QDate last, Answer answer) = 0;
+};
+
+// A calendar in a window-modal dialog.
+class CalendarDateDialogs final : public DateDialogs {
+ public:
+  void pickDate(QWidget* parent, QDate first, QDate initial, QDate last, Answer answer) override;
+};
+
+// The process-wide instance (the calendar unless replaced). Setting nullptr restores the
+// calendar; the previous instance is returned.
+DateDialogs& dateDialogs();
+std::shared_ptr<DateDialogs> setDateDialogs(std::shared_ptr<DateDialogs> dialogs);
+
+}  // namespace desktop_workspace
