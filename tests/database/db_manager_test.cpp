@@ -208,6 +208,17 @@ TEST_F(UserDbTest, InitUserOpensTheAccountFileAndRemembersTheIdentifier) {
   EXPECT_EQ(rememberedRow(QStringLiteral("value"))->toString(), QStringLiteral("\"lawyer@office.eg\""));
   EXPECT_EQ(rememberedRow(QStringLiteral("updated_at"))->toString(), QStringLiteral("2026-03-01T08:30:05.120"));
   EXPECT_TRUE(console_.printed(QStringLiteral("✅ User DB initialized")));
+  EXPECT_EQ(DbManager::openUserIdentifier(), QStringLiteral("lawyer@office.eg"));
+  // The account file holds the outbox: a write the user was told is saved survives a power cut.
+  EXPECT_EQ(sql::scalar(DbManager::ensureUserDb(), QStringLiteral("PRAGMA synchronous"))->toInt(), 2);
+  EXPECT_EQ(sql::scalar(DbManager::globalDb(), QStringLiteral("PRAGMA synchronous"))->toInt(), 1);
+  {
+    const sql::RelaxedSync relaxed(DbManager::ensureUserDb());
+    EXPECT_EQ(sql::scalar(DbManager::ensureUserDb(), QStringLiteral("PRAGMA synchronous"))->toInt(), 1);
+  }
+  EXPECT_EQ(sql::scalar(DbManager::ensureUserDb(), QStringLiteral("PRAGMA synchronous"))->toInt(), 2);
+  DbManager::closeUser();
+  EXPECT_EQ(DbManager::openUserIdentifier(), std::nullopt);
 }
 
 TEST_F(UserDbTest, AfterARestartTheRememberedAccountIsReopenedOnce) {

@@ -96,16 +96,23 @@ TEST_F(OfflineWriteTest, ACreateWhoseAnswerTimedOutIsQueuedUnderTheKeyItWasSentW
     SCOPED_TRACE(honours);
     server_.clearRequests();
     RecordServer records(server_, honours);
-    records.delays[1] = 600;
-    ApiHelper::setTimeoutsForTesting(std::pair{2000, 150});
+    records.delays[1] = 1200;
+    ApiHelper::setTimeoutsForTesting(std::pair{2000, 400});
     QString queuedId;
+    QString queuedKey;
     const auto result = runSync(OfflineWrite::run<Json>(
         QStringLiteral("/opponents"), QStringLiteral("opponent"), post(QStringLiteral("/opponents"), Json::object()),
-        Json{{"name", "خ"}}, [&](const QString& tempId) { queuedId = tempId; }, nullptr));
+        Json{{"name", "خ"}},
+        [&](const QString& tempId) {
+          queuedId = tempId;
+          queuedKey = localUuid();  // read before the flush that the write starts
+        },
+        nullptr));
     EXPECT_FALSE(result.synced);
     ASSERT_FALSE(queuedId.isEmpty());
-    const QString firstKey = onlyKey(QStringLiteral("/api/opponents"));
-    EXPECT_EQ(localUuid(), firstKey);
+    const QString firstKey = QString::fromUtf8(server_.requestsTo(QStringLiteral("/api/opponents")).front().header(kIdempotencyKeyHeader));
+    EXPECT_FALSE(firstKey.isEmpty());
+    EXPECT_EQ(queuedKey, firstKey);
     ApiHelper::setTimeoutsForTesting(std::nullopt);
 
     settle();

@@ -108,7 +108,7 @@ TEST_F(SyncManagerTest, FailuresBackOffOrParkAndOnlyAMissingAnswerEndsTheFlush) 
        "لم يُرجع الخادم معرّفاً"},
       {"no answer, fourth try", std::nullopt, 3, 40, false, nullptr},
   };
-  ApiHelper::setTimeoutsForTesting(std::pair{2000, 150});
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 400});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sql::run(db(), QStringLiteral("DELETE FROM pending_mutations"));
@@ -121,7 +121,7 @@ TEST_F(SyncManagerTest, FailuresBackOffOrParkAndOnlyAMissingAnswerEndsTheFlush) 
     records.before = [&c](const RecordedRequest& request) -> std::optional<CannedAnswer> {
       if (request.path != QLatin1String("/api/opponents")) return std::nullopt;
       if (c.answer) return c.answer;
-      return CannedAnswer::json(200, Json{{"status", true}, {"data", {{"id", 1}}}}, 800);
+      return CannedAnswer::json(200, Json{{"status", true}, {"data", {{"id", 1}}}}, 1200);
     };
 
     flush();
@@ -147,13 +147,13 @@ TEST_F(SyncManagerTest, BackOffDoublesFromFiveSecondsUpToAnHour) {
 
 TEST_F(SyncManagerTest, NoAnswerAtTheSecondOfFiveLeavesTheRestAndKeepsTheDoneEntryUntilAFlushCompletes) {
   RecordServer records(server_, true);
-  ApiHelper::setTimeoutsForTesting(std::pair{2000, 150});
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 400});
   QList<qint64> ids;
   for (int i = 0; i < 5; ++i) ids << idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", i}}));
   sql::run(db(), QStringLiteral("UPDATE pending_mutations SET attempts = 2 WHERE id = ?"), {ids[1]});
   records.before = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
     if (request.json()["n"] != 1) return std::nullopt;
-    return CannedAnswer::json(200, Json{{"status", true}}, 800);
+    return CannedAnswer::json(200, Json{{"status", true}}, 1200);
   };
   flush();
   EXPECT_EQ(text(entry(ids[0]), "status"), "done");
@@ -265,6 +265,24 @@ TEST_F(SyncManagerTest, ServerIdsAreFoundWhereverTheAnswersPutThem) {
       {Json{{"status", true}, {"data", nullptr}, {"id", 4}}, "4"},
   };
   for (const Case& c : cases) EXPECT_EQ(extractServerId(c.answer), QString::fromUtf8(c.id)) << c.answer.dump();
+}
+
+TEST_F(SyncManagerTest, EachKindPostsItsCreatesToItsOwnPath) {
+  RecordServer records(server_, true);
+  const char* kinds[] = {"administrative_work", "court_officer_report", "session", "case", "client",
+                         "corporate_client", "opponent", "case_document", "reminder"};
+  for (const char* kind : kinds) queue(QStringLiteral("/ignored/for/creates"), kind, Json::object());
+  queue(QStringLiteral("/archive/cases/3"), "archive", Json{{"archived", true}}, update());
+  manager().clearReplayersForTesting();
+  setupOfflineSync();
+  setupOfflineSync();  // once per process
+  EXPECT_TRUE(manager().isStarted());
+  flush();
+  EXPECT_EQ(paths(), (QStringList{"POST /api/add/administrative", "POST /api/add/court_officer_reports",
+                                  "POST /api/add/session", "POST /api/cases", "POST /api/createClientIndividual",
+                                  "POST /api/crateClientCorporate", "POST /api/opponents", "POST /api/add/case_doc",
+                                  "POST /api/reminders", "POST /api/archive/cases/3"}));
+  EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(SyncManagerTest, AnEmployeeCreateTakesTheEmployeeId) {

@@ -18,8 +18,8 @@ namespace sync_manager_detail {
 
 // The flush's own commits (claims, outcomes) skip their fsync: losing one in a power cut only
 // sends its write again under the same key. None stays unsynced for longer than this, and the
-// last purge of a flush is synced.
-constexpr qint64 kSyncWindowMs = 50;
+// last purge of a flush is synced. An fsync costs milliseconds, a replay about one.
+constexpr qint64 kSyncWindowMs = 1000;
 
 // Replaces, at every depth, the temporary ids that the outbox made by their server ids. False
 // when one has no server id yet. Other texts, "tmp_" ones typed by a user included, stay as sent.

@@ -169,6 +169,8 @@ void announceCount() {
       &OutboxService::counter(),
       [] {
         scheduled = false;
+        // Nobody listening: no count query (a flush would pay one per write).
+        if (!OutboxService::counter().hasListeners()) return;
         if (!DbManager::openUserIdentifier()) return;  // announce nothing of a closed account
         emit OutboxService::counter().countChanged(OutboxService::pendingCount());
       },
@@ -428,6 +430,7 @@ std::optional<QString> OutboxService::resolve(const QString& tempId) {
 // --- Discards.
 
 void OutboxService::deleteCopies(const QList<OutboxFile>& files) {
+  if (files.isEmpty()) return;
   const auto root = outboxRoot();
   if (!root) return;
   // Judged by where the paths really lead, so a path that climbs out ("outbox/../x") or a link

@@ -9,6 +9,7 @@
 // key applies a write once however often a lost answer or a crash makes it go out again.
 
 #include <QList>
+#include <QMetaMethod>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -104,6 +105,9 @@ class EnqueueOptions {
 // it; coalesced to one announcement per turn of the event loop. Late listeners get nothing.
 class OutboxCounter final : public QObject {
   Q_OBJECT
+ public:
+  bool hasListeners() const { return isSignalConnected(QMetaMethod::fromSignal(&OutboxCounter::countChanged)); }
+
  signals:
   void countChanged(int count);
 };

@@ -1,0 +1,133 @@
+// One flush of 1,000 queued creates of a kind with an entity table (each with its optimistic row)
+// against a loopback server, and the same 1,000 POSTs sent one after another through a bare
+// QNetworkAccessManager to the same server. Prints both rates; the last line is
+// "ratio: <flush rate / bare rate>".
+//
+//   outbox_replay [count]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QCoro/QCoroNetworkReply>
+#include <cstdio>
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/models/opponent_collection.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/di/outbox_injection.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/connectivity_service.h"
+#include "corvel/core/services/offline_sync_manager.h"
+#include "corvel/core/services/outbox_service.h"
+#include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/app_paths.h"
+#include "tests/support/memory_secure_store.h"
+#include "tests/support/test_server.h"
+
+namespace corvel {
+namespace {
+
+class AlwaysConnected final : public ConnectivitySource {
+ public:
+  QList<ConnectionKind> currentKinds() override { return {ConnectionKind::ethernet}; }
+};
+
+const QByteArray kToken = "bench-token";
+
+Json payloadOf(int i) { return Json{{"name", "خصم " + std::to_string(i)}, {"phone", "0100000000"}}; }
+
+QCoro::Task<double> bareRate(QString url, int count) {
+  QNetworkAccessManager manager;
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < count; ++i) {
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Authorization", "Bearer " + kToken);
+    request.setRawHeader(kIdempotencyKeyHeader, OutboxService::newLocalUuid().toUtf8());
+    QNetworkReply* reply = manager.post(request, QByteArray::fromStdString(payloadOf(i).dump()));
+    co_await qCoro(reply).waitForFinished();
+    if (reply->error() != QNetworkReply::NoError) qFatal("bare POST failed: %s", qPrintable(reply->errorString()));
+    (void)reply->readAll();
+    reply->deleteLater();
+  }
+  co_return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
+}
+
+QCoro::Task<double> helperRate(int count) {
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < count; ++i) {
+    ApiBody body(payloadOf(i));
+    co_await ApiHelper::post(QStringLiteral("/opponents"), std::move(body),
+                             ApiOptions().withHeader(kIdempotencyKeyHeader, OutboxService::newLocalUuid().toUtf8()));
+  }
+  co_return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
+}
+
+QCoro::Task<double> flushRate(int count) {
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  for (int i = 0; i < count; ++i) {
+    const QString temp = OutboxService::enqueue(QStringLiteral("/opponents"), QStringLiteral("opponent"), payloadOf(i));
+    OpponentCollection row;
+    row.serverId = temp;
+    row.name = QStringLiteral("خصم");
+    sql::insert(db, QStringLiteral("opponents"), row.toMap());
+  }
+  OfflineSyncManager& manager = OfflineSyncManager::instance();
+  QElapsedTimer timer;
+  timer.start();
+  co_await manager.flush();
+  const qint64 elapsed = std::max<qint64>(1, timer.elapsed());
+  const int left = OutboxService::pendingCount();
+  if (left != 0) qFatal("%d writes were not replayed", left);
+  co_return count * 1000.0 / elapsed;
+}
+
+QCoro::Task<int> run(int count) {
+  QTemporaryDir dir;
+  app_paths::overrideSupportDir(dir.path());
+  testing::TestServer server;
+  qint64 nextId = 1;
+  server.handler = [&nextId](const testing::RecordedRequest&) -> std::optional<testing::CannedAnswer> {
+    return testing::CannedAnswer::json(200, Json{{"status", true}, {"data", {{"id", nextId++}}}});
+  };
+  ApiHelper::setBaseUrlForTesting(server.baseUrl() + QStringLiteral("/api"));
+  setSecureStore(std::make_shared<testing::MemorySecureStore>());
+  ConnectivityService::instance().setSourceForTesting(std::make_shared<AlwaysConnected>());
+  DbManager::initGlobal();
+  DbManager::initUser(QStringLiteral("bench@office.test"));
+  co_await AuthStorageService::startSession(std::nullopt, QString::fromUtf8(kToken), true);
+  registerOutboxReplayers(OfflineSyncManager::instance());
+
+  const double bare = co_await bareRate(server.baseUrl() + QStringLiteral("/api/opponents"), count);
+  if (qEnvironmentVariableIsSet("OUTBOX_REPLAY_HELPER"))
+    std::printf("ApiHelper POSTs: %.1f writes/s\n", co_await helperRate(count));
+  const double flush = co_await flushRate(count);
+  std::printf("bare POSTs: %.1f writes/s\n", bare);
+  std::printf("outbox flush: %.1f writes/s\n", flush);
+  std::printf("ratio: %.2f\n", flush / bare);
+  DbManager::closeUser();
+  co_return 0;
+}
+
+}  // namespace
+}  // namespace corvel
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+  QTimer::singleShot(0, &app, [count] {
+    corvel::async::runDetached([](int n) -> QCoro::Task<void> {
+      const int code = co_await corvel::run(n);
+      QCoreApplication::exit(code);
+    }(count));
+  });
+  return app.exec();
+}
