@@ -307,7 +307,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
       {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}}};
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
-                           "corvel::JudicialUseCases"})
+                           "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }

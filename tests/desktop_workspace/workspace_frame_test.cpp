@@ -672,7 +672,7 @@ TEST_F(WorkspaceFrameTest, SettingsIsSelectedOnItsOwnPages) {
 
 TEST_F(WorkspaceFrameTest, TheAvatarShowsALoadedPhotoElseThePersonIcon) {
   QList<QUrl> asked;
-  dw::setImageLoader([&asked](const QUrl& url) {
+  dw::setImageLoader([&asked](const QUrl& url, int) {
     asked.append(url);
     if (url.path().endsWith(QLatin1String("broken.png")))
       return dw::failedFuture<QImage>(std::make_exception_ptr(std::runtime_error("no picture")));

@@ -5,7 +5,12 @@
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/image_download.h"
+#include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
+#include "corvel/features/laws/domain/library_use_cases.h"
+#include "corvel/features/news/domain/news_use_cases.h"
+#include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/repository/contract_desktop_repository.h"
 #include "corvel/features/workspace/data/feature_desktop_content.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "tests/network/network_fixture.h"
@@ -75,13 +80,92 @@ TEST_F(ContentReadsTest, PicturesComeOnlyFromWebAddressesWithinTheSizeLimit) {
   QFuture<QImage> ok = downloadImage(QUrl(server_.baseUrl() + QStringLiteral("/logo.png")));
   EXPECT_EQ(valueOf(ok).size(), QSize(8, 8));
   EXPECT_TRUE(server_.requests().back().header("Authorization").isEmpty()) << "no token leaves with a picture";
+  EXPECT_EQ(valueOf(downloadImage(QUrl(server_.baseUrl() + QStringLiteral("/logo.png")), 4)).size(), QSize(4, 4));
+  EXPECT_EQ(valueOf(downloadImage(QUrl(server_.baseUrl() + QStringLiteral("/logo.png")), 20)).size(), QSize(8, 8))
+      << "never scaled up";
   for (const QString& address : {server_.baseUrl() + QStringLiteral("/huge.png"),
                                  server_.baseUrl() + QStringLiteral("/moved.png"), QStringLiteral("file:///etc/hosts")}) {
     QFuture<QImage> refused = downloadImage(QUrl(address));
     waitUntil([&] { return refused.isFinished(); });
     EXPECT_ANY_THROW(refused.waitForFinished()) << qPrintable(address);
   }
-  EXPECT_EQ(server_.requestsTo("/logo.png").size(), 1u) << "a redirect is not followed";
+  EXPECT_EQ(server_.requestsTo("/logo.png").size(), 3u) << "a redirect is not followed";
+}
+
+TEST_F(ContentReadsTest, NewsIsStoredByTheLiveReadAndServedSavedAndOffline) {
+  std::shared_ptr<NewsUseCases> news = registry_.get<NewsUseCases>();
+  ApiResult<std::vector<dw::LegalNewsEntry>> before = runSync(news->savedNews());
+  ASSERT_TRUE(before.isFailure()) << "nothing stored yet";
+  EXPECT_TRUE(std::dynamic_pointer_cast<const UnknownFailure>(before.failure()));
+
+  const QString away = QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort());
+  const QString here = server_.baseUrl() + QStringLiteral("/api");
+  pointAt(away);
+  ApiResult<std::vector<dw::LegalNewsEntry>> unreachable = runSync(news->news());
+  ASSERT_TRUE(unreachable.isFailure());
+  EXPECT_TRUE(std::dynamic_pointer_cast<const NetworkFailure>(unreachable.failure()));
+
+  pointAt(here);
+  server_.onJson("GET", "/api/news", 200, Json::parse(R"({"success": true, "data": [
+      {"id": 1, "title": "تعديل قانون الإيجار"}, {"id": 2, "title": "حكم جديد"}]})"));
+  ASSERT_TRUE(runSync(news->news()).isSuccess());
+  pointAt(away);
+  ApiResult<std::vector<dw::LegalNewsEntry>> offline = runSync(news->news());
+  ASSERT_TRUE(offline.isSuccess());
+  EXPECT_EQ(offline.data().size(), 2u);
+  ApiResult<std::vector<dw::LegalNewsEntry>> saved = runSync(news->savedNews());
+  ASSERT_TRUE(saved.isSuccess());
+  EXPECT_EQ(saved.data().at(1).title, QStringLiteral("حكم جديد"));
+}
+
+TEST_F(ContentReadsTest, DetailsAreStoredPerEntryAndTheLibraryNeverFailsAsAWhole) {
+  std::shared_ptr<LibraryUseCases> library = registry_.get<LibraryUseCases>();
+  ApiResult<dw::LibrarySnapshot> empty = runSync(library->savedLibrary());
+  ASSERT_TRUE(empty.isSuccess()) << "sections carry their failure instead";
+  ASSERT_FALSE(empty.data().sections().empty());
+  for (const auto& [kind, section] : empty.data().sections()) {
+    EXPECT_TRUE(section.entries.empty());
+    EXPECT_EQ(section.error, QStringLiteral("تعذّر تحميل هذا القسم"));
+  }
+
+  server_.onJson("GET", "/api/laws/judgment-full", 200, Json::parse(R"({"success": true,
+      "data": {"id": 5, "legal_principle": "مبدأ الطعن الخامس"}})"));
+  dw::LibraryEntry fifth;
+  fifth.id = 5;
+  fifth.kind = dw::LibraryKind::cassation;
+  fifth.title = QStringLiteral("حكم");
+  ASSERT_TRUE(runSync(library->details(fifth)).isSuccess());
+  ApiResult<dw::DocumentDetails> stored = runSync(library->savedDetails(fifth));
+  ASSERT_TRUE(stored.isSuccess());
+  EXPECT_EQ(stored.data().parts.at(0).description, QStringLiteral("مبدأ الطعن الخامس"));
+  dw::LibraryEntry sixth = fifth;
+  sixth.id = 6;
+  ApiResult<dw::DocumentDetails> other = runSync(library->savedDetails(sixth));
+  ASSERT_TRUE(other.isFailure()) << "the id is part of the stored request";
+  EXPECT_TRUE(std::dynamic_pointer_cast<const UnknownFailure>(other.failure()));
+  EXPECT_TRUE(registry_.get<CommunityFeedUseCases>());
+}
+
+TEST_F(ContentReadsTest, WithoutASavedCopyEverySavedReadFailsWithoutARequest) {
+  int requests = 0;
+  auto repository = std::make_shared<dw::ContractDesktopRepository>([&requests](const QString&, const Json&) {
+    ++requests;
+    return dw::readyFuture(dw::Json::parse(R"({"success": true, "data": []})"));
+  });
+  NewsUseCases news(repository);
+  LibraryUseCases library(repository);
+  AgendaUseCases agenda(repository);
+  dw::LibraryEntry entry;
+  entry.id = 1;
+  std::vector<FailureRef> failures{runSync(news.savedNews()).failure(), runSync(library.savedLibrary()).failure(),
+                                   runSync(library.savedDetails(entry)).failure(),
+                                   runSync(agenda.savedDay(QDate(2025, 1, 1))).failure(),
+                                   runSync(agenda.savedMonth(QDate(2025, 1, 1))).failure()};
+  for (const FailureRef& failure : failures) {
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), QStringLiteral("لا توجد نسخة محفوظة"));
+  }
+  EXPECT_EQ(requests, 0);
 }
 
 }  // namespace

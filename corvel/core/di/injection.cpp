@@ -5,6 +5,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
+#include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
@@ -80,6 +81,7 @@ void registerContentServices(Registry& registry) {
     return std::make_shared<JudicialUseCases>(std::make_unique<JudicialDistributionsRepository>(),
                                               std::make_unique<JudicialAgendasRepository>());
   });
+  registry.registerLazySingleton<CommunityFeedUseCases>([](Registry&) { return std::make_shared<CommunityFeedUseCases>(); });
 }
 
 // Legal writer and AI services.

@@ -1,5 +1,7 @@
 #include "corvel/core/utils/image_download.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -31,7 +33,23 @@ QFuture<QImage> refused(const char* why) {
 
 }  // namespace
 
-QFuture<QImage> downloadImage(const QUrl& address) {
+namespace {
+
+// Large pictures are decoded straight to the width they are shown at, never at their full size.
+QImage decodePicture(QByteArray bytes, int decodeWidth) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (decodeWidth > 0 && size.isValid() && size.width() > decodeWidth)
+    reader.setScaledSize(QSize(decodeWidth, qMax(1, int(qint64(size.height()) * decodeWidth / size.width()))));
+  return reader.read();
+}
+
+}  // namespace
+
+QFuture<QImage> downloadImage(const QUrl& address, int decodeWidth) {
   if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
     return refused("not a web address");
   QNetworkRequest request(address);
@@ -53,12 +71,12 @@ QFuture<QImage> downloadImage(const QUrl& address) {
   });
   QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                    [guardSize](qint64 received, qint64) { guardSize(received); });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, tooLarge] {
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, tooLarge, decodeWidth] {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QImage image;
     if (!*tooLarge && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
-      image = QImage::fromData(reply->readAll());
+      image = decodePicture(reply->readAll(), decodeWidth);
     if (image.isNull())
       promise->setException(std::make_exception_ptr(std::runtime_error("no picture")));
     else

@@ -10,8 +10,9 @@ namespace corvel {
 
 inline constexpr qint64 maxImageBytes = 5 * 1024 * 1024;
 
-// The decoded picture; a failed future for another scheme, a failed or redirected request, an
-// answer larger than the limit, or bytes that are no picture.
-QFuture<QImage> downloadImage(const QUrl& address);
+// The decoded picture, scaled to decodeWidth as it is decoded when that is above 0 and smaller than
+// the picture; a failed future for another scheme, a failed or redirected request, an answer larger
+// than the limit, or bytes that are no picture.
+QFuture<QImage> downloadImage(const QUrl& address, int decodeWidth = 0);
 
 }  // namespace corvel

@@ -163,32 +163,21 @@ void JudicialAgendasScreen::update(JudicialScreenHost host) {
 }
 
 void JudicialAgendasScreen::watchRows() {
-  const quint64 watch = ++rowsWatch_;
-  awaiting_ = true;
-  failed_ = false;
-  whenAnswered(
+  rowsWatch_.follow(
       this, host_.rows,
-      [this, watch](RowList rows) {
-        if (watch != rowsWatch_) return;
-        awaiting_ = false;
-        rows_ = rows ? std::move(rows) : std::make_shared<const QList<Json>>();
-        refresh();
+      [this](RowList rows) {
+        rows_ = std::move(rows);
       },
-      [this, watch](std::exception_ptr) {
-        if (watch != rowsWatch_) return;
-        awaiting_ = false;
-        failed_ = true;
-        refresh();
-      });
+      [this] { refresh(); });
 }
 
 void JudicialAgendasScreen::refresh() {
-  if (awaiting_) {
+  if (rowsWatch_.awaiting()) {
     view_ = View::loading;
     pages_->setCurrentWidget(loadingPage_);
     return;
   }
-  if (failed_) {
+  if (rowsWatch_.failed()) {
     view_ = View::failed;
     pages_->setCurrentWidget(failedPage_);
     return;

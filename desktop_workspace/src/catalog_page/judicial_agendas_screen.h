@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "desktop_workspace/src/office_pages/rows_watch.h"
 #include "desktop_workspace/src/catalog_page/judicial_screen_state.h"
 #include "desktop_workspace/src/design/metrics.h"
 
@@ -51,9 +52,7 @@ class JudicialAgendasScreen : public QWidget {
   Metrics metrics_;
   RowList rows_;
   QList<int> shown_;
-  quint64 rowsWatch_ = 0;
-  bool awaiting_ = true;
-  bool failed_ = false;
+  RowsWatch rowsWatch_;
   View view_ = View::loading;
 
   QStackedWidget* pages_;

@@ -202,25 +202,13 @@ void JudicialDistributionsScreen::update(JudicialScreenHost host) {
 }
 
 void JudicialDistributionsScreen::watchRows() {
-  const quint64 watch = ++rowsWatch_;
-  awaiting_ = true;
-  failed_ = false;
-  // An older rows future that answers late is ignored: the page has handed over a newer one.
-  whenAnswered(
+  rowsWatch_.follow(
       this, host_.rows,
-      [this, watch](RowList rows) {
-        if (watch != rowsWatch_) return;
-        awaiting_ = false;
+      [this](RowList rows) {
         index_ = CircuitIndex(std::move(rows));
         detailIdentity_.clear();
-        refresh();
       },
-      [this, watch](std::exception_ptr) {
-        if (watch != rowsWatch_) return;
-        awaiting_ = false;
-        failed_ = true;
-        refresh();
-      });
+      [this] { refresh(); });
 }
 
 // --- State ------------------------------------------------------------------------------------------
@@ -247,12 +235,12 @@ QString JudicialDistributionsScreen::gridSubtitle() const {
 }
 
 void JudicialDistributionsScreen::refresh() {
-  if (awaiting_) {
+  if (rowsWatch_.awaiting()) {
     view_ = View::loading;
     pages_->setCurrentWidget(loadingPage_);
     return;
   }
-  if (failed_) {
+  if (rowsWatch_.failed()) {
     view_ = View::failed;
     pages_->setCurrentWidget(failedPage_);
     return;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "desktop_workspace/src/office_pages/rows_watch.h"
 #include "desktop_workspace/src/catalog_page/judicial_rules.h"
 #include "desktop_workspace/src/catalog_page/judicial_screen_state.h"
 #include "desktop_workspace/src/design/metrics.h"
@@ -73,9 +74,7 @@ class JudicialDistributionsScreen : public QWidget {
   Metrics metrics_;
   CircuitIndex index_;
   CircuitMatch match_;
-  quint64 rowsWatch_ = 0;
-  bool awaiting_ = true;
-  bool failed_ = false;
+  RowsWatch rowsWatch_;
   View view_ = View::loading;
   bool sideBySide_ = true;
   QString listIdentity_;

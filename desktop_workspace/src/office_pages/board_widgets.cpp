@@ -108,25 +108,28 @@ QSize BoardChip::sizeHint() const {
   return {textWidth + metrics_.px(14) * 2, metrics_.px(32)};
 }
 
+void paintChipFrame(QPainter& painter, const QAbstractButton& chip, const DesignTokens& theme, qreal radius) {
+  const QRectF box = QRectF(chip.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const QColor primary = rgba(theme.primary);
+  if (chip.isChecked()) {
+    painter.setBrush(withOpacity(primary, theme.isDark() ? 0.22 : 0.13));
+    painter.setPen(QPen(withOpacity(primary, 0.55), 1));
+  } else {
+    painter.setBrush(chip.underMouse() ? withOpacity(primary, 0.05) : QColor(Qt::transparent));
+    painter.setPen(QPen(rgba(theme.outlinedButtonBorder), 1));
+  }
+  painter.drawRoundedRect(box, radius, radius);
+}
+
 void BoardChip::paintEvent(QPaintEvent*) {
   const DesignTokens& theme = tokensFor(this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const qreal radius = metrics_.px(8);
-  const QColor primary = rgba(theme.primary);
-  if (isChecked()) {
-    painter.setBrush(withOpacity(primary, theme.isDark() ? 0.22 : 0.13));
-    painter.setPen(QPen(withOpacity(primary, 0.55), 1));
-  } else {
-    painter.setBrush(underMouse() ? withOpacity(primary, 0.05) : QColor(Qt::transparent));
-    painter.setPen(QPen(rgba(theme.outlinedButtonBorder), 1));
-  }
-  painter.drawRoundedRect(box, radius, radius);
+  paintChipFrame(painter, *this, theme, metrics_.px(8));
   QFont f = font();
   if (isChecked()) f.setWeight(QFont::DemiBold);
   painter.setFont(f);
-  painter.setPen(isChecked() ? primary : rgba(theme.onSurface));
+  painter.setPen(isChecked() ? rgba(theme.primary) : rgba(theme.onSurface));
   painter.setLayoutDirection(layoutDirection());
   painter.drawText(rect(), Qt::AlignCenter, text());
 }

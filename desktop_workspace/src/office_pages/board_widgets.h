@@ -10,7 +10,11 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/metrics.h"
 
+class QPainter;
+
 namespace desktop_workspace {
+
+struct DesignTokens;
 
 // Lays its items out in rows, wrapping when the width runs out; from the right in a
 // right-to-left widget.
@@ -43,6 +47,9 @@ class FlowLayout : public QLayout {
 };
 
 // A choice or filter chip: its label, selected or not, without a check mark.
+// The frame every chip of the board draws: tinted when chosen, a faint wash under the mouse.
+void paintChipFrame(QPainter& painter, const QAbstractButton& chip, const DesignTokens& theme, qreal radius);
+
 class BoardChip : public QAbstractButton {
   Q_OBJECT
  public:

@@ -147,17 +147,7 @@ void DetailTabChip::paintEvent(QPaintEvent*) {
   const DesignTokens& theme = tokensFor(this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const qreal radius = metrics_.px(9);
-  const QColor primary = rgba(theme.primary);
-  if (isChecked()) {
-    painter.setBrush(withOpacity(primary, theme.isDark() ? 0.22 : 0.13));
-    painter.setPen(QPen(withOpacity(primary, 0.55), 1));
-  } else {
-    painter.setBrush(underMouse() ? withOpacity(primary, 0.05) : QColor(Qt::transparent));
-    painter.setPen(QPen(rgba(theme.outlinedButtonBorder), 1));
-  }
-  painter.drawRoundedRect(box, radius, radius);
+  paintChipFrame(painter, *this, theme, metrics_.px(9));
   // Laid out from the start: the icon, the title, the count.
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const int iconSide = metrics_.px(16);
@@ -167,7 +157,7 @@ void DetailTabChip::paintEvent(QPaintEvent*) {
     x += width;
     return rtl ? QRect(this->width() - r.right() - 1, 0, width, height()) : r;
   };
-  const QColor ink = isChecked() ? primary : rgba(theme.onSurface);
+  const QColor ink = isChecked() ? rgba(theme.primary) : rgba(theme.onSurface);
   const QRect iconBox = place(iconSide);
   paintIcon(painter, QRectF(iconBox.center().x() - iconSide / 2.0, (height() - iconSide) / 2.0, iconSide, iconSide),
             icon_, ink);

@@ -157,25 +157,12 @@ void OfficeRecordsDesign::update(OfficeRecordsConfig config) {
 }
 
 void OfficeRecordsDesign::watchRows() {
-  const quint64 watch = ++rowsWatch_;
-  awaiting_ = true;
-  failed_ = false;
-  // An answer to an older rows future is ignored: the host has handed over a newer one.
-  whenAnswered(
+  rowsWatch_.follow(
       this, config_.rows,
-      [this, watch](RowList rows) {
-        if (watch != rowsWatch_) return;
-        awaiting_ = false;
-        failed_ = false;
-        model_.setRows(rows ? std::move(rows) : std::make_shared<const QList<Json>>());
-        refresh();
+      [this](RowList rows) {
+        model_.setRows(std::move(rows));
       },
-      [this, watch](std::exception_ptr) {
-        if (watch != rowsWatch_) return;
-        awaiting_ = false;
-        failed_ = true;
-        refresh();
-      });
+      [this] { refresh(); });
 }
 
 void OfficeRecordsDesign::showEvent(QShowEvent* event) {
@@ -469,8 +456,8 @@ void OfficeRecordsDesign::appealCase(int filteredIndex) {
 // --- Showing the model -----------------------------------------------------------------------------
 
 void OfficeRecordsDesign::refresh() {
-  pages_->setCurrentIndex(awaiting_ ? 0 : failed_ ? 1 : 2);
-  if (awaiting_ || failed_ || !model_.rows()) return;
+  pages_->setCurrentIndex(rowsWatch_.awaiting() ? 0 : rowsWatch_.failed() ? 1 : 2);
+  if (rowsWatch_.awaiting() || rowsWatch_.failed() || !model_.rows()) return;
   const OfficeRecordsView& view = model_.view();
   // The detail side may clear the search (opening another degree or record).
   if (search_ && search_->text() != model_.state().search) {

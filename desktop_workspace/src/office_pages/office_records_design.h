@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "desktop_workspace/src/office_pages/rows_watch.h"
 #include "desktop_workspace/src/design/metrics.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 #include "desktop_workspace/src/office_pages/office_records_model.h"
@@ -87,9 +88,7 @@ class OfficeRecordsDesign : public QWidget {
   OfficeRecordsConfig config_;
   Metrics metrics_;
   OfficeRecordsModel model_;
-  quint64 rowsWatch_ = 0;
-  bool awaiting_ = true;
-  bool failed_ = false;
+  RowsWatch rowsWatch_;
   bool clearing_ = false;
   bool sideBySide_ = true;
   QString listIdentity_;

@@ -530,7 +530,7 @@ QImage DesktopWorkspace::avatar(const QString& address) {
       (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
     return {};
   avatarLoads_.insert(address);
-  QFuture<QImage> picture = futureOf<QImage>([&] { return load(url); });
+  QFuture<QImage> picture = futureOf<QImage>([&] { return load(url, 0); });
   whenAnswered(
       this, picture,
       [this, address](QImage image) {

@@ -106,9 +106,10 @@ struct WorkspaceAppConfig {
   std::function<void(double)> setTextScale;   // after the root applied the change
 };
 
-// Loads the picture at an outside address (the avatar's photo). Set once by the host at start; the
-// package itself reaches no network. Unset, or a failing load, gives the person icon.
-using ImageLoader = std::function<QFuture<QImage>(const QUrl& address)>;
+// Loads the picture at an outside address (the avatar's photo, news pictures). Set once by the host
+// at start; the package itself reaches no network. A decode width above 0 asks for the picture
+// scaled to that width as it is decoded. Unset, or a failing load, gives the fallback.
+using ImageLoader = std::function<QFuture<QImage>(const QUrl& address, int decodeWidth)>;
 void setImageLoader(ImageLoader loader);
 const ImageLoader& imageLoader();
 
