@@ -300,11 +300,16 @@ std::vector<RegistrationInfo> cooperationRows() {
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  // The archive, the frame's content source, the cooperation services, then the content use cases.
+  // The archive, the frame's content source, the clients, the cooperation services, then the content
+  // use cases.
   std::vector<RegistrationInfo> expected{
       {QStringLiteral("corvel::ArchiveUseCases"), Lifetime::lazySingleton, {}},
       {QStringLiteral("corvel::ArchivedItemsCubit"), Lifetime::factoryWithParameter, QStringLiteral("corvel::ArchiveKind")},
-      {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}}};
+      {QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}},
+      {QStringLiteral("corvel::ClientsUseCases"), Lifetime::lazySingleton, {}},
+      {QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}},
+      {QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}},
+      {QStringLiteral("corvel::CorporateClientListCubit"), Lifetime::factory, {}}};
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})

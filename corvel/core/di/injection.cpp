@@ -5,6 +5,10 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
+#include "corvel/features/clients/domain/usecases/client_accounts_usecases.h"
+#include "corvel/features/clients/domain/usecases/clients_usecases.h"
+#include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
+#include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
@@ -44,8 +48,16 @@ void registerWorkspaceServices(Registry& registry) {
   });
 }
 
-// Clients.
-void registerClientServices(Registry&) {}
+// Clients: the use cases are shared; every clients screen gets its own pair of list holders.
+void registerClientServices(Registry& registry) {
+  registry.registerLazySingleton<ClientsUseCases>([](Registry&) { return std::make_shared<ClientsUseCases>(); });
+  registry.registerLazySingleton<ClientAccountsUseCases>(
+      [](Registry&) { return std::make_shared<ClientAccountsUseCases>(); });
+  registry.registerFactory<NaturalClientsListCubit>(
+      [](Registry&) { return std::make_unique<NaturalClientsListCubit>(); });
+  registry.registerFactory<CorporateClientListCubit>(
+      [](Registry&) { return std::make_unique<CorporateClientListCubit>(); });
+}
 
 // Cases and opponents.
 void registerCaseServices(Registry&) {}

@@ -209,6 +209,7 @@ void registerOutboxReplayers(OfflineSyncManager& manager) {
     return replayEmployee(std::move(entry), std::move(payload));
   });
   manager.registerReplayer(QStringLiteral("case_document"), generic(QStringLiteral("/add/case_doc")));
+  manager.registerReplayer(QStringLiteral("client_document"), generic(QStringLiteral("/add/client_doc")));
   // Archive entries are always updates.
   manager.registerReplayer(QStringLiteral("archive"), generic(QString()));
   manager.registerReplayer(QStringLiteral("reminder"), generic(QStringLiteral("/reminders")));

@@ -1,0 +1,211 @@
+#include "corvel/features/clients/data/client_records_repository.h"
+
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/services/local_client_storage.h"
+#include "corvel/core/services/local_clients_list_storage.h"
+#include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/core/services/offline_write.h"
+#include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/console.h"
+#include "corvel/core/utils/errors.h"
+#include "corvel/features/clients/data/add_document_repository.h"
+#include "corvel/features/clients/data/client_write_checks.h"
+#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+#include "corvel/features/clients/data/repositories/create_user_account_repository.h"
+
+namespace corvel {
+
+namespace {
+
+ApiOptions keyedOptions(const QString& idempotencyKey) {
+  ApiOptions options;
+  if (!idempotencyKey.isEmpty()) options = std::move(options).withHeader(kIdempotencyKeyHeader, idempotencyKey.toUtf8());
+  return options;
+}
+
+bool answerSucceeded(const Json& answer) {
+  const Json* success = json::find(answer, "success");
+  return success && success->is_boolean() && success->get<bool>();
+}
+
+qint64 impactCount(const Json& data, const char* key) {
+  const Json* value = json::find(data, key);
+  if (!value) return 0;
+  if (value->is_number_integer()) return value->get<qint64>();
+  if (value->is_string()) return json::parseDecimal(json::toQString(value->get<std::string>())).value_or(0);
+  return 0;
+}
+
+QCoro::Task<bool> deleteNaturalOnServer(QString id, QString key) {
+  const Json answer = co_await ApiHelper::del(QStringLiteral("/clients/") + id, Json(), keyedOptions(key));
+  client_writes::logOutcome(QStringLiteral("/clients/{id}"), answer);
+  co_return answerSucceeded(answer);
+}
+
+QCoro::Task<bool> deleteCompanyOnServer(QString id, QString key) {
+  Json body = Json::object();
+  body["id"] = json::toStd(id);
+  const Json answer = co_await ApiHelper::del(QStringLiteral("/company/delete"), std::move(body), keyedOptions(key));
+  client_writes::logOutcome(QStringLiteral("/company/delete"), answer);
+  co_return answerSucceeded(answer);
+}
+
+}  // namespace
+
+QString ClientRecordsRepository::recordKey(ClientKind kind, const QString& id) {
+  return QStringLiteral("client_record:") + client_writes::userKey() + QLatin1Char(':') + clientKindName(kind) +
+         QLatin1Char(':') + id;
+}
+
+QCoro::Task<Json> ClientRecordsRepository::details(ClientKind kind, QString id) const {
+  const QString key = recordKey(kind, id);
+  std::optional<ApiException> unanswered;
+  try {
+    Json query = Json::object();
+    query["id"] = json::toStd(id);
+    for (const char* key : {"max_case_id", "max_document_id", "max_authorization_id", "max_payment_id", "max_session_id"})
+      query[key] = 0;
+    const Json answer = co_await ApiHelper::get(detailsPath(kind), ApiOptions().withQuery(query));
+    const Json* data = json::find(answer, "data");
+    if (!data || !data->is_object()) throw ApiException(QStringLiteral("تفاصيل غير صالحة"), 422);
+    Json merged = *data;
+    if (const Json* info = json::find(*data, "info"); info && info->is_object())
+      for (const auto& [field, value] : info->items()) merged[field] = value;
+    LocalKeyValueStorage::save(key, merged);
+    co_return merged;
+  } catch (const ApiException& error) {
+    if (error.statusCode()) throw;
+    unanswered = error;
+  }
+  if (auto stored = savedDetails(kind, id)) co_return *stored;
+  throw *unanswered;
+}
+
+std::optional<Json> ClientRecordsRepository::savedDetails(ClientKind kind, const QString& id) const {
+  const Json stored = LocalKeyValueStorage::get(recordKey(kind, id));
+  if (!stored.is_object()) return std::nullopt;
+  return stored;
+}
+
+QList<Json> ClientRecordsRepository::documentRows(const Json& details) {
+  const Json* list = json::find(details, "document");
+  if (!list) list = json::find(details, "documents");
+  QList<Json> rows;
+  if (!list || !list->is_array()) return rows;
+  for (const Json& item : *list)
+    if (item.is_object()) rows << item;
+  return rows;
+}
+
+QCoro::Task<QList<Json>> ClientRecordsRepository::uploadDocument(ClientKind kind, QString id, QString name,
+                                                                 QString path) const {
+  QCoro::Task<Json> upload = AddDocumentRepository::addDocument(id, typeLabel(kind), path, name);
+  const Json answer = co_await std::move(upload);
+  // The file is on the server from here on: nothing below may report the upload as failed.
+  Json normalised;
+  try {
+    normalised = LocalClientStorage::normalizeServerResponse(answer);
+    LocalClientStorage::saveClientDetails(client_writes::userKey(), id, normalised);
+  } catch (...) {
+    consoleLine(QStringLiteral("⚠️ Warning: Failed to update local storage after adding Document: ") +
+                describe(std::current_exception()).message);
+  }
+  const Json* data = json::find(normalised, "data");
+  QList<Json> rows = data ? documentRows(*data) : QList<Json>();
+  if (rows.isEmpty()) {
+    if (auto stored = savedDetails(kind, id)) rows = documentRows(*stored);
+  }
+  co_return rows;
+}
+
+QCoro::Task<QList<Json>> ClientRecordsRepository::deleteDocument(ClientKind kind, QString id, QString documentId) const {
+  bool deleted = false;
+  try {
+    Json query = Json::object();
+    query["client_type"] = json::toStd(typeLabel(kind));
+    const Json answer = co_await ApiHelper::del(QStringLiteral("/client-documents/") + documentId, Json(),
+                                                ApiOptions().withQuery(std::move(query)));
+    client_writes::logOutcome(QStringLiteral("/client-documents/{id}"), answer);
+    deleted = true;
+  } catch (...) {
+    consoleLine(QStringLiteral("Error deleting document: ") + describe(std::current_exception()).message);
+  }
+  if (!deleted) throw ApiException(QStringLiteral("فشل في حذف المستند"), 422);
+  const Json fresh = co_await details(kind, id);
+  co_return documentRows(fresh);
+}
+
+QCoro::Task<void> ClientRecordsRepository::remove(ClientKind kind, QString id) const {
+  const QString user = client_writes::userKey();
+  // Built before the await: GCC 12 mishandles capturing lambdas handed over inside co_await.
+  const bool company = kind == ClientKind::company;
+  Json payload = Json::object();
+  if (company) payload["id"] = json::toStd(id);
+  const QString entityType = company ? QStringLiteral("corporate_client") : QStringLiteral("client");
+  std::function<void()> applyLocally = [id, entityType, company] {
+    DataSyncService::unlinkClientData(entityType, id);
+    if (company) CorporateClientRepositoryIsar().deleteByServerId(id);
+  };
+  ServerCall<bool> serverCall = [id, company](QString key) {
+    return company ? deleteCompanyOnServer(id, key) : deleteNaturalOnServer(id, key);
+  };
+  QCoro::Task<bool> write = OfflineWrite::deleteAware(
+      company ? QStringLiteral("/company/delete") : QStringLiteral("/clients/") + id, entityType,
+      QStringLiteral("DELETE"), std::move(applyLocally), std::move(serverCall),
+      std::move(payload), id);
+  const bool applied = co_await std::move(write);
+  if (!applied) throw ApiException(QStringLiteral("فشل في حذف الموكل"), 422);
+  LocalClientStorage::removeClientDetails(user, id);
+  LocalClientsListStorage::removeClientFromList(
+      kind == ClientKind::individual ? QStringLiteral("natural") : QStringLiteral("corporate"), id);
+}
+
+QCoro::Task<std::optional<ClientDeletionImpact>> ClientRecordsRepository::deletionImpact(ClientKind kind,
+                                                                                        QString id) const {
+  const QString path = kind == ClientKind::company ? QStringLiteral("/company/") + id + QStringLiteral("/deletion-impact")
+                                                   : QStringLiteral("/clients/") + id + QStringLiteral("/deletion-impact");
+  Json answer;
+  try {
+    answer = co_await ApiHelper::get(path);
+  } catch (...) {
+    co_return std::nullopt;
+  }
+  const Json* data = json::find(answer, "data");
+  if (!data || !data->is_object()) co_return std::nullopt;
+  ClientDeletionImpact impact;
+  impact.cases = impactCount(*data, "cases");
+  impact.adminWorks = impactCount(*data, "admin_works");
+  impact.officerReports = impactCount(*data, "officer_reports");
+  co_return impact;
+}
+
+QCoro::Task<ClientCredentials> ClientRecordsRepository::createAccount(ClientKind kind, QString id, QString mobile) const {
+  const std::optional<qint64> serverId = json::parseDecimal(id);
+  if (!serverId || *serverId <= 0) throw ApiException(QStringLiteral("الموكل لم يُرفع إلى الخادم بعد"), 422);
+  CreateUserAccountModel model;
+  model.clientId = id;
+  model.phone = mobile;
+  const ApiResponse outcome = co_await CreateUserAccountRepository::createUserAccount(model, typeLabel(kind));
+  if (!outcome.success) throw ApiException(outcome.message, 422);
+  const Json answer = outcome.data && outcome.data->is_object() ? *outcome.data : Json::object();
+  const Json* dataValue = json::find(answer, "data");
+  const Json& source = dataValue && dataValue->is_object() ? *dataValue : answer;
+  ClientCredentials credentials;
+  // Some servers answer the pair at the top level instead of under `data`.
+  const auto textOf = [&source, &answer](const char* key) {
+    const Json* value = json::find(source, key);
+    if (!value) value = json::find(answer, key);
+    return value && !value->is_null() && !value->is_structured() ? json::textForm(*value) : QString();
+  };
+  credentials.login = textOf("login_email");
+  credentials.password = textOf("password");
+  const Json* userId = json::find(source, "user_id");
+  if (!userId) userId = json::find(answer, "user_id");
+  if (userId && userId->is_number_integer()) credentials.userId = userId->get<qint64>();
+  if (userId && userId->is_string()) credentials.userId = json::parseDecimal(json::textForm(*userId));
+  co_return credentials;
+}
+
+}  // namespace corvel

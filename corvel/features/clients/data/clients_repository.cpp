@@ -1,0 +1,73 @@
+#include "corvel/features/clients/data/clients_repository.h"
+
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/local_clients_list_storage.h"
+#include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/console.h"
+#include "corvel/core/utils/errors.h"
+
+namespace corvel {
+
+namespace {
+
+QList<Json> clientListItems(const Json& list) {
+  QList<Json> items;
+  items.reserve(qsizetype(list.size()));
+  for (const Json& item : list) items << item;
+  return items;
+}
+
+}  // namespace
+
+QCoro::Task<QList<ClientModel>> ClientsRepository::getClients() {
+  const std::optional<QString> token = co_await AuthStorageService::getToken();
+  Json query = Json::object();
+  query["max_id"] = std::string("0");
+  const Json answer = co_await ApiHelper::get(QStringLiteral("/clients"), ApiOptions().withToken(token).withQuery(query));
+  const Json* data = json::find(answer, "data");
+  if (!data || !data->is_array()) throw ApiException(QStringLiteral("صيغة البيانات المرجعة غير صحيحة"));
+  QList<ClientModel> clients;
+  try {
+    clients.reserve(qsizetype(data->size()));
+    for (const Json& item : *data) {
+      if (!item.is_object()) throw std::runtime_error("a client entry is not an object: " + item.dump());
+      clients << ClientModel::fromJson(item);
+    }
+  } catch (const ApiException&) {
+    throw;
+  } catch (...) {
+    throw ApiException(QStringLiteral("خطأ في جلب البيانات: ") + describe(std::current_exception()).message);
+  }
+  LocalClientsListStorage::saveClientsList(QStringLiteral("natural"), clientListItems(*data));
+  co_return clients;
+}
+
+QCoro::Task<QList<CorporateClientListModel>> CorporateClientRepository::getClients() {
+  const std::optional<QString> token = co_await AuthStorageService::getToken();
+  if (!token) throw ApiException(QStringLiteral("يجب تسجيل الدخول أولاً"));
+  Json query = Json::object();
+  query["type"] = std::string("corporate");
+  query["max_id"] = 0;
+  const Json answer =
+      co_await ApiHelper::get(QStringLiteral("/getCompanyList"), ApiOptions().withToken(token).withQuery(query));
+  const Json* data = json::find(answer, "data");
+  if (!data || !data->is_array()) throw ApiException(QStringLiteral("تنسيق البيانات غير متوقع من الخادم"));
+  QList<CorporateClientListModel> companies;
+  for (const Json& item : *data) {
+    if (!item.is_object()) continue;
+    try {
+      CorporateClientListModel company = CorporateClientListModel::fromJson(item);
+      if (company.id.isEmpty() || company.name.isEmpty()) continue;
+      companies << std::move(company);
+    } catch (...) {
+      consoleLine(QStringLiteral("⚠️ CorporateClients: an entry was skipped: ") +
+                  describe(std::current_exception()).message);
+    }
+  }
+  // The store reads every element again and keeps all or nothing, so the skipped ones go too.
+  LocalClientsListStorage::saveClientsList(QStringLiteral("corporate"), clientListItems(*data));
+  co_return companies;
+}
+
+}  // namespace corvel

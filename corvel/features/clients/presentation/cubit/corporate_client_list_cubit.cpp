@@ -1,0 +1,25 @@
+#include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
+
+#include "corvel/features/clients/data/clients_repository.h"
+#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+
+namespace corvel {
+
+CorporateClientListCubit::CorporateClientListCubit(QObject* parent) : ClientListCubit<ClientCorporate>(parent) {
+  start([this] { async::runDetached(fetchCorporateClients()); },
+        [this] { async::runDetached(fetchCorporateClients()); });
+}
+
+QCoro::Task<void> CorporateClientListCubit::fetchCorporateClients() {
+  auto readLocal = [] { return CorporateClientRepositoryIsar().getAll(); };
+  auto refresh = []() -> QCoro::Task<void> {
+    const QList<CorporateClientListModel> listed = co_await CorporateClientRepository::getClients();
+    QList<ClientCorporate> companies;
+    companies.reserve(listed.size());
+    for (const auto& company : listed) companies << ClientCorporate::fromJson(company.toJson());
+    CorporateClientRepositoryIsar().replaceAllFromServer(companies);
+  };
+  co_await load(readLocal, refresh, true, QStringLiteral("CorporateClients"));
+}
+
+}  // namespace corvel

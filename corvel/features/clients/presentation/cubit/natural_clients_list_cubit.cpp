@@ -1,0 +1,22 @@
+#include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
+
+#include "corvel/features/clients/data/clients_repository.h"
+#include "corvel/features/clients/data/repositories/client_repository.h"
+
+namespace corvel {
+
+NaturalClientsListCubit::NaturalClientsListCubit(QObject* parent) : ClientListCubit<ClientModel>(parent) {
+  start([this] { async::runDetached(fetchNaturalClients(true)); },
+        [this] { async::runDetached(fetchNaturalClients(false)); });
+}
+
+QCoro::Task<void> NaturalClientsListCubit::fetchNaturalClients(bool forceRefresh) {
+  auto readLocal = [] { return ClientRepository().getAll(); };
+  auto refresh = []() -> QCoro::Task<void> {
+    const QList<ClientModel> clients = co_await ClientsRepository::getClients();
+    ClientRepository().replaceAllFromServer(clients);
+  };
+  co_await load(readLocal, refresh, !forceRefresh, QStringLiteral("NaturalClients"));
+}
+
+}  // namespace corvel
