@@ -11,6 +11,7 @@
 #include "corvel/features/auth/presentation/login_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/court_pickers.h"
 #include "corvel/features/delegation_note/presentation/cubit/delegation_list_cubits.h"
+#include "corvel/features/delegation_note/presentation/cubit/join_chat_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/prosecution_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/request_submission_cubits.h"
@@ -281,17 +282,18 @@ std::vector<RegistrationInfo> cooperationRows() {
   };
   for (const char* type : {"DelegationDashboardRepository", "DelegationServicesRepository", "CourtsRepository",
                            "ServiceRequestsRepository", "SessionAutofillRepository", "DelegationNotificationsRepository",
-                           "LawsuitCourtsRepository", "ProsecutionRepository", "PaymentRepository",
+                           "LawsuitCourtsRepository", "ProsecutionRepository", "PaymentRepository", "JoinChatRepository",
                            "GetDashboardSummary", "GetPaymentConfig", "GetCourts", "GetDepartments", "GetMyRequests",
                            "GetRequestDetail", "CancelRequest", "CreateSessionRequest", "GetSessionsForAutofill",
                            "GetNotifications", "MarkNotificationRead", "MarkAllNotificationsRead",
                            "GetLawsuitPrimaryCourts", "GetLawsuitPartialCourts", "CreateSignatureLawsuit",
                            "CreateCivilLawsuit", "InitiateProsecution", "VerifyProsecutionOtp", "ResendProsecutionOtp",
-                           "GetPaymentInfo", "SubmitManualProof", "InitiatePaymobPayment", "ConfirmPaymobPayment"})
+                           "GetPaymentInfo", "SubmitManualProof", "InitiatePaymobPayment", "ConfirmPaymobPayment",
+                           "GetJoinChatScript", "SubmitJoinRequest"})
     add(type, Lifetime::lazySingleton);
   for (const char* type : {"DelegationDashboardCubit", "MyRequestsCubit", "CourtsPickerCubit", "AddSessionRequestCubit",
                            "SessionPickerCubit", "DelegationNotificationsCubit", "LawsuitCourtsPickerCubit",
-                           "AddLawsuitCubit", "ProsecutionCubit", "PaymentCubit"})
+                           "AddLawsuitCubit", "JoinChatCubit", "ProsecutionCubit", "PaymentCubit"})
     add(type, Lifetime::factory);
   return rows;
 }
@@ -354,6 +356,10 @@ TEST(SetupDelegationDependencies, EveryHolderIsBuiltNewOverTheSharedUseCases) {
   EXPECT_TRUE(registry.create<LawsuitCourtsPickerCubit>());
   EXPECT_TRUE(registry.create<AddLawsuitCubit>());
   EXPECT_TRUE(registry.create<ProsecutionCubit>());
+  auto chat = registry.create<JoinChatCubit>();
+  ASSERT_TRUE(chat);
+  EXPECT_TRUE(std::holds_alternative<JoinChatLoading>(chat->state()));
+  EXPECT_EQ(registry.get<GetJoinChatScript>(), registry.get<GetJoinChatScript>());
   EXPECT_EQ(registry.get<GetPaymentInfo>(), registry.get<GetPaymentInfo>());
 }
 

@@ -3,6 +3,7 @@
 #include "corvel/features/delegation_note/domain/usecases/delegation_usecases.h"
 #include "corvel/features/delegation_note/presentation/cubit/court_pickers.h"
 #include "corvel/features/delegation_note/presentation/cubit/delegation_list_cubits.h"
+#include "corvel/features/delegation_note/presentation/cubit/join_chat_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/prosecution_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/request_submission_cubits.h"
@@ -41,6 +42,7 @@ void registerDelegationRepositories(Registry& registry) {
   registerRepository<LawsuitCourtsRepository>(registry);
   registerRepository<ProsecutionRepository>(registry);
   registerRepository<PaymentRepository>(registry);
+  registerRepository<JoinChatRepository>(registry);
 }
 
 // The use cases, each over one repository.
@@ -68,6 +70,8 @@ void registerDelegationUseCases(Registry& registry) {
   registerUseCase<SubmitManualProof, PaymentRepository>(registry);
   registerUseCase<InitiatePaymobPayment, PaymentRepository>(registry);
   registerUseCase<ConfirmPaymobPayment, PaymentRepository>(registry);
+  registerUseCase<GetJoinChatScript, JoinChatRepository>(registry);
+  registerUseCase<SubmitJoinRequest, JoinChatRepository>(registry);
 }
 
 // The state holders, factories over the use cases.
@@ -80,6 +84,7 @@ void registerDelegationStateHolders(Registry& registry) {
   registerHolder<DelegationNotificationsCubit, GetNotifications, MarkNotificationRead, MarkAllNotificationsRead>(registry);
   registerHolder<LawsuitCourtsPickerCubit, GetLawsuitPrimaryCourts, GetLawsuitPartialCourts>(registry);
   registerHolder<AddLawsuitCubit, CreateSignatureLawsuit, CreateCivilLawsuit>(registry);
+  registerHolder<JoinChatCubit, GetJoinChatScript, SubmitJoinRequest>(registry);
   registerHolder<ProsecutionCubit, InitiateProsecution, VerifyProsecutionOtp, ResendProsecutionOtp>(registry);
   // Registered last: its presence marks a filled registry.
   registerHolder<PaymentCubit, GetPaymentInfo, SubmitManualProof, InitiatePaymobPayment, ConfirmPaymobPayment>(registry);

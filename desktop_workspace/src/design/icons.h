@@ -80,6 +80,7 @@ inline constexpr MaterialIcon edit{0xe3c9};
 inline constexpr MaterialIcon keyboardArrowUp{0xe316};
 inline constexpr MaterialIcon keyboardArrowDown{0xe313};
 inline constexpr MaterialIcon newspaper{0xeb81};
+inline constexpr MaterialIcon send{0xe163};
 inline constexpr MaterialIcon archive{0xe149};
 inline constexpr MaterialIcon unarchive{0xe169};
 }  // namespace icons

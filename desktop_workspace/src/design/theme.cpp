@@ -140,6 +140,9 @@ QString workspaceStyleSheet(const DesignTokens& t, const Metrics& m) {
       {"errorEdge", css(withOpacity(rgba(t.error), 0.45))},
       {"amber", css(tokens::testBadgeAmber)},
       {"amberTint", css(withOpacity(tokens::testBadgeAmber, 0.12))},
+      {"white", css(tokens::white)},
+      {"chatBotText", css(tokens::chatBotText)},
+      {"slate", css(tokens::slate)},
       {"inputRadius", px(m.inputRadius())},
       {"inputInsetV", px(m.inputInsetV())},
       {"inputInsetH", px(m.inputInsetH())},
@@ -185,6 +188,9 @@ QFrame[role="errorBox"] { background-color: @errorTint@; border: 1px solid @erro
 QFrame[role="errorBox"] QLabel { color: @error@; background: transparent; border: none; padding: 0px; }
 QLabel[role="testBadge"], QFrame[role="testBadge"] { background-color: @amberTint@; color: @amber@; border-radius: @badgeRadius@; padding: @badgeInsetV@ @badgeInsetH@; font-size: @small@; font-weight: 600; }
 QFrame[role="testBadge"] QLabel { color: @amber@; background: transparent; padding: 0px; }
+QLabel[role="chatUserText"] { color: @white@; background: transparent; }
+QLabel[role="chatBotText"] { color: @chatBotText@; background: transparent; }
+QLabel[role="slateText"] { color: @slate@; background: transparent; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
   background-color: @inputFill@; color: @title@; border: 1px solid @inputBorder@; border-radius: @inputRadius@;

@@ -11,7 +11,8 @@
 //   textStyle = "largeTitle" | "mediumTitle" | "body" | "smallBody" | "eyebrow" | "heroTitleLarge"
 //               | "heroTitleCompact"                                   (QLabel)
 //   variant   = "outlined" | "text"                                   (QPushButton; none = filled)
-//   role      = "errorBox" (QFrame), "errorText" (QLabel), "testBadge" (QFrame or QLabel)
+//   role      = "errorBox" (QFrame), "errorText" (QLabel), "testBadge" (QFrame or QLabel),
+//               "chatUserText" | "chatBotText" | "slateText" (QLabel)
 //   bare      = true  (QLineEdit drawn by its owner, without border, fill or inset)
 //   prominent = true  (with bare: the large search text)
 

@@ -95,6 +95,14 @@ inline constexpr QRgb statusLit = 0xFFF6E7C3;
 inline constexpr QRgb statusLitText = 0xFF2A2115;
 inline constexpr QRgb amberDot = 0xFFF0A02C;
 inline constexpr QRgb failureGround = 0xFFC63333;
+// Chat bubbles: the user's on navy, the bot's on a light grey with a thin border and dark text,
+// a recorded request on the success green (drawn at 12 %); muted options in slate.
+inline constexpr QRgb chatBotBubble = 0xFFE9EDF4;
+inline constexpr QRgb chatBotBorder = 0xFFDDE2E9;
+inline constexpr QRgb chatBotText = 0xFF26364D;
+inline constexpr QRgb chatSuccess = 0xFF4CAF50;
+inline constexpr qreal chatSuccessOpacity = 0.12;
+inline constexpr QRgb slate = 0xFF677587;
 }  // namespace tokens
 
 inline QColor rgba(QRgb value) { return QColor::fromRgba(value); }

@@ -87,4 +87,10 @@ QCoro::Task<ApiResult<std::optional<QString>>> ConfirmPaymobPayment::call(qint64
   return repository_->paymobConfirm(requestId);
 }
 
+QCoro::Task<ApiResult<JoinChatScriptModel>> GetJoinChatScript::call() const { return repository_->getScript(); }
+
+QCoro::Task<ApiResult<JoinSubmitResult>> SubmitJoinRequest::call(JoinAnswers answers) const {
+  return repository_->submit(std::move(answers));
+}
+
 }  // namespace corvel

@@ -13,6 +13,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/features/delegation_note/data/repositories/courts_repositories.h"
 #include "corvel/features/delegation_note/data/repositories/dashboard_repositories.h"
+#include "corvel/features/delegation_note/data/repositories/join_chat_repository.h"
 #include "corvel/features/delegation_note/data/repositories/payment_repository.h"
 #include "corvel/features/delegation_note/data/repositories/prosecution_repository.h"
 #include "corvel/features/delegation_note/data/repositories/service_requests_repository.h"
@@ -178,6 +179,20 @@ class ConfirmPaymobPayment : public DelegationUseCase<PaymentRepository> {
  public:
   using DelegationUseCase::DelegationUseCase;
   virtual QCoro::Task<ApiResult<std::optional<QString>>> call(qint64 requestId) const;
+};
+
+// --- Join chat.
+
+class GetJoinChatScript : public DelegationUseCase<JoinChatRepository> {
+ public:
+  using DelegationUseCase::DelegationUseCase;
+  virtual QCoro::Task<ApiResult<JoinChatScriptModel>> call() const;
+};
+
+class SubmitJoinRequest : public DelegationUseCase<JoinChatRepository> {
+ public:
+  using DelegationUseCase::DelegationUseCase;
+  virtual QCoro::Task<ApiResult<JoinSubmitResult>> call(JoinAnswers answers) const;
 };
 
 }  // namespace corvel
