@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
 #include "desktop_workspace/src/design/theme.h"
 
 namespace corvel {
@@ -132,6 +133,16 @@ void LoginScreen::submitForm() {
   showText(passwordError_, passwordProblem);
   if (identifierProblem || passwordProblem) return;
   async::runDetached(cubit_->submit(identifier_->text(), password_->text(), remember_->isChecked()));
+}
+
+QWidget* signInPage(const AuthSignedOut&, std::unique_ptr<LoginCubit> cubit, QPointer<AuthCubit> auth) {
+  LoginCubit* held = cubit.release();
+  auto* screen = new LoginScreen(held, [auth](const LoginSucceeded& done) {
+    if (auth) auth->signedIn(done.user);
+  });
+  held->setParent(screen);
+  QObject::connect(screen, &QObject::destroyed, held, [held] { held->close(); });
+  return screen;
 }
 
 }  // namespace corvel

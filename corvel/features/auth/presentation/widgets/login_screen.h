@@ -49,4 +49,11 @@ class LoginScreen : public QWidget {
   QPushButton* submit_ = nullptr;
 };
 
+class AuthCubit;
+struct AuthSignedOut;
+
+// The root view's sign-in page for one sign-out notice: a fresh LoginCubit starting with that
+// notice, owned by the screen and closed with it; a success hands the user to the session.
+QWidget* signInPage(const AuthSignedOut& signedOut, std::unique_ptr<LoginCubit> cubit, QPointer<AuthCubit> auth);
+
 }  // namespace corvel
