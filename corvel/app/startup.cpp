@@ -1,5 +1,7 @@
 #include "corvel/app/startup.h"
 
+#include "corvel/features/auth/presentation/widgets/login_screen.h"
+
 #include <QFont>
 #include <QVBoxLayout>
 #include <exception>
@@ -76,6 +78,11 @@ Startup::Steps Startup::defaultSteps() {
     auto session = di::Registry::instance().get<AuthCubit>();
     async::runDetached(session->start());
     return session.get();
+  };
+  steps.pages.signIn = [](const AuthSignedOut& signedOut) -> QWidget* {
+    auto& registry = di::Registry::instance();
+    return signInPage(signedOut, registry.create<LoginCubit, std::optional<QString>>(signedOut.notice),
+                      registry.get<AuthCubit>().get());
   };
   return steps;
 }
