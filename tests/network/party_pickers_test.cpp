@@ -48,8 +48,15 @@ class PartyPickersTest : public NetworkTest {
 
 TEST_F(PartyPickersTest, ClientsAreFetchedAboveTheMarksAndCompaniesReplacedById) {
   const QString path = QStringLiteral("/add/clint_to_case/list");
+  // A client edited offline keeps its edit.
+  sql::insert(DbManager::ensureUserDb(), QStringLiteral("clients"),
+              Json{{"server_id", "3"}, {"name", "تعديل محلي"}, {"phone", "1"}, {"national_id", "1"},
+                   {"cached_at", "2024-01-01T00:00:00"}, {"sync_status", "pending"}});
   answer(path, 200, Json{{"data", {{"clients", {person(7, "أ"), person(3, "ب"), company(40, "شركة1")}}}}});
   QList<Json> clients = runSync(PartiesRepository::getClientsForCase());
+  EXPECT_EQ(sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT name FROM clients WHERE server_id = '3'"))
+                ->toString(),
+            QStringLiteral("تعديل محلي"));
   EXPECT_EQ(lastMarks(), qMakePair(QStringLiteral("0"), QStringLiteral("0")));
   EXPECT_EQ(PartiesRepository::getMaxClientId(), 7);
   EXPECT_EQ(PartiesRepository::getMaxCorporateId(), 40);
