@@ -8,7 +8,9 @@
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
+#include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/features/auth/data/account_sync.h"
+#include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "corvel/features/auth/data/auth_remote_data_source.h"
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
@@ -86,8 +88,16 @@ void registerClientServices(Registry& registry) {
       [](Registry&) { return std::make_unique<CorporateClientListCubit>(); });
 }
 
-// Cases and opponents.
-void registerCaseServices(Registry&) {}
+// Cases and opponents: the use cases are shared; every cases screen gets its own board holder.
+void registerCaseServices(Registry& registry) {
+  registry.registerLazySingleton<CasesUseCases>([](Registry&) { return std::make_shared<CasesUseCases>(); });
+  registry.registerFactory<RecordsBoardCubit<CaseModel>>([](Registry& r) {
+    std::shared_ptr<CasesUseCases> cases = r.get<CasesUseCases>();
+    return std::make_unique<RecordsBoardCubit<CaseModel>>(
+        [cases]() -> QCoro::Task<QList<CaseModel>> { co_return cases->localCases(); },
+        [cases] { return cases->refreshCases(); }, QSet<RefreshType>{RefreshType::caseEntity});
+  });
+}
 
 // Sessions, office tasks, officer reports and reminders.
 void registerAgendaRecordServices(Registry&) {}

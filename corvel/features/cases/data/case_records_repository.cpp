@@ -1,10 +1,14 @@
 #include "corvel/features/cases/data/case_records_repository.h"
 
+#include <QSet>
+
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
+#include "corvel/features/cases/data/parties_repository.h"
+#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
 
 namespace corvel {
 
@@ -162,6 +166,44 @@ QCoro::Task<QList<Json>> CaseRecordsRepository::deleteDocument(QString caseId, Q
   if (!succeeded(result)) throw ApiException(QStringLiteral("فشل في حذف المستند"), 422);
   const Json record = co_await details(caseId);
   co_return documentRows(record);
+}
+
+QCoro::Task<QList<Json>> CaseRecordsRepository::partyOptions(bool clients) {
+  QList<Json> options;
+  if (!clients) {
+    const QList<Json> opponents = co_await PartiesRepository::getOpponentsForCase();
+    for (const Json& o : opponents) {
+      const Json* name = json::find(o, "name");
+      const Json* id = json::find(o, "id");
+      options << Json{{"id", json::str(id ? json::textForm(*id) : QStringLiteral("null"))},
+                      {"name", name && !name->is_null() ? *name : Json("")}};
+    }
+    co_return options;
+  }
+  // The dialogs key a choice by type and id, so a company known twice is offered once.
+  QSet<QString> seen;
+  auto add = [&](Json option) {
+    const QString key = json::textForm(option["type"]) + QLatin1Char('|') + json::textForm(option["id"]);
+    if (seen.contains(key)) return;
+    seen.insert(key);
+    options << std::move(option);
+  };
+  const QList<Json> picked = co_await PartiesRepository::getClientsForCase();
+  for (const Json& c : picked) {
+    const Json* id = json::find(c, "id");
+    const Json* name = json::find(c, "name");
+    const Json* type = json::find(c, "type");
+    add(Json{{"id", id && id->is_string() ? *id : json::str(id ? json::textForm(*id) : QStringLiteral("null"))},
+             {"name", name && !name->is_null() ? *name : Json("")},
+             {"type", type && !type->is_null() ? *type : Json("فرد")}});
+  }
+  CorporateClientRepositoryIsar companies;
+  for (const ClientCorporate& company : companies.getAll()) {
+    // A company created offline goes by its temporary id so a case queued with it is resolved at replay.
+    const QString id = company.tempServerId ? *company.tempServerId : QString::number(company.id);
+    add(Json{{"id", json::str(id)}, {"name", json::str(company.name)}, {"type", "شركة"}});
+  }
+  co_return options;
 }
 
 }  // namespace corvel

@@ -34,6 +34,9 @@ class CaseRecordsRepository {
 
   static QString recordKey(const QString& id);
 
+  // The pickers' choices: clients ({"id", "name", "type"}) when true, else opponents ({"id", "name"}).
+  QCoro::Task<QList<Json>> partyOptions(bool clients);
+
   GeneralCaseRepository& table() { return table_; }
   CaseDetailsRepository& detailsRepository() { return details_; }
 
