@@ -171,6 +171,16 @@ qint64 idOrParse(const Json* value) {
   return parseDecimal(value ? textForm(*value) : QStringLiteral("null")).value_or(0);
 }
 
+std::optional<qint64> listedId(const Json& value) {
+  std::optional<qint64> id;
+  if (value.is_number_integer())
+    id = toInt(value);
+  else if (value.is_string())
+    id = parseDecimal(toQString(value.get_ref<const std::string&>()));
+  if (id && *id > 0) return id;
+  return std::nullopt;
+}
+
 std::optional<qint64> numberToInt(const Json& object, std::initializer_list<std::string_view> keys) {
   const Json* v = first(object, keys);
   if (!v) return std::nullopt;

@@ -110,6 +110,10 @@ bool openMark(const Json& object, std::string_view key);
 // "null") by its text form read as a decimal integer, 0 when that fails.
 qint64 idOrParse(const Json* value);
 
+// An id listed by the server (e.g. in "deleted_ids"): an integer above 0, or a text that parses as
+// one; nullopt for anything else.
+std::optional<qint64> listedId(const Json& value);
+
 // "Number to integer": absent or null nullopt; any number truncated toward zero, saturating at
 // the ends of the 64-bit range; any other type raises JsonFormatError.
 std::optional<qint64> numberToInt(const Json& object, std::initializer_list<std::string_view> keys);

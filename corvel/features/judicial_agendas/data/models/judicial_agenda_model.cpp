@@ -10,16 +10,6 @@ namespace {
 
 bool isTrue(const Json* value) { return value && *value == Json(true); }
 
-std::optional<qint64> deletedAgendaId(const Json& value) {
-  std::optional<qint64> id;
-  if (value.is_number_integer())
-    id = json::toInt(value);
-  else if (value.is_string())
-    id = json::parseDecimal(json::toQString(value.get_ref<const std::string&>()));
-  if (id && *id > 0) return id;
-  return std::nullopt;
-}
-
 }  // namespace
 
 JudicialAgendaModel JudicialAgendaModel::fromJson(const Json& j) {
@@ -82,7 +72,7 @@ JudicialAgendaSyncResponse JudicialAgendaSyncResponse::fromJson(const Json& j) {
   if ((!deleted || deleted->is_null()) && nested) deleted = json::find(*data, "deleted_ids");
   if (deleted && deleted->is_array()) {
     for (const Json& item : *deleted)
-      if (auto id = deletedAgendaId(item)) r.deleted << *id;
+      if (auto id = json::listedId(item)) r.deleted << *id;
   }
   return r;
 }

@@ -6,21 +6,6 @@
 
 namespace corvel {
 
-namespace {
-
-// An id of "deleted_ids": an integer above 0, or a text that parses as one.
-std::optional<qint64> deletedCircuitId(const Json& value) {
-  std::optional<qint64> id;
-  if (value.is_number_integer())
-    id = json::toInt(value);
-  else if (value.is_string())
-    id = json::parseDecimal(json::toQString(value.get_ref<const std::string&>()));
-  if (id && *id > 0) return id;
-  return std::nullopt;
-}
-
-}  // namespace
-
 JudicialDistributionModel JudicialDistributionModel::fromJson(const Json& j) {
   JudicialDistributionModel m;
   m.id = json::idOrParse(json::first(j, {"id"}));
@@ -139,7 +124,7 @@ JudicialDistributionSyncResponse JudicialDistributionSyncResponse::fromJson(cons
   const Json* deleted = json::find(j, "deleted_ids");
   if (deleted && deleted->is_array()) {
     for (const Json& item : *deleted)
-      if (auto id = deletedCircuitId(item)) r.deleted << *id;
+      if (auto id = json::listedId(item)) r.deleted << *id;
   }
   return r;
 }
