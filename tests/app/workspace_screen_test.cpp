@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include "corvel/app/app.h"
+#include "corvel/app/startup.h"
+#include "corvel/core/di/injection.h"
+#include "corvel/core/services/refresh_service.h"
+#include "corvel/core/utils/platform_services.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
+#include "corvel/features/workspace/presentation/workspace_bindings.h"
+#include "corvel/features/workspace/presentation/workspace_screen.h"
+#include "desktop_workspace/src/workspace/desktop_workspace.h"
+#include "desktop_workspace/src/workspace/desktop_workspace_app.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
+#include "tests/network/network_fixture.h"
+#include "tests/support/snapshot.h"
+#include "tests/support/widget_driving.h"
+
+using namespace corvel;
+using namespace corvel::testing;
+namespace dw = desktop_workspace;
+
+namespace {
+
+std::shared_ptr<const SessionUser> officeMember(const QString& type, const QString& id = QStringLiteral("17"),
+                                            Json permissions = Json::object()) {
+  auto user = std::make_shared<SessionUser>();
+  user->id = id;
+  user->name = QStringLiteral("أحمد سالم");
+  user->userType = type;
+  user->officeName = QStringLiteral("مكتب سالم");
+  user->permissions = std::move(permissions);
+  return user;
+}
+
+class ScreenSession : public AuthStateHolder {
+ public:
+  ScreenSession() : AuthStateHolder(AuthChecking{}) {}
+  void set(AuthState state) { publish(std::move(state)); }
+};
+
+class SharePlatform final : public PlatformServices {
+ public:
+  bool openUrl(const QUrl&) override { return false; }
+  void setClipboardText(const QString&) override {}
+  bool shareText(const QString& text) override {
+    shared << text;
+    return available;
+  }
+  bool available = false;
+  QStringList shared;
+};
+
+// The message a host callback's future failed with; empty when it succeeded.
+template <typename T>
+QString hostFailureOf(QFuture<T> future) {
+  waitUntil([&] { return future.isFinished(); });
+  try {
+    future.waitForFinished();
+  } catch (const dw::WorkspaceActionException& e) {
+    return e.message();
+  }
+  return {};
+}
+
+ApiSettings apiSettingsFor(const QString& host) {
+  ApiSettings settings;
+  settings.baseUrl = QStringLiteral("https://") + host + QStringLiteral("/api");
+  settings.acceptedHosts = {QStringLiteral("api.office.test"), QStringLiteral("test.api.office.test")};
+  settings.platformHost = QStringLiteral("platform.office.test");
+  settings.uploadPrefix = QStringLiteral("https://api.office.test/uploads");
+  return settings;
+}
+
+class WorkspaceScreenTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    AppConfig::setSettingsForTesting(apiSettingsFor(QStringLiteral("api.office.test")));
+    setupDependencies(registry_);
+    setupDependencies(di::Registry::instance());  // the row sources look their use cases up there
+  }
+  void TearDown() override {
+    windows_.clear();
+    QCoreApplication::processEvents();
+    setPlatformServices(nullptr);
+    NetworkTest::TearDown();
+  }
+
+  // A shown workspace screen over the test session.
+  WorkspaceScreen* open(std::shared_ptr<const SessionUser> user, bool offline = false) {
+    session_.set(AuthSignedIn{user, offline});
+    auto* screen = new WorkspaceScreen(AuthSignedIn{user, offline}, &session_, [this] { return signOut(); },
+                                       registry_);
+    show(screen);
+    return screen;
+  }
+  void show(QWidget* widget) {
+    windows_.emplace_back(widget);
+    widget->resize(1440, 1000);
+    widget->show();
+    settleLayouts();
+  }
+  QCoro::Task<void> signOut() {
+    ++signOuts_;
+    co_return;
+  }
+
+  static QString footerOf(const QWidget* root) {
+    auto* label = root->findChild<QLabel*>(QStringLiteral("footer-text"));
+    return label ? label->text() : QStringLiteral("<none>");
+  }
+  static dw::WorkspaceConnection connectionOf(const WorkspaceScreen* screen) {
+    return screen->root()->frame()->config().connection;
+  }
+
+  di::Registry registry_;
+  ScreenSession session_;
+  std::vector<std::unique_ptr<QWidget>> windows_;
+  int signOuts_ = 0;
+};
+
+const QStringList kOwnerOnlyGroups = {QStringLiteral("ai"), QStringLiteral("accounts")};
+
+bool sidebarOffers(const QWidget* root, const QString& id) {
+  return root->findChild<QWidget*>(QStringLiteral("nav-") + id) ||
+         root->findChild<QWidget*>(QStringLiteral("toggle-") + id);
+}
+
+}  // namespace
+
+// --- The root view with the application's pages ------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, AnOwnerSigningInGetsTheWholeWorkspaceAndTheFooterFollowsTheServer) {
+  auto cubit = registry_.get<AuthCubit>();
+  auto* app = new CorvelApp(cubit.get(), Startup::defaultPages(registry_));
+  show(app);
+  runSync(cubit->start());  // nothing stored: the sign-in page
+  ASSERT_EQ(app->content()->objectName(), QStringLiteral("signedOutShell"));
+
+  cubit->signedIn(*officeMember(QStringLiteral("Owner")));
+  settleLayouts();
+  auto* screen = qobject_cast<WorkspaceScreen*>(app->content());
+  ASSERT_NE(screen, nullptr);
+  for (const QString& id : QStringList{QStringLiteral("office"), QStringLiteral("agenda"), QStringLiteral("library"),
+                                       QStringLiteral("settings"), QStringLiteral("logout")} +
+                               kOwnerOnlyGroups)
+    EXPECT_TRUE(sidebarOffers(screen, id)) << qPrintable(id);
+  EXPECT_EQ(footerOf(screen), kWorkspaceProductionFooter);
+  saveSnapshot(app, QStringLiteral("workspace_owner"));
+
+  ServerReachability::instance().report(true);
+  waitUntil([&] { return footerOf(screen) == kWorkspaceOfflineFooter; });
+  ServerReachability::instance().report(false);
+  waitUntil([&] { return footerOf(screen) == kWorkspaceProductionFooter; });
+  EXPECT_EQ(app->content(), screen) << "the offline flag keeps the screen";
+
+  auto* logout = screen->findChild<QAbstractButton*>(QStringLiteral("nav-logout"));
+  ASSERT_NE(logout, nullptr);
+  QTest::mouseClick(logout, Qt::LeftButton, Qt::NoModifier, logout->rect().center());
+  waitUntil([&] { return std::holds_alternative<AuthSignedOut>(cubit->state()); });
+  EXPECT_FALSE(server_.requestsTo(QStringLiteral("/api/logout")).empty()) << "the server is told";
+}
+
+TEST_F(WorkspaceScreenTest, AnAdminEmployeeGetsNoAiOrAccountsAndIsRefusedTheLibrary) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("AdminEmployee"), QStringLiteral("40")));
+  for (const QString& id : kOwnerOnlyGroups) EXPECT_FALSE(sidebarOffers(screen, id)) << qPrintable(id);
+  auto* library = screen->findChild<QAbstractButton*>(QStringLiteral("nav-library"));
+  ASSERT_NE(library, nullptr);
+  QTest::mouseClick(library, Qt::LeftButton, Qt::NoModifier, library->rect().center());
+  settleLayouts();
+  const auto notes = screen->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName));
+  ASSERT_FALSE(notes.isEmpty());
+  EXPECT_EQ(notes.last()->text(), QStringLiteral("هذا القسم غير متاح لحسابك"));
+  EXPECT_EQ(screen->root()->frame()->navigator().currentPage(), QStringLiteral("home"));
+}
+
+TEST_F(WorkspaceScreenTest, TheFooterNamesTheTestServerByItsHost) {
+  EXPECT_EQ(workspaceFooterText(false), kWorkspaceProductionFooter);
+  EXPECT_EQ(workspaceFooterText(true), kWorkspaceOfflineFooter);
+  AppConfig::setSettingsForTesting(apiSettingsFor(QStringLiteral("test.api.office.test")));
+  EXPECT_EQ(workspaceFooterText(false), kWorkspaceTestFooter);
+  EXPECT_EQ(workspaceFooterText(true), kWorkspaceOfflineFooter);
+}
+
+// --- The account's frame ------------------------------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, ARevalidatedUserKeepsTheFrameAndAnotherAccountGetsANewOne) {
+  RootPages pages;
+  pages.workspace = [this](const AuthSignedIn& signedIn) -> QWidget* {
+    return new WorkspaceScreen(signedIn, &session_, [this] { return signOut(); }, registry_);
+  };
+  auto* app = new CorvelApp(&session_, pages);
+  show(app);
+  const auto first = officeMember(QStringLiteral("Owner"));
+  session_.set(AuthSignedIn{first, false});
+  auto* screen = qobject_cast<WorkspaceScreen*>(app->content());
+  ASSERT_NE(screen, nullptr);
+  dw::DesktopWorkspaceApp* root = screen->root();
+  root->frame()->navigator().navigate(QStringLiteral("news"));
+  root->frame()->navigator().changeZoom(0.1);
+
+  auto renamed = std::make_shared<SessionUser>(*first);
+  renamed->name = QStringLiteral("أحمد سالم المحامي");
+  session_.set(AuthSignedIn{renamed, false});
+  settleLayouts();
+  ASSERT_EQ(app->content(), screen) << "the same page takes the revalidated user";
+  ASSERT_EQ(screen->root(), root);
+  EXPECT_EQ(root->frame()->navigator().history(), QStringList{QStringLiteral("home")});
+  EXPECT_NEAR(root->frame()->navigator().zoom(), 1.1, 1e-9);
+  EXPECT_EQ(root->frame()->config().identity.displayName, renamed->name);
+
+  session_.set(AuthSignedIn{officeMember(QStringLiteral("Owner"), QStringLiteral("18")), false});
+  settleLayouts();
+  EXPECT_EQ(app->content(), screen);
+  ASSERT_NE(screen->root(), root) << "another account's frame starts afresh";
+  EXPECT_EQ(screen->root()->frame()->navigator().currentPage(), QStringLiteral("home"));
+  EXPECT_EQ(screen->root()->frame()->navigator().zoom(), 1.0);
+
+  session_.set(AuthSignedIn{officeMember(QStringLiteral("ClientIndividual"), QStringLiteral("18")), false});
+  EXPECT_NE(app->content(), screen) << "a client account is not handed to the workspace";
+}
+
+TEST_F(WorkspaceScreenTest, RootKeysTellAccountsApartByHostTypeAndId) {
+  const auto owner = officeMember(QStringLiteral("Owner"), QStringLiteral("17"));
+  EXPECT_EQ(workspaceRootKey(*owner), QStringLiteral("api.office.test:Owner:17"));
+  EXPECT_NE(workspaceRootKey(*officeMember(QStringLiteral("LawyerEmployee"), QStringLiteral("17"))),
+            workspaceRootKey(*owner));
+}
+
+TEST_F(WorkspaceScreenTest, GoingOfflineAndBackRebuildsTheFooterInPlace) {
+  const auto owner = officeMember(QStringLiteral("Owner"));
+  WorkspaceScreen* screen = open(owner);
+  dw::DesktopWorkspaceApp* root = screen->root();
+  session_.set(AuthSignedIn{owner, true});
+  EXPECT_EQ(footerOf(screen), kWorkspaceOfflineFooter);
+  session_.set(AuthSignedIn{owner, false});
+  EXPECT_EQ(footerOf(screen), kWorkspaceProductionFooter);
+  EXPECT_EQ(screen->root(), root);
+}
+
+// --- Host callbacks -------------------------------------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, LiveRowsOfScreensOutsideTheAccountAreRefusedWithoutARequest) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("AdminEmployee"), QStringLiteral("40")));
+  const dw::WorkspaceAppConfig config = screen->root()->frame()->config();
+  for (const char* id : {"employees", "worksheetEmployees"})
+    EXPECT_EQ(hostFailureOf(config.screenRows(QString::fromLatin1(id))), kScreenNotAllowed) << id;
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/employees_for_tasks")).empty());
+
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/judicial-distributions"), 200,
+                 Json{{"success", true}, {"data", Json::array()}});
+  EXPECT_EQ(hostFailureOf(config.screenRows(QStringLiteral("judicial"))), QString());
+  EXPECT_FALSE(server_.requestsTo(QStringLiteral("/api/judicial-distributions")).empty());
+
+  auto saved = connectionOf(screen).savedScreenRows(QStringLiteral("employees"));
+  waitUntil([&] { return saved.isFinished(); });
+  EXPECT_TRUE(saved.result().isEmpty());
+}
+
+TEST_F(WorkspaceScreenTest, SharingFailsWhereTheSystemHasNoShareSheet) {
+  auto platform = std::make_shared<SharePlatform>();
+  setPlatformServices(platform);
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  const dw::WorkspaceConnection connection = connectionOf(screen);
+  EXPECT_EQ(hostFailureOf(connection.shareText(QStringLiteral("نص"))), kSharingUnavailable);
+  platform->available = true;
+  EXPECT_EQ(hostFailureOf(connection.shareText(QStringLiteral("نص"))), QString());
+  EXPECT_EQ(platform->shared, (QStringList{QStringLiteral("نص"), QStringLiteral("نص")}));
+}
+
+TEST_F(WorkspaceScreenTest, JudicialAgendasNeedBothFieldsAndOnlyAgendaChangesReloadTheFrame) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  const dw::WorkspaceConnection connection = connectionOf(screen);
+  EXPECT_EQ(hostFailureOf(connection.addJudicialAgenda(QStringLiteral("  "), QStringLiteral("https://x.test"))),
+            QStringLiteral("يرجى ملء كافة الحقول"));
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/judicial-agendas/add")).empty());
+
+  int reloads = 0;
+  QObject::connect(connection.dataChanges, &dw::SignalStream::received, [&] { ++reloads; });
+  RefreshService::instance().notify(RefreshType::client);
+  RefreshService::instance().notify(RefreshType::opponent);
+  RefreshService::instance().notify(RefreshType::session);
+  RefreshService::instance().notify(RefreshType::all);
+  settleLayouts();
+  EXPECT_EQ(reloads, 2);
+}
+
+TEST_F(WorkspaceScreenTest, TheLogoutItemRunsTheUsersSignOutAndThePhoneGateWrapsTheFrame) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  auto future = connectionOf(screen).logout();
+  waitUntil([&] { return future.isFinished(); });
+  EXPECT_EQ(signOuts_, 1);
+  EXPECT_NE(screen->findChild<PhoneRequiredGate*>(), nullptr);
+}
