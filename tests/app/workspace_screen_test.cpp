@@ -152,6 +152,9 @@ TEST_F(WorkspaceScreenTest, AnOwnerSigningInGetsTheWholeWorkspaceAndTheFooterFol
   EXPECT_EQ(footerOf(screen), kWorkspaceProductionFooter);
   saveSnapshot(app, QStringLiteral("workspace_owner"));
 
+  // The frame's first reads would report the server reachable again when answered.
+  ApiHelper::cancelInFlight();
+  settleLayouts();
   ServerReachability::instance().report(true);
   waitUntil([&] { return footerOf(screen) == kWorkspaceOfflineFooter; });
   ServerReachability::instance().report(false);
@@ -295,4 +298,17 @@ TEST_F(WorkspaceScreenTest, TheLogoutItemRunsTheUsersSignOutAndThePhoneGateWraps
   waitUntil([&] { return future.isFinished(); });
   EXPECT_EQ(signOuts_, 1);
   EXPECT_NE(screen->findChild<PhoneRequiredGate*>(), nullptr);
+}
+
+TEST_F(WorkspaceScreenTest, AToastOpensOnlyScreensTheAccountMayOpen) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("LawyerEmployee"), QStringLiteral("40")));
+  dw::WorkspaceNavigator& navigator = screen->root()->frame()->navigator();
+  screen->openFromAlert(QStringLiteral("activity"));
+  settleLayouts();
+  EXPECT_EQ(navigator.currentPage(), QStringLiteral("activity"));
+  screen->openFromAlert(QStringLiteral("employees"));
+  settleLayouts();
+  EXPECT_EQ(navigator.currentPage(), QStringLiteral("activity"));
+  EXPECT_TRUE(screen->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName)).isEmpty())
+      << "a refused toast is not even asked of the frame";
 }

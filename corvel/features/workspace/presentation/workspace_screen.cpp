@@ -6,6 +6,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/services/desktop_file_picker.h"
+#include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/refresh_service.h"
 #include "corvel/core/utils/external_links.h"
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
@@ -171,6 +172,12 @@ QWidget* WorkspaceScreen::hostPage(const QSet<QString>& allowed, const QString& 
                                    [allowed](const QString& id) { return allowed.contains(id); });
   }
   return nullptr;
+}
+
+void WorkspaceScreen::openFromAlert(const QString& screenId) {
+  DesktopTray::instance().showWindow();
+  if (navigationRequests_ && WorkspaceAccess::availableScreens(*user_).contains(screenId))
+    navigationRequests_->add(screenId);
 }
 
 void WorkspaceScreen::signOutNow() {

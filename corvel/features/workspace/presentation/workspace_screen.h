@@ -40,6 +40,10 @@ class WorkspaceScreen : public QWidget, public SignedInPage {
   // A revalidated user: the frame stays unless the account's key changed.
   void setUser(std::shared_ptr<const SessionUser> user) override;
 
+  // A desktop toast was clicked: the window comes back and, when the account may open it, the
+  // screen opens.
+  void openFromAlert(const QString& screenId);
+
   const SessionUser& user() const { return *user_; }
   // The workspace root; nullptr while the forced update is shown.
   desktop_workspace::DesktopWorkspaceApp* root() const { return root_; }
