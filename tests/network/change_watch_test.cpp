@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <map>
 
 #include "corvel/core/di/injection.h"
@@ -286,18 +287,23 @@ TEST_F(ChangeWatchTest, ACheckWithoutAnAnswerCommitsNothingSoTheNextAnnouncesWha
 TEST_F(ChangeWatchTest, AnUnforcedCheckWaitsAMinuteWhileRefreshAndTheTimerAlwaysAsk) {
   answer(kNotifications, listOf({notification(1)}));
   ChangeWatchCubit& cubit = watch(false);
+  cubit.followApplicationState();
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  ASSERT_NE(app, nullptr);
   check(false);  // the first unforced check runs
   EXPECT_EQ(requestsTo(kNotifications).size(), 1u);
   clock_.advanceMs(30'000);
-  cubit.resumed();
-  QCoreApplication::processEvents();
+  emit app->applicationStateChanged(Qt::ApplicationActive);
   check(false);
   EXPECT_EQ(requestsTo(kNotifications).size(), 1u);
   check(true);
   EXPECT_EQ(requestsTo(kNotifications).size(), 2u);
   clock_.advanceMs(60'000);
-  check(false);
-  EXPECT_EQ(requestsTo(kNotifications).size(), 3u);
+  emit app->applicationStateChanged(Qt::ApplicationInactive);
+  QTest::qWait(50);
+  EXPECT_EQ(requestsTo(kNotifications).size(), 2u);
+  emit app->applicationStateChanged(Qt::ApplicationActive);
+  testing::waitUntil([&] { return requestsTo(kNotifications).size() == 3u; });
 
   runSync(cubit.start());
   EXPECT_EQ(requestsTo(kNotifications).size(), 4u);
@@ -305,6 +311,8 @@ TEST_F(ChangeWatchTest, AnUnforcedCheckWaitsAMinuteWhileRefreshAndTheTimerAlways
   cubit.close();
   EXPECT_FALSE(cubit.isTimerActive());
   check(true);
+  emit app->applicationStateChanged(Qt::ApplicationActive);
+  QTest::qWait(50);
   EXPECT_EQ(requestsTo(kNotifications).size(), 4u);
 }
 
