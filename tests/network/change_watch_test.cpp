@@ -267,9 +267,9 @@ TEST_F(ChangeWatchTest, ACheckWithoutAnAnswerCommitsNothingSoTheNextAnnouncesWha
   check();
   ASSERT_EQ(storedMarks(), (Json{{"notification", 10}, {"activity", 50}}));
 
-  ApiHelper::setTimeoutsForTesting(std::pair{2000, 150});
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 800});
   answer(kNotifications, listOf({notification(12, false), notification(11)}));
-  answer(kActivity, listOf({activity(51)}), 200, 1000);
+  answer(kActivity, listOf({activity(51)}), 200, 2500);
   check();
   EXPECT_TRUE(batches_.isEmpty());
   EXPECT_FALSE(watch_->state().unread);
@@ -302,8 +302,10 @@ TEST_F(ChangeWatchTest, AnUnforcedCheckWaitsAMinuteWhileRefreshAndTheTimerAlways
   emit app->applicationStateChanged(Qt::ApplicationInactive);
   QTest::qWait(50);
   EXPECT_EQ(requestsTo(kNotifications).size(), 2u);
+  answer(kNotifications, listOf({notification(1, false)}));
   emit app->applicationStateChanged(Qt::ApplicationActive);
-  testing::waitUntil([&] { return requestsTo(kNotifications).size() == 3u; });
+  testing::waitUntil([&] { return cubit.state().unread; });  // that check has ended
+  EXPECT_EQ(requestsTo(kNotifications).size(), 3u);
 
   runSync(cubit.start());
   EXPECT_EQ(requestsTo(kNotifications).size(), 4u);
