@@ -10,6 +10,7 @@
 #include "corvel/core/utils/platform_services.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
+#include "corvel/features/workspace/presentation/change_watch_cubit.h"
 #include "corvel/features/workspace/presentation/workspace_bindings.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
@@ -152,13 +153,22 @@ TEST_F(WorkspaceScreenTest, AnOwnerSigningInGetsTheWholeWorkspaceAndTheFooterFol
   EXPECT_EQ(footerOf(screen), kWorkspaceProductionFooter);
   saveSnapshot(app, QStringLiteral("workspace_owner"));
 
-  // The frame's first reads would report the server reachable again when answered.
+  // The first change check ends with the activity log; an answer still on its way would report the
+  // server reachable again.
+  ASSERT_NO_THROW(waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/owner/activity-logs")).empty(); }));
+  QTest::qWait(50);
   ApiHelper::cancelInFlight();
   settleLayouts();
   ServerReachability::instance().report(true);
-  waitUntil([&] { return footerOf(screen) == kWorkspaceOfflineFooter; });
+  ASSERT_NO_THROW(waitUntil([&] { return footerOf(screen) == kWorkspaceOfflineFooter; })) << "offline";
+  const std::size_t checks = server_.requestsTo(QStringLiteral("/api/notifications")).size();
   ServerReachability::instance().report(false);
-  waitUntil([&] { return footerOf(screen) == kWorkspaceProductionFooter; });
+  ASSERT_NO_THROW(waitUntil([&] { return footerOf(screen) == kWorkspaceProductionFooter; })) << "online";
+  ASSERT_NO_THROW(waitUntil([&] { return server_.requestsTo(QStringLiteral("/api/notifications")).size() > checks; }))
+      << "a check when back online";
+  QTest::qWait(50);
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/notifications")).size(), checks + 1)
+      << "back online forces one change check";
   EXPECT_EQ(app->content(), screen) << "the offline flag keeps the screen";
 
   auto* logout = screen->findChild<QAbstractButton*>(QStringLiteral("nav-logout"));
@@ -203,6 +213,7 @@ TEST_F(WorkspaceScreenTest, ARevalidatedUserKeepsTheFrameAndAnotherAccountGetsAN
   auto* screen = qobject_cast<WorkspaceScreen*>(app->content());
   ASSERT_NE(screen, nullptr);
   dw::DesktopWorkspaceApp* root = screen->root();
+  ChangeWatchCubit* watch = screen->changeWatch();
   root->frame()->navigator().navigate(QStringLiteral("news"));
   root->frame()->navigator().changeZoom(0.1);
 
@@ -215,6 +226,7 @@ TEST_F(WorkspaceScreenTest, ARevalidatedUserKeepsTheFrameAndAnotherAccountGetsAN
   EXPECT_EQ(root->frame()->navigator().history(), QStringList{QStringLiteral("home")});
   EXPECT_NEAR(root->frame()->navigator().zoom(), 1.1, 1e-9);
   EXPECT_EQ(root->frame()->config().identity.displayName, renamed->name);
+  EXPECT_EQ(screen->changeWatch(), watch);
 
   session_.set(AuthSignedIn{officeMember(QStringLiteral("Owner"), QStringLiteral("18")), false});
   settleLayouts();
@@ -222,6 +234,7 @@ TEST_F(WorkspaceScreenTest, ARevalidatedUserKeepsTheFrameAndAnotherAccountGetsAN
   ASSERT_NE(screen->root(), root) << "another account's frame starts afresh";
   EXPECT_EQ(screen->root()->frame()->navigator().currentPage(), QStringLiteral("home"));
   EXPECT_EQ(screen->root()->frame()->navigator().zoom(), 1.0);
+  EXPECT_EQ(screen->changeWatch(), watch) << "the change watch lives as long as the screen";
 
   session_.set(AuthSignedIn{officeMember(QStringLiteral("ClientIndividual"), QStringLiteral("18")), false});
   EXPECT_NE(app->content(), screen) << "a client account is not handed to the workspace";
@@ -311,4 +324,25 @@ TEST_F(WorkspaceScreenTest, AToastOpensOnlyScreensTheAccountMayOpen) {
   EXPECT_EQ(navigator.currentPage(), QStringLiteral("activity"));
   EXPECT_TRUE(screen->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName)).isEmpty())
       << "a refused toast is not even asked of the frame";
+}
+
+TEST_F(WorkspaceScreenTest, TheHeaderMarksFollowTheChangeWatchAndOpeningThePageClearsThem) {
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications"), 200,
+                 Json{{"data", Json::array({Json{{"id", 5}, {"is_read", false}, {"title", "جلسة جديدة"}}})}});
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  dw::DesktopWorkspace* frame = screen->root()->frame();
+  waitUntil([&] { return frame->config().hasUnreadNotifications; });
+  dw::DesktopWorkspaceApp* root = screen->root();
+
+  frame->navigator().navigate(QStringLiteral("notifications"));
+  settleLayouts();
+  EXPECT_FALSE(frame->config().hasUnreadNotifications);
+  EXPECT_EQ(screen->root(), root);
+
+  const std::size_t before = server_.requestsTo(QStringLiteral("/api/notifications")).size();
+  auto refreshed = frame->config().connection.refreshAll();
+  waitUntil([&] { return refreshed.isFinished(); });
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/notifications")).size(), before + 1)
+      << "the refresh button always checks";
+  EXPECT_TRUE(frame->config().hasUnreadNotifications) << "the answer still holds an unread row";
 }

@@ -6,13 +6,15 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/services/desktop_file_picker.h"
-#include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/refresh_service.h"
 #include "corvel/core/utils/external_links.h"
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
 #include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
 #include "corvel/features/workspace/data/feature_desktop_content.h"
 #include "corvel/features/workspace/domain/workspace_access.h"
+#include "corvel/features/workspace/domain/workspace_use_cases.h"
+#include "corvel/features/workspace/presentation/change_toasts.h"
+#include "corvel/features/workspace/presentation/change_watch_cubit.h"
 #include "corvel/features/workspace/presentation/judicial_bindings.h"
 #include "corvel/features/workspace/presentation/workspace_bindings.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
@@ -60,6 +62,8 @@ WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 
+  useCases_ = registry_->create<WorkspaceUseCases, SessionUser>(*user_);
+  changeWatch_ = registry_->create<ChangeWatchCubit, std::shared_ptr<WorkspaceUseCases>>(useCases_);
   content_ = contentFor(*user_, *registry_);
   if (session_) connect(session_, &StateHolder::stateChanged, this, &WorkspaceScreen::sessionChanged);
   QPointer<dw::SignalStream> changes(dataChanges_);
@@ -67,13 +71,21 @@ WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* 
     if (changes && changesTheFrame(event.type)) changes->add();
   });
   rebuild();
+
+  changeWatch_->followApplicationState();
+  connect(changeWatch_.get(), &ChangeWatchCubit::announcements, this,
+          [this](const QList<WatchedChange>& changes) { announceChanges(changes, alerts_, toastTarget()); });
+  connect(changeWatch_.get(), &StateHolder::stateChanged, this, &WorkspaceScreen::marksChanged);
+  async::runDetached(changeWatch_->start());
 }
 
-WorkspaceScreen::~WorkspaceScreen() = default;
+WorkspaceScreen::~WorkspaceScreen() { changeWatch_->close(); }
 
 void WorkspaceScreen::setUser(std::shared_ptr<const SessionUser> user) {
   if (!user || user == user_) return;
   user_ = std::move(user);
+  // The change watch stays with its marks and watermarks; the access rules follow the new user.
+  useCases_ = registry_->create<WorkspaceUseCases, SessionUser>(*user_);
   content_ = contentFor(*user_, *registry_);
   rebuild();
 }
@@ -86,7 +98,23 @@ void WorkspaceScreen::sessionChanged() {
   const bool wasOffline = offline_;
   signedIn_ = signedIn != nullptr;
   offline_ = offline;
+  if (bothSignedIn && wasOffline && !offline) async::runDetached(changeWatch_->check(true));
   if (bothSignedIn && wasOffline != offline) rebuild();
+}
+
+void WorkspaceScreen::marksChanged() {
+  const ChangeWatchState& marks = changeWatch_->state();
+  if (marks.unread == unreadShown_ && marks.newActivity == newActivityShown_) return;
+  rebuild();
+}
+
+ChangeToastTarget WorkspaceScreen::toastTarget() {
+  QPointer<WorkspaceScreen> self(this);
+  ChangeToastTarget target;
+  target.screen = this;
+  target.navigationRequests = navigationRequests_;
+  target.allowedScreens = [self] { return self ? self->useCases_->availableScreens() : QSet<QString>{}; };
+  return target;
 }
 
 void WorkspaceScreen::rebuild() {
@@ -108,7 +136,7 @@ void WorkspaceScreen::rebuild() {
 }
 
 dw::WorkspaceAppConfig WorkspaceScreen::buildConfig() {
-  const QSet<QString> allowed = WorkspaceAccess::availableScreens(*user_);
+  const QSet<QString> allowed = useCases_->availableScreens();
   dw::WorkspaceAppConfig config;
   config.content = content_;
   config.identity.displayName = user_->name;
@@ -121,6 +149,10 @@ dw::WorkspaceAppConfig WorkspaceScreen::buildConfig() {
   config.screenRows = [allowed](const QString& screenId) {
     return async::toFuture(workspaceLiveRows(screenId, allowed));
   };
+  unreadShown_ = changeWatch_->state().unread;
+  newActivityShown_ = changeWatch_->state().newActivity;
+  config.hasUnreadNotifications = unreadShown_;
+  config.hasNewActivity = newActivityShown_;
   config.connection = buildConnection(allowed);
 
   QPointer<WorkspaceScreen> self(this);
@@ -156,6 +188,13 @@ dw::WorkspaceConnection WorkspaceScreen::buildConnection(const QSet<QString>& al
                                     const dw::Navigate& navigate) -> QWidget* {
     return self ? self->hostPage(allowed, screenId, selectedDate, filter, navigate) : nullptr;
   };
+  connection.pageOpened = [self](const QString& screenId) {
+    if (self) self->changeWatch_->pageOpened(screenId);
+  };
+  connection.refreshAll = [self]() -> QFuture<void> {
+    if (!self) return QtFuture::makeReadyFuture();
+    return async::toFuture(self->changeWatch_->check(true));
+  };
   connection.navigationRequests = navigationRequests_;
   connection.addJudicialAgenda = [registry](const QString& name, const QString& link) {
     return async::toFuture(workspaceAddJudicialAgenda(name, link, *registry));
@@ -174,11 +213,7 @@ QWidget* WorkspaceScreen::hostPage(const QSet<QString>& allowed, const QString& 
   return nullptr;
 }
 
-void WorkspaceScreen::openFromAlert(const QString& screenId) {
-  DesktopTray::instance().showWindow();
-  if (navigationRequests_ && WorkspaceAccess::availableScreens(*user_).contains(screenId))
-    navigationRequests_->add(screenId);
-}
+void WorkspaceScreen::openFromAlert(const QString& screenId) { corvel::openFromAlert(screenId, toastTarget()); }
 
 void WorkspaceScreen::signOutNow() {
   if (signOut_) async::runDetached(signOut_());

@@ -25,7 +25,10 @@ class DesktopWorkspaceApp;
 
 namespace corvel {
 
+class ChangeWatchCubit;
 class FeatureDesktopContent;
+class WorkspaceUseCases;
+struct ChangeToastTarget;
 
 class WorkspaceScreen : public QWidget, public SignedInPage {
   Q_OBJECT
@@ -48,12 +51,15 @@ class WorkspaceScreen : public QWidget, public SignedInPage {
   // The workspace root; nullptr while the forced update is shown.
   desktop_workspace::DesktopWorkspaceApp* root() const { return root_; }
   const QString& rootKey() const { return rootKey_; }
+  ChangeWatchCubit* changeWatch() const { return changeWatch_.get(); }
   bool offline() const { return offline_; }
   desktop_workspace::TextStream* navigationRequests() const { return navigationRequests_; }
   desktop_workspace::SignalStream* dataChanges() const { return dataChanges_; }
 
  private:
   void sessionChanged();
+  void marksChanged();
+  ChangeToastTarget toastTarget();
   void rebuild();
   desktop_workspace::WorkspaceAppConfig buildConfig();
   desktop_workspace::WorkspaceConnection buildConnection(const QSet<QString>& allowed);
@@ -69,6 +75,10 @@ class WorkspaceScreen : public QWidget, public SignedInPage {
   bool offline_ = false;
   bool signedIn_ = true;
 
+  std::shared_ptr<WorkspaceUseCases> useCases_;
+  std::unique_ptr<ChangeWatchCubit> changeWatch_;
+  bool unreadShown_ = false;
+  bool newActivityShown_ = false;
   std::shared_ptr<FeatureDesktopContent> content_;
   desktop_workspace::TextStream* navigationRequests_;
   desktop_workspace::SignalStream* dataChanges_;
