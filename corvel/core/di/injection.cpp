@@ -24,6 +24,7 @@
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
+#include "corvel/features/settings/domain/settings_use_cases.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
 
 namespace corvel {
@@ -64,6 +65,10 @@ void registerSessionServices(Registry& registry) {
   });
   registry.registerLazySingleton<PhoneRequirementUseCases>([](Registry&) {
     return std::make_shared<PhoneRequirementUseCases>(std::make_shared<PhoneRequirementRepository>());
+  });
+  // The one settings repository lives in the use cases; the office logo holder borrows it.
+  registry.registerLazySingleton<SettingsUseCases>([](Registry&) {
+    return std::make_shared<SettingsUseCases>(std::make_shared<const AccountSettingsRepository>());
   });
 }
 
