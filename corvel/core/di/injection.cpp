@@ -24,6 +24,8 @@
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
+#include "corvel/features/settings/domain/display_settings_use_cases.h"
+#include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/settings/domain/settings_use_cases.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
 
@@ -70,6 +72,9 @@ void registerSessionServices(Registry& registry) {
   registry.registerLazySingleton<SettingsUseCases>([](Registry&) {
     return std::make_shared<SettingsUseCases>(std::make_shared<const AccountSettingsRepository>());
   });
+  registry.registerLazySingleton<DisplaySettingsUseCases>([](Registry&) { return std::make_shared<DisplaySettingsUseCases>(); });
+  registry.registerLazySingleton<OfficeLogoUseCase>(
+      [](Registry& r) { return std::make_shared<OfficeLogoUseCase>(r.get<SettingsUseCases>()->repository()); });
 }
 
 // Workspace frame and host bridge: the content source over the cached reader's live reads, with its
