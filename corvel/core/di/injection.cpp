@@ -9,6 +9,7 @@
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
+#include "corvel/features/app_update/domain/app_update_use_cases.h"
 #include "corvel/features/auth/data/account_sync.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "corvel/features/auth/data/auth_remote_data_source.h"
@@ -75,6 +76,8 @@ void registerSessionServices(Registry& registry) {
   registry.registerLazySingleton<DisplaySettingsUseCases>([](Registry&) { return std::make_shared<DisplaySettingsUseCases>(); });
   registry.registerLazySingleton<OfficeLogoUseCase>(
       [](Registry& r) { return std::make_shared<OfficeLogoUseCase>(r.get<SettingsUseCases>()->repository()); });
+  registry.registerLazySingleton<AppUpdateUseCases>(
+      [](Registry&) { return std::make_shared<AppUpdateUseCases>(std::make_shared<const AppUpdateRepository>()); });
 }
 
 // Workspace frame and host bridge: the content source over the cached reader's live reads, with its
