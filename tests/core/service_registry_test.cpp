@@ -317,6 +317,10 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
                            "corvel::AppUpdateUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::WorkspaceUseCases"), Lifetime::factoryWithParameter,
+                      QStringLiteral("corvel::SessionUser")});
+  expected.push_back({QStringLiteral("corvel::ChangeWatchCubit"), Lifetime::factoryWithParameter,
+                      QStringLiteral("std::shared_ptr<corvel::WorkspaceUseCases>")});
   expected.push_back({QStringLiteral("corvel::ClientsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}});
