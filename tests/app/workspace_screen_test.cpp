@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
@@ -10,12 +12,16 @@
 #include "corvel/core/utils/platform_services.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
+#include "corvel/features/settings/domain/display_settings_use_cases.h"
 #include "corvel/features/workspace/presentation/change_watch_cubit.h"
 #include "corvel/features/workspace/presentation/workspace_bindings.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
+#include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
+#include "corvel/shared/models/user_model.h"
+#include "tests/core/widgets/fake_dialogs.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/widget_driving.h"
@@ -55,6 +61,16 @@ class SharePlatform final : public PlatformServices {
   QStringList shared;
 };
 
+class RecordedToasts final : public NotificationBackend {
+ public:
+  void notify(const QString& title, const QString& body, std::function<void()> onClick) override {
+    shown << title + QStringLiteral(" | ") + body;
+    clicks.push_back(std::move(onClick));
+  }
+  QStringList shown;
+  std::vector<std::function<void()>> clicks;
+};
+
 // The message a host callback's future failed with; empty when it succeeded.
 template <typename T>
 QString hostFailureOf(QFuture<T> future) {
@@ -88,6 +104,7 @@ class WorkspaceScreenTest : public NetworkTest {
     windows_.clear();
     QCoreApplication::processEvents();
     setPlatformServices(nullptr);
+    DesktopAlerts::setBackend(nullptr);
     NetworkTest::TearDown();
   }
 
@@ -104,6 +121,16 @@ class WorkspaceScreenTest : public NetworkTest {
     widget->resize(1440, 1000);
     widget->show();
     settleLayouts();
+  }
+  // The account as the device stores it after sign-in (the worksheet's own check reads it).
+  static void storeAccount(const QString& type) {
+    const Json stored{{"id", 17},
+                      {"name", "أحمد سالم"},
+                      {"email", "owner@office.test"},
+                      {"created_at", "2024-01-01T10:00:00Z"},
+                      {"updated_at", "2024-02-01T10:00:00Z"},
+                      {"user_type", json::toStd(type)}};
+    runSync(AuthStorageService::startSession(UserModel::fromJson(stored), QStringLiteral("tok"), false));
   }
   QCoro::Task<void> signOut() {
     ++signOuts_;
@@ -181,6 +208,7 @@ TEST_F(WorkspaceScreenTest, AnOwnerSigningInGetsTheWholeWorkspaceAndTheFooterFol
 TEST_F(WorkspaceScreenTest, AnAdminEmployeeGetsNoAiOrAccountsAndIsRefusedTheLibrary) {
   WorkspaceScreen* screen = open(officeMember(QStringLiteral("AdminEmployee"), QStringLiteral("40")));
   for (const QString& id : kOwnerOnlyGroups) EXPECT_FALSE(sidebarOffers(screen, id)) << qPrintable(id);
+  saveSnapshot(screen, QStringLiteral("workspace_admin_employee"));
   auto* library = screen->findChild<QAbstractButton*>(QStringLiteral("nav-library"));
   ASSERT_NE(library, nullptr);
   QTest::mouseClick(library, Qt::LeftButton, Qt::NoModifier, library->rect().center());
@@ -345,4 +373,93 @@ TEST_F(WorkspaceScreenTest, TheHeaderMarksFollowTheChangeWatchAndOpeningThePageC
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/notifications")).size(), before + 1)
       << "the refresh button always checks";
   EXPECT_TRUE(frame->config().hasUnreadNotifications) << "the answer still holds an unread row";
+}
+
+// --- Settings, update check and worksheet ---------------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, OnlyTheOwnerChangesTheOfficeLogoAndTheNewLogoIsShown) {
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/office_data"), 200,
+                 Json{{"data", {{"name", "مكتب سالم"}, {"logo", nullptr}}}});
+  server_.onJson(QStringLiteral("POST"), QStringLiteral("/api/office_data/update"), 200, Json{{"success", true}});
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/office_data")).empty(); });
+  const auto change = connectionOf(screen).changeOfficeLogo;
+  ASSERT_TRUE(change);
+
+  ScopedFakeDialogs dialogs;
+  auto cancelled = change();
+  waitUntil([&] { return cancelled.isFinished(); });
+  EXPECT_EQ(cancelled.result(), std::nullopt);
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/office_data/update")).empty());
+
+  const QString image = support_.filePath(QStringLiteral("شعار.png"));
+  QFile file(image);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("png");
+  file.close();
+  dialogs->openAnswer = {image};
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/office_data"), 200,
+                 Json{{"data", {{"name", "مكتب سالم"}, {"logo", "https://cdn.office.test/logo.png"}}}});
+  auto changed = change();
+  waitUntil([&] { return changed.isFinished(); });
+  EXPECT_EQ(changed.result(), std::optional<QString>(kOfficeLogoChanged));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/office_data/update")).size(), 1u);
+  EXPECT_EQ(dialogs->openMultiple, (std::vector<bool>{false, false}));
+  waitUntil([&] { return screen->root()->frame()->config().identity.photo.has_value(); });
+  EXPECT_EQ(*screen->root()->frame()->config().identity.photo, QStringLiteral("https://cdn.office.test/logo.png"));
+
+  const Json fullAccess{{"access_level", "FULL"}};
+  EXPECT_FALSE(connectionOf(open(officeMember(QStringLiteral("LawyerEmployee"), QStringLiteral("40"), fullAccess)))
+                   .changeOfficeLogo);
+}
+
+TEST_F(WorkspaceScreenTest, AMandatoryUpdateReplacesTheWorkspaceForGood) {
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/app/check-update"), 200,
+                 Json{{"data",
+                       {{"update_available", true},
+                        {"force_update", true},
+                        {"latest_version", "2.0"},
+                        {"store_url", "https://corvel.example/download"}}}});
+  const auto owner = officeMember(QStringLiteral("Owner"));
+  WorkspaceScreen* screen = open(owner);
+  waitUntil([&] { return screen->forcedUpdate() != nullptr; });
+  EXPECT_EQ(screen->root(), nullptr);
+  EXPECT_NE(screen->forcedUpdate()->findChild<QPushButton*>(QStringLiteral("force-update-download")), nullptr);
+  saveSnapshot(screen, QStringLiteral("workspace_forced_update"));
+  const auto query = server_.requestsTo(QStringLiteral("/api/app/check-update")).front().query;
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("platform")), QStringLiteral("windows"));
+  EXPECT_FALSE(query.queryItemValue(QStringLiteral("version")).isEmpty());
+
+  QWidget* forced = screen->forcedUpdate();
+  session_.set(AuthSignedIn{owner, true});
+  screen->setUser(officeMember(QStringLiteral("Owner"), QStringLiteral("18")));
+  settleLayouts();
+  EXPECT_EQ(screen->forcedUpdate(), forced);
+  EXPECT_EQ(screen->root(), nullptr) << "nothing brings the workspace back";
+}
+
+TEST_F(WorkspaceScreenTest, AnOptionalUpdateIsAnnouncedByOneToast) {
+  auto toasts = std::make_shared<RecordedToasts>();
+  DesktopAlerts::setBackend(toasts);
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/app/check-update"), 200,
+                 Json{{"update_available", true},
+                      {"force_update", false},
+                      {"latest_version", "2.0"},
+                      {"store_url", "https://corvel.example/download"}});
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  waitUntil([&] { return !toasts->shown.isEmpty(); });
+  settleLayouts();
+  EXPECT_EQ(toasts->shown, QStringList{QStringLiteral("يتوفر إصدار جديد من كورفيل | الإصدار 2.0 — اضغط للتنزيل")});
+  EXPECT_TRUE(toasts->clicks.front()) << "the toast opens the download page";
+  EXPECT_NE(screen->root(), nullptr);
+  EXPECT_EQ(screen->forcedUpdate(), nullptr);
+}
+
+TEST_F(WorkspaceScreenTest, DisplayPreferencesStartTheRootAndItsChangesAreKept) {
+  const auto display = registry_.get<DisplaySettingsUseCases>();
+  display->setDarkMode(true);
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  EXPECT_TRUE(screen->root()->darkMode());
+  screen->root()->setTextScale(1.1);
+  EXPECT_DOUBLE_EQ(display->textScale(), 1.1);
 }

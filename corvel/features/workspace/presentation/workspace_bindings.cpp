@@ -4,6 +4,9 @@
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/utils/platform_services.h"
+#include "corvel/core/widgets/entry_fields.h"
+#include "corvel/features/settings/domain/office_logo_use_case.h"
+#include "corvel/features/settings/domain/settings_use_cases.h"
 
 namespace corvel {
 
@@ -35,6 +38,18 @@ QString workspaceRootKey(const SessionUser& user) {
 QCoro::Task<void> shareWorkspaceText(QString text) {
   if (!platformServices().shareText(text)) throw WorkspaceActionException(kSharingUnavailable);
   co_return;
+}
+
+QCoro::Task<std::optional<QString>> changeWorkspaceLogo(di::Registry* registry) {
+  const QStringList images{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
+  const std::optional<QString> path = co_await pickOneFile(images);
+  if (!path) co_return std::nullopt;
+  const std::shared_ptr<SettingsUseCases> settings = registry->get<SettingsUseCases>();
+  const ApiResult<void> saved = co_await settings->changeOfficeLogo(*path);
+  if (saved.isFailure()) throw WorkspaceActionException(workspaceMessageFor(saved.failure()));
+  const std::shared_ptr<OfficeLogoUseCase> logo = registry->get<OfficeLogoUseCase>();
+  co_await logo->refresh();
+  co_return std::optional<QString>(kOfficeLogoChanged);
 }
 
 }  // namespace corvel

@@ -4,12 +4,15 @@
 // from another's.
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include "corvel/core/utils/json_kit.h"
+#include "corvel/core/di/service_registry.h"
 #include "corvel/features/auth/domain/session_user.h"
+#include "desktop_workspace/src/contracts/agenda.h"
 
 namespace corvel {
 
@@ -18,6 +21,7 @@ inline const QString kWorkspaceTestFooter = QStringLiteral("بيئة الاخت�
 inline const QString kWorkspaceProductionFooter = QStringLiteral("بيئة الإنتاج • بيانات الخادم");
 inline const QString kScreenNotAllowed = QStringLiteral("القسم غير متاح لحسابك");
 inline const QString kSharingUnavailable = QStringLiteral("المشاركة غير متاحة");
+inline const QString kOfficeLogoChanged = QStringLiteral("تم تغيير شعار المكتب");
 
 // The live rows of a screen the account may open; the assignable employees also for an account
 // that may prepare worksheets. Anything else fails with kScreenNotAllowed before any request.
@@ -35,5 +39,9 @@ QString workspaceRootKey(const SessionUser& user);
 
 // Hands the text to the system's share sheet; fails with kSharingUnavailable where there is none.
 QCoro::Task<void> shareWorkspaceText(QString text);
+
+// The sidebar badge's logo change: a picked image saved as the office logo, then the logo read
+// again. None when nothing was picked; a refused or failed save fails with its message.
+QCoro::Task<std::optional<QString>> changeWorkspaceLogo(di::Registry* registry);
 
 }  // namespace corvel

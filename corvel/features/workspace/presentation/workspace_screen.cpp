@@ -9,7 +9,11 @@
 #include "corvel/core/services/refresh_service.h"
 #include "corvel/core/utils/external_links.h"
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
+#include "corvel/features/app_update/domain/app_update_use_cases.h"
+#include "corvel/features/app_update/presentation/force_update_page.h"
 #include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
+#include "corvel/features/settings/domain/display_settings_use_cases.h"
+#include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/workspace/data/feature_desktop_content.h"
 #include "corvel/features/workspace/domain/workspace_access.h"
 #include "corvel/features/workspace/domain/workspace_use_cases.h"
@@ -64,6 +68,8 @@ WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* 
 
   useCases_ = registry_->create<WorkspaceUseCases, SessionUser>(*user_);
   changeWatch_ = registry_->create<ChangeWatchCubit, std::shared_ptr<WorkspaceUseCases>>(useCases_);
+  display_ = registry_->get<DisplaySettingsUseCases>();
+  logo_ = registry_->get<OfficeLogoUseCase>();
   content_ = contentFor(*user_, *registry_);
   if (session_) connect(session_, &StateHolder::stateChanged, this, &WorkspaceScreen::sessionChanged);
   QPointer<dw::SignalStream> changes(dataChanges_);
@@ -77,6 +83,9 @@ WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* 
           [this](const QList<WatchedChange>& changes) { announceChanges(changes, alerts_, toastTarget()); });
   connect(changeWatch_.get(), &StateHolder::stateChanged, this, &WorkspaceScreen::marksChanged);
   async::runDetached(changeWatch_->start());
+  async::runDetached(checkForUpdate(QPointer<WorkspaceScreen>(this)));
+  connect(logo_.get(), &OfficeLogoUseCase::changes, this, [this] { rebuild(); });
+  async::runDetached(logo_->refresh());
 }
 
 WorkspaceScreen::~WorkspaceScreen() { changeWatch_->close(); }
@@ -117,7 +126,37 @@ ChangeToastTarget WorkspaceScreen::toastTarget() {
   return target;
 }
 
+QCoro::Task<void> WorkspaceScreen::checkForUpdate(QPointer<WorkspaceScreen> self) {
+  const std::shared_ptr<AppUpdateUseCases> updates = self->registry_->get<AppUpdateUseCases>();
+  const UpdateInfo info = co_await updates->check();
+  if (self) self->updateFound(info);
+}
+
+void WorkspaceScreen::updateFound(const UpdateInfo& info) {
+  if (!info.updateAvailable || forcedUpdate_) return;
+  if (info.forceUpdate) {
+    // For the rest of this screen's life: there is no way back to the workspace.
+    forcedUpdate_ = new ForceUpdateApp(info);
+    if (root_) {
+      layout()->removeWidget(root_);
+      root_->hide();
+      root_->deleteLater();
+      root_ = nullptr;
+    }
+    layout()->addWidget(forcedUpdate_);
+    return;
+  }
+  const QString title = info.title.isEmpty() ? QStringLiteral("يتوفر إصدار جديد من كورفيل") : info.title;
+  QStringList parts;
+  if (!info.latestVersion.isEmpty()) parts << QStringLiteral("الإصدار ") + info.latestVersion;
+  if (info.storeUrl) parts << QStringLiteral("اضغط للتنزيل");
+  std::function<void()> onClick;
+  if (info.storeUrl) onClick = [address = *info.storeUrl] { async::runDetached(openExternalLink(address)); };
+  alerts_.show(title, parts.join(QStringLiteral(" — ")), std::move(onClick));
+}
+
 void WorkspaceScreen::rebuild() {
+  if (forcedUpdate_) return;
   dw::WorkspaceAppConfig config = buildConfig();
   const QString key = workspaceRootKey(*user_);
   if (root_ && key == rootKey_) {
@@ -142,6 +181,12 @@ dw::WorkspaceAppConfig WorkspaceScreen::buildConfig() {
   config.identity.displayName = user_->name;
   config.identity.teamName = user_->officeName;
   config.identity.degreeOfRestriction = user_->degreeOfRestriction;
+  config.identity.photo = logo_->logo();
+  config.darkMode = display_->darkMode();
+  config.textScale = display_->textScale();
+  std::shared_ptr<DisplaySettingsUseCases> display = display_;
+  config.setDarkMode = [display](bool dark) { display->setDarkMode(dark); };
+  config.setTextScale = [display](double scale) { display->setTextScale(scale); };
   config.openLink = [](const QString& address) { return async::toFuture(openExternalLink(address)); };
   config.pickFiles = [](const QStringList& extensions, bool multiple) {
     return async::toFuture(desktop_file_picker::pickDesktopFiles(extensions, multiple));
@@ -199,13 +244,17 @@ dw::WorkspaceConnection WorkspaceScreen::buildConnection(const QSet<QString>& al
   connection.addJudicialAgenda = [registry](const QString& name, const QString& link) {
     return async::toFuture(workspaceAddJudicialAgenda(name, link, *registry));
   };
+  if (allowed.contains(QStringLiteral("officeProfile"))) {
+    connection.changeOfficeLogo = [registry] { return async::toFuture(changeWorkspaceLogo(registry)); };
+  }
   connection.shareText = [](const QString& text) { return async::toFuture(shareWorkspaceText(text)); };
   connection.dataChanges = dataChanges_;
   return connection;
 }
 
-QWidget* WorkspaceScreen::hostPage(const QSet<QString>& allowed, const QString& screenId, const QDateTime&,
-                                   const std::optional<QString>& filter, const dw::Navigate& navigate) {
+QWidget* WorkspaceScreen::hostPage(const QSet<QString>& allowed, const QString& screenId,
+                                   const QDateTime&, const std::optional<QString>& filter,
+                                   const dw::Navigate& navigate) {
   if (QWidget* page = featurePage(screenId, filter, navigate)) {
     return new WorkspaceNavigation(page, navigate,
                                    [allowed](const QString& id) { return allowed.contains(id); });

@@ -26,6 +26,9 @@ class DesktopWorkspaceApp;
 namespace corvel {
 
 class ChangeWatchCubit;
+class DisplaySettingsUseCases;
+class OfficeLogoUseCase;
+struct UpdateInfo;
 class FeatureDesktopContent;
 class WorkspaceUseCases;
 struct ChangeToastTarget;
@@ -48,8 +51,10 @@ class WorkspaceScreen : public QWidget, public SignedInPage {
   void openFromAlert(const QString& screenId);
 
   const SessionUser& user() const { return *user_; }
-  // The workspace root; nullptr while the forced update is shown.
+  // The workspace root; nullptr once a mandatory update is shown in its place.
   desktop_workspace::DesktopWorkspaceApp* root() const { return root_; }
+  // The forced-update application, once a mandatory update was found.
+  QWidget* forcedUpdate() const { return forcedUpdate_; }
   const QString& rootKey() const { return rootKey_; }
   ChangeWatchCubit* changeWatch() const { return changeWatch_.get(); }
   bool offline() const { return offline_; }
@@ -59,6 +64,8 @@ class WorkspaceScreen : public QWidget, public SignedInPage {
  private:
   void sessionChanged();
   void marksChanged();
+  void updateFound(const UpdateInfo& info);
+  static QCoro::Task<void> checkForUpdate(QPointer<WorkspaceScreen> self);
   ChangeToastTarget toastTarget();
   void rebuild();
   desktop_workspace::WorkspaceAppConfig buildConfig();
@@ -79,11 +86,14 @@ class WorkspaceScreen : public QWidget, public SignedInPage {
   std::unique_ptr<ChangeWatchCubit> changeWatch_;
   bool unreadShown_ = false;
   bool newActivityShown_ = false;
+  std::shared_ptr<DisplaySettingsUseCases> display_;
+  std::shared_ptr<OfficeLogoUseCase> logo_;
   std::shared_ptr<FeatureDesktopContent> content_;
   desktop_workspace::TextStream* navigationRequests_;
   desktop_workspace::SignalStream* dataChanges_;
 
   desktop_workspace::DesktopWorkspaceApp* root_ = nullptr;
+  QWidget* forcedUpdate_ = nullptr;
   QString rootKey_;
 };
 
