@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include "corvel/core/di/injection.h"
+#include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/features/cases/presentation/constants/add_case_wizard_constants.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
@@ -108,6 +110,30 @@ TEST_F(AddCaseHolderTest, EveryChangeIsANewStateAndNothingIsSeenAfterClose) {
   holder_.updateLawyer(QStringLiteral("مدني"));
   holder_.updateCaseLevel(QStringLiteral("first"));
   EXPECT_EQ(spy.count(), 4);
+}
+
+TEST(AddCaseSaved, TheSentenceSaysWhatReachedTheServer) {
+  struct Row {
+    bool synced;
+    int failed;
+    const char* sentence;
+  };
+  for (const Row& row : {Row{false, 2, "تم حفظ القضية محلياً وسترفع تلقائياً عند عودة الاتصال"},
+                         Row{true, 2, "تم حفظ القضية، لكن تعذّر رفع 2 مستند"}, Row{true, 0, "تم حفظ القضية بنجاح"}}) {
+    AddCaseSubmitted submitted;
+    submitted.synced = row.synced;
+    submitted.failedUploads = row.failed;
+    EXPECT_EQ(savedCaseMessage(submitted), QString::fromUtf8(row.sentence));
+  }
+}
+
+TEST(AddCaseRegistry, EveryRequestGetsAFreshHolder) {
+  di::Registry registry;
+  setupDependencies(registry);
+  auto first = registry.create<AddCaseCubit>();
+  auto second = registry.create<AddCaseCubit>();
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_TRUE(std::holds_alternative<AddCaseInitial>(first->state()));
 }
 
 TEST(AddCaseWizardConstants, DegreesByCaseType) {

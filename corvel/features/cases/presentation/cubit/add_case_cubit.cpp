@@ -152,6 +152,14 @@ struct AddCaseCubit::Submission {
   Json hashData;
 };
 
+QString savedCaseMessage(const AddCaseSubmitted& submitted) {
+  if (!submitted.synced) return QStringLiteral("تم حفظ القضية محلياً وسترفع تلقائياً عند عودة الاتصال");
+  if (submitted.failedUploads > 0)
+    return QStringLiteral("تم حفظ القضية، لكن تعذّر رفع ") + QString::number(submitted.failedUploads) +
+           QStringLiteral(" مستند");
+  return QStringLiteral("تم حفظ القضية بنجاح");
+}
+
 AddCaseCubit::AddCaseCubit(std::shared_ptr<AddCaseRepository> repository, di::Registry* registry)
     : SafeCubit<AddCaseState>(AddCaseInitial{}),
       repository_(repository ? std::move(repository) : std::make_shared<AddCaseRepository>()),

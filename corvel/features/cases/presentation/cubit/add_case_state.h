@@ -41,6 +41,9 @@ struct AddCaseError {
   bool operator==(const AddCaseError&) const = default;
 };
 
+// The sentence a page shows for a saved new case: queued, saved with attachments missing, or saved.
+QString savedCaseMessage(const AddCaseSubmitted& submitted);
+
 using AddCaseState = std::variant<AddCaseInitial, AddCaseFormUpdated, AddCaseSubmitting, AddCaseSubmitted, AddCaseError>;
 
 }  // namespace corvel
