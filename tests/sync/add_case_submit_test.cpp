@@ -293,5 +293,19 @@ TEST_F(AddCaseEditTest, AnOfflineEditIsQueuedAndAppliedAtOnce) {
   EXPECT_EQ(stored().year, QStringLiteral("2025"));
 }
 
+TEST_F(AddCaseEditTest, AnEditLeftWithoutAnswerIsQueuedUnderTheKeyItWasSentWith) {
+  answerWith("/api/cases/edit", CannedAnswer::json(200, parse(R"({"success": true})"), 1500));
+  ApiHelper::setTimeoutsForTesting(std::make_pair(1000, 200));
+  EXPECT_EQ(submit(holder_), QString());
+  settle();  // the replay started by the queued edit goes unanswered too
+  const auto sent = server_.requestsTo("/api/cases/edit");
+  ASSERT_FALSE(sent.empty());
+  ASSERT_EQ(entries().size(), 1u);
+  for (const auto& request : sent)
+    EXPECT_EQ(request.header(kIdempotencyKeyHeader), text(entries()[0], "local_uuid").toUtf8());
+  EXPECT_FALSE(submitted(holder_).synced);
+  EXPECT_EQ(stored().caseTitle, QStringLiteral("جديد"));
+}
+
 }  // namespace
 }  // namespace corvel::testing
