@@ -179,6 +179,8 @@ TEST_F(AddCaseSubmitTest, ARefusedCreateIsAnErrorWithNothingKept) {
     EXPECT_TRUE(entries().empty());
     EXPECT_TRUE(server_.requestsTo("/api/add/case_doc").empty());
   }
+  for (const QString& line : ConsoleCapture::lines()) EXPECT_FALSE(line.contains(QStringLiteral("القضية موجودة")));
+  EXPECT_TRUE(console_.printed(QStringLiteral("❌ Error submitting case: refused by the server")));
 }
 
 TEST_F(AddCaseSubmitTest, AttachmentsThatDidNotReachTheCaseAreCounted) {

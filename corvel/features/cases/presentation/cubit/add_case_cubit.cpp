@@ -70,6 +70,12 @@ QString renamedFor(std::optional<CourtDegree> degree, const QString& name) {
   return name;
 }
 
+// The server said no to a create; its words stay out of the console.
+class CreateRefused : public TracedError {
+ public:
+  using TracedError::TracedError;
+};
+
 // The create's answer map; a refusal or failure raises a plain error, which the offline write
 // lets through (only a missing answer queues the create).
 QCoro::Task<Json> createOnServer(std::shared_ptr<AddCaseRepository> repository, AddCaseModel model, QString key) {
@@ -83,8 +89,8 @@ QCoro::Task<Json> createOnServer(std::shared_ptr<AddCaseRepository> repository, 
     co_return answer;
   }
   const Json* error = json::find(result, "error");
-  if (error && !error->is_null()) throw TracedError(json::textForm(*error));
-  throw TracedError(QStringLiteral("فشل في إنشاء القضية"));
+  if (error && !error->is_null()) throw CreateRefused(json::textForm(*error));
+  throw CreateRefused(QStringLiteral("فشل في إنشاء القضية"));
 }
 
 // Uploads one after another; the number that did not reach the case.
@@ -582,9 +588,10 @@ QCoro::Task<void> AddCaseCubit::submitCase() {
     submitted.synced = result.synced;
     submitted.failedUploads = failed;
     publish(std::move(submitted));
-  } catch (const std::exception&) {
-    const ErrorInfo error = describe(std::current_exception());
-    consoleLine(QStringLiteral("❌ Error submitting case: ") + error.message);
+  } catch (const std::exception& e) {
+    const bool refused = dynamic_cast<const CreateRefused*>(&e) != nullptr;
+    consoleLine(QStringLiteral("❌ Error submitting case: ") +
+                (refused ? QStringLiteral("refused by the server") : describe(std::current_exception()).message));
     publish(AddCaseError{QStringLiteral("حدث خطأ أثناء حفظ القضية")});
     throw;
   }
