@@ -214,6 +214,26 @@ TEST_F(AddCaseSubmitTest, AttachmentsThatDidNotReachTheCaseAreCounted) {
   EXPECT_EQ(submitted(*holder).failedUploads, 1);
 }
 
+TEST_F(AddCaseSubmitTest, APageClosedDuringTheCreateLeavesItToFinishUnseen) {
+  server_.handler = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+    if (request.path == QLatin1String("/api/cases"))
+      return CannedAnswer::json(200, parse(R"({"success": true, "cases": [{"id": 61}]})"), 400);
+    return CannedAnswer::json(200, parse(R"({"success": true})"));
+  };
+  auto holder = settlementCase(&writerRegistry_);
+  QSignalSpy states(holder.get(), &StateHolder::stateChanged);
+  auto outcome = launch(holder->submitCase());
+  waitUntil([this] { return !server_.requestsTo("/api/cases").empty(); });
+  holder->close();  // frees the controllers while the create is on its way
+  waitUntil([&outcome] { return outcome->done; });
+  EXPECT_FALSE(outcome->error);
+  EXPECT_EQ(uploadedNames(server_),
+            (QStringList{QStringLiteral("عقد"), QStringLiteral("scan.pdf"), QStringLiteral("ملف التسوية")}));
+  EXPECT_EQ(rows().value(0).id, QStringLiteral("61"));
+  EXPECT_EQ(states.count(), 1);  // Submitting only
+  EXPECT_TRUE(std::holds_alternative<AddCaseSubmitting>(holder->state()));
+}
+
 TEST_F(AddCaseSubmitTest, ACreateWhoseAnswerTimedOutIsReplayedUnderTheSameKey) {
   RecordServer records(server_, true);
   records.delays.insert(1, 1500);
@@ -222,17 +242,17 @@ TEST_F(AddCaseSubmitTest, ACreateWhoseAnswerTimedOutIsReplayedUnderTheSameKey) {
   holder->documents.clear();
   EXPECT_EQ(submit(*holder), QString());
   EXPECT_FALSE(submitted(*holder).synced);
-  ASSERT_EQ(entries().size(), 1u);
-  const QByteArray key = text(entries()[0], "local_uuid").toUtf8();
 
   ApiHelper::setTimeoutsForTesting(std::nullopt);
-  flush();
+  flush();  // the flush the queued create started may have replayed it already
   const auto creates = server_.requestsTo("/api/cases");
   ASSERT_EQ(creates.size(), 2u);
-  EXPECT_EQ(creates[0].header(kIdempotencyKeyHeader), key);
+  const QByteArray key = creates[0].header(kIdempotencyKeyHeader);
+  EXPECT_FALSE(key.isEmpty());
   EXPECT_EQ(creates[1].header(kIdempotencyKeyHeader), key);
   EXPECT_EQ(records.applied(key), 1);
   EXPECT_TRUE(entries().empty());
+  EXPECT_EQ(rows().value(0).id, QStringLiteral("100"));  // the temporary row took the server's id
 }
 
 class AddCaseEditTest : public AddCaseSubmitTest {
