@@ -369,6 +369,19 @@ TEST_F(LoginScreenTest, TheBrowserWaitCancelsBackToIdleAndAnotherPressStartsAFre
   EXPECT_FALSE(completedUser_);
 }
 
+TEST_F(LoginScreenTest, APasswordSignInDuringTheBrowserWaitEndsTheWaitAndSignsIn) {
+  build();
+  answerSignIn();
+  click(find(QStringLiteral("login-apple")));
+  waitUntil([&] { return browser_->opened == 1; });
+  fillAndSubmit(QStringLiteral("owner@office.test"), QStringLiteral("pw"));
+  EXPECT_FALSE(shown(QStringLiteral("login-browser-wait")));
+  waitUntil([&] { return completedUser_.has_value() || !screen_->errorBox()->isHidden(); });
+  EXPECT_EQ(screen_->errorText()->text(), QString());
+  EXPECT_EQ(completedUser_, QStringLiteral("17"));
+  EXPECT_EQ(heldToken(), QStringLiteral("tok-1"));
+}
+
 TEST_F(LoginScreenTest, TheTestBadgeShowsOnlyForATestHost) {
   struct Row {
     const char* host;
