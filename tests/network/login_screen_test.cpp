@@ -1,18 +1,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRawFont>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/utils/platform_services.h"
@@ -22,6 +19,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "tests/network/auth_fixture.h"
+#include "tests/support/glyph_coverage.h"
 #include "tests/support/widget_driving.h"
 
 namespace corvel {
@@ -413,27 +411,12 @@ TEST_F(LoginScreenTest, EveryShownCharacterIsCoveredByTheInstalledFamilies) {
   click(find(QStringLiteral("login-apple")));
   waitUntil([&] { return shown(QStringLiteral("login-browser-wait")); });
 
-  QList<QRawFont> fonts;
-  for (const char* file : {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
-    QFile face(QString::fromLatin1(file));
-    ASSERT_TRUE(face.open(QIODevice::ReadOnly)) << file;
-    fonts << QRawFont(face.readAll(), 14);
-  }
-  QStringList texts;
-  for (QLabel* label : screen_->findChildren<QLabel*>()) texts << label->text();
-  for (QAbstractButton* button : screen_->findChildren<QAbstractButton*>()) texts << button->text() << button->toolTip();
-  for (QWidget* w : screen_->findChildren<QWidget*>()) texts << w->accessibleName();
-  for (QAction* action : screen_->findChildren<QAction*>()) texts << action->toolTip();
-  const QString all = texts.join(QString());
+  const QString all = testing::shownTexts(screen_.get());
   EXPECT_TRUE(all.contains(QStringLiteral("مكتبك كله")));
   EXPECT_TRUE(all.contains(QStringLiteral("اختار حسابك")));
   EXPECT_TRUE(all.contains(QStringLiteral("نسخة مرتبطة ببيئة الاختبار")));
-  for (const uint c : all.toUcs4()) {
-    if (c == 0x2068 || c == 0x2069 || c == '\n') continue;  // isolates and breaks are not drawn
-    const bool covered = std::any_of(fonts.begin(), fonts.end(), [c](const QRawFont& f) { return f.supportsCharacter(c); });
-    EXPECT_TRUE(covered) << "U+" << std::hex << c;
-  }
+  EXPECT_TRUE(all.contains(QStringLiteral("دخول بضغطة")));
+  EXPECT_EQ(testing::uncoveredCharacters(all), QStringList());
 }
 
 }  // namespace

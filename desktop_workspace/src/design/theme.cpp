@@ -205,6 +205,7 @@ QLabel[textStyle="heroTitleCompact"] { font-size: @heroCompact@; font-weight: 80
 QLabel[textStyle="muted"] { font-size: @body@; color: @smallText@; }
 QLabel[textStyle="fieldLabel"] { font-size: @label@; font-weight: 600; color: @title@; }
 QLabel[textStyle="strong"] { font-size: @body@; font-weight: 700; color: @title@; }
+QLabel[textStyle="strong"]:disabled { color: @disabledText@; }
 QLabel[role="errorText"] { color: @error@; }
 QFrame[role="errorBox"] { background-color: @errorTint@; border: 1px solid @errorEdge@; border-radius: @boxRadius@; padding: @boxInsetV@ @boxInsetH@; }
 QFrame[role="errorBox"] QLabel { color: @error@; background: transparent; border: none; padding: 0px; }
