@@ -313,8 +313,14 @@ TEST_F(LoginScreenTest, RememberedAccountsSayHowTheySignInAndAKeptPasswordSignsI
   EXPECT_EQ(find<AccountTile>(QStringLiteral("recent-17"))->titleLabel()->text(), QStringLiteral("أحمد سالم"));
   EXPECT_EQ(nameInitial(QStringLiteral("  ")), QStringLiteral("؟"));
 
+  // A browser account starts its browser sign-in as its button does; the one-click account then
+  // ends that wait and signs in.
+  click(find(QStringLiteral("recent-30")));
+  waitUntil([&] { return browser_->opened == 1; });
+  EXPECT_TRUE(shown(QStringLiteral("login-browser-wait")));
   answerSignIn();
   click(find(QStringLiteral("recent-17")));
+  EXPECT_FALSE(shown(QStringLiteral("login-browser-wait")));
   waitUntil([&] { return completedUser_.has_value(); });
   EXPECT_EQ(completedUser_, QStringLiteral("17"));
   const auto logins = server_.requestsTo(QStringLiteral("/api/login"));
