@@ -96,10 +96,23 @@ CorvelApp::CorvelApp(AuthStateHolder* session, RootPages pages, QWidget* parent)
 
 void CorvelApp::onStateChanged() {
   if (!session_) return;
-  const AuthState& next = session_->state();
-  bool changes = rootContentChanges(shown_, next);
+  const AuthState next = session_->state();
+  const bool changes = rootContentChanges(shown_, next);
+  const bool handedOver = changes && handOver(next);
   shown_ = next;
-  if (changes) rebuild();
+  if (changes && !handedOver) rebuild();
+}
+
+bool CorvelApp::handOver(const AuthState& next) {
+  const auto* before = std::get_if<AuthSignedIn>(&shown_);
+  const auto* after = std::get_if<AuthSignedIn>(&next);
+  if (!before || !after || !before->user || !after->user) return false;
+  // Another kind of account needs the other kind of page.
+  if (before->user->isClient() != after->user->isClient()) return false;
+  auto* page = dynamic_cast<SignedInPage*>(content_);
+  if (!page) return false;
+  page->setUser(after->user);
+  return true;
 }
 
 void CorvelApp::rebuild() {

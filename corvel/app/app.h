@@ -4,11 +4,20 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "corvel/features/auth/presentation/auth_state.h"
 
 namespace corvel {
+
+// A signed-in page that takes a revalidated user object in place of the one it was built for,
+// keeping its own state; the root view hands it over instead of building the page again.
+class SignedInPage {
+ public:
+  virtual ~SignedInPage() = default;
+  virtual void setUser(std::shared_ptr<const SessionUser> user) = 0;
+};
 
 // The pages the root view shows for each session state. A page that is not given shows the
 // waiting page inside the signed-out frame.
@@ -53,6 +62,8 @@ class CorvelApp : public QWidget {
  private:
   void onStateChanged();
   void rebuild();
+  // The shown page took the new state's user; false when the page must be built again.
+  bool handOver(const AuthState& next);
   QWidget* build(const AuthState& state);
 
   QPointer<AuthStateHolder> session_;

@@ -16,6 +16,7 @@
 #include "corvel/core/utils/image_download.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/settings/domain/display_settings_use_cases.h"
+#include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace corvel {
@@ -34,6 +35,12 @@ void frameworkMessage(QtMsgType type, const QMessageLogContext& context, const Q
   info.stackTrace = currentStackTrace(1);
   StartupLog::write(stage::kFramework, info);
   inFrameworkHook = false;
+}
+
+// A coroutine of its own, not a capturing lambda: the screen holding the callback is gone before
+// the sign-out it started has ended.
+QCoro::Task<void> userSignOut(QPointer<AuthCubit> session) {
+  if (session) co_await session->logout();
 }
 
 [[noreturn]] void terminateWithLog() {
@@ -82,12 +89,23 @@ Startup::Steps Startup::defaultSteps() {
     async::runDetached(session->start());
     return session.get();
   };
-  steps.pages.signIn = [](const AuthSignedOut& signedOut) -> QWidget* {
-    auto& registry = di::Registry::instance();
-    return signInPage(signedOut, registry.create<LoginCubit, std::optional<QString>>(signedOut.notice),
-                      registry.get<AuthCubit>().get());
-  };
+  steps.pages = defaultPages(di::Registry::instance());
   return steps;
+}
+
+RootPages Startup::defaultPages(di::Registry& registry) {
+  RootPages pages;
+  di::Registry* services = &registry;
+  pages.signIn = [services](const AuthSignedOut& signedOut) -> QWidget* {
+    return signInPage(signedOut, services->create<LoginCubit, std::optional<QString>>(signedOut.notice),
+                      services->get<AuthCubit>().get());
+  };
+  pages.workspace = [services](const AuthSignedIn& signedIn) -> QWidget* {
+    QPointer<AuthCubit> session = services->get<AuthCubit>().get();
+    auto signOut = [session] { return userSignOut(session); };
+    return new WorkspaceScreen(signedIn, session.data(), signOut, *services);
+  };
+  return pages;
 }
 
 Startup::Startup(Steps steps) : steps_(std::move(steps)) {}

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "corvel/app/app.h"
+#include "corvel/core/di/service_registry.h"
 
 namespace corvel {
 
@@ -48,6 +49,8 @@ class Startup {
     RootPages pages;
   };
   static Steps defaultSteps();
+  // The application's pages over the registry's services, following its session holder.
+  static RootPages defaultPages(di::Registry& registry);
 
   explicit Startup(Steps steps);
   ~Startup();

@@ -1,0 +1,465 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include "corvel/app/app.h"
+#include "corvel/app/startup.h"
+#include "corvel/core/di/injection.h"
+#include "corvel/core/services/refresh_service.h"
+#include "corvel/core/utils/platform_services.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
+#include "corvel/features/settings/domain/display_settings_use_cases.h"
+#include "corvel/features/workspace/presentation/change_watch_cubit.h"
+#include "corvel/features/workspace/presentation/workspace_bindings.h"
+#include "corvel/features/workspace/presentation/workspace_screen.h"
+#include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/workspace/desktop_workspace.h"
+#include "desktop_workspace/src/workspace/desktop_workspace_app.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
+#include "corvel/shared/models/user_model.h"
+#include "tests/core/widgets/fake_dialogs.h"
+#include "tests/network/network_fixture.h"
+#include "tests/support/snapshot.h"
+#include "tests/support/widget_driving.h"
+
+using namespace corvel;
+using namespace corvel::testing;
+namespace dw = desktop_workspace;
+
+namespace {
+
+std::shared_ptr<const SessionUser> officeMember(const QString& type, const QString& id = QStringLiteral("17"),
+                                            Json permissions = Json::object()) {
+  auto user = std::make_shared<SessionUser>();
+  user->id = id;
+  user->name = QStringLiteral("أحمد سالم");
+  user->userType = type;
+  user->officeName = QStringLiteral("مكتب سالم");
+  user->permissions = std::move(permissions);
+  return user;
+}
+
+class ScreenSession : public AuthStateHolder {
+ public:
+  ScreenSession() : AuthStateHolder(AuthChecking{}) {}
+  void set(AuthState state) { publish(std::move(state)); }
+};
+
+class SharePlatform final : public PlatformServices {
+ public:
+  bool openUrl(const QUrl&) override { return false; }
+  void setClipboardText(const QString&) override {}
+  bool shareText(const QString& text) override {
+    shared << text;
+    return available;
+  }
+  bool available = false;
+  QStringList shared;
+};
+
+class RecordedToasts final : public NotificationBackend {
+ public:
+  void notify(const QString& title, const QString& body, std::function<void()> onClick) override {
+    shown << title + QStringLiteral(" | ") + body;
+    clicks.push_back(std::move(onClick));
+  }
+  QStringList shown;
+  std::vector<std::function<void()>> clicks;
+};
+
+// The message a host callback's future failed with; empty when it succeeded.
+template <typename T>
+QString hostFailureOf(QFuture<T> future) {
+  waitUntil([&] { return future.isFinished(); });
+  try {
+    future.waitForFinished();
+  } catch (const dw::WorkspaceActionException& e) {
+    return e.message();
+  }
+  return {};
+}
+
+ApiSettings apiSettingsFor(const QString& host) {
+  ApiSettings settings;
+  settings.baseUrl = QStringLiteral("https://") + host + QStringLiteral("/api");
+  settings.acceptedHosts = {QStringLiteral("api.office.test"), QStringLiteral("test.api.office.test")};
+  settings.platformHost = QStringLiteral("platform.office.test");
+  settings.uploadPrefix = QStringLiteral("https://api.office.test/uploads");
+  return settings;
+}
+
+class WorkspaceScreenTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    AppConfig::setSettingsForTesting(apiSettingsFor(QStringLiteral("api.office.test")));
+    setupDependencies(registry_);
+    setupDependencies(di::Registry::instance());  // the row sources look their use cases up there
+  }
+  void TearDown() override {
+    windows_.clear();
+    QCoreApplication::processEvents();
+    setPlatformServices(nullptr);
+    DesktopAlerts::setBackend(nullptr);
+    NetworkTest::TearDown();
+  }
+
+  // A shown workspace screen over the test session.
+  WorkspaceScreen* open(std::shared_ptr<const SessionUser> user, bool offline = false) {
+    session_.set(AuthSignedIn{user, offline});
+    auto* screen = new WorkspaceScreen(AuthSignedIn{user, offline}, &session_, [this] { return signOut(); },
+                                       registry_);
+    show(screen);
+    return screen;
+  }
+  void show(QWidget* widget) {
+    windows_.emplace_back(widget);
+    widget->resize(1440, 1000);
+    widget->show();
+    settleLayouts();
+  }
+  // The account as the device stores it after sign-in (the worksheet's own check reads it).
+  static void storeAccount(const QString& type) {
+    const Json stored{{"id", 17},
+                      {"name", "أحمد سالم"},
+                      {"email", "owner@office.test"},
+                      {"created_at", "2024-01-01T10:00:00Z"},
+                      {"updated_at", "2024-02-01T10:00:00Z"},
+                      {"user_type", json::toStd(type)}};
+    runSync(AuthStorageService::startSession(UserModel::fromJson(stored), QStringLiteral("tok"), false));
+  }
+  QCoro::Task<void> signOut() {
+    ++signOuts_;
+    co_return;
+  }
+
+  static QString footerOf(const QWidget* root) {
+    auto* label = root->findChild<QLabel*>(QStringLiteral("footer-text"));
+    return label ? label->text() : QStringLiteral("<none>");
+  }
+  static dw::WorkspaceConnection connectionOf(const WorkspaceScreen* screen) {
+    return screen->root()->frame()->config().connection;
+  }
+
+  di::Registry registry_;
+  ScreenSession session_;
+  std::vector<std::unique_ptr<QWidget>> windows_;
+  int signOuts_ = 0;
+};
+
+const QStringList kOwnerOnlyGroups = {QStringLiteral("ai"), QStringLiteral("accounts")};
+
+bool sidebarOffers(const QWidget* root, const QString& id) {
+  return root->findChild<QWidget*>(QStringLiteral("nav-") + id) ||
+         root->findChild<QWidget*>(QStringLiteral("toggle-") + id);
+}
+
+}  // namespace
+
+// --- The root view with the application's pages ------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, AnOwnerSigningInGetsTheWholeWorkspaceAndTheFooterFollowsTheServer) {
+  auto cubit = registry_.get<AuthCubit>();
+  auto* app = new CorvelApp(cubit.get(), Startup::defaultPages(registry_));
+  show(app);
+  runSync(cubit->start());  // nothing stored: the sign-in page
+  ASSERT_EQ(app->content()->objectName(), QStringLiteral("signedOutShell"));
+
+  cubit->signedIn(*officeMember(QStringLiteral("Owner")));
+  settleLayouts();
+  auto* screen = qobject_cast<WorkspaceScreen*>(app->content());
+  ASSERT_NE(screen, nullptr);
+  for (const QString& id : QStringList{QStringLiteral("office"), QStringLiteral("agenda"), QStringLiteral("library"),
+                                       QStringLiteral("settings"), QStringLiteral("logout")} +
+                               kOwnerOnlyGroups)
+    EXPECT_TRUE(sidebarOffers(screen, id)) << qPrintable(id);
+  EXPECT_EQ(footerOf(screen), kWorkspaceProductionFooter);
+  saveSnapshot(app, QStringLiteral("workspace_owner"));
+
+  // The first change check ends with the activity log; an answer still on its way would report the
+  // server reachable again.
+  ASSERT_NO_THROW(waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/owner/activity-logs")).empty(); }));
+  QTest::qWait(50);
+  ApiHelper::cancelInFlight();
+  settleLayouts();
+  ServerReachability::instance().report(true);
+  ASSERT_NO_THROW(waitUntil([&] { return footerOf(screen) == kWorkspaceOfflineFooter; })) << "offline";
+  const std::size_t checks = server_.requestsTo(QStringLiteral("/api/notifications")).size();
+  ServerReachability::instance().report(false);
+  ASSERT_NO_THROW(waitUntil([&] { return footerOf(screen) == kWorkspaceProductionFooter; })) << "online";
+  ASSERT_NO_THROW(waitUntil([&] { return server_.requestsTo(QStringLiteral("/api/notifications")).size() > checks; }))
+      << "a check when back online";
+  QTest::qWait(50);
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/notifications")).size(), checks + 1)
+      << "back online forces one change check";
+  EXPECT_EQ(app->content(), screen) << "the offline flag keeps the screen";
+
+  auto* logout = screen->findChild<QAbstractButton*>(QStringLiteral("nav-logout"));
+  ASSERT_NE(logout, nullptr);
+  QTest::mouseClick(logout, Qt::LeftButton, Qt::NoModifier, logout->rect().center());
+  waitUntil([&] { return std::holds_alternative<AuthSignedOut>(cubit->state()); });
+  EXPECT_FALSE(server_.requestsTo(QStringLiteral("/api/logout")).empty()) << "the server is told";
+}
+
+TEST_F(WorkspaceScreenTest, AnAdminEmployeeGetsNoAiOrAccountsAndIsRefusedTheLibrary) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("AdminEmployee"), QStringLiteral("40")));
+  for (const QString& id : kOwnerOnlyGroups) EXPECT_FALSE(sidebarOffers(screen, id)) << qPrintable(id);
+  saveSnapshot(screen, QStringLiteral("workspace_admin_employee"));
+  auto* library = screen->findChild<QAbstractButton*>(QStringLiteral("nav-library"));
+  ASSERT_NE(library, nullptr);
+  QTest::mouseClick(library, Qt::LeftButton, Qt::NoModifier, library->rect().center());
+  settleLayouts();
+  const auto notes = screen->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName));
+  ASSERT_FALSE(notes.isEmpty());
+  EXPECT_EQ(notes.last()->text(), QStringLiteral("هذا القسم غير متاح لحسابك"));
+  EXPECT_EQ(screen->root()->frame()->navigator().currentPage(), QStringLiteral("home"));
+}
+
+TEST_F(WorkspaceScreenTest, TheFooterNamesTheTestServerByItsHost) {
+  EXPECT_EQ(workspaceFooterText(false), kWorkspaceProductionFooter);
+  EXPECT_EQ(workspaceFooterText(true), kWorkspaceOfflineFooter);
+  AppConfig::setSettingsForTesting(apiSettingsFor(QStringLiteral("test.api.office.test")));
+  EXPECT_EQ(workspaceFooterText(false), kWorkspaceTestFooter);
+  EXPECT_EQ(workspaceFooterText(true), kWorkspaceOfflineFooter);
+}
+
+// --- The account's frame ------------------------------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, ARevalidatedUserKeepsTheFrameAndAnotherAccountGetsANewOne) {
+  RootPages pages;
+  pages.workspace = [this](const AuthSignedIn& signedIn) -> QWidget* {
+    return new WorkspaceScreen(signedIn, &session_, [this] { return signOut(); }, registry_);
+  };
+  auto* app = new CorvelApp(&session_, pages);
+  show(app);
+  const auto first = officeMember(QStringLiteral("Owner"));
+  session_.set(AuthSignedIn{first, false});
+  auto* screen = qobject_cast<WorkspaceScreen*>(app->content());
+  ASSERT_NE(screen, nullptr);
+  dw::DesktopWorkspaceApp* root = screen->root();
+  ChangeWatchCubit* watch = screen->changeWatch();
+  root->frame()->navigator().navigate(QStringLiteral("news"));
+  root->frame()->navigator().changeZoom(0.1);
+
+  auto renamed = std::make_shared<SessionUser>(*first);
+  renamed->name = QStringLiteral("أحمد سالم المحامي");
+  session_.set(AuthSignedIn{renamed, false});
+  settleLayouts();
+  ASSERT_EQ(app->content(), screen) << "the same page takes the revalidated user";
+  ASSERT_EQ(screen->root(), root);
+  EXPECT_EQ(root->frame()->navigator().history(), QStringList{QStringLiteral("home")});
+  EXPECT_NEAR(root->frame()->navigator().zoom(), 1.1, 1e-9);
+  EXPECT_EQ(root->frame()->config().identity.displayName, renamed->name);
+  EXPECT_EQ(screen->changeWatch(), watch);
+
+  session_.set(AuthSignedIn{officeMember(QStringLiteral("Owner"), QStringLiteral("18")), false});
+  settleLayouts();
+  EXPECT_EQ(app->content(), screen);
+  ASSERT_NE(screen->root(), root) << "another account's frame starts afresh";
+  EXPECT_EQ(screen->root()->frame()->navigator().currentPage(), QStringLiteral("home"));
+  EXPECT_EQ(screen->root()->frame()->navigator().zoom(), 1.0);
+  EXPECT_EQ(screen->changeWatch(), watch) << "the change watch lives as long as the screen";
+
+  session_.set(AuthSignedIn{officeMember(QStringLiteral("ClientIndividual"), QStringLiteral("18")), false});
+  EXPECT_NE(app->content(), screen) << "a client account is not handed to the workspace";
+}
+
+TEST_F(WorkspaceScreenTest, RootKeysTellAccountsApartByHostTypeAndId) {
+  const auto owner = officeMember(QStringLiteral("Owner"), QStringLiteral("17"));
+  EXPECT_EQ(workspaceRootKey(*owner), QStringLiteral("api.office.test:Owner:17"));
+  EXPECT_NE(workspaceRootKey(*officeMember(QStringLiteral("LawyerEmployee"), QStringLiteral("17"))),
+            workspaceRootKey(*owner));
+}
+
+TEST_F(WorkspaceScreenTest, GoingOfflineAndBackRebuildsTheFooterInPlace) {
+  const auto owner = officeMember(QStringLiteral("Owner"));
+  WorkspaceScreen* screen = open(owner);
+  dw::DesktopWorkspaceApp* root = screen->root();
+  session_.set(AuthSignedIn{owner, true});
+  EXPECT_EQ(footerOf(screen), kWorkspaceOfflineFooter);
+  session_.set(AuthSignedIn{owner, false});
+  EXPECT_EQ(footerOf(screen), kWorkspaceProductionFooter);
+  EXPECT_EQ(screen->root(), root);
+}
+
+// --- Host callbacks -------------------------------------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, LiveRowsOfScreensOutsideTheAccountAreRefusedWithoutARequest) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("AdminEmployee"), QStringLiteral("40")));
+  const dw::WorkspaceAppConfig config = screen->root()->frame()->config();
+  for (const char* id : {"employees", "worksheetEmployees"})
+    EXPECT_EQ(hostFailureOf(config.screenRows(QString::fromLatin1(id))), kScreenNotAllowed) << id;
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/employees_for_tasks")).empty());
+
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/judicial-distributions"), 200,
+                 Json{{"success", true}, {"data", Json::array()}});
+  EXPECT_EQ(hostFailureOf(config.screenRows(QStringLiteral("judicial"))), QString());
+  EXPECT_FALSE(server_.requestsTo(QStringLiteral("/api/judicial-distributions")).empty());
+
+  auto saved = connectionOf(screen).savedScreenRows(QStringLiteral("employees"));
+  waitUntil([&] { return saved.isFinished(); });
+  EXPECT_TRUE(saved.result().isEmpty());
+}
+
+TEST_F(WorkspaceScreenTest, SharingFailsWhereTheSystemHasNoShareSheet) {
+  auto platform = std::make_shared<SharePlatform>();
+  setPlatformServices(platform);
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  const dw::WorkspaceConnection connection = connectionOf(screen);
+  EXPECT_EQ(hostFailureOf(connection.shareText(QStringLiteral("نص"))), kSharingUnavailable);
+  platform->available = true;
+  EXPECT_EQ(hostFailureOf(connection.shareText(QStringLiteral("نص"))), QString());
+  EXPECT_EQ(platform->shared, (QStringList{QStringLiteral("نص"), QStringLiteral("نص")}));
+}
+
+TEST_F(WorkspaceScreenTest, JudicialAgendasNeedBothFieldsAndOnlyAgendaChangesReloadTheFrame) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  const dw::WorkspaceConnection connection = connectionOf(screen);
+  EXPECT_EQ(hostFailureOf(connection.addJudicialAgenda(QStringLiteral("  "), QStringLiteral("https://x.test"))),
+            QStringLiteral("يرجى ملء كافة الحقول"));
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/judicial-agendas/add")).empty());
+
+  int reloads = 0;
+  QObject::connect(connection.dataChanges, &dw::SignalStream::received, [&] { ++reloads; });
+  RefreshService::instance().notify(RefreshType::client);
+  RefreshService::instance().notify(RefreshType::opponent);
+  RefreshService::instance().notify(RefreshType::session);
+  RefreshService::instance().notify(RefreshType::all);
+  settleLayouts();
+  EXPECT_EQ(reloads, 2);
+}
+
+TEST_F(WorkspaceScreenTest, TheLogoutItemRunsTheUsersSignOutAndThePhoneGateWrapsTheFrame) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  auto future = connectionOf(screen).logout();
+  waitUntil([&] { return future.isFinished(); });
+  EXPECT_EQ(signOuts_, 1);
+  EXPECT_NE(screen->findChild<PhoneRequiredGate*>(), nullptr);
+}
+
+TEST_F(WorkspaceScreenTest, AToastOpensOnlyScreensTheAccountMayOpen) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("LawyerEmployee"), QStringLiteral("40")));
+  dw::WorkspaceNavigator& navigator = screen->root()->frame()->navigator();
+  screen->openFromAlert(QStringLiteral("activity"));
+  settleLayouts();
+  EXPECT_EQ(navigator.currentPage(), QStringLiteral("activity"));
+  screen->openFromAlert(QStringLiteral("employees"));
+  settleLayouts();
+  EXPECT_EQ(navigator.currentPage(), QStringLiteral("activity"));
+  EXPECT_TRUE(screen->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName)).isEmpty())
+      << "a refused toast is not even asked of the frame";
+}
+
+TEST_F(WorkspaceScreenTest, TheHeaderMarksFollowTheChangeWatchAndOpeningThePageClearsThem) {
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications"), 200,
+                 Json{{"data", Json::array({Json{{"id", 5}, {"is_read", false}, {"title", "جلسة جديدة"}}})}});
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  dw::DesktopWorkspace* frame = screen->root()->frame();
+  waitUntil([&] { return frame->config().hasUnreadNotifications; });
+  dw::DesktopWorkspaceApp* root = screen->root();
+
+  frame->navigator().navigate(QStringLiteral("notifications"));
+  settleLayouts();
+  EXPECT_FALSE(frame->config().hasUnreadNotifications);
+  EXPECT_EQ(screen->root(), root);
+
+  const std::size_t before = server_.requestsTo(QStringLiteral("/api/notifications")).size();
+  auto refreshed = frame->config().connection.refreshAll();
+  waitUntil([&] { return refreshed.isFinished(); });
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/notifications")).size(), before + 1)
+      << "the refresh button always checks";
+  EXPECT_TRUE(frame->config().hasUnreadNotifications) << "the answer still holds an unread row";
+}
+
+// --- Settings, update check and worksheet ---------------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, OnlyTheOwnerChangesTheOfficeLogoAndTheNewLogoIsShown) {
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/office_data"), 200,
+                 Json{{"data", {{"name", "مكتب سالم"}, {"logo", nullptr}}}});
+  server_.onJson(QStringLiteral("POST"), QStringLiteral("/api/office_data/update"), 200, Json{{"success", true}});
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/office_data")).empty(); });
+  const auto change = connectionOf(screen).changeOfficeLogo;
+  ASSERT_TRUE(change);
+
+  ScopedFakeDialogs dialogs;
+  auto cancelled = change();
+  waitUntil([&] { return cancelled.isFinished(); });
+  EXPECT_EQ(cancelled.result(), std::nullopt);
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/office_data/update")).empty());
+
+  const QString image = support_.filePath(QStringLiteral("شعار.png"));
+  QFile file(image);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("png");
+  file.close();
+  dialogs->openAnswer = {image};
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/office_data"), 200,
+                 Json{{"data", {{"name", "مكتب سالم"}, {"logo", "https://cdn.office.test/logo.png"}}}});
+  auto changed = change();
+  waitUntil([&] { return changed.isFinished(); });
+  EXPECT_EQ(changed.result(), std::optional<QString>(kOfficeLogoChanged));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/office_data/update")).size(), 1u);
+  EXPECT_EQ(dialogs->openMultiple, (std::vector<bool>{false, false}));
+  waitUntil([&] { return screen->root()->frame()->config().identity.photo.has_value(); });
+  EXPECT_EQ(*screen->root()->frame()->config().identity.photo, QStringLiteral("https://cdn.office.test/logo.png"));
+
+  const Json fullAccess{{"access_level", "FULL"}};
+  EXPECT_FALSE(connectionOf(open(officeMember(QStringLiteral("LawyerEmployee"), QStringLiteral("40"), fullAccess)))
+                   .changeOfficeLogo);
+}
+
+TEST_F(WorkspaceScreenTest, AMandatoryUpdateReplacesTheWorkspaceForGood) {
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/app/check-update"), 200,
+                 Json{{"data",
+                       {{"update_available", true},
+                        {"force_update", true},
+                        {"latest_version", "2.0"},
+                        {"store_url", "https://corvel.example/download"}}}});
+  const auto owner = officeMember(QStringLiteral("Owner"));
+  WorkspaceScreen* screen = open(owner);
+  waitUntil([&] { return screen->forcedUpdate() != nullptr; });
+  EXPECT_EQ(screen->root(), nullptr);
+  EXPECT_NE(screen->forcedUpdate()->findChild<QPushButton*>(QStringLiteral("force-update-download")), nullptr);
+  saveSnapshot(screen, QStringLiteral("workspace_forced_update"));
+  const auto query = server_.requestsTo(QStringLiteral("/api/app/check-update")).front().query;
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("platform")), QStringLiteral("windows"));
+  EXPECT_FALSE(query.queryItemValue(QStringLiteral("version")).isEmpty());
+
+  QWidget* forced = screen->forcedUpdate();
+  session_.set(AuthSignedIn{owner, true});
+  screen->setUser(officeMember(QStringLiteral("Owner"), QStringLiteral("18")));
+  settleLayouts();
+  EXPECT_EQ(screen->forcedUpdate(), forced);
+  EXPECT_EQ(screen->root(), nullptr) << "nothing brings the workspace back";
+}
+
+TEST_F(WorkspaceScreenTest, AnOptionalUpdateIsAnnouncedByOneToast) {
+  auto toasts = std::make_shared<RecordedToasts>();
+  DesktopAlerts::setBackend(toasts);
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/app/check-update"), 200,
+                 Json{{"update_available", true},
+                      {"force_update", false},
+                      {"latest_version", "2.0"},
+                      {"store_url", "https://corvel.example/download"}});
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  waitUntil([&] { return !toasts->shown.isEmpty(); });
+  settleLayouts();
+  EXPECT_EQ(toasts->shown, QStringList{QStringLiteral("يتوفر إصدار جديد من كورفيل | الإصدار 2.0 — اضغط للتنزيل")});
+  EXPECT_TRUE(toasts->clicks.front()) << "the toast opens the download page";
+  EXPECT_NE(screen->root(), nullptr);
+  EXPECT_EQ(screen->forcedUpdate(), nullptr);
+}
+
+TEST_F(WorkspaceScreenTest, DisplayPreferencesStartTheRootAndItsChangesAreKept) {
+  const auto display = registry_.get<DisplaySettingsUseCases>();
+  display->setDarkMode(true);
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  EXPECT_TRUE(screen->root()->darkMode());
+  screen->root()->setTextScale(1.1);
+  EXPECT_DOUBLE_EQ(display->textScale(), 1.1);
+}
