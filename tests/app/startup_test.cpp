@@ -9,6 +9,10 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/di/service_registry.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "tests/support/async_test.h"
+#include "tests/support/memory_secure_store.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
 #include "corvel/core/utils/clock.h"
@@ -32,15 +36,26 @@ QString shownPath(const Startup& startup) {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The default start restores the session: from memory it ends within the start, where the
+    // system keychain would answer in a later test and sign that test's session out.
+    setSecureStore(std::make_shared<corvel::testing::MemorySecureStore>());
     StartupLog::resetForTesting();
     DbManager::resetForTesting();
     AppConfig::setSettingsForTesting(std::nullopt);
   }
   void TearDown() override {
+    setSecureStore(nullptr);
     StartupLog::resetForTesting();
     DbManager::resetForTesting();
     AppConfig::setSettingsForTesting(std::nullopt);
   }
+  // What a start began (the session restore) ends within its test.
+  static void settleSessionRestore() {
+    const std::shared_ptr<AuthCubit> session = di::Registry::instance().get<AuthCubit>();
+    corvel::testing::waitUntil([&] { return !std::holds_alternative<AuthChecking>(session->state()); });
+    QCoreApplication::processEvents();
+  }
+
   corvel::testing::TempSupportDir support;
 };
 
@@ -170,6 +185,7 @@ TEST_F(StartupTest, DefaultStartOpensTheGlobalDatabaseUnderTheApiHost) {
   const QString host = AppConfig::apiUri().host();
   EXPECT_TRUE(QFile::exists(support.filePath(QStringLiteral("databases/") + host + QStringLiteral("/global.db"))));
   EXPECT_TRUE(readLog(support).isEmpty());
+  settleSessionRestore();
 }
 
 TEST_F(StartupTest, WithoutATrayHostTheWindowClosesAndNothingIsLogged) {
@@ -180,6 +196,7 @@ TEST_F(StartupTest, WithoutATrayHostTheWindowClosesAndNothingIsLogged) {
   EXPECT_TRUE(startup.window()->close());
   EXPECT_FALSE(startup.window()->isVisible());
   EXPECT_TRUE(readLog(support).isEmpty());
+  settleSessionRestore();
 }
 
 TEST(StartupWithoutSupportDir, ShowsNotAvailableAndWritesNoLog) {

@@ -24,6 +24,7 @@
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
+#include "corvel/features/workspace/domain/worksheet_use_cases.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
 
 namespace corvel {
@@ -106,7 +107,11 @@ void registerAgendaRecordServices(Registry&) {}
 void registerEmployeeServices(Registry&) {}
 
 // Home, agenda, worksheet and notifications.
-void registerHomeServices(Registry&) {}
+void registerHomeServices(Registry& registry) {
+  registry.registerLazySingleton<WorksheetUseCases>([](Registry&) {
+    return std::make_shared<WorksheetUseCases>(std::make_shared<const WorksheetRecordsRepository>());
+  });
+}
 
 // Documents and generated PDF files.
 void registerDocumentServices(Registry&) {}
