@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/worksheet_day_cards/worksheet_day_cards.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/json_test_helpers.h"
+#include "tests/support/snapshot.h"
 
 namespace corvel {
 namespace {
@@ -109,6 +110,8 @@ TEST_F(LiveWorksheetTest, ShowsTheDaysWorksAndOpensTheirRecords) {
   EXPECT_EQ(view->cards()->cards()->entry(0).title, QStringLiteral("جلسة بلا قضية"));
   EXPECT_TRUE(view->cards()->model()->index(1, 0).data().toString().contains(QStringLiteral("سعاد")));
 
+  testing::saveSnapshot(&window_, QStringLiteral("live-worksheet"));
+
   clickRow(0);
   clickRow(1);
   clickRow(2);
@@ -125,6 +128,7 @@ TEST_F(LiveWorksheetTest, EmbeddedItIsAColumnWithoutTheHeader) {
   ASSERT_EQ(view->shown(), Shown::empty);
   EXPECT_TRUE(visibleTexts().contains(QStringLiteral("لا توجد أعمال في ورقة هذا اليوم")));
   EXPECT_TRUE(visibleTexts().contains(QStringLiteral("اختر يوماً آخر، أو جهّز ورقة الشغل لهذا اليوم.")));
+  testing::saveSnapshot(&window_, QStringLiteral("live-worksheet-embedded-empty"));
 }
 
 TEST_F(LiveWorksheetTest, AStoredDayStaysWhenTheServerFailsAndWithoutOneTheErrorShows) {
@@ -149,6 +153,7 @@ TEST_F(LiveWorksheetTest, AStoredDayStaysWhenTheServerFailsAndWithoutOneTheError
   ASSERT_EQ(view->shown(), Shown::error);
   EXPECT_TRUE(visibleTexts().contains(QStringLiteral("تعذّر تحميل ورقة الشغل")));
   EXPECT_TRUE(visibleTexts().contains(QStringLiteral("تحقق من الاتصال والصلاحيات ثم أعد المحاولة.")));
+  testing::saveSnapshot(&window_, QStringLiteral("live-worksheet-error"));
   QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
   EXPECT_EQ(view->shown(), Shown::loading);
   waitSettled();

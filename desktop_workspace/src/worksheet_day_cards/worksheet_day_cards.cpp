@@ -49,6 +49,7 @@ WorksheetDayCards::WorksheetDayCards(std::vector<AgendaEntry> entries, OnOpen on
   setUniformItemSizes(true);
   setWordWrap(true);
   setSpacing(4);
+  setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

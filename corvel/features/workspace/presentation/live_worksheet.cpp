@@ -96,12 +96,13 @@ LiveWorksheet::LiveWorksheet(bool embedded, QDate date, Navigate navigate,
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  // Parts keep their own height; the column stretches them to its width only.
+  column->addStretch(1);
   if (embedded_) {
     column->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(column);
   } else {
     // The header, the toolbar and the day scroll together, as one list.
-    column->addStretch(1);
     auto* page = new QWidget;
     page->setLayout(column);
     auto* scroll = new QScrollArea;
