@@ -93,6 +93,7 @@ struct AnswerCase {
   const char* message;
   int failureStatus;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class WorksheetAnswerTest : public WorksheetDataTest, public ::testing::WithParamInterface<AnswerCase> {};
 
