@@ -314,6 +314,10 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
                       QStringLiteral("std::optional<QString>")});
   expected.push_back({QStringLiteral("corvel::PhoneRequirementUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::WorkspaceUseCases"), Lifetime::factoryWithParameter,
+                      QStringLiteral("corvel::SessionUser")});
+  expected.push_back({QStringLiteral("corvel::ChangeWatchCubit"), Lifetime::factoryWithParameter,
+                      QStringLiteral("std::shared_ptr<corvel::WorkspaceUseCases>")});
   expected.push_back({QStringLiteral("corvel::ClientsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}});

@@ -24,7 +24,10 @@
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
+#include "corvel/features/workspace/data/workspace_repository_impl.h"
+#include "corvel/features/workspace/domain/workspace_use_cases.h"
 #include "corvel/features/workspace/domain/worksheet_use_cases.h"
+#include "corvel/features/workspace/presentation/change_watch_cubit.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
 
 namespace corvel {
@@ -76,6 +79,16 @@ void registerWorkspaceServices(Registry& registry) {
         [](const QString& path, const Json& query) { return async::toFuture(CachedReader::read(path, query)); },
         [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); });
   });
+  // A new pair for each workspace screen: its change watch keeps its own watermarks.
+  registry.registerFactoryParam<WorkspaceUseCases, SessionUser>([](Registry&, SessionUser user) {
+    auto source = std::make_shared<ChangeWatchDataSource>(user.isOwner(), user.name);
+    return std::make_unique<WorkspaceUseCases>(std::make_shared<WorkspaceRepositoryImpl>(std::move(source)),
+                                               std::move(user));
+  });
+  registry.registerFactoryParam<ChangeWatchCubit, std::shared_ptr<WorkspaceUseCases>>(
+      [](Registry&, std::shared_ptr<WorkspaceUseCases> useCases) {
+        return std::make_unique<ChangeWatchCubit>(std::move(useCases));
+      });
 }
 
 // Clients: the use cases are shared; every clients screen gets its own pair of list holders.
