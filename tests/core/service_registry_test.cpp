@@ -313,6 +313,9 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::LoginCubit"), Lifetime::factoryWithParameter,
                       QStringLiteral("std::optional<QString>")});
   expected.push_back({QStringLiteral("corvel::PhoneRequirementUseCases"), Lifetime::lazySingleton, {}});
+  for (const char* type : {"corvel::SettingsUseCases", "corvel::DisplaySettingsUseCases", "corvel::OfficeLogoUseCase",
+                           "corvel::AppUpdateUseCases"})
+    expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::WorkspaceUseCases"), Lifetime::factoryWithParameter,
                       QStringLiteral("corvel::SessionUser")});
