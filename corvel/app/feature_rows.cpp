@@ -6,6 +6,7 @@
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/employees/presentation/employee_rows.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
+#include "corvel/features/workspace/domain/worksheet_use_cases.h"
 
 namespace corvel {
 
@@ -13,6 +14,7 @@ namespace {
 const QString kNotLinked = QStringLiteral("هذا القسم لم يُربط بعد");
 
 std::shared_ptr<JudicialUseCases> judicialUseCases() { return di::Registry::instance().get<JudicialUseCases>(); }
+std::shared_ptr<WorksheetUseCases> worksheetUseCases() { return di::Registry::instance().get<WorksheetUseCases>(); }
 
 QList<Json> employeeRows(const QList<EmployeeModel>& employees) {
   QList<Json> rows;
@@ -37,10 +39,9 @@ QCoro::Task<QList<Json>> savedEmployees(LocalEmployees local) { co_return employ
 
 }  // namespace feature_rows
 
-// The sources join as their use cases are registered: "activity" (activity use cases),
-// "worksheetEmployees" (worksheet use cases, through unwrapResult) and "employees"
-// (feature_rows::employees and savedEmployees over the employees use cases). Until then those ids
-// answer like any other.
+// The sources join as their use cases are registered: "activity" (activity use cases) and
+// "employees" (feature_rows::employees and savedEmployees over the employees use cases). Until then
+// those ids answer like any other.
 
 QCoro::Task<QList<Json>> featureRows(QString screenId) {
   if (screenId == QStringLiteral("judicial")) {
@@ -51,6 +52,10 @@ QCoro::Task<QList<Json>> featureRows(QString screenId) {
   if (screenId == QStringLiteral("judicialAgendas")) {
     const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();
     co_return co_await judicial->agendas();
+  }
+  if (screenId == QStringLiteral("worksheetEmployees")) {
+    const std::shared_ptr<WorksheetUseCases> worksheet = worksheetUseCases();
+    co_return co_await unwrapResult(worksheet->employees());
   }
   throw WorkspaceActionException(kNotLinked);
 }
@@ -63,6 +68,10 @@ QCoro::Task<QList<Json>> featureSavedRows(QString screenId) {
   if (screenId == QStringLiteral("judicialAgendas")) {
     const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();
     co_return co_await judicial->savedAgendas();
+  }
+  if (screenId == QStringLiteral("worksheetEmployees")) {
+    const std::shared_ptr<WorksheetUseCases> worksheet = worksheetUseCases();
+    co_return co_await unwrapResult(worksheet->savedEmployees());
   }
   co_return {};
 }

@@ -11,6 +11,9 @@
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "tests/support/async_test.h"
+#include "tests/support/memory_secure_store.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
 #include "corvel/core/utils/clock.h"
@@ -35,15 +38,26 @@ QString shownPath(const Startup& startup) {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The default start restores the session: from memory it ends within the start, where the
+    // system keychain would answer in a later test and sign that test's session out.
+    setSecureStore(std::make_shared<corvel::testing::MemorySecureStore>());
     StartupLog::resetForTesting();
     DbManager::resetForTesting();
     AppConfig::setSettingsForTesting(std::nullopt);
   }
   void TearDown() override {
+    setSecureStore(nullptr);
     StartupLog::resetForTesting();
     DbManager::resetForTesting();
     AppConfig::setSettingsForTesting(std::nullopt);
   }
+  // What a start began (the session restore) ends within its test.
+  static void settleSessionRestore() {
+    const std::shared_ptr<AuthCubit> session = di::Registry::instance().get<AuthCubit>();
+    corvel::testing::waitUntil([&] { return !std::holds_alternative<AuthChecking>(session->state()); });
+    QCoreApplication::processEvents();
+  }
+
   corvel::testing::TempSupportDir support;
 };
 
@@ -173,6 +187,7 @@ TEST_F(StartupTest, DefaultStartOpensTheGlobalDatabaseUnderTheApiHost) {
   const QString host = AppConfig::apiUri().host();
   EXPECT_TRUE(QFile::exists(support.filePath(QStringLiteral("databases/") + host + QStringLiteral("/global.db"))));
   EXPECT_TRUE(readLog(support).isEmpty());
+  settleSessionRestore();
 }
 
 TEST_F(StartupTest, DefaultStartLoadsTheStoredDisplayPreferencesBeforeTheFirstView) {
@@ -188,6 +203,7 @@ TEST_F(StartupTest, DefaultStartLoadsTheStoredDisplayPreferencesBeforeTheFirstVi
   const auto display = di::Registry::instance().get<DisplaySettingsUseCases>();
   EXPECT_TRUE(display->darkMode());
   EXPECT_DOUBLE_EQ(display->textScale(), 1.1);
+  settleSessionRestore();
 }
 
 TEST_F(StartupTest, WithoutATrayHostTheWindowClosesAndNothingIsLogged) {
@@ -198,6 +214,7 @@ TEST_F(StartupTest, WithoutATrayHostTheWindowClosesAndNothingIsLogged) {
   EXPECT_TRUE(startup.window()->close());
   EXPECT_FALSE(startup.window()->isVisible());
   EXPECT_TRUE(readLog(support).isEmpty());
+  settleSessionRestore();
 }
 
 TEST(StartupWithoutSupportDir, ShowsNotAvailableAndWritesNoLog) {

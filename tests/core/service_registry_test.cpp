@@ -302,8 +302,8 @@ std::vector<RegistrationInfo> cooperationRows() {
 TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   Registry registry;
   setupDependencies(registry);
-  // The archive, the session services, the frame's content source, the clients, the cooperation
-  // services, then the content use cases.
+  // The archive, the session services, the frame's content source, the clients, the cases, the
+  // worksheet, the cooperation services, then the content use cases.
   std::vector<RegistrationInfo> expected{
       {QStringLiteral("corvel::ArchiveUseCases"), Lifetime::lazySingleton, {}},
       {QStringLiteral("corvel::ArchivedItemsCubit"), Lifetime::factoryWithParameter, QStringLiteral("corvel::ArchiveKind")}};
@@ -328,6 +328,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::CasesUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CaseModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::AddCaseCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})

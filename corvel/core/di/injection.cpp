@@ -31,6 +31,7 @@
 #include "corvel/features/settings/domain/settings_use_cases.h"
 #include "corvel/features/workspace/data/workspace_repository_impl.h"
 #include "corvel/features/workspace/domain/workspace_use_cases.h"
+#include "corvel/features/workspace/domain/worksheet_use_cases.h"
 #include "corvel/features/workspace/presentation/change_watch_cubit.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
 
@@ -134,7 +135,11 @@ void registerAgendaRecordServices(Registry&) {}
 void registerEmployeeServices(Registry&) {}
 
 // Home, agenda, worksheet and notifications.
-void registerHomeServices(Registry&) {}
+void registerHomeServices(Registry& registry) {
+  registry.registerLazySingleton<WorksheetUseCases>([](Registry&) {
+    return std::make_shared<WorksheetUseCases>(std::make_shared<const WorksheetRecordsRepository>());
+  });
+}
 
 // Documents and generated PDF files.
 void registerDocumentServices(Registry&) {}
