@@ -15,6 +15,7 @@
 #include "corvel/core/services/startup_log.h"
 #include "corvel/core/utils/image_download.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/settings/domain/display_settings_use_cases.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace corvel {
@@ -74,6 +75,8 @@ Startup::Steps Startup::defaultSteps() {
   steps.dependencies = []() -> AuthStateHolder* {
     setupDependencies();
     desktop_workspace::setImageLoader(downloadImage);
+    // The first view is built with the stored display preferences.
+    di::Registry::instance().get<DisplaySettingsUseCases>()->load();
     // The session restore runs while the root view shows its spinner; its errors go to the log.
     auto session = di::Registry::instance().get<AuthCubit>();
     async::runDetached(session->start());

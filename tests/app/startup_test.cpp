@@ -9,9 +9,12 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/di/service_registry.h"
+#include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
 #include "corvel/core/utils/clock.h"
+#include "corvel/features/settings/domain/display_settings_use_cases.h"
 #include "tests/support/temp_support_dir.h"
 
 using namespace corvel;
@@ -170,6 +173,21 @@ TEST_F(StartupTest, DefaultStartOpensTheGlobalDatabaseUnderTheApiHost) {
   const QString host = AppConfig::apiUri().host();
   EXPECT_TRUE(QFile::exists(support.filePath(QStringLiteral("databases/") + host + QStringLiteral("/global.db"))));
   EXPECT_TRUE(readLog(support).isEmpty());
+}
+
+TEST_F(StartupTest, DefaultStartLoadsTheStoredDisplayPreferencesBeforeTheFirstView) {
+  DbManager::initGlobal();
+  Json stored = Json::object();
+  stored["dark_mode"] = true;
+  stored["text_scale"] = 1.1;
+  LocalKeyValueStorage::save(QStringLiteral("desktop_display_preferences"), stored);
+  DbManager::resetForTesting();
+
+  Startup startup(Startup::defaultSteps());
+  ASSERT_TRUE(startup.run({}));
+  const auto display = di::Registry::instance().get<DisplaySettingsUseCases>();
+  EXPECT_TRUE(display->darkMode());
+  EXPECT_DOUBLE_EQ(display->textScale(), 1.1);
 }
 
 TEST_F(StartupTest, WithoutATrayHostTheWindowClosesAndNothingIsLogged) {

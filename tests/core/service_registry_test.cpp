@@ -313,7 +313,14 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::LoginCubit"), Lifetime::factoryWithParameter,
                       QStringLiteral("std::optional<QString>")});
   expected.push_back({QStringLiteral("corvel::PhoneRequirementUseCases"), Lifetime::lazySingleton, {}});
+  for (const char* type : {"corvel::SettingsUseCases", "corvel::DisplaySettingsUseCases", "corvel::OfficeLogoUseCase",
+                           "corvel::AppUpdateUseCases"})
+    expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::WorkspaceUseCases"), Lifetime::factoryWithParameter,
+                      QStringLiteral("corvel::SessionUser")});
+  expected.push_back({QStringLiteral("corvel::ChangeWatchCubit"), Lifetime::factoryWithParameter,
+                      QStringLiteral("std::shared_ptr<corvel::WorkspaceUseCases>")});
   expected.push_back({QStringLiteral("corvel::ClientsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}});

@@ -9,6 +9,7 @@
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
+#include "corvel/features/app_update/domain/app_update_use_cases.h"
 #include "corvel/features/auth/data/account_sync.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "corvel/features/auth/data/auth_remote_data_source.h"
@@ -24,6 +25,12 @@
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
+#include "corvel/features/settings/domain/display_settings_use_cases.h"
+#include "corvel/features/settings/domain/office_logo_use_case.h"
+#include "corvel/features/settings/domain/settings_use_cases.h"
+#include "corvel/features/workspace/data/workspace_repository_impl.h"
+#include "corvel/features/workspace/domain/workspace_use_cases.h"
+#include "corvel/features/workspace/presentation/change_watch_cubit.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
 
 namespace corvel {
@@ -65,6 +72,15 @@ void registerSessionServices(Registry& registry) {
   registry.registerLazySingleton<PhoneRequirementUseCases>([](Registry&) {
     return std::make_shared<PhoneRequirementUseCases>(std::make_shared<PhoneRequirementRepository>());
   });
+  // The one settings repository lives in the use cases; the office logo holder borrows it.
+  registry.registerLazySingleton<SettingsUseCases>([](Registry&) {
+    return std::make_shared<SettingsUseCases>(std::make_shared<const AccountSettingsRepository>());
+  });
+  registry.registerLazySingleton<DisplaySettingsUseCases>([](Registry&) { return std::make_shared<DisplaySettingsUseCases>(); });
+  registry.registerLazySingleton<OfficeLogoUseCase>(
+      [](Registry& r) { return std::make_shared<OfficeLogoUseCase>(r.get<SettingsUseCases>()->repository()); });
+  registry.registerLazySingleton<AppUpdateUseCases>(
+      [](Registry&) { return std::make_shared<AppUpdateUseCases>(std::make_shared<const AppUpdateRepository>()); });
 }
 
 // Workspace frame and host bridge: the content source over the cached reader's live reads, with its
@@ -75,6 +91,16 @@ void registerWorkspaceServices(Registry& registry) {
         [](const QString& path, const Json& query) { return async::toFuture(CachedReader::read(path, query)); },
         [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); });
   });
+  // A new pair for each workspace screen: its change watch keeps its own watermarks.
+  registry.registerFactoryParam<WorkspaceUseCases, SessionUser>([](Registry&, SessionUser user) {
+    auto source = std::make_shared<ChangeWatchDataSource>(user.isOwner(), user.name);
+    return std::make_unique<WorkspaceUseCases>(std::make_shared<WorkspaceRepositoryImpl>(std::move(source)),
+                                               std::move(user));
+  });
+  registry.registerFactoryParam<ChangeWatchCubit, std::shared_ptr<WorkspaceUseCases>>(
+      [](Registry&, std::shared_ptr<WorkspaceUseCases> useCases) {
+        return std::make_unique<ChangeWatchCubit>(std::move(useCases));
+      });
 }
 
 // Clients: the use cases are shared; every clients screen gets its own pair of list holders.
