@@ -327,6 +327,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::CorporateClientListCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::CasesUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CaseModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::AddCaseCubit"), Lifetime::factory, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})

@@ -12,6 +12,7 @@
 #include "corvel/features/app_update/domain/app_update_use_cases.h"
 #include "corvel/features/auth/data/account_sync.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
+#include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
 #include "corvel/features/auth/data/auth_remote_data_source.h"
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
@@ -123,6 +124,7 @@ void registerCaseServices(Registry& registry) {
         [cases]() -> QCoro::Task<QList<CaseModel>> { co_return cases->localCases(); },
         [cases] { return cases->refreshCases(); }, QSet<RefreshType>{RefreshType::caseEntity});
   });
+  registry.registerFactory<AddCaseCubit>([](Registry&) { return std::make_unique<AddCaseCubit>(); });
 }
 
 // Sessions, office tasks, officer reports and reminders.
