@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -179,6 +182,32 @@ TEST_F(ApiHelperTest, ASilentServerTimesOutButACancelledRequestLeavesReachabilit
   // A request started after the cancellation is not affected.
   server_.onJson("GET", "/api/quick", 200, {{"ok", true}});
   EXPECT_EQ(runSync(ApiHelper::get(QStringLiteral("/quick"))), (Json{{"ok", true}}));
+}
+
+// The process-wide network managers run their transfers on worker threads. One still running while
+// the application object is destroyed can dispatch a late socket event (a server closing a kept-alive
+// connection) just as Qt clears the application, and the process crashes on its way out.
+TEST_F(ApiHelperTest, TheNetworkThreadsEndWithTheApplicationObject) {
+  server_.onJson("GET", "/api/ping", 200, {{"ok", true}});
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  CannedAnswer png;
+  QBuffer buffer(&png.body);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  png.headers = {{"Content-Type", "image/png"}};
+  server_.on("GET", "/logo.png", png);
+
+  QProcess agent;
+  agent.setProgram(QStringLiteral(CORVEL_NETWORK_EXIT_AGENT));
+  agent.setArguments({server_.baseUrl() + QStringLiteral("/api"), server_.baseUrl() + QStringLiteral("/logo.png")});
+  agent.start();
+  ASSERT_TRUE(agent.waitForStarted(5000));
+  testing::waitUntil([&] { return agent.state() == QProcess::NotRunning; }, 30000);
+  EXPECT_EQ(agent.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(agent.exitCode(), 0) << agent.readAllStandardError().toStdString();
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/ping")).size(), 1u);
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/logo.png")).size(), 1u);
 }
 
 struct BodyRow {

@@ -15,6 +15,7 @@
 
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/application_network_manager.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/network/server_reachability.h"
 #include "corvel/core/services/auth_storage_service.h"
@@ -52,7 +53,7 @@ struct InFlightReply {
 };
 
 struct ClientState {
-  QNetworkAccessManager* ownManager = nullptr;
+  QPointer<QNetworkAccessManager> ownManager;
   QPointer<QNetworkAccessManager> testManager;
   std::optional<QString> testBaseUrl;
   int connectTimeoutMs = kConnectTimeoutMs;
@@ -71,9 +72,9 @@ QNetworkAccessManager& networkManager() {
   auto& state = client();
   if (state.testManager) return *state.testManager;
   if (!state.ownManager) {
-    // Lives for the process. Redirects are answers here (a redirect could carry the token to
-    // another place); cookies and the HTTP cache are switched off per request.
-    state.ownManager = new QNetworkAccessManager;
+    // Lives as long as the application object. Redirects are answers here (a redirect could carry
+    // the token to another place); cookies and the HTTP cache are switched off per request.
+    state.ownManager = createApplicationNetworkManager();
     state.ownManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   }
   return *state.ownManager;

@@ -5,21 +5,25 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QPromise>
 #include <memory>
 #include <stdexcept>
+
+#include "corvel/core/network/application_network_manager.h"
 
 namespace corvel {
 namespace {
 
 QNetworkAccessManager& imageManager() {
-  // Lives for the process; kept apart from the API client's so no request of it carries the token.
-  static QNetworkAccessManager* manager = [] {
-    auto* created = new QNetworkAccessManager;
-    created->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    created->setCookieJar(nullptr);
-    return created;
-  }();
+  // Lives as long as the application object; kept apart from the API client's so no request of it
+  // carries the token.
+  static QPointer<QNetworkAccessManager> manager;
+  if (!manager) {
+    manager = createApplicationNetworkManager();
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    manager->setCookieJar(nullptr);
+  }
   return *manager;
 }
 
