@@ -9,7 +9,11 @@
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/navigation/pending_client.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
+#include "corvel/features/cases/presentation/widgets/case_delete_dialog.h"
+#include <QApplication>
+#include <QPushButton>
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "tests/sync/sync_fixture.h"
@@ -245,6 +249,139 @@ TEST_F(CasesPageTest, AnOwnerGetsTheFeeFields) {
   auto* wizard = page->findChild<CaseWizardPage*>(QStringLiteral("case-wizard-null"));
   ASSERT_NE(wizard, nullptr);
   EXPECT_TRUE(wizard->showFees());
+}
+
+}  // namespace
+}  // namespace corvel::testing
+
+namespace corvel::testing {
+namespace {
+
+template <typename T>
+T* shownDialogOf() {
+  T* found = nullptr;
+  waitUntil([&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* dialog = top->findChild<T*>(); dialog && dialog->isVisible()) found = dialog;
+      if (auto* dialog = qobject_cast<T*>(top); dialog && dialog->isVisible()) found = dialog;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+ResourcePermissions rights(bool add, bool edit, const QString& deleteMode) {
+  ResourcePermissions r;
+  r.canView = true;
+  r.canAdd = add;
+  r.canEdit = edit;
+  r.deleteMode = deleteMode;
+  return r;
+}
+
+TEST_F(CasesPageTest, TheBundleFollowsTheRights) {
+  serveCases(Json::array());
+  auto page = shownPage();
+  page->setPermissions(rights(false, true, ResourcePermissions::kRequest));
+  auto bundle = *page->boardConfig().actions;
+  EXPECT_FALSE(*bundle.canAdd);
+  EXPECT_TRUE(*bundle.canEdit);
+  EXPECT_TRUE(*bundle.canDelete);
+  EXPECT_FALSE(bundle.appeal);  // no add right, no appeal
+  EXPECT_TRUE(bundle.addParty && bundle.addSession && bundle.editRelated && bundle.deleteRelated);
+  EXPECT_FALSE(bundle.confirmDelete);  // a request is confirmed by the board itself
+  EXPECT_EQ(valueOf(bundle.deleteWarning(Json::object())),
+            QStringLiteral("سيتم إرسال طلب حذف هذه القضية إلى المحامي الأساسي للموافقة عليه."));
+  EXPECT_TRUE(page->boardConfig().reactivate);
+  EXPECT_FALSE(bundle.archive || bundle.showArchived);
+  // An unconnected section says so.
+  EXPECT_EQ(failureOf(bundle.addSession(Json{{"id", "4"}}, Json::object())), QStringLiteral("هذا القسم لم يُربط بعد"));
+
+  page->setPermissions(rights(true, false, ResourcePermissions::kNone));
+  page->setCanArchive(true);
+  bundle = *page->boardConfig().actions;
+  EXPECT_FALSE(*bundle.canDelete);
+  EXPECT_TRUE(bundle.appeal);
+  EXPECT_FALSE(bundle.addParty || bundle.addSession || bundle.deleteRelated || bundle.taskStatus);
+  EXPECT_TRUE(bundle.confirmDelete);
+  EXPECT_FALSE(valueOf(bundle.deleteWarning(Json::object())));
+  EXPECT_FALSE(page->boardConfig().reactivate);
+  EXPECT_TRUE(bundle.archive && bundle.showArchived);
+  EXPECT_FALSE(bundle.documents(Json{{"id", "4"}}));  // documents need the edit right
+
+  page->setPermissions(rights(true, true, ResourcePermissions::kDirect));
+  bundle = *page->boardConfig().actions;
+  EXPECT_TRUE(bundle.documents(Json{{"id", "4"}}));
+  EXPECT_FALSE(bundle.documents(Json{{"id", "tmp_1_1"}}));
+}
+
+TEST_F(CasesPageTest, DeletingAChainUsesTheChosenScopeOnce) {
+  serveCases(Json::array());
+  server_.onJson("GET", "/api/cases/degrees", 200,
+                 parse(R"({"data": {"degrees": [{"court_degree_type": "أول درجة"}, {"court_degree_type": "استئناف"},
+                                                {"court_degree_type": "نقض"}]}})"));
+  server_.onJson("DELETE", "/api/cases/delete", 200, parse(R"({"success": true})"));
+  auto page = shownPage();
+  page->setPermissions(rights(true, true, ResourcePermissions::kDirect));
+  const Json row{{"id", "5"}, {"case_title", " نزاع "}};
+
+  QFuture<bool> confirmed = page->confirmDelete(page.get(), row);
+  QTest::mouseClick(shownDialogOf<CaseDeleteDialog>()->findChild<QPushButton*>(QStringLiteral("case-delete-all")),
+                    Qt::LeftButton);
+  EXPECT_TRUE(valueOf(confirmed));
+  const size_t loads = listRequests();
+  EXPECT_EQ(valueOf(page->deleteCase(row)), QStringLiteral("تم حذف درجات القضية كلها"));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases/delete")).back().json()["scope"], "all");
+  waitUntil([&] { return listRequests() > loads; });  // the list reloads
+
+  // The next delete without a confirmation in between deletes one degree.
+  EXPECT_EQ(valueOf(page->deleteCase(row)), QStringLiteral("تم حذف القضية بنجاح"));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases/delete")).back().json()["scope"], "single");
+
+  // Cancelling answers false and deletes nothing.
+  const size_t deletes = server_.requestsTo(QStringLiteral("/api/cases/delete")).size();
+  confirmed = page->confirmDelete(page.get(), row);
+  shownDialogOf<CaseDeleteDialog>()->reject();
+  EXPECT_FALSE(valueOf(confirmed));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases/delete")).size(), deletes);
+}
+
+TEST_F(CasesPageTest, InRequestModeOnlyARequestIsSent) {
+  serveCases(Json::array());
+  server_.onJson("POST", "/api/employee/delete-request", 200, parse(R"({"success": true})"));
+  auto page = shownPage();
+  page->setPermissions(rights(true, true, ResourcePermissions::kRequest));
+  EXPECT_EQ(failureOf(page->deleteCase(Json{{"id", "tmp_1_1"}})), QStringLiteral("القضية لم تُرفع إلى الخادم بعد"));
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/employee/delete-request")).empty());
+  EXPECT_EQ(valueOf(page->deleteCase(Json{{"id", 12}})), QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/employee/delete-request")).size(), 1u);
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/cases/delete")).empty());
+}
+
+TEST_F(CasesPageTest, PartyKeysExcludeTypedAndUntypedOpponents) {
+  const Json row = parse(R"({"clients": [{"id": 1, "type": "فرد"}, "x"], "opponents": [{"id": 4, "type": "شركة"}]})");
+  EXPECT_EQ(CasesPage::partyKeysOf(row, true), (QSet<QString>{"فرد-1", ""}));
+  EXPECT_EQ(CasesPage::partyKeysOf(row, false), (QSet<QString>{"شركة-4", "-4"}));
+  EXPECT_TRUE(CasesPage::partyKeysOf(Json::object(), false).isEmpty());
+}
+
+TEST_F(CasesPageTest, SectionAddActionsNeedAKnownCaseAndAClient) {
+  serveCases(Json::array());
+  auto page = shownPage();
+  const auto bundle = *page->boardConfig().actions;
+  const Json withClient = parse(R"({"id": "9", "clients": [{"id": 3, "type": "شركة"}]})");
+  EXPECT_FALSE(bundle.addRelated(withClient, QStringLiteral("الجلسات")));
+  EXPECT_FALSE(bundle.addRelated(parse(R"({"id": "9", "clients": []})"), QStringLiteral("المحضرين")));
+  EXPECT_FALSE(bundle.addRelated(parse(R"({"id": "tmp_1", "clients": [{"id": 3}]})"), QStringLiteral("المحضرين")));
+  const auto action = bundle.addRelated(withClient, QStringLiteral("الأعمال الإدارية"));
+  ASSERT_TRUE(action);
+  action();
+  const std::optional<PendingClient> link = PendingClient::take();
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->caseId, QStringLiteral("9"));
+  EXPECT_TRUE(link->isCompany);
+  EXPECT_EQ(link->clientId, QStringLiteral("3"));
+  EXPECT_EQ(link->returnRoute, QStringLiteral("cases#9@tab:tasks"));
 }
 
 }  // namespace

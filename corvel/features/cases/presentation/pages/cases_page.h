@@ -13,6 +13,7 @@
 #include "corvel/core/services/employee_permissions_service.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/widgets/select_added_record.h"
+#include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/shared/models/case_model.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 
@@ -81,6 +82,22 @@ class CasesPage : public QWidget {
   void closeEdit(bool saved);
   void reload();
 
+  // The case actions the board calls (also reached through actions()).
+  QFuture<bool> confirmDelete(QWidget* context, const Json& row);
+  desktop_workspace::MessageFuture deleteCase(const Json& row);
+  std::optional<QString> deleteWarning() const;
+  desktop_workspace::MessageFuture addParty(QWidget* context, const Json& row, bool client);
+  desktop_workspace::MessageFuture archive(const Json& row);
+  QFuture<void> reactivate(const Json& row);
+  QFuture<void> appeal(const Json& row);
+  std::optional<desktop_workspace::DocumentActions> documents(const Json& row);
+  // The keys of the parties already on the case, as the add-party dialog compares them.
+  static QSet<QString> partyKeysOf(const Json& row, bool clients);
+
+  // Tests set the rights the start requests would otherwise bring.
+  void setPermissions(ResourcePermissions rights);
+  void setCanArchive(bool allowed);
+
   bool isOwner() const { return isOwner_; }
   const ResourcePermissions& permissions() const { return permissions_; }
   bool canArchive() const { return canArchive_; }
@@ -123,6 +140,7 @@ class CasesPage : public QWidget {
   QFuture<desktop_workspace::RowList> rows_;
   quint64 rowsGeneration_ = 1;
   bool started_ = false;
+  std::optional<CaseDeleteScope> deleteScope_;
 };
 
 }  // namespace corvel
