@@ -100,6 +100,8 @@ class CasesPageTest : public SyncTest {
     auto page = std::make_unique<CasesPage>(openWizard, std::nullopt);
     page->resize(1200, 800);
     page->show();
+    // The rights a test sets are not overwritten by a late answer.
+    waitUntil([&] { return !page->starting(); });
     return page;
   }
 };

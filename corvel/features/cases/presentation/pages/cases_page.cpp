@@ -632,15 +632,20 @@ void CasesPage::showEvent(QShowEvent* event) {
 
 void CasesPage::startRequests() {
   const QPointer<CasesPage> self(this);
+  startsPending_ = 2;
   async::runDetached([](QPointer<CasesPage> page) -> QCoro::Task<void> {
     const bool allowed = co_await ArchiveActions::allowed();
-    if (!page || page->canArchive_ == allowed) co_return;
+    if (!page) co_return;
+    --page->startsPending_;
+    if (page->canArchive_ == allowed) co_return;
     page->canArchive_ = allowed;
     page->updateBoard();
   }(self));
   async::runDetached([](QPointer<CasesPage> page, std::shared_ptr<CasesUseCases> useCases) -> QCoro::Task<void> {
     const ResourcePermissions rights = co_await useCases->permissions();
-    if (!page || page->permissions_ == rights) co_return;
+    if (!page) co_return;
+    --page->startsPending_;
+    if (page->permissions_ == rights) co_return;
     page->permissions_ = rights;
     page->updateBoard();
   }(self, useCases_));

@@ -94,6 +94,8 @@ class CasesPage : public QWidget {
   // The keys of the parties already on the case, as the add-party dialog compares them.
   static QSet<QString> partyKeysOf(const Json& row, bool clients);
 
+  // The start requests (archive right, case rights) have not all answered yet.
+  bool starting() const { return startsPending_ > 0; }
   // Tests set the rights the start requests would otherwise bring.
   void setPermissions(ResourcePermissions rights);
   void setCanArchive(bool allowed);
@@ -140,6 +142,7 @@ class CasesPage : public QWidget {
   QFuture<desktop_workspace::RowList> rows_;
   quint64 rowsGeneration_ = 1;
   bool started_ = false;
+  int startsPending_ = 0;
   std::optional<CaseDeleteScope> deleteScope_;
 };
 
