@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 
@@ -145,6 +146,7 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
   (void)open;
   switch (spec.kind) {
     case PageKind::cases:
+      return new CasesPage(spec.openForm, spec.filter);
     case PageKind::clients:
     case PageKind::opponents:
     case PageKind::sessions:

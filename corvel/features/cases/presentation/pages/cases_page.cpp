@@ -1,0 +1,695 @@
+#include "corvel/features/cases/presentation/pages/cases_page.h"
+
+#include <QCoro/QCoroFuture>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "corvel/core/archive/presentation/archive_actions.h"
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/cubits/records_board_cubit.h"
+#include "corvel/core/di/service_registry.h"
+#include "corvel/core/navigation/workspace_bridge.h"
+#include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/core/services/desktop_file_picker.h"
+#include "corvel/core/utils/external_links.h"
+#include "corvel/features/cases/domain/usecases/cases_usecases.h"
+#include "corvel/features/cases/presentation/widgets/add_case_party_dialog.h"
+#include "corvel/features/cases/presentation/widgets/case_delete_dialog.h"
+#include "corvel/core/archive/domain/archive_kind.h"
+#include "corvel/core/navigation/pending_client.h"
+#include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/office_pages/office_records_design.h"
+#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
+
+namespace corvel {
+
+namespace dw = desktop_workspace;
+
+namespace {
+
+const QString kTempPrefix = QStringLiteral("tmp_");
+
+Json blankToNull(const QString& text) { return text.trimmed().isEmpty() ? Json() : json::str(text); }
+Json blankToNull(const std::optional<QString>& text) { return text ? blankToNull(*text) : Json(); }
+
+// A row's id as text: a number as its digits, a text as it stands, anything else empty.
+QString idText(const Json& row) {
+  const Json* id = json::find(row, "id");
+  if (!id || id->is_null()) return {};
+  if (id->is_string()) return QString::fromStdString(id->get<std::string>());
+  if (id->is_number_integer()) return QString::number(id->get<qint64>());
+  return QString::fromStdString(id->dump());
+}
+
+bool isTemporary(const QString& id) { return id.startsWith(kTempPrefix); }
+
+// The row with the details' keys added over it; the row keeps its own id.
+Json mergedDetails(const Json& row, const Json& details) {
+  Json merged = row;
+  if (details.is_object()) {
+    for (auto it = details.begin(); it != details.end(); ++it) merged[it.key()] = it.value();
+  }
+  if (const Json* id = json::find(row, "id")) merged["id"] = *id;
+  merged["_live_details"] = true;
+  return merged;
+}
+
+QWidget* inFrame(const QString& screenId, QWidget* body) {
+  const dw::ScreenSpec* screen = dw::screenById(screenId);
+  if (!screen) return body;
+  return new dw::CatalogFrame(*screen, body);
+}
+
+// A section whose page is not part of this build: it says so and leads back to the board.
+void addUnconnectedSection(QWidget* page, std::function<void()> back) {
+  auto* layout = new QVBoxLayout(page);
+  auto* backButton = new QPushButton(QStringLiteral("رجوع إلى القضايا"), page);
+  backButton->setObjectName(QStringLiteral("cases-back"));
+  auto* top = new QHBoxLayout;
+  top->addWidget(backButton);
+  top->addStretch();
+  layout->addLayout(top);
+  layout->addWidget(new dw::StatePanel(QStringLiteral("هذا القسم لم يُربط بعد"), QString(), {}, dw::icons::inbox, {}, page),
+                    1);
+  QObject::connect(backButton, &QPushButton::clicked, page, std::move(back));
+}
+
+QCoro::Task<Json> liveDetails(std::shared_ptr<CasesUseCases> useCases, QString id, Json row) {
+  QCoro::Task<ApiResult<Json>> pending = useCases->details(id);
+  const Json details = co_await unwrapResult(std::move(pending));
+  co_return mergedDetails(row, details);
+}
+
+// unwrapResult for a result without a value: QCoro cannot carry std::monostate.
+QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
+  const ApiResult<void> result = co_await std::move(pending);
+  if (result.isFailure()) throw WorkspaceActionException(workspaceMessageFor(result.failure()));
+}
+
+const QString kNotConnected = QStringLiteral("هذا القسم لم يُربط بعد");
+
+// An action whose section is not part of this build: it says so and changes nothing.
+template <typename T>
+QFuture<T> notConnected() {
+  return dw::failedFuture<T>(std::make_exception_ptr(dw::WorkspaceActionException(kNotConnected)));
+}
+
+QString textOf(const Json& value, std::string_view key) {
+  const Json* found = json::find(value, key);
+  if (!found || found->is_null()) return {};
+  if (found->is_string()) return QString::fromStdString(found->get<std::string>());
+  if (found->is_number_integer()) return QString::number(found->get<qint64>());
+  return QString::fromStdString(found->dump());
+}
+
+QCoro::Task<bool> askDeleteScope(QPointer<CasesPage> page, QPointer<QWidget> context,
+                                 std::shared_ptr<CasesUseCases> useCases, QString id, std::optional<QString> title,
+                                 std::function<void(std::optional<CaseDeleteScope>)> store) {
+  QCoro::Task<QList<CaseDegreeModel>> lookup = useCases->degrees(id);
+  const QList<CaseDegreeModel> degrees = co_await std::move(lookup);
+  if (!page || !context || !context->isVisible()) co_return false;
+  const std::optional<CaseDeleteScope> scope = co_await showCaseDeleteDialog(context, title, degrees);
+  if (!page) co_return false;
+  store(scope);
+  co_return scope.has_value();
+}
+
+QCoro::Task<std::optional<QString>> requestDeletion(std::shared_ptr<CasesUseCases> useCases, qint64 id) {
+  QCoro::Task<ApiResult<void>> sent = useCases->requestDeletion(id);
+  co_await unwrapDone(std::move(sent));
+  co_return QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح");
+}
+
+QCoro::Task<std::optional<QString>> removeCase(QPointer<CasesPage> page, std::shared_ptr<CasesUseCases> useCases,
+                                               QString id, CaseDeleteScope scope) {
+  QCoro::Task<ApiResult<void>> removed = useCases->remove(id, scope);
+  co_await unwrapDone(std::move(removed));
+  if (page && page->isVisible()) page->reload();
+  co_return scope == CaseDeleteScope::all ? QStringLiteral("تم حذف درجات القضية كلها")
+                                          : QStringLiteral("تم حذف القضية بنجاح");
+}
+
+QCoro::Task<std::optional<QString>> addPartyTo(QPointer<CasesPage> page, QPointer<QWidget> context,
+                                               std::shared_ptr<CasesUseCases> useCases, Json row, bool client,
+                                               bool showFees) {
+  const QString id = textOf(row, "id");
+  QCoro::Task<QList<Json>> options = useCases->partyOptions(client);
+  const std::optional<AddedParty> added =
+      co_await showAddCasePartyDialog(context, client, CasesPage::partyKeysOf(row, client), std::move(options), showFees);
+  if (!added || !page) co_return std::nullopt;
+  QCoro::Task<ApiResult<void>> sent = useCases->addParty(id, client, added->fees, added->party, added->role);
+  co_await unwrapDone(std::move(sent));
+  co_return client ? QStringLiteral("تمت إضافة الموكل للقضية") : QStringLiteral("تمت إضافة الخصم للقضية");
+}
+
+QCoro::Task<std::optional<QString>> archiveCase(QPointer<CasesPage> page, Json id) {
+  QCoro::Task<QString> archived = ArchiveActions::archive(ArchiveKind::cases, std::move(id));
+  const QString message = co_await std::move(archived);
+  if (page && page->isVisible()) page->reload();
+  co_return message;
+}
+
+QCoro::Task<void> reactivateCase(std::shared_ptr<CasesUseCases> useCases, QString id) {
+  QCoro::Task<ApiResult<void>> done = useCases->reactivate(id);
+  co_await unwrapDone(std::move(done));
+}
+
+QCoro::Task<void> appealCase(QPointer<CasesPage> page, std::shared_ptr<CasesUseCases> useCases, Json row) {
+  QCoro::Task<ApiResult<CaseDetails>> lookup = useCases->forEdit(textOf(row, "id"));
+  const ApiResult<CaseDetails> details = co_await std::move(lookup);
+  if (!page) co_return;
+  Json source = row;
+  if (details.isSuccess()) {
+    Json clients = Json::array();
+    for (const case_details::Client& client : details.data().clients) {
+      clients.push_back(Json{{"id", client.id.toStdString()},
+                             {"name", client.name.toStdString()},
+                             {"type", client.type.toStdString()},
+                             {"role", client.role.toStdString()}});
+    }
+    Json opponents = Json::array();
+    for (const case_details::Opponent& opponent : details.data().opponents) {
+      opponents.push_back(Json{{"id", opponent.id.toStdString()},
+                               {"name", opponent.name.toStdString()},
+                               {"role", opponent.role.toStdString()}});
+    }
+    source["_clients"] = std::move(clients);
+    source["_opponents"] = std::move(opponents);
+  }
+  page->openWizard(std::move(source));
+}
+
+QCoro::Task<QList<Json>> uploadTo(std::shared_ptr<CasesUseCases> useCases, QString id, QString name, QString path) {
+  QCoro::Task<ApiResult<QList<Json>>> sent = useCases->uploadDocument(id, name, path);
+  QList<Json> rows = co_await unwrapResult(std::move(sent));
+  co_return rows;
+}
+
+QCoro::Task<QList<Json>> deleteFrom(std::shared_ptr<CasesUseCases> useCases, QString id, QString documentId) {
+  QCoro::Task<ApiResult<QList<Json>>> sent = useCases->deleteDocument(id, documentId);
+  QList<Json> rows = co_await unwrapResult(std::move(sent));
+  co_return rows;
+}
+
+QCoro::Task<std::optional<QString>> pickOneImage(QPointer<QWidget> parent) {
+  QStringList kinds;
+  kinds << QStringLiteral("jpg") << QStringLiteral("jpeg") << QStringLiteral("png");
+  QCoro::Task<QList<dw::PickedFile>> picking = desktop_file_picker::pickDesktopFiles(kinds, false, parent);
+  const QList<dw::PickedFile> files = co_await std::move(picking);
+  if (files.isEmpty()) co_return std::nullopt;
+  co_return files.front().path;
+}
+
+}  // namespace
+
+Json caseRow(const CaseModel& model) {
+  Json row = Json::object();
+  row["id"] = json::str(model.id);
+  row["case_title"] = blankToNull(model.caseTitle);
+  row["case_number"] = blankToNull(model.caseNumber);
+  row["year"] = blankToNull(model.year);
+  row["prev_date"] = blankToNull(model.prevDate);
+  row["next_date"] = blankToNull(model.nextDate);
+  row["judge"] = blankToNull(model.judge);
+  row["chamber"] = blankToNull(model.chamber);
+  row["court"] = blankToNull(model.court);
+  row["opponent"] = blankToNull(model.opponent);
+  row["client"] = blankToNull(model.client);
+  row["opponent_subject"] = blankToNull(model.opponentSubject);
+  row["client_subject"] = blankToNull(model.clientSubject);
+  row["outcome"] = blankToNull(model.outcome);
+  row["client_type"] = blankToNull(model.clientType);
+  row["client_id"] = blankToNull(model.clientId);
+  row["opponent_id"] = blankToNull(model.opponentId);
+  row["court_degree_type"] = blankToNull(model.courtDegreeType);
+  row["parent_degree_id"] = blankToNull(model.parentDegreeId);
+  row["status"] = blankToNull(model.status);
+  row["lawyer"] = blankToNull(model.lawyer);
+  return row;
+}
+
+// --- Wizard place ---------------------------------------------------------------------------------
+
+CaseWizardPage::CaseWizardPage(std::optional<Json> appealFrom, bool showFees, std::function<void(bool saved)> onClose,
+                               QWidget* parent)
+    : QWidget(parent), appealFrom_(std::move(appealFrom)), showFees_(showFees), onClose_(std::move(onClose)) {
+  addUnconnectedSection(this, [this] {
+    if (onClose_) onClose_(savedHere_);
+  });
+}
+
+// --- Page -----------------------------------------------------------------------------------------
+
+CasesPage::CasesPage(bool openWizard, std::optional<QString> target, QWidget* parent)
+    : QWidget(parent),
+      target_(std::move(target)),
+      useCases_(di::Registry::instance().get<CasesUseCases>()),
+      stack_(new QStackedWidget(this)) {
+  setObjectName(QStringLiteral("cases-page"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(stack_);
+  rows_ = dw::readyFuture(std::make_shared<const QList<Json>>());
+  added_.setRedraw([this] {
+    ++matcherGeneration_;
+    updateBoard();
+  });
+  // A plain read of the stored profile: known before the first page is built.
+  isOwner_ = CasesUseCases::isOwner();
+  wizardOpen_ = openWizard;
+  showMode();
+}
+
+CasesPage::~CasesPage() {
+  if (holder_) holder_->close();
+}
+
+RecordsBoardCubit<CaseModel>& CasesPage::holder() {
+  if (!holder_) {
+    holder_ = di::Registry::instance().create<RecordsBoardCubit<CaseModel>>();
+    connect(holder_.get(), &StateHolder::stateChanged, this, [this] { holderChanged(); });
+    async::runDetached(holder_->load());
+  }
+  return *holder_;
+}
+
+CasesPage::Mode CasesPage::mode() const {
+  if (editCaseId_) return Mode::edit;
+  if (wizardOpen_) return Mode::wizard;
+  return Mode::board;
+}
+
+QWidget* CasesPage::currentPage() const { return stack_->currentWidget(); }
+
+void CasesPage::holderChanged() {
+  if (std::holds_alternative<RecordsBoardLoading>(holder_->state())) return;
+  rowsForState();
+  updateBoard();
+}
+
+void CasesPage::rowsForState() {
+  if (!holder_) return;
+  const auto& state = holder_->state();
+  if (const auto* loaded = std::get_if<RecordsBoardLoaded<CaseModel>>(&state)) {
+    if (lastCases_ && lastCases_->isSharedWith(loaded->records)) return;
+    lastCases_ = loaded->records;
+    auto rows = std::make_shared<QList<Json>>();
+    rows->reserve(loaded->records.size());
+    for (const CaseModel& model : loaded->records) rows->append(caseRow(model));
+    rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
+    ++rowsGeneration_;
+  } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
+    if (lastCases_) return;
+    rows_ = dw::failedFuture<dw::RowList>(std::make_exception_ptr(dw::WorkspaceActionException(error->message)));
+    ++rowsGeneration_;
+  }
+}
+
+QFuture<Json> CasesPage::details(const Json& row) {
+  const QString id = idText(row);
+  if (isTemporary(id)) return dw::readyFuture(pendingDetails(id, row));
+  return async::toFuture(liveDetails(useCases_, id, row));
+}
+
+QFuture<std::optional<Json>> CasesPage::savedDetails(const Json& row) {
+  const QString id = idText(row);
+  if (isTemporary(id)) return dw::readyFuture(std::optional<Json>());
+  std::optional<Json> saved;
+  try {
+    saved = useCases_->savedDetails(id);
+  } catch (...) {
+    saved.reset();
+  }
+  if (!saved) return dw::readyFuture(std::optional<Json>());
+  return dw::readyFuture(std::optional<Json>(mergedDetails(row, *saved)));
+}
+
+Json CasesPage::pendingDetails(const QString& tempId, const Json& row) const {
+  std::optional<PendingCase> pending;
+  try {
+    pending = useCases_->pendingCase(tempId);
+  } catch (...) {
+    pending.reset();
+  }
+  if (!pending) return row;
+  Json merged = row;
+  merged["pending_status"] = json::str(pending->rejection ? QString::fromUtf16(kPendingCaseRejected) + *pending->rejection
+                                                          : QString::fromUtf16(kPendingCaseWaiting));
+  for (const char* key : {"subject", "details", "notes"}) {
+    if (const std::optional<QString> text = pending->text(key)) merged[key] = json::str(*text);
+  }
+  if (const std::optional<QString> date = pendingField(pending->session())) merged["next_date"] = json::str(*date);
+  if (!pending->documents.isEmpty()) merged["pending_documents"] = json::str(pending->documents.join(u'\n'));
+  return merged;
+}
+
+QSet<QString> CasesPage::partyKeysOf(const Json& row, bool clients) {
+  QSet<QString> keys;
+  const Json* parties = json::find(row, clients ? "clients" : "opponents");
+  if (!parties || !parties->is_array()) return keys;
+  for (const Json& party : *parties) {
+    if (!party.is_object()) {
+      keys.insert(QString());
+      continue;
+    }
+    keys.insert(textOf(party, "type") + u'-' + textOf(party, "id"));
+    // Opponent choices carry no type: the typed entry must still exclude its choice.
+    if (!clients) keys.insert(u'-' + textOf(party, "id"));
+  }
+  return keys;
+}
+
+void CasesPage::setPermissions(ResourcePermissions rights) {
+  permissions_ = std::move(rights);
+  updateBoard();
+}
+
+void CasesPage::setCanArchive(bool allowed) {
+  canArchive_ = allowed;
+  updateBoard();
+}
+
+QFuture<bool> CasesPage::confirmDelete(QWidget* context, const Json& row) {
+  const QPointer<CasesPage> self(this);
+  const std::optional<QString> title = dw::textValue(row.contains("case_title") ? row.at("case_title") : Json());
+  return async::toFuture(askDeleteScope(self, context, useCases_, idText(row), title,
+                                        [self](std::optional<CaseDeleteScope> scope) {
+                                          if (self) self->deleteScope_ = scope;
+                                        }));
+}
+
+dw::MessageFuture CasesPage::deleteCase(const Json& row) {
+  const QString id = idText(row);
+  if (permissions_.deleteMode == ResourcePermissions::kRequest) {
+    bool isNumber = false;
+    const qint64 number = id.toLongLong(&isNumber);
+    if (!isNumber) {
+      return dw::failedFuture<std::optional<QString>>(
+          std::make_exception_ptr(dw::WorkspaceActionException(QString::fromUtf16(kCaseNotUploaded))));
+    }
+    return async::toFuture(requestDeletion(useCases_, number));
+  }
+  const CaseDeleteScope scope = deleteScope_.value_or(CaseDeleteScope::single);
+  deleteScope_.reset();
+  return async::toFuture(removeCase(QPointer<CasesPage>(this), useCases_, id, scope));
+}
+
+std::optional<QString> CasesPage::deleteWarning() const {
+  if (permissions_.deleteMode != ResourcePermissions::kRequest) return std::nullopt;
+  return QStringLiteral("سيتم إرسال طلب حذف هذه القضية إلى المحامي الأساسي للموافقة عليه.");
+}
+
+dw::MessageFuture CasesPage::addParty(QWidget* context, const Json& row, bool client) {
+  return async::toFuture(addPartyTo(QPointer<CasesPage>(this), context, useCases_, row, client, isOwner_));
+}
+
+dw::MessageFuture CasesPage::archive(const Json& row) {
+  const Json* id = json::find(row, "id");
+  return async::toFuture(archiveCase(QPointer<CasesPage>(this), id ? *id : Json()));
+}
+
+QFuture<void> CasesPage::reactivate(const Json& row) { return async::toFuture(reactivateCase(useCases_, idText(row))); }
+
+QFuture<void> CasesPage::appeal(const Json& row) {
+  return async::toFuture(appealCase(QPointer<CasesPage>(this), useCases_, row));
+}
+
+std::optional<dw::DocumentActions> CasesPage::documents(const Json& row) {
+  const QString id = idText(row);
+  if (isTemporary(id) || !permissions_.canEdit) return std::nullopt;
+  dw::DocumentActions actions;
+  actions.upload = [useCases = useCases_, id](const QString& name, const dw::PickedFile& file) {
+    return async::toFuture(uploadTo(useCases, id, name, file.path));
+  };
+  actions.deleteDocument = [useCases = useCases_, id](const Json& document) {
+    return async::toFuture(deleteFrom(useCases, id, textOf(document, "id")));
+  };
+  return actions;
+}
+
+std::optional<dw::OfficeRecordActions> CasesPage::actions() {
+  dw::OfficeRecordActions bundle;
+  const bool edit = permissions_.canEdit;
+  const bool deletes = permissions_.deleteMode != ResourcePermissions::kNone;
+  bundle.canAdd = permissions_.canAdd;
+  bundle.canEdit = edit;
+  bundle.canDelete = deletes;
+  const QPointer<CasesPage> self(this);
+  bundle.add = [self](const QString&) {
+    if (self) self->openWizard(std::nullopt);
+  };
+  bundle.openEdit = [self](const Json& row) {
+    if (self) self->openEdit(row);
+  };
+  bundle.deleteWarning = [self](const Json&) {
+    return dw::readyFuture(self ? self->deleteWarning() : std::optional<QString>());
+  };
+  if (permissions_.deleteMode != ResourcePermissions::kRequest) {
+    bundle.confirmDelete = [self](QWidget* context, const Json& row) {
+      return self ? self->confirmDelete(context, row) : dw::readyFuture(false);
+    };
+  }
+  bundle.deleteRecord = [self](const Json& row) {
+    return self ? self->deleteCase(row) : dw::readyFuture(std::optional<QString>());
+  };
+  bundle.documents = [self](const Json& row) {
+    return self ? self->documents(row) : std::nullopt;
+  };
+  if (permissions_.canAdd) {
+    bundle.appeal = [self](const Json& row) { return self ? self->appeal(row) : dw::readyFuture(); };
+  }
+  if (edit) {
+    bundle.addParty = [self](QWidget* context, const Json& row, bool client) {
+      return self ? self->addParty(context, row, client) : dw::readyFuture(std::optional<QString>());
+    };
+    // The sessions, works and reports sections are not part of this build: their actions say so.
+    bundle.addSession = [](const Json&, const Json&) { return notConnected<std::optional<QString>>(); };
+    bundle.saveSessionOutcome = [](const Json&, const Json&) { return notConnected<QString>(); };
+    bundle.taskStatus = [](const Json&, const Json&) { return notConnected<std::optional<QString>>(); };
+    bundle.reportReceived = [](const Json&) { return notConnected<std::optional<QString>>(); };
+    bundle.postponeReport = [](const Json&, const QString&, const QString&) { return notConnected<QString>(); };
+    bundle.editRelated = [](QWidget*, const QString&, const Json&) { return notConnected<bool>(); };
+  }
+  if (deletes) {
+    bundle.deleteRelated = [](const QString&, const Json&) { return notConnected<std::optional<QString>>(); };
+  }
+  bundle.pickImage = [self]() -> QFuture<std::optional<QString>> {
+    return async::toFuture(pickOneImage(QPointer<QWidget>(self.data())));
+  };
+  if (canArchive_) {
+    bundle.archive = [self](const Json& row) {
+      return self ? self->archive(row) : dw::readyFuture(std::optional<QString>());
+    };
+    bundle.showArchived = [self] {
+      if (!self) return;
+      async::runDetached(ArchiveActions::show(self.data(), ArchiveKind::cases, [self] {
+        if (self && self->isVisible()) self->reload();
+      }));
+    };
+  }
+  bundle.archiveWarning = [](const Json&) -> std::optional<QString> {
+    return QStringLiteral(
+        "تُؤرشف درجاتها كلها، وتختفي جلساتها وأعمالها ومحاضرها من القوائم والأجندة. يمكن استرجاعها من «المؤرشفة».");
+  };
+  bundle.addRelated = [self](const Json& row, const QString& section) -> std::function<void()> {
+    if (!self) return {};
+    QString screen;
+    QString tab;
+    if (section == QStringLiteral("الأعمال الإدارية")) {
+      screen = QStringLiteral("taskEdit");
+      tab = QStringLiteral("tasks");
+    } else if (section == QStringLiteral("المحضرين")) {
+      screen = QStringLiteral("reportEdit");
+      tab = QStringLiteral("reports");
+    } else {
+      return {};
+    }
+    const QString id = idText(row);
+    // Only a case the server knows by its number can be linked back to.
+    bool digits = !id.isEmpty();
+    for (const QChar c : id) digits = digits && c >= u'0' && c <= u'9';
+    if (!digits) return {};
+    const Json* clients = json::find(row, "clients");
+    const Json* client = nullptr;
+    if (clients && clients->is_array()) {
+      for (const Json& entry : *clients) {
+        if (entry.is_object()) {
+          client = &entry;
+          break;
+        }
+      }
+    }
+    if (!client || !WorkspaceNavigation::canOpenOf(self.data(), screen)) return {};
+    PendingClient link;
+    link.caseId = id;
+    link.isCompany = textOf(*client, "type") == QStringLiteral("شركة");
+    link.clientId = textOf(*client, "id");
+    link.returnRoute = QStringLiteral("cases#") + id + QStringLiteral("@tab:") + tab;
+    return [self, link, screen] {
+      PendingClient::put(link);
+      if (self) WorkspaceNavigation::of(self.data())(screen);
+    };
+  };
+  return bundle;
+}
+
+dw::OfficeRecordsConfig CasesPage::boardConfig() {
+  dw::OfficeRecordsConfig config;
+  config.spec = *dw::screenById(u"cases");
+  config.rows = rows_;
+  config.rowsGeneration = rowsGeneration_;
+  const OpenRoute open = WorkspaceNavigation::of(this);
+  config.navigate = [open](const QString& target) { open(target); };
+  config.initialFilter = target_;
+  const QPointer<CasesPage> self(this);
+  config.details = [self](const QString&, const Json& row) -> QFuture<Json> {
+    if (!self) return dw::failedFuture<Json>(std::make_exception_ptr(dw::WorkspaceActionException(QString())));
+    return self->details(row);
+  };
+  // One generation for the page's life: the loaders stay the same, so a loaded case's details
+  // are not asked for again.
+  config.detailsGeneration = 1;
+  config.savedDetails = [self](const QString&, const Json& row) -> QFuture<std::optional<Json>> {
+    if (!self) return dw::readyFuture(std::optional<Json>());
+    return self->savedDetails(row);
+  };
+  if (added_.selectionTest()) config.selectedMatcher = added_.selectionTest();
+  config.selectedMatcherGeneration = matcherGeneration_;
+  config.pickFiles = [self](const QStringList& extensions, bool multiple) {
+    return async::toFuture(desktop_file_picker::pickDesktopFiles(extensions, multiple, self.data()));
+  };
+  config.openLink = [](const QString& link) { async::runDetached(openExternalLink(link)); };
+  config.reload = [self] {
+    if (self) self->reload();
+  };
+  config.actions = actions();
+  if (permissions_.canEdit) {
+    config.reactivate = [self](const Json& row) { return self ? self->reactivate(row) : dw::readyFuture(); };
+    config.saveDecision = [](const Json&, const Json&) { return notConnected<void>(); };
+  }
+  return config;
+}
+
+void CasesPage::showMode() {
+  if (formPage_) {
+    stack_->removeWidget(formPage_);
+    formPage_->deleteLater();
+    formPage_ = nullptr;
+  }
+  const QPointer<CasesPage> self(this);
+  switch (mode()) {
+    case Mode::edit: {
+      auto* page = new QWidget;
+      addUnconnectedSection(page, [self] {
+        if (self) self->closeEdit(false);
+      });
+      page->setObjectName(QStringLiteral("case-edit-") + *editCaseId_);
+      formPage_ = inFrame(QStringLiteral("cases"), page);
+      break;
+    }
+    case Mode::wizard: {
+      auto* page = new CaseWizardPage(wizardSource_, isOwner_, [self](bool saved) {
+        if (self) self->closeWizard(saved);
+      });
+      page->setObjectName(QStringLiteral("case-wizard-") +
+                          (wizardSource_ ? idText(*wizardSource_) : QStringLiteral("null")));
+      formPage_ = inFrame(QStringLiteral("caseCreate"), page);
+      break;
+    }
+    case Mode::board:
+      if (!board_) {
+        holder();
+        rowsForState();
+        board_ = new dw::OfficeRecordsDesign(boardConfig());
+        board_->setObjectName(QStringLiteral("cases-board"));
+        boardFrame_ = inFrame(QStringLiteral("cases"), board_);
+        stack_->addWidget(boardFrame_);
+      }
+      stack_->setCurrentWidget(boardFrame_);
+      return;
+  }
+  stack_->addWidget(formPage_);
+  stack_->setCurrentWidget(formPage_);
+}
+
+void CasesPage::updateBoard() {
+  if (board_) board_->update(boardConfig());
+}
+
+void CasesPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (started_) return;
+  started_ = true;
+  startRequests();
+}
+
+void CasesPage::startRequests() {
+  const QPointer<CasesPage> self(this);
+  startsPending_ = 2;
+  async::runDetached([](QPointer<CasesPage> page) -> QCoro::Task<void> {
+    const bool allowed = co_await ArchiveActions::allowed();
+    if (!page) co_return;
+    --page->startsPending_;
+    if (page->canArchive_ == allowed) co_return;
+    page->canArchive_ = allowed;
+    page->updateBoard();
+  }(self));
+  async::runDetached([](QPointer<CasesPage> page, std::shared_ptr<CasesUseCases> useCases) -> QCoro::Task<void> {
+    const ResourcePermissions rights = co_await useCases->permissions();
+    if (!page) co_return;
+    --page->startsPending_;
+    if (page->permissions_ == rights) co_return;
+    page->permissions_ = rights;
+    page->updateBoard();
+  }(self, useCases_));
+}
+
+void CasesPage::openWizard(std::optional<Json> source) {
+  QList<Json> current;
+  if (rows_.isFinished() && !rows_.isCanceled()) {
+    try {
+      if (const dw::RowList rows = rows_.result()) current = *rows;
+    } catch (...) {
+      current.clear();
+    }
+  }
+  async::runDetached(added_.beginAdding([](QList<Json> rows) -> QCoro::Task<QList<Json>> { co_return rows; }(current)));
+  wizardOpen_ = true;
+  wizardSource_ = std::move(source);
+  showMode();
+}
+
+void CasesPage::closeWizard(bool saved) {
+  wizardOpen_ = false;
+  wizardSource_.reset();
+  showMode();
+  added_.finishAdding(saved);
+  if (saved) reload();
+}
+
+void CasesPage::openEdit(const Json& row) {
+  const QString id = idText(row);
+  if (id.isEmpty() || isTemporary(id)) {
+    dw::showTransientNote(this, QString::fromUtf16(kCaseNotUploaded), std::chrono::seconds(3));
+    return;
+  }
+  editCaseId_ = id;
+  showMode();
+}
+
+void CasesPage::closeEdit(bool saved) {
+  editCaseId_.reset();
+  showMode();
+  if (saved) reload();
+}
+
+void CasesPage::reload() { async::runDetached(holder().load()); }
+
+}  // namespace corvel

@@ -1,0 +1,149 @@
+#pragma once
+// The cases screen: the records board fed with the office's cases, and in its place, while they
+// are open, the case wizard or the case edit page. The board is built once and kept while the
+// others show, so its filters and selection survive a visit to a form.
+
+#include <QFuture>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "corvel/core/services/employee_permissions_service.h"
+#include "corvel/core/utils/json_kit.h"
+#include "corvel/core/widgets/select_added_record.h"
+#include "corvel/features/cases/data/repositories/case_details_repository.h"
+#include "corvel/shared/models/case_model.h"
+#include "desktop_workspace/src/office_pages/office_records_contract.h"
+
+class QStackedWidget;
+
+namespace desktop_workspace {
+class OfficeRecordsDesign;
+}
+
+namespace corvel {
+
+class CasesUseCases;
+template <typename T>
+class RecordsBoardCubit;
+
+// The row in which a case reaches the UI package: always the same 21 keys in the same order.
+// Blank texts become null; other texts go in untouched, and the id is never blanked.
+Json caseRow(const CaseModel& model);
+
+// The status shown for a case created on this device that still waits in the outbox.
+inline constexpr char16_t kPendingCaseWaiting[] = u"محفوظة على الجهاز — تُرفع عند عودة الاتصال";
+inline constexpr char16_t kPendingCaseRejected[] = u"رفضها الخادم: ";
+inline constexpr char16_t kCaseNotUploaded[] = u"القضية لم تُرفع إلى الخادم بعد";
+
+// The case wizard's place. The wizard's steps are not part of this build yet: it shows that the
+// section is not connected, with the way back to the board.
+class CaseWizardPage : public QWidget {
+  Q_OBJECT
+ public:
+  CaseWizardPage(std::optional<Json> appealFrom, bool showFees, std::function<void(bool saved)> onClose,
+                 QWidget* parent = nullptr);
+
+  const std::optional<Json>& appealFrom() const { return appealFrom_; }
+  bool showFees() const { return showFees_; }
+
+ private:
+  std::optional<Json> appealFrom_;
+  bool showFees_;
+  std::function<void(bool)> onClose_;
+  bool savedHere_ = false;
+};
+
+class CasesPage : public QWidget {
+  Q_OBJECT
+ public:
+  // openWizard: opened as "caseCreate", the wizard shows first. target: the deep-link record,
+  // the board's first filter.
+  CasesPage(bool openWizard, std::optional<QString> target, QWidget* parent = nullptr);
+  ~CasesPage() override;
+
+  enum class Mode { board, wizard, edit };
+  Mode mode() const;
+  // The board, once it was first shown.
+  desktop_workspace::OfficeRecordsDesign* board() const { return board_; }
+  QWidget* currentPage() const;
+
+  // What the board is handed; built again for every board update.
+  desktop_workspace::OfficeRecordsConfig boardConfig();
+
+  QFuture<Json> details(const Json& row);
+  QFuture<std::optional<Json>> savedDetails(const Json& row);
+
+  void openWizard(std::optional<Json> source);
+  void closeWizard(bool saved);
+  void openEdit(const Json& row);
+  void closeEdit(bool saved);
+  void reload();
+
+  // The case actions the board calls (also reached through actions()).
+  QFuture<bool> confirmDelete(QWidget* context, const Json& row);
+  desktop_workspace::MessageFuture deleteCase(const Json& row);
+  std::optional<QString> deleteWarning() const;
+  desktop_workspace::MessageFuture addParty(QWidget* context, const Json& row, bool client);
+  desktop_workspace::MessageFuture archive(const Json& row);
+  QFuture<void> reactivate(const Json& row);
+  QFuture<void> appeal(const Json& row);
+  std::optional<desktop_workspace::DocumentActions> documents(const Json& row);
+  // The keys of the parties already on the case, as the add-party dialog compares them.
+  static QSet<QString> partyKeysOf(const Json& row, bool clients);
+
+  // The start requests (archive right, case rights) have not all answered yet.
+  bool starting() const { return startsPending_ > 0; }
+  // Tests set the rights the start requests would otherwise bring.
+  void setPermissions(ResourcePermissions rights);
+  void setCanArchive(bool allowed);
+
+  bool isOwner() const { return isOwner_; }
+  const ResourcePermissions& permissions() const { return permissions_; }
+  bool canArchive() const { return canArchive_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  RecordsBoardCubit<CaseModel>& holder();
+  void holderChanged();
+  // Turns the holder's state into the rows handed to the board, keeping the very same rows
+  // future while the list object stays the same.
+  void rowsForState();
+  void startRequests();
+  void showMode();
+  void updateBoard();
+  Json pendingDetails(const QString& tempId, const Json& row) const;
+  std::optional<desktop_workspace::OfficeRecordActions> actions();
+
+  std::optional<QString> target_;
+  std::shared_ptr<CasesUseCases> useCases_;
+  std::unique_ptr<RecordsBoardCubit<CaseModel>> holder_;
+  SelectAddedRecord added_;
+  quint64 matcherGeneration_ = 1;
+
+  QStackedWidget* stack_;
+  QPointer<QWidget> boardFrame_;
+  desktop_workspace::OfficeRecordsDesign* board_ = nullptr;
+  QPointer<QWidget> formPage_;
+
+  ResourcePermissions permissions_;
+  bool isOwner_ = false;
+  bool canArchive_ = false;
+  bool wizardOpen_ = false;
+  std::optional<Json> wizardSource_;
+  std::optional<QString> editCaseId_;
+  // The list last turned into rows; held so that its shared data stays alive while it is
+  // compared by identity.
+  std::optional<QList<CaseModel>> lastCases_;
+  QFuture<desktop_workspace::RowList> rows_;
+  quint64 rowsGeneration_ = 1;
+  bool started_ = false;
+  int startsPending_ = 0;
+  std::optional<CaseDeleteScope> deleteScope_;
+};
+
+}  // namespace corvel
