@@ -2,6 +2,9 @@
 
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/local_opponents_storage.h"
+#include "corvel/core/services/offline_write.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
@@ -53,6 +56,40 @@ QCoro::Task<QList<OpponentDetailsModel>> OpponentsListRepository::getOpponents()
   }
   consoleLine(QStringLiteral("Error fetching opponents: ") + loggable(error));
   throw OpponentsListFetchError();
+}
+
+namespace {
+QCoro::Task<bool> deleteOnServer(QString remoteId, QString endpoint) {
+  if (remoteId.startsWith(QStringLiteral("tmp_"))) throw ApiException(QStringLiteral("الخصم لم يُرفع بعد"));
+  const std::optional<QString> token = co_await AuthStorageService::getToken();
+  const Json answer = co_await ApiHelper::del(endpoint, Json(), ApiOptions().withToken(token));
+  const Json* status = json::find(answer, "status");
+  co_return answer.is_object() && status && status->is_boolean() && status->get<bool>();
+}
+}  // namespace
+
+QCoro::Task<bool> OpponentsListRepository::deleteOpponent(OpponentDetailsModel opponent) {
+  const std::optional<QString> tempId = opponent.tempServerId;
+  const QString localKey = tempId ? *tempId : QString::number(opponent.id);
+  QString remoteId = QString::number(opponent.id);
+  if (tempId) {
+    if (OutboxService::cancelByTempId(*tempId) > 0) {
+      LocalOpponentsStorage::deleteById(*tempId);
+      co_return true;
+    }
+    remoteId = OutboxService::resolve(*tempId).value_or(*tempId);
+  }
+  const QString endpoint = QStringLiteral("/opponents/") + remoteId;
+  // Built before the await: GCC 12 mishandles capturing lambdas handed over inside co_await.
+  std::function<void()> applyLocally = [localKey, remoteId] {
+    LocalOpponentsStorage::deleteById(localKey);
+    if (remoteId != localKey) LocalOpponentsStorage::deleteById(remoteId);
+  };
+  ServerCall<bool> serverCall = [remoteId, endpoint](QString) { return deleteOnServer(remoteId, endpoint); };
+  QCoro::Task<bool> write = OfflineWrite::deleteAware(endpoint, QStringLiteral("opponent"), QStringLiteral("DELETE"),
+                                                      std::move(applyLocally), std::move(serverCall));
+  const bool deleted = co_await std::move(write);
+  co_return deleted;
 }
 
 }  // namespace corvel

@@ -24,6 +24,10 @@ class OpponentsListRepository {
   // empty body must never read as "the office has no opponents", or the offline copy is wiped.
   // Raises OpponentsListFetchError.
   virtual QCoro::Task<QList<OpponentDetailsModel>> getOpponents();
+
+  // True when the opponent is gone or its deletion is queued; false when the server refused and
+  // the local row was kept. An opponent whose create still waits is only cancelled: nothing is sent.
+  virtual QCoro::Task<bool> deleteOpponent(OpponentDetailsModel opponent);
 };
 
 }  // namespace corvel
