@@ -177,6 +177,26 @@ TEST_F(SyncManagerTest, AKindWithoutAReplayerIsParked) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
+// The write after a replayed one is claimed in the commit of that one's success; what changed
+// while the request was out decides.
+TEST_F(SyncManagerTest, WhatHappensToTheNextWriteWhileOneIsOutIsHeldByTheCommitThatClaimsIt) {
+  RecordServer records(server_, true);
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}});
+  const qint64 discarded = idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}}));
+  queue(QStringLiteral("/notifications/3/read"), "notification", Json::object(), update());
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 3}});
+  records.afterApply = [&](const RecordedRequest& request) {
+    if (request.json()["n"] == 0) EXPECT_EQ(OutboxService::discard(discarded).size(), 1);
+  };
+
+  flush();
+  ASSERT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(server_.requests().back().json()["n"], 3);
+  const std::vector<Json> left = entries();
+  ASSERT_EQ(left.size(), 1u);  // the notification, parked; the discarded write was never sent
+  EXPECT_EQ(text(left.front(), "last_error"), "no replay handler for notification");
+}
+
 TEST_F(SyncManagerTest, WithoutAConnectionTheFlushEndsAtOnceAndMarksNothing) {
   queue(QStringLiteral("/opponents"), "opponent", Json::object());
   setOnline(false);

@@ -1,6 +1,10 @@
 #include "corvel/core/database/sql.h"
 
 #include <QSqlError>
+#include <QHash>
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlResult>
 #include <QSqlRecord>
 
 namespace corvel {
@@ -20,6 +24,72 @@ namespace {
   QString message = error.text().trimmed();
   if (message.isEmpty()) message = QStringLiteral("SQL error");
   throw SqlError(message + QStringLiteral(" (") + statement.left(200) + QLatin1Char(')'), error.nativeErrorCode());
+}
+
+// Prepared statements kept per connection and statement text: preparing costs more than running
+// a short statement, and the outbox's replay runs the same dozen statements for every write. Only
+// statements that end before the call returns are kept (writes, transaction control, and the reads
+// that select and scalar finish at once), so a query handed to a caller that is still reading it is
+// never run again underneath.
+class StatementCache {
+ public:
+  static StatementCache& local() {
+    thread_local StatementCache cache;
+    return cache;
+  }
+
+  // A prepared query for the statement on the connection; a new one when there is none or when the
+  // kept one was let go by a close of its connection.
+  // The count of arguments is part of the key: a query keeps the values bound by its last run, so
+  // a run with too few would otherwise reuse them instead of failing.
+  QSqlQuery take(const QSqlDatabase& db, const QString& statement, qsizetype argumentCount) {
+    const QString key = db.connectionName() + QChar(0) + QString::number(argumentCount) + QChar(0) + statement;
+    const auto found = queries_.constFind(key);
+    if (found != queries_.constEnd() && found->driver() == db.driver() && isLive(*found)) return *found;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+      queries_.remove(key);
+      fail(query.lastError(), statement);
+    }
+    if (queries_.size() >= kLimit) queries_.clear();  // texts built from outside shapes stay bounded
+    queries_.insert(key, query);
+    return query;
+  }
+
+ private:
+  // A close finalizes the connection's statements and leaves their queries without one.
+  static bool isLive(const QSqlQuery& query) {
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0 &&
+           *static_cast<void* const*>(handle.constData()) != nullptr;
+  }
+
+  static constexpr qsizetype kLimit = 256;
+  QHash<QString, QSqlQuery> queries_;
+};
+
+bool startsWithWord(const QString& statement, QLatin1String word) {
+  const QStringView text = QStringView(statement).trimmed();
+  return text.startsWith(word, Qt::CaseInsensitive) &&
+         (text.size() == word.size() || !text.at(word.size()).isLetterOrNumber());
+}
+
+// Statements that are done when exec returns: no rows are left for a caller to read.
+bool endsOnExec(const QString& statement) {
+  static const QLatin1String words[] = {QLatin1String("UPDATE"),  QLatin1String("INSERT"),   QLatin1String("DELETE"),
+                                        QLatin1String("REPLACE"), QLatin1String("BEGIN"),    QLatin1String("COMMIT"),
+                                        QLatin1String("END"),     QLatin1String("SAVEPOINT"), QLatin1String("RELEASE")};
+  for (const QLatin1String& word : words)
+    if (startsWithWord(statement, word)) return true;
+  return false;
+}
+
+QSqlQuery runKept(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  QSqlQuery query = StatementCache::local().take(db, statement, args.size());
+  for (int i = 0; i < args.size(); ++i) query.bindValue(i, args[i]);
+  if (!query.exec()) fail(query.lastError(), statement);
+  return query;
 }
 
 QString conflictClause(Conflict conflict) {
@@ -75,6 +145,7 @@ Json fromVariant(const QVariant& value) {
 }
 
 QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  if (endsOnExec(statement)) return runKept(db, statement, args);
   QSqlQuery query(db);
   query.setForwardOnly(true);
   if (!query.prepare(statement)) fail(query.lastError(), statement);
@@ -84,6 +155,10 @@ QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QVariantLi
 }
 
 void exec(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  if (endsOnExec(statement)) {
+    runKept(db, statement, args);
+    return;
+  }
   if (args.isEmpty()) {
     // Plain statements (DDL, PRAGMA) go through exec directly: prepare would refuse none of
     // them, but this skips a round of binding for the schema routines.
@@ -95,7 +170,9 @@ void exec(const QSqlDatabase& db, const QString& statement, const QVariantList& 
 }
 
 std::vector<Json> select(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
-  QSqlQuery query = run(db, statement, args);
+  QSqlQuery query = runKept(db, statement, args);
+  // Read to the end and let go before returning: the kept statement must hold no open read.
+  const auto release = qScopeGuard([&query] { query.finish(); });
   std::vector<Json> rows;
   QSqlRecord record = query.record();
   std::vector<std::string> names;
@@ -110,7 +187,8 @@ std::vector<Json> select(const QSqlDatabase& db, const QString& statement, const
 }
 
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
-  QSqlQuery query = run(db, statement, args);
+  QSqlQuery query = runKept(db, statement, args);
+  const auto release = qScopeGuard([&query] { query.finish(); });
   if (!query.next()) {
     if (query.lastError().isValid()) fail(query.lastError(), statement);
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "corvel/core/services/offline_sync_manager.h"
 
+#include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
 
@@ -55,9 +56,43 @@ bool isNoAnswer(const std::exception_ptr& error) {
   return api && (!api->statusCode() || *api->statusCode() == 499);
 }
 
+// The payload to send for an entry, its temporary ids replaced by server ids; nothing while a
+// parent is not on the server yet. The stored payload keeps its temporary ids.
+std::optional<Json> resolvedPayload(const PendingMutation& entry) {
+  Json payload = entry.payload;
+  for (const ParentRef& ref : entry.parentRefs) {
+    if (!OutboxService::isGeneratedTempId(ref.parentTempId)) continue;
+    const auto serverId = OutboxService::resolve(ref.parentTempId);
+    if (!serverId) return std::nullopt;
+    payload[json::toStd(ref.field)] = json::str(*serverId);
+  }
+  if (!resolveTempIds(payload)) return std::nullopt;
+  return payload;
+}
+
+// Claims the next entry inside the commit that marks the last one done, so a replay costs one
+// commit rather than two. A claim is no promise: one found after a crash is sent again under its
+// key. Anything that goes wrong here only leaves the entry to be claimed on its own.
+std::optional<Json> claimWithin(const QSqlDatabase& db, const PendingMutation& next) {
+  sql::exec(db, QStringLiteral("SAVEPOINT claim_next"));
+  try {
+    std::optional<Json> payload = resolvedPayload(next);
+    if (payload && !OutboxService::claim(next.id)) payload.reset();
+    sql::exec(db, QStringLiteral("RELEASE claim_next"));
+    return payload;
+  } catch (const std::exception&) {
+    QSqlQuery undo(db);
+    undo.exec(QStringLiteral("ROLLBACK TO claim_next"));
+    undo.exec(QStringLiteral("RELEASE claim_next"));
+    return std::nullopt;
+  }
+}
+
 // A create's mapping, the move of its local rows and the entry's "done" are one commit: after a
 // crash the write is either still open (and sent again under its key) or done with all of it.
-void commitDone(const PendingMutation& entry, const QString& serverId, bool relaxed) {
+// The next entry, when given, is claimed in the same commit; its payload to send is returned.
+std::optional<Json> commitDone(const PendingMutation& entry, const QString& serverId, bool relaxed,
+                               const PendingMutation* next) {
   const QSqlDatabase db = DbManager::ensureUserDb();
   std::optional<sql::RelaxedSync> relax;
   if (relaxed) relax.emplace(db);
@@ -67,7 +102,9 @@ void commitDone(const PendingMutation& entry, const QString& serverId, bool rela
     DataSyncService::remapEntityId(entry.entityType, *entry.tempServerId, serverId);
   }
   OutboxService::markDone(entry.id);
+  std::optional<Json> nextPayload = next ? claimWithin(db, *next) : std::nullopt;
   transaction.commit();
+  return nextPayload;
 }
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
@@ -185,6 +222,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     ~FlushEnd() {
       manager->flushing_ = false;
       manager->flushAccount_.reset();
+      manager->claimedAhead_.reset();  // its entry stays "syncing" until the next flush resets it
       emit manager->syncState();
     }
   };
@@ -205,9 +243,14 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     progress = false;
     const QList<PendingMutation> due = OutboxService::pending();
     if (due.isEmpty()) break;
-    for (const PendingMutation& entry : due) {
+    for (qsizetype i = 0; i < due.size(); ++i) {
+      const PendingMutation& entry = due[i];
+      const PendingMutation* next = i + 1 < due.size() ? &due[i + 1] : nullptr;
+      std::optional<Json> claimed;
+      if (claimedAhead_ && claimedAhead_->first == entry.id) claimed = std::move(claimedAhead_->second);
+      claimedAhead_.reset();
       // Made before the await: GCC 12 mishandles aggregate temporaries inside a co_await expression.
-      QCoro::Task<Outcome> step = replayOne(entry, *account);
+      QCoro::Task<Outcome> step = replayOne(entry, *account, next, std::move(claimed));
       const Outcome outcome = co_await std::move(step);
       if (outcome == Outcome::leftAccount || outcome == Outcome::endFlush) co_return;
       if (DbManager::openUserIdentifier() != account) co_return;
@@ -219,16 +262,18 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   noteCommit(false);
 }
 
-QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMutation entry, QString account) {
-  // The stored payload keeps its temporary ids; only this copy is resolved and sent.
-  Json payload = entry.payload;
-  for (const ParentRef& ref : entry.parentRefs) {
-    if (!OutboxService::isGeneratedTempId(ref.parentTempId)) continue;
-    const auto serverId = OutboxService::resolve(ref.parentTempId);
-    if (!serverId) co_return Outcome::skipped;  // the parent is not on the server yet
-    payload[json::toStd(ref.field)] = json::str(*serverId);
+QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMutation entry, QString account,
+                                                                       const PendingMutation* next,
+                                                                       std::optional<Json> claimed) {
+  Json payload;
+  if (claimed) {
+    // Claimed, its payload resolved, by the commit of the write before it.
+    payload = std::move(*claimed);
+  } else {
+    std::optional<Json> resolved = resolvedPayload(entry);
+    if (!resolved) co_return Outcome::skipped;  // a parent is not on the server yet
+    payload = std::move(*resolved);
   }
-  if (!resolveTempIds(payload)) co_return Outcome::skipped;
 
   const auto found = replayers_.constFind(entry.entityType);
   if (found == replayers_.constEnd()) {
@@ -237,13 +282,15 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   }
   const Replayer replayer = *found;  // a copy: the table may change while the request runs
 
-  bool claimed = false;
-  {
-    const sql::RelaxedSync relax(DbManager::ensureUserDb());
-    claimed = OutboxService::claim(entry.id);
+  if (!claimed) {
+    bool won = false;
+    {
+      const sql::RelaxedSync relax(DbManager::ensureUserDb());
+      won = OutboxService::claim(entry.id);
+    }
+    if (!won) co_return Outcome::skipped;
+    noteCommit(true);
   }
-  if (!claimed) co_return Outcome::skipped;
-  noteCommit(true);
   observe(SyncStep::claimed, entry.id);
 
   QString serverId;
@@ -266,10 +313,10 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       co_return Outcome::endFlush;
     }
     const bool retry = isTransient(failure) && entry.attempts + 1 < kTransientAttemptLimit;
-    const QString next = retry ? afterSeconds(backoffSeconds(entry.attempts)) : farFuture();
+    const QString nextAttempt = retry ? afterSeconds(backoffSeconds(entry.attempts)) : farFuture();
     {
       const sql::RelaxedSync relax(DbManager::ensureUserDb());
-      OutboxService::markFailed(entry.id, error, next);
+      OutboxService::markFailed(entry.id, error, nextAttempt);
     }
     noteCommit(true);
     co_return Outcome::failed;
@@ -280,8 +327,10 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   // park a write the server applied.
   observe(SyncStep::beforeCommit, entry.id);
   const bool relaxed = mayRelaxSync();
-  commitDone(entry, serverId, relaxed);
+  const PendingMutation* claimNext = next && replayers_.contains(next->entityType) ? next : nullptr;
+  std::optional<Json> nextPayload = commitDone(entry, serverId, relaxed, claimNext);
   noteCommit(relaxed);
+  if (nextPayload) claimedAhead_.emplace(claimNext->id, std::move(*nextPayload));
 
   observe(SyncStep::beforeFileCleanup, entry.id);
   OutboxService::deleteCopies(entry.files);

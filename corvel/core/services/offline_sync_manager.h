@@ -88,7 +88,10 @@ class OfflineSyncManager final : public QObject {
   OfflineSyncManager() = default;
 
   enum class Outcome { skipped, replayed, failed, endFlush, leftAccount };
-  QCoro::Task<Outcome> replayOne(PendingMutation entry, QString account);
+  // Sends one entry; the next one of the pass, when given, is claimed in the commit of this one's
+  // success. Claimed: that entry's payload, when the commit before it claimed it.
+  QCoro::Task<Outcome> replayOne(PendingMutation entry, QString account, const PendingMutation* next,
+                                 std::optional<Json> claimed);
   void observe(SyncStep step, qint64 entryId) const {
     if (observer_) observer_(step, entryId);
   }
@@ -107,6 +110,8 @@ class OfflineSyncManager final : public QObject {
   QMetaObject::Connection connectivityLink_;
   QMetaObject::Connection reachabilityLink_;
   QElapsedTimer oldestUnsynced_;
+  // The entry claimed by the last commit of this flush, with its payload to send.
+  std::optional<std::pair<qint64, Json>> claimedAhead_;
   bool unsynced_ = false;
 };
 
