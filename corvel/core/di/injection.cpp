@@ -21,6 +21,10 @@
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
+#include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
+#include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
+#include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
+#include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
@@ -126,6 +130,14 @@ void registerCaseServices(Registry& registry) {
         [cases] { return cases->refreshCases(); }, QSet<RefreshType>{RefreshType::caseEntity});
   });
   registry.registerFactory<AddCaseCubit>([](Registry&) { return std::make_unique<AddCaseCubit>(); });
+  registry.registerLazySingleton<OpponentsListRepository>(
+      [](Registry&) { return std::make_shared<OpponentsListRepository>(); });
+  registry.registerFactory<OpponentsListCubit>(
+      [](Registry& r) { return std::make_unique<OpponentsListCubit>(r.get<OpponentsListRepository>()); });
+  registry.registerLazySingleton<OpponentDetailsRepository>(
+      [](Registry& r) { return std::make_shared<OpponentDetailsRepository>(r.get<OpponentsListRepository>()); });
+  registry.registerLazySingleton<OpponentsUseCases>(
+      [](Registry& r) { return std::make_shared<OpponentsUseCases>(r.get<OpponentDetailsRepository>()); });
 }
 
 // Sessions, office tasks, officer reports and reminders.

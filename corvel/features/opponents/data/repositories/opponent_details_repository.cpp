@@ -1,0 +1,86 @@
+#include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
+
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/core/services/local_opponents_storage.h"
+#include "corvel/core/utils/api_helper.h"
+#include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
+
+namespace corvel {
+
+namespace {
+bool isTrue(const Json& answer, const char* key) {
+  const Json* value = json::find(answer, key);
+  return value && value->is_boolean() && value->get<bool>();
+}
+
+bool accepted(const Json& answer) {
+  if (!answer.is_object()) return false;
+  const Json* status = json::find(answer, "status");
+  return isTrue(answer, "status") || (status && *status == "success") || isTrue(answer, "success");
+}
+
+qint64 count(const Json& data, const char* key) {
+  const Json* value = json::find(data, key);
+  if (value && value->is_number_integer()) return value->get<qint64>();
+  return json::parseDecimal(value && !value->is_null() ? json::textForm(*value) : QString()).value_or(0);
+}
+}  // namespace
+
+OpponentDetailsRepository::OpponentDetailsRepository(std::shared_ptr<OpponentsListRepository> list)
+    : list_(std::move(list)) {}
+
+QCoro::Task<Json> OpponentDetailsRepository::details(qint64 id) const {
+  const QString key = LocalOpponentsStorage::detailsCacheKey(QString::number(id));
+  std::optional<ApiException> unanswered;
+  try {
+    const std::optional<QString> token = co_await AuthStorageService::getToken();
+    const Json answer =
+        co_await ApiHelper::get(QStringLiteral("/opponents/%1").arg(id), ApiOptions().withToken(token));
+    const Json* data = accepted(answer) ? json::find(answer, "data") : nullptr;
+    if (!data || !data->is_object()) throw ApiException(QStringLiteral("حدث خطأ في جلب البيانات"), 422);
+    LocalKeyValueStorage::save(key, *data);
+    Json copy = *data;
+    co_return copy;
+  } catch (const ApiException& e) {
+    if (e.statusCode()) throw;
+    unanswered = e;
+  }
+  const Json stored = LocalKeyValueStorage::get(key);
+  if (stored.is_object()) co_return stored;
+  throw *unanswered;
+}
+
+std::optional<Json> OpponentDetailsRepository::savedDetails(qint64 id) {
+  try {
+    const Json stored = LocalKeyValueStorage::get(LocalOpponentsStorage::detailsCacheKey(QString::number(id)));
+    if (stored.is_object()) return stored;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<bool> OpponentDetailsRepository::remove(OpponentDetailsModel opponent) const {
+  std::shared_ptr<OpponentsListRepository> list = list_;
+  const bool deleted = co_await list->deleteOpponent(std::move(opponent));
+  co_return deleted;
+}
+
+QCoro::Task<std::optional<OpponentDeletionImpact>> OpponentDetailsRepository::deletionImpact(qint64 id) {
+  Json answer;
+  try {
+    const std::optional<QString> token = co_await AuthStorageService::getToken();
+    answer = co_await ApiHelper::get(QStringLiteral("/opponents/%1/deletion-impact").arg(id),
+                                     ApiOptions().withToken(token));
+  } catch (...) {
+    co_return std::nullopt;
+  }
+  const Json* data = json::find(answer, "data");
+  if (!answer.is_object() || !data || !data->is_object()) co_return std::nullopt;
+  OpponentDeletionImpact impact;
+  for (const char* key : {"cases", "admin_works", "officer_reports"}) impact.insert(QString::fromLatin1(key), count(*data, key));
+  co_return impact;
+}
+
+}  // namespace corvel

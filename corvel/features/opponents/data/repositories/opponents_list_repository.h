@@ -1,0 +1,33 @@
+#pragma once
+// The server's list of opponents.
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <stdexcept>
+
+#include "corvel/features/cases/data/models/opponent_details_model.h"
+
+namespace corvel {
+
+// The list could not be read. Its text form carries the "Exception: " prefix the screen shows.
+class OpponentsListFetchError : public std::runtime_error {
+ public:
+  OpponentsListFetchError();
+  QString text() const;
+};
+
+class OpponentsListRepository {
+ public:
+  virtual ~OpponentsListRepository() = default;
+
+  // Only an answer with `status` true and a `data` list is a list (possibly empty): a refusal or an
+  // empty body must never read as "the office has no opponents", or the offline copy is wiped.
+  // Raises OpponentsListFetchError.
+  virtual QCoro::Task<QList<OpponentDetailsModel>> getOpponents();
+
+  // True when the opponent is gone or its deletion is queued; false when the server refused and
+  // the local row was kept. An opponent whose create still waits is only cancelled: nothing is sent.
+  virtual QCoro::Task<bool> deleteOpponent(OpponentDetailsModel opponent);
+};
+
+}  // namespace corvel

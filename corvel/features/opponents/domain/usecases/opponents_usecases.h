@@ -1,0 +1,32 @@
+#pragma once
+// Every opponent operation the screens use, each reported as an ApiResult that never raises.
+
+#include <QCoro/QCoroTask>
+#include <memory>
+#include <optional>
+
+#include "corvel/core/network/api_result.h"
+#include "corvel/core/repositories/delete_request_repository.h"
+#include "corvel/core/services/employee_permissions_service.h"
+#include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
+
+namespace corvel {
+
+class OpponentsUseCases {
+ public:
+  explicit OpponentsUseCases(std::shared_ptr<OpponentDetailsRepository> details);
+
+  // No rights at all when they cannot be loaded.
+  static QCoro::Task<ResourcePermissions> permissions();
+  QCoro::Task<ApiResult<Json>> details(qint64 id);
+  static std::optional<Json> savedDetails(qint64 id);
+  QCoro::Task<ApiResult<void>> remove(OpponentDetailsModel opponent);
+  QCoro::Task<ApiResult<void>> requestDeletion(qint64 id);
+  static QCoro::Task<std::optional<OpponentDeletionImpact>> deletionImpact(qint64 id);
+
+ private:
+  std::shared_ptr<OpponentDetailsRepository> details_;
+  DeleteRequestRepository deleteRequests_;
+};
+
+}  // namespace corvel
