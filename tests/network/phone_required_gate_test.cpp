@@ -8,6 +8,7 @@
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
 #include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
 #include "tests/network/auth_fixture.h"
+#include "tests/support/glyph_coverage.h"
 #include "tests/support/widget_driving.h"
 
 namespace corvel {
@@ -106,6 +107,8 @@ TEST_F(PhoneRequiredGateTest, AServerFailureShowsUnderTheFieldAndTheNextSaveClea
   EXPECT_TRUE(dialog->signOutButton()->isEnabled());
   EXPECT_TRUE(dialog->field()->isEnabled());
   EXPECT_EQ(dialog->field()->text(), QStringLiteral("01012345678"));
+
+  EXPECT_EQ(testing::uncoveredCharacters(testing::shownTexts(dialog)), QStringList());
 
   // While the second attempt runs, the old failure is gone.
   QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);

@@ -1,5 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "corvel/app/app.h"
@@ -62,6 +64,20 @@ TEST_F(SignInRootTest, TheNoticeShowsAndOnlyANewNoticeBuildsAFreshScreenAndClose
   EXPECT_TRUE(!cubits_[0] || cubits_[0]->isClosed());
   EXPECT_TRUE(screen()->identifierField()->text().isEmpty());
   EXPECT_EQ(screen()->errorText()->text(), QStringLiteral("تم تسجيل الخروج"));
+}
+
+TEST_F(SignInRootTest, ASignInFromTheScreenMovesTheSessionToSignedIn) {
+  server_.onJson(QStringLiteral("POST"), QStringLiteral("/api/login"), 200, testing::loginAnswer("tok-1"));
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/user/info"), 200, testing::ownerInfo(17));
+  ASSERT_NE(screen(), nullptr);
+  testing::typeText(screen()->identifierField(), QStringLiteral("owner@office.test"));
+  testing::typeText(screen()->passwordField(), QStringLiteral("pw"));
+  QTest::mouseClick(screen()->submitButton(), Qt::LeftButton);
+  testing::waitUntil([&] { return std::holds_alternative<AuthSignedIn>(auth_->state()); });
+  EXPECT_EQ(std::get<AuthSignedIn>(auth_->state()).user->id, QStringLiteral("17"));
+  ASSERT_EQ(cubits_.size(), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(!cubits_[0] || cubits_[0]->isClosed());
 }
 
 }  // namespace

@@ -141,6 +141,25 @@ QString workspaceStyleSheet(const DesignTokens& t, const Metrics& m) {
       {"amber", css(tokens::testBadgeAmber)},
       {"amberTint", css(withOpacity(tokens::testBadgeAmber, 0.12))},
       {"white", css(tokens::white)},
+      {"label", px(m.hint())},
+      {"brandName", px(m.fontPixels(20))},
+      {"brandHeadline", px(m.fontPixels(34))},
+      {"brandLine", px(m.fontPixels(15))},
+      {"brandLineText", css(withOpacity(tokens::white, 0.8))},
+      {"brandGold", css(tokens::brandGold)},
+      {"brandChip", css(withOpacity(tokens::white, 0.10))},
+      {"brandChipEdge", css(withOpacity(tokens::white, 0.2))},
+      {"brandChipRadius", px(m.px(16))},
+      {"brandChipInsetV", px(m.px(6))},
+      {"brandChipInsetH", px(m.px(12))},
+      {"brandLogoRadius", px(m.px(10))},
+      {"brandLogoInset", px(m.px(6))},
+      {"black", css(tokens::appleBlack)},
+      {"blackDim", css(withOpacity(tokens::appleBlack, 0.45))},
+      {"blackHover", css(mixToward(rgba(tokens::appleBlack), rgba(tokens::white), 0.14))},
+      {"whiteDim", css(withOpacity(tokens::white, 0.85))},
+      {"goldTint", css(withOpacity(tokens::gold, 0.10))},
+      {"goldEdge", css(withOpacity(tokens::gold, 0.35))},
       {"chatBotText", css(tokens::chatBotText)},
       {"slate", css(tokens::slate)},
       {"inputRadius", px(m.inputRadius())},
@@ -183,11 +202,25 @@ QLabel[textStyle="smallBody"] { font-size: @small@; color: @smallText@; }
 QLabel[textStyle="eyebrow"] { font-size: @eyebrow@; font-weight: 700; color: @gold@; }
 QLabel[textStyle="heroTitleLarge"] { font-size: @heroLarge@; font-weight: 800; color: @title@; }
 QLabel[textStyle="heroTitleCompact"] { font-size: @heroCompact@; font-weight: 800; color: @title@; }
+QLabel[textStyle="muted"] { font-size: @body@; color: @smallText@; }
+QLabel[textStyle="fieldLabel"] { font-size: @label@; font-weight: 600; color: @title@; }
+QLabel[textStyle="strong"] { font-size: @body@; font-weight: 700; color: @title@; }
+QLabel[textStyle="strong"]:disabled { color: @disabledText@; }
 QLabel[role="errorText"] { color: @error@; }
 QFrame[role="errorBox"] { background-color: @errorTint@; border: 1px solid @errorEdge@; border-radius: @boxRadius@; padding: @boxInsetV@ @boxInsetH@; }
 QFrame[role="errorBox"] QLabel { color: @error@; background: transparent; border: none; padding: 0px; }
 QLabel[role="testBadge"], QFrame[role="testBadge"] { background-color: @amberTint@; color: @amber@; border-radius: @badgeRadius@; padding: @badgeInsetV@ @badgeInsetH@; font-size: @small@; font-weight: 600; }
 QFrame[role="testBadge"] QLabel { color: @amber@; background: transparent; padding: 0px; }
+QLabel[role="brandName"] { font-size: @brandName@; font-weight: 800; color: @white@; background: transparent; }
+QLabel[role="brandHeadline"] { font-size: @brandHeadline@; font-weight: 800; color: @white@; background: transparent; }
+QLabel[role="brandLine"] { font-size: @brandLine@; color: @brandLineText@; background: transparent; }
+QLabel[role="brandLogo"] { background-color: @white@; border-radius: @brandLogoRadius@; padding: @brandLogoInset@; }
+QFrame[role="brandBar"] { background-color: @brandGold@; border: none; }
+QFrame[role="brandFeature"] { background-color: @brandChip@; border: 1px solid @brandChipEdge@; border-radius: @brandChipRadius@; padding: @brandChipInsetV@ @brandChipInsetH@; }
+QFrame[role="brandFeature"] QLabel { color: @white@; background: transparent; border: none; padding: 0px; font-size: @small@; font-weight: 600; }
+QFrame[role="browserWait"] { background-color: @goldTint@; border: 1px solid @goldEdge@; border-radius: @boxRadius@; padding: @boxInsetV@ @boxInsetH@; }
+QFrame[role="browserWait"] QLabel { color: @title@; background: transparent; border: none; padding: 0px; }
+QFrame[role="rule"] { background-color: @divider@; border: none; }
 QLabel[role="chatUserText"] { color: @white@; background: transparent; }
 QLabel[role="chatBotText"] { color: @chatBotText@; background: transparent; }
 QLabel[role="slateText"] { color: @slate@; background: transparent; }
@@ -217,6 +250,17 @@ QPushButton[variant="outlined"]:disabled { color: @disabledText@; border: 1px so
 QPushButton[variant="text"] { background-color: transparent; color: @outlinedText@; border: none; padding: @textButtonInsetV@ @textButtonInsetH@; }
 QPushButton[variant="text"]:hover { background-color: @hoverTint@; }
 QPushButton[variant="text"]:disabled { color: @disabledText@; background-color: transparent; }
+QPushButton[variant="light"] { background-color: @white@; color: @title@; border: 1px solid @outlinedBorder@; }
+QPushButton[variant="light"]:hover { background-color: @page@; }
+QPushButton[variant="light"]:disabled { background-color: @white@; color: @disabledText@; border: 1px solid @divider@; }
+QPushButton[variant="light"] QLabel { color: @title@; background: transparent; font-weight: 600; }
+QPushButton[variant="light"] QLabel:disabled { color: @disabledText@; }
+QPushButton[variant="dark"] { background-color: @black@; color: @white@; border: none; }
+QPushButton[variant="dark"] QLabel { color: @white@; background: transparent; font-weight: 600; }
+QPushButton[variant="dark"] QLabel:disabled { color: @whiteDim@; }
+QPushButton[variant="dark"]:hover { background-color: @blackHover@; }
+QPushButton[variant="dark"]:disabled { background-color: @blackDim@; color: @whiteDim@; }
+QPushButton[busy="true"]:disabled { background-color: @primary@; color: @onPrimary@; }
 QToolButton { background-color: transparent; border: none; border-radius: @iconButtonRadius@; padding: @iconButtonInset@; }
 QToolButton:hover { background-color: @iconHover@; }
 

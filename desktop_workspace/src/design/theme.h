@@ -9,9 +9,12 @@
 //
 // Properties the style sheet reads:
 //   textStyle = "largeTitle" | "mediumTitle" | "body" | "smallBody" | "eyebrow" | "heroTitleLarge"
-//               | "heroTitleCompact"                                   (QLabel)
-//   variant   = "outlined" | "text"                                   (QPushButton; none = filled)
+//               | "heroTitleCompact" | "muted" | "fieldLabel" | "strong"             (QLabel)
+//   variant   = "outlined" | "text" | "light" | "dark"                (QPushButton; none = filled)
+//   busy      = true  (QPushButton: keeps its fill while disabled for work in progress)
 //   role      = "errorBox" (QFrame), "errorText" (QLabel), "testBadge" (QFrame or QLabel),
+//               "browserWait" | "rule" | "brandBar" | "brandFeature" (QFrame),
+//               "brandName" | "brandHeadline" | "brandLine" | "brandLogo" (QLabel),
 //               "chatUserText" | "chatBotText" | "slateText" (QLabel)
 //   bare      = true  (QLineEdit drawn by its owner, without border, fill or inset)
 //   prominent = true  (with bare: the large search text)

@@ -78,6 +78,7 @@ inline constexpr QRgb testBadgeAmber = 0xFFB7740F;
 inline constexpr QRgb brandNavyTop = 0xC7182844;
 inline constexpr QRgb brandNavyBottom = 0xF20E1828;
 inline constexpr QRgb brandGold = 0xFFD6B06A;
+inline constexpr QRgb appleBlack = 0xFF000000;
 inline constexpr QRgb googleBlue = 0xFF4285F4;
 inline constexpr QRgb googleGreen = 0xFF34A853;
 inline constexpr QRgb googleYellow = 0xFFFBBC05;

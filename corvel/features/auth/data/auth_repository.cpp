@@ -110,6 +110,7 @@ void AuthRepositoryImpl::cancelSocialLogin() {
 
 QCoro::Task<ApiResult<LoginResult>> AuthRepositoryImpl::signIn(Call call, QString loginName, QString password,
                                                                 bool remember) {
+  const quint64 attempt = ++signIns_;
   // A previous session never survives a new sign-in, whatever its outcome.
   co_await AuthStorageService::logout();
   std::exception_ptr error;
@@ -153,7 +154,9 @@ QCoro::Task<ApiResult<LoginResult>> AuthRepositoryImpl::signIn(Call call, QStrin
   } catch (...) {
     error = std::current_exception();
   }
-  co_await AuthStorageService::logout();
+  // A browser wait given up for another sign-in ends here after that one has started: the newer
+  // sign-in already cleared the old session, and signing out again would cancel its requests.
+  if (attempt == signIns_) co_await AuthStorageService::logout();
   co_return ApiResult<LoginResult>(ResultFailure{signInFailure(error)});
 }
 

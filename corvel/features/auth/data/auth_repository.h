@@ -82,6 +82,7 @@ class AuthRepositoryImpl final : public AuthRepository {
   std::shared_ptr<AuthRemoteDataSource> remote_;
   std::shared_ptr<SocialSignInDataSource> social_;
   std::shared_ptr<AccountSync> sync_;
+  quint64 signIns_ = 0;  // sign-ins started, the last one being the current
 };
 
 }  // namespace corvel

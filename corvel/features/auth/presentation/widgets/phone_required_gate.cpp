@@ -74,7 +74,7 @@ PhoneRequiredDialog::PhoneRequiredDialog(std::shared_ptr<PhoneRequirementUseCase
   auto* title = new QLabel(kTitle, this);
   title->setObjectName(QStringLiteral("phone-required-title"));
   title->setAlignment(Qt::AlignCenter);
-  title->setFont(dw::textFont(metrics.mediumTitle(), QFont::Bold));
+  title->setProperty("textStyle", QStringLiteral("mediumTitle"));
   layout->addWidget(title);
 
   auto* content = new QWidget(this);
