@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <utility>
 
 #include "desktop_workspace/src/catalog_page/catalog_page.h"
 #include "desktop_workspace/src/contracts/futures.h"
@@ -37,20 +38,29 @@ std::shared_ptr<QPromise<T>> startedPromise() {
   return promise;
 }
 
-// Day loads wait until the test answers them, in any order.
+// The header's day loads wait until the test answers them, in any order. The home page's own
+// loads (they ask for a saved copy first) are kept apart and left unanswered.
 class FakeContent : public dw::DesktopRepository {
  public:
   std::vector<std::shared_ptr<QPromise<dw::DaySnapshot>>> days;
+  std::vector<std::shared_ptr<QPromise<dw::DaySnapshot>>> pageDays;
 
   QFuture<dw::DaySnapshot> day(const QDate&) override {
-    days.push_back(startedPromise<dw::DaySnapshot>());
-    return days.back()->future();
+    auto& into = std::exchange(fromPage_, false) ? pageDays : days;
+    into.push_back(startedPromise<dw::DaySnapshot>());
+    return into.back()->future();
   }
-  QFuture<dw::MonthSnapshot> month(const QDate&) override { return dw::readyFuture(dw::MonthSnapshot{}); }
+  QFuture<dw::MonthSnapshot> month(const QDate&) override {
+    fromPage_ = false;
+    return dw::readyFuture(dw::MonthSnapshot{});
+  }
   QFuture<std::vector<dw::LegalNewsEntry>> news() override { return dw::readyFuture(std::vector<dw::LegalNewsEntry>{}); }
   QFuture<dw::LibrarySnapshot> library() override { return dw::readyFuture(dw::LibrarySnapshot{}); }
   QFuture<dw::DocumentDetails> details(const dw::LibraryEntry&) override { return dw::readyFuture(dw::DocumentDetails{}); }
-  std::shared_ptr<dw::DesktopRepository> saved() override { return nullptr; }
+  std::shared_ptr<dw::DesktopRepository> saved() override {
+    fromPage_ = true;
+    return nullptr;
+  }
 
   void answer(std::size_t load, std::map<dw::TaskKind, qint64> counts) {
     dw::DaySnapshot day;
@@ -62,6 +72,9 @@ class FakeContent : public dw::DesktopRepository {
     days.at(load)->setException(std::make_exception_ptr(dw::WorkspaceActionException(QStringLiteral("تعذّر"))));
     days.at(load)->finish();
   }
+
+ private:
+  bool fromPage_ = false;
 };
 
 // The host: it records every call the frame makes of it.

@@ -83,6 +83,12 @@ inline constexpr MaterialIcon newspaper{0xeb81};
 inline constexpr MaterialIcon send{0xe163};
 inline constexpr MaterialIcon archive{0xe149};
 inline constexpr MaterialIcon unarchive{0xe169};
+// The home page's agenda cards and dialog.
+inline constexpr MaterialIcon searchOff{0xea76};
+inline constexpr MaterialIcon schedule{0xe8b5};
+inline constexpr MaterialIcon callSplit{0xe0b6};
+inline constexpr MaterialIcon subdirectoryArrowLeft{0xe5d9};
+inline constexpr MaterialIcon openInNew{0xe89e};
 }  // namespace icons
 
 // The icon of a name as the screen catalog writes it ("work_outline"); absent for a name the

@@ -104,6 +104,10 @@ inline constexpr QRgb chatBotText = 0xFF26364D;
 inline constexpr QRgb chatSuccess = 0xFF4CAF50;
 inline constexpr qreal chatSuccessOpacity = 0.12;
 inline constexpr QRgb slate = 0xFF677587;
+// The home page: the calendar's selected day and counts, done work, the AI tools accent.
+inline constexpr QRgb goldPale = 0xFFDBC596;
+inline constexpr QRgb doneGreen = 0xFF2F8F5B;
+inline constexpr QRgb bronze = 0xFFAD7943;
 }  // namespace tokens
 
 inline QColor rgba(QRgb value) { return QColor::fromRgba(value); }

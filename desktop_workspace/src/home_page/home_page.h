@@ -1,9 +1,10 @@
 #pragma once
-// The home page of the workspace: the month calendar, the day's agenda, the overdue work and the
-// worksheet sheet. Until its own screen is built it shows its banner and, when opened on a sheet,
-// the worksheet sheet the frame builds for it.
+// The home page of the workspace, and in its second mode the office agenda: the selected day, the
+// shown month and the overdue counts, each loaded from the saved copy first and then live, with
+// stale answers dropped; quiet reloads when the frame reports changed data.
 
 #include <QDate>
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QPointer>
@@ -16,7 +17,13 @@
 #include "desktop_workspace/src/repository/desktop_repository.h"
 #include "desktop_workspace/src/workspace/revision_counter.h"
 
+class QLineEdit;
+class QVBoxLayout;
+
 namespace desktop_workspace {
+
+class DayBlock;
+class MonthCalendar;
 
 // (date, onSwitch (true: to preparing), preparing) -> the sheet; the caller owns it.
 using WorksheetSheetBuilder =
@@ -38,25 +45,79 @@ struct HomePageConfig {
   WorksheetSheetBuilder worksheetSheet;
   std::optional<QString> initialSheet;  // "prepare" or "view"
   std::optional<QDate> initialDate;
+  // "Now": the first day shown, the today button, what counts as past. The system clock unless given.
+  std::function<QDateTime()> now;
 };
 
 class HomePage : public QWidget {
   Q_OBJECT
  public:
   explicit HomePage(HomePageConfig config, QWidget* parent = nullptr);
+  ~HomePage() override;
 
   const HomePageConfig& config() const { return config_; }
+  // A rebuilt frame hands its new arguments: the listener follows a new counter; the rest applies
+  // at the next load or build. The initial sheet and date were read once and stay.
+  void update(HomePageConfig config);
+
+  QDate selected() const { return selected_; }
+  QDate month() const { return month_; }
+  const std::optional<QString>& sheetMode() const { return sheetMode_; }
+  const std::optional<DaySnapshot>& daySnapshot() const { return day_; }
+  const std::optional<MonthSnapshot>& monthSnapshot() const { return month_snapshot_; }
+  const ActionRequiredSnapshot& actionRequiredSnapshot() const { return actionRequired_; }
+  const std::optional<QString>& dayError() const { return dayError_; }
+  const std::optional<QString>& monthError() const { return monthError_; }
+  bool actionRequiredFailed() const { return actionRequiredFailed_; }
   // The sheet shown, or nullptr.
   QWidget* sheet() const { return sheet_; }
   // How many quiet reloads the revision counter asked for.
   int reloads() const { return reloads_; }
+  QLineEdit* searchField() const;
+
+  // What the calendar, the tiles and the sheet's buttons do.
+  void selectDay(const QDate& date);
+  void jumpTo(int year, int month);
+  void changeMonth(int delta);
+  void goToToday();
+  void setSheet(std::optional<QString> mode);
+  void loadDay(bool quiet = false);
+  void loadMonth(bool quiet = false);
+  void loadActionRequired(bool quiet = false);
+
+ Q_SIGNALS:
+  // After every change of what the page shows.
+  void changed();
 
  private:
-  void showSheet(bool preparing);
+  QDateTime now() const;
+  void listen(RevisionCounter* counter);
+  void reloadQuietly();
+  void rebuild();
+  void showSheet();
 
   HomePageConfig config_;
-  QDate date_;
+  QPointer<RevisionCounter> listening_;
+  QDate selected_;
+  QDate month_;
+  std::optional<QString> sheetMode_;
+  std::optional<MonthSnapshot> month_snapshot_;
+  std::optional<DaySnapshot> day_;
+  ActionRequiredSnapshot actionRequired_;
+  std::optional<QString> monthError_;
+  std::optional<QString> dayError_;
+  bool actionRequiredFailed_ = false;
+  int monthGeneration_ = 0;
+  int dayGeneration_ = 0;
+  int actionRequiredGeneration_ = 0;
+  int daySerial_ = 0;
+
+  QVBoxLayout* dayArea_ = nullptr;
+  DayBlock* dayBlock_ = nullptr;
+  MonthCalendar* calendar_ = nullptr;
+  QWidget* sheetFrame_ = nullptr;
   QWidget* sheet_ = nullptr;
+  QString sheetKey_;
   int reloads_ = 0;
 };
 

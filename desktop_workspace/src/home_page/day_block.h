@@ -1,0 +1,99 @@
+#pragma once
+// The day's agenda on the home page: search, kind and session-group chips, and the entries as
+// cards grouped by kind. Cards are built once per loaded day; search and chips only show, hide and
+// re-flow them, so a keystroke stays cheap on a day with many entries.
+
+#include <QDate>
+#include <QHash>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "desktop_workspace/src/contracts/agenda.h"
+#include "desktop_workspace/src/home_page/home_rules.h"
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace desktop_workspace {
+
+class ListSearchField;
+class StatePanel;
+
+struct DayBlockActions {
+  std::function<void(const QString& target)> navigate;
+  // Screen actions by id; present only for the screens the account may open.
+  std::function<std::function<void()>(const QString& screen)> action;
+  std::function<void()> retry;
+};
+
+class DayBlock : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DayBlock(DayBlockActions actions, QWidget* parent = nullptr);
+
+  void setActions(DayBlockActions actions) { actions_ = std::move(actions); }
+  // The day shown; `day` is null while a full load runs. A new `serial` builds new cards.
+  void present(const QDate& selected, const DaySnapshot* day, int serial, const std::optional<QString>& error);
+
+  const home::DayFilter& filter() const { return filter_; }
+  ListSearchField* search() const { return search_; }
+  int columns() const { return columns_; }
+  // The cards shown, in order, with the row and column of each.
+  struct Placed {
+    QString id;
+    int row = 0;
+    int column = 0;
+  };
+  std::vector<Placed> placed() const;
+  // Opens the entry's detail dialog (returns at once).
+  void showTask(const AgendaEntry& entry);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void chooseKind(std::optional<TaskKind> kind);
+  void chooseGroup(const QString& group);
+  void refilter();
+  void updateChips();
+  void reflow();
+  void buildCards();
+  QWidget* card(const AgendaEntry& entry);
+
+  DayBlockActions actions_;
+  home::DayFilter filter_;
+  QDate selected_;
+  std::optional<DaySnapshot> day_;
+  bool loaded_ = false;
+  int serial_ = -1;
+  std::optional<QString> error_;
+  int columns_ = 1;
+
+  QLabel* subtitle_ = nullptr;
+  ListSearchField* search_ = nullptr;
+  QPushButton* allChip_ = nullptr;
+  QHash<TaskKind, QPushButton*> kindChips_;
+  QHash<QString, QPushButton*> groupChips_;
+  QStackedLayout* content_ = nullptr;
+  StatePanel* errorPanel_ = nullptr;
+  QWidget* errorHolder_ = nullptr;
+  QWidget* busy_ = nullptr;
+  QWidget* empty_ = nullptr;
+  QWidget* cardsHolder_ = nullptr;
+  QVBoxLayout* groupsColumn_ = nullptr;
+  struct Group {
+    TaskKind kind;
+    QWidget* box = nullptr;
+    QLabel* heading = nullptr;
+    QGridLayout* grid = nullptr;
+    std::vector<std::pair<int, QWidget*>> cards;  // entry index, card
+  };
+  std::vector<Group> groups_;
+};
+
+}  // namespace desktop_workspace

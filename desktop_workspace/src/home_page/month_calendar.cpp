@@ -1,0 +1,238 @@
+#include "desktop_workspace/src/home_page/month_calendar.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/home_page/home_rules.h"
+
+namespace desktop_workspace {
+
+CalendarCell::CalendarCell(QWidget* parent) : QAbstractButton(parent) {
+  setCursor(Qt::PointingHandCursor);
+  setMinimumHeight(43);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CalendarCell::setDay(const QDate& date, bool selected, std::optional<qint64> count) {
+  date_ = date;
+  selected_ = selected;
+  count_ = count;
+  setObjectName(QStringLiteral("calendar-") + dateKey(date));
+  setText(QString::number(date.day()));
+  setToolTip(home::cellTooltip(date, count));
+  update();
+}
+
+QString CalendarCell::countText() const { return count_ && *count_ >= 1 ? QString::number(*count_) : QString(); }
+
+void CalendarCell::paintEvent(QPaintEvent*) {
+  const DesignTokens& theme = tokensFor(this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+  if (selected_) {
+    QPainterPath path;
+    path.addRoundedRect(box, 10, 10);
+    painter.fillPath(path, rgba(tokens::navy));
+  }
+  QFont number = font();
+  number.setBold(selected_);
+  if (!selected_) number.setWeight(QFont::Medium);
+  const QString figure = countText();
+  const QRectF upper = figure.isEmpty() ? box : QRectF(box.left(), box.top(), box.width(), box.height() * 0.6);
+  painter.setFont(number);
+  painter.setPen(selected_ ? rgba(tokens::white) : rgba(theme.bodyText));
+  painter.drawText(upper, Qt::AlignHCenter | (figure.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom), text());
+  if (!figure.isEmpty()) {
+    QFont small = font();
+    small.setBold(true);
+    small.setPixelSize(qMax(8, font().pixelSize() > 0 ? font().pixelSize() - 3 : 10));
+    painter.setFont(small);
+    painter.setPen(rgba(selected_ ? tokens::goldPale : tokens::gold));
+    painter.drawText(QRectF(box.left(), upper.bottom(), box.width(), box.bottom() - upper.bottom()),
+                     Qt::AlignHCenter | Qt::AlignTop, figure);
+  }
+}
+
+namespace {
+QToolButton* chooser(const QString& name, const QString& tooltip) {
+  auto* button = new QToolButton;
+  button->setObjectName(name);
+  button->setToolTip(tooltip);
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QFont bold = button->font();
+  bold.setBold(true);
+  button->setFont(bold);
+  button->setMenu(new QMenu(button));
+  button->menu()->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; }"));
+  return button;
+}
+}  // namespace
+
+MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)) {
+  setObjectName(QStringLiteral("home-calendar"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(10);
+  auto* today = new QPushButton(QStringLiteral("اليوم"));
+  today->setObjectName(QStringLiteral("calendar-today"));
+  today->setFlat(true);
+  connect(today, &QPushButton::clicked, this, [this] {
+    if (actions_.today) actions_.today();
+  });
+  column->addWidget(new SectionHeading(QStringLiteral("أجندة المكتب"), QString(), today));
+
+  auto* nav = new QHBoxLayout;
+  auto arrow = [&](const QString& name, const QString& tip, MaterialIcon icon, int delta) {
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setIcon(iconOf(icon, rgba(tokens::navy), 20));
+    connect(button, &QToolButton::clicked, this, [this, delta] {
+      if (actions_.changeMonth) actions_.changeMonth(delta);
+    });
+    return button;
+  };
+  // Right to left: the previous month sits at the start (right), pointing right.
+  nav->addWidget(arrow(QStringLiteral("calendar-previous"), QStringLiteral("الشهر السابق"), icons::arrowForward, -1));
+  nav->addStretch(1);
+  monthPicker_ = chooser(QStringLiteral("calendar-month-picker"), QStringLiteral("اختيار الشهر"));
+  for (int m = 1; m <= 12; ++m)
+    monthPicker_->menu()->addAction(home::monthName(m), this, [this, m] {
+      if (actions_.jumpTo) actions_.jumpTo(month_.year(), m);
+    });
+  yearPicker_ = chooser(QStringLiteral("calendar-year-picker"), QStringLiteral("اختيار السنة"));
+  nav->addWidget(monthPicker_);
+  nav->addWidget(yearPicker_);
+  nav->addStretch(1);
+  nav->addWidget(arrow(QStringLiteral("calendar-next"), QStringLiteral("الشهر التالي"), icons::chevronLeft, 1));
+  column->addLayout(nav);
+
+  auto* weekdays = new QGridLayout;
+  const char* const names[] = {"س", "أ", "ن", "ث", "ر", "خ", "ج"};
+  for (int i = 0; i < 7; ++i) {
+    auto* label = new QLabel(QString::fromUtf8(names[i]));
+    label->setAlignment(Qt::AlignCenter);
+    label->setObjectName(QStringLiteral("calendar-weekday"));
+    weekdays->addWidget(label, 0, i);
+    weekdays->setColumnStretch(i, 1);
+  }
+  column->addLayout(weekdays);
+
+  progress_ = new QProgressBar;
+  progress_->setRange(0, 0);
+  progress_->setTextVisible(false);
+  progress_->setFixedHeight(2);
+  column->addWidget(progress_);
+  grid_ = new QWidget;
+  auto* cells = new QGridLayout(grid_);
+  cells->setContentsMargins(0, 0, 0, 0);
+  cells->setSpacing(0);
+  for (int i = 0; i < 42; ++i) {
+    auto* cell = new CalendarCell;
+    connect(cell, &CalendarCell::clicked, this, [this, cell] {
+      if (actions_.pick) actions_.pick(cell->date());
+    });
+    cells->addWidget(cell, i / 7, i % 7);
+    cells_.push_back(cell);
+  }
+  for (int c = 0; c < 7; ++c) cells->setColumnStretch(c, 1);
+  column->addWidget(grid_);
+  errorHolder_ = new QWidget;
+  new QVBoxLayout(errorHolder_);
+  errorHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+  errorHolder_->hide();
+  column->addWidget(errorHolder_);
+
+  auto* rule = new QFrame;
+  rule->setFrameShape(QFrame::HLine);
+  column->addWidget(rule);
+  auto* footer = new QHBoxLayout;
+  footer->addStretch(1);
+  count_ = new QLabel;
+  count_->setObjectName(QStringLiteral("calendar-day-count"));
+  QFont bold = count_->font();
+  bold.setBold(true);
+  count_->setFont(bold);
+  QPalette gold = count_->palette();
+  gold.setColor(QPalette::WindowText, rgba(tokens::gold));
+  count_->setPalette(gold);
+  footer->addWidget(count_);
+  auto* caption = new QLabel(QStringLiteral("عدد الأعمال المسجلة في اليوم"));
+  footer->addWidget(caption);
+  footer->addStretch(1);
+  column->addLayout(footer);
+}
+
+void MonthCalendar::fillYears() {
+  // The range follows the clock at each build; the label keeps the shown month's year.
+  QMenu* menu = yearPicker_->menu();
+  menu->clear();
+  const int current = (actions_.now ? actions_.now() : QDateTime::currentDateTime()).date().year();
+  for (int y = current - 6; y <= current + 4; ++y)
+    menu->addAction(QString::number(y), this, [this, y] {
+      if (actions_.jumpTo) actions_.jumpTo(y, month_.month());
+    });
+}
+
+void MonthCalendar::present(const QDate& month, const QDate& selected, const MonthSnapshot* counts,
+                         const std::optional<QString>& error, const DaySnapshot* day) {
+  month_ = month;
+  monthPicker_->setText(home::monthName(month.month()));
+  yearPicker_->setText(QString::number(month.year()));
+  fillYears();
+  rows_ = home::calendarRows(month);
+  for (int i = 0; i < 42; ++i) {
+    CalendarCell* cell = cells_[std::size_t(i)];
+    const int d = home::cellDay(month, i);
+    cell->setVisible(i < rows_ * 7);
+    cell->setEnabled(d > 0);
+    if (d == 0) {
+      cell->setDay(QDate(), false, std::nullopt);
+      cell->setObjectName(QString());
+      cell->setText(QString());
+      cell->setToolTip(QString());
+      continue;
+    }
+    const QDate date(month.year(), month.month(), d);
+    std::optional<qint64> count;
+    if (counts) {
+      auto found = counts->counts.constFind(dateKey(date));
+      if (found != counts->counts.constEnd()) count = *found;
+    }
+    cell->setDay(date, date == selected, count);
+  }
+  if (error != error_) {
+    error_ = error;
+    delete errorPanel_;
+    errorPanel_ = nullptr;
+    if (error_) {
+      errorPanel_ = new StatePanel(*error_, QStringLiteral("يمكنك إعادة تحميل المواعيد"),
+                                   [this] {
+                                     if (actions_.retry) actions_.retry();
+                                   },
+                                   icons::searchOff);
+      errorPanel_->setObjectName(QStringLiteral("calendar-error"));
+      errorHolder_->layout()->addWidget(errorPanel_);
+    }
+  }
+  errorHolder_->setVisible(error_.has_value());
+  grid_->setVisible(!error_);
+  progress_->setVisible(!error_ && !counts);
+  count_->setText(home::selectedCount(day));
+}
+
+}  // namespace desktop_workspace

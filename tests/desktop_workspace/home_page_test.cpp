@@ -1,0 +1,570 @@
+// The home page driven offscreen: its three loads against a repository whose answers the test
+// settles in any order, the day's agenda, its dialog and the sheet.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QPointer>
+#include <QPromise>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <map>
+#include <stdexcept>
+
+#include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/home_page/day_block.h"
+#include "desktop_workspace/src/home_page/home_page.h"
+#include "desktop_workspace/src/home_page/month_calendar.h"
+#include "tests/support/widget_driving.h"
+
+namespace dw = desktop_workspace;
+using corvel::testing::settleLayouts;
+using corvel::testing::typeText;
+
+namespace {
+
+template <typename T>
+struct PendingAnswer {
+  QDate date;
+  std::shared_ptr<QPromise<T>> promise;
+  void answer(T value) {
+    promise->addResult(std::move(value));
+    promise->finish();
+  }
+  void fail() {
+    promise->setException(std::make_exception_ptr(std::runtime_error("down")));
+    promise->finish();
+  }
+};
+
+template <typename T>
+QFuture<T> pendAnswer(std::vector<PendingAnswer<T>>& list, const QDate& date) {
+  auto promise = std::make_shared<QPromise<T>>();
+  promise->start();
+  list.push_back({date, promise});
+  return promise->future();
+}
+
+class HomeFakeContent : public dw::DesktopRepository {
+ public:
+  std::vector<PendingAnswer<dw::DaySnapshot>> days;
+  std::vector<PendingAnswer<dw::MonthSnapshot>> months;
+  std::shared_ptr<HomeFakeContent> stored;  // the saved copy, when there is one
+
+  QFuture<dw::DaySnapshot> day(const QDate& date) override { return pendAnswer(days, date); }
+  QFuture<dw::MonthSnapshot> month(const QDate& date) override { return pendAnswer(months, date); }
+  QFuture<std::vector<dw::LegalNewsEntry>> news() override { return dw::readyFuture(std::vector<dw::LegalNewsEntry>{}); }
+  QFuture<dw::LibrarySnapshot> library() override { return dw::readyFuture(dw::LibrarySnapshot{}); }
+  QFuture<dw::DocumentDetails> details(const dw::LibraryEntry&) override { return dw::readyFuture(dw::DocumentDetails{}); }
+  std::shared_ptr<dw::DesktopRepository> saved() override { return stored; }
+};
+
+dw::AgendaEntry homeEntry(const QString& id, dw::TaskKind kind, const QString& title = QStringLiteral("عمل")) {
+  dw::AgendaEntry entry;
+  entry.id = id;
+  entry.kind = kind;
+  entry.title = title;
+  return entry;
+}
+
+dw::DaySnapshot homeDay(std::vector<dw::AgendaEntry> entries) {
+  dw::DaySnapshot day;
+  day.entries = std::move(entries);
+  return day;
+}
+
+const QDateTime kHomeNow(QDate(2026, 1, 14), QTime(9, 30));
+
+class HomePageTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<HomeFakeContent> content = std::make_shared<HomeFakeContent>();
+  dw::RevisionCounter revision;
+  std::vector<std::shared_ptr<QPromise<dw::ActionRequiredSnapshot>>> counts;
+  std::vector<QDate> countDates;
+  QStringList navigated;
+  QStringList opened;
+  struct Built {
+    QDate date;
+    bool preparing;
+  };
+  std::vector<Built> sheets;
+  std::unique_ptr<dw::HomePage> page;
+
+  dw::HomePageConfig config() {
+    dw::HomePageConfig c;
+    c.content = content;
+    c.revision = &revision;
+    c.navigate = [this](const QString& target) { navigated << target; };
+    c.actionRequired = [this](const QDate& date) {
+      countDates.push_back(date);
+      counts.push_back(std::make_shared<QPromise<dw::ActionRequiredSnapshot>>());
+      counts.back()->start();
+      return counts.back()->future();
+    };
+    c.worksheetSheet = [this](const QDate& date, const std::function<void(bool)>&, bool preparing) {
+      sheets.push_back({date, preparing});
+      return new QLabel(QStringLiteral("sheet"));
+    };
+    c.now = [] { return kHomeNow; };
+    return c;
+  }
+
+  void allow(dw::HomePageConfig& c, const QStringList& screens) {
+    for (const QString& screen : screens) c.shortcuts.insert(screen, [this, screen] { opened << screen; });
+  }
+
+  dw::HomePage* open(dw::HomePageConfig c) {
+    page = std::make_unique<dw::HomePage>(std::move(c));
+    page->resize(1200, 900);
+    page->show();
+    settleLayouts();
+    return page.get();
+  }
+  dw::HomePage* open() { return open(config()); }
+
+  dw::DayBlock* block() { return page->findChild<dw::DayBlock*>(); }
+  template <typename W = QWidget>
+  W* find(const QString& name) {
+    return page->findChild<W*>(name);
+  }
+  // The visible day content: "error", "busy", "empty" or "cards".
+  QString dayContent() {
+    auto visible = [&](const char* name) {
+      QWidget* w = find(QString::fromLatin1(name));
+      return w && w->isVisibleTo(page.get());
+    };
+    if (visible("day-error")) return QStringLiteral("error");
+    if (visible("day-busy")) return QStringLiteral("busy");
+    if (visible("day-empty")) return QStringLiteral("empty");
+    return QStringLiteral("cards");
+  }
+  QString errorTitle() {
+    for (QLabel* label : find<dw::StatePanel>(QStringLiteral("day-error"))->findChildren<QLabel*>())
+      if (!label->text().isEmpty()) return label->text();
+    return {};
+  }
+  QString chip(const QString& name) { return find<QPushButton>(name)->text(); }
+};
+
+TEST_F(HomePageTest, StartLoadsTheDayTheMonthAndTheCountsOfNow) {
+  open();
+  EXPECT_EQ(page->selected(), QDate(2026, 1, 14));
+  EXPECT_EQ(page->month(), QDate(2026, 1, 1));
+  ASSERT_EQ(content->days.size(), 1u);
+  EXPECT_EQ(content->days[0].date, QDate(2026, 1, 14));
+  ASSERT_EQ(content->months.size(), 1u);
+  EXPECT_EQ(content->months[0].date, QDate(2026, 1, 1));
+  EXPECT_EQ(countDates, std::vector<QDate>{QDate(2026, 1, 14)});
+  EXPECT_EQ(dayContent(), QStringLiteral("busy"));
+  EXPECT_EQ(chip("day-kind-all"), QStringLiteral("الكل 0"));
+
+  counts[0]->addResult(dw::ActionRequiredSnapshot{});
+  counts[0]->finish();
+  content->months[0].answer({});
+  content->days[0].answer(homeDay({}));
+  settleLayouts();
+  EXPECT_TRUE(page->monthSnapshot().has_value());
+  EXPECT_EQ(dayContent(), QStringLiteral("empty"));
+  EXPECT_TRUE(find<QPushButton>("day-kind-all")->isChecked());
+}
+
+TEST_F(HomePageTest, TheSavedDayStaysWhenTheLiveLoadFailsAndIsReplacedWhenItAnswers) {
+  content->stored = std::make_shared<HomeFakeContent>();
+  open();
+  ASSERT_EQ(content->stored->days.size(), 1u);
+  content->stored->days[0].answer(homeDay({homeEntry("1", dw::TaskKind::session)}));
+  settleLayouts();
+  ASSERT_EQ(content->days.size(), 1u);  // live asked only after the saved copy
+  content->days[0].fail();
+  settleLayouts();
+  EXPECT_FALSE(page->dayError());
+  ASSERT_TRUE(page->daySnapshot());
+  EXPECT_EQ(page->daySnapshot()->entries.size(), 1u);
+  EXPECT_EQ(dayContent(), QStringLiteral("cards"));
+
+  // Both answer: the live one is shown.
+  revision.raise();
+  content->stored->days[1].answer(homeDay({homeEntry("1", dw::TaskKind::session)}));
+  content->days[1].answer(homeDay({homeEntry("1", dw::TaskKind::session), homeEntry("2", dw::TaskKind::reminder)}));
+  settleLayouts();
+  EXPECT_EQ(page->daySnapshot()->entries.size(), 2u);
+  EXPECT_EQ(chip("day-kind-all"), QStringLiteral("الكل 2"));
+}
+
+TEST_F(HomePageTest, WithoutASavedDayAFailedLoadShowsTheErrorWhichSurvivesQuietReloadsUntilAFullOne) {
+  open();
+  content->days[0].fail();
+  content->months[0].fail();
+  settleLayouts();
+  EXPECT_EQ(page->dayError(), QStringLiteral("تعذّر تحميل أعمال اليوم"));
+  EXPECT_EQ(page->monthError(), QStringLiteral("تعذّر تحميل الأجندة"));
+  EXPECT_EQ(dayContent(), QStringLiteral("error"));
+  EXPECT_EQ(errorTitle(), QStringLiteral("تعذّر تحميل أعمال اليوم"));
+
+  revision.raise();
+  content->days[1].answer(homeDay({homeEntry("1", dw::TaskKind::session)}));
+  content->months[1].answer({});
+  settleLayouts();
+  EXPECT_EQ(dayContent(), QStringLiteral("error"));
+  EXPECT_TRUE(page->monthError());
+
+  // Picking a day reloads only the day, in full.
+  page->selectDay(QDate(2026, 1, 20));
+  EXPECT_FALSE(page->dayError());
+  EXPECT_TRUE(page->monthError());
+  EXPECT_EQ(dayContent(), QStringLiteral("busy"));
+  content->days[2].fail();
+  settleLayouts();
+  // The retry starts a full load, which clears the error first.
+  QTest::mouseClick(find<dw::StatePanel>("day-error")->retryButton(), Qt::LeftButton);
+  EXPECT_EQ(content->days.size(), 4u);
+  EXPECT_EQ(dayContent(), QStringLiteral("busy"));
+  page->changeMonth(1);
+  EXPECT_FALSE(page->monthError());
+}
+
+TEST_F(HomePageTest, AnAnswerForAnEarlierDayArrivingLateIsDropped) {
+  open();
+  page->selectDay(QDate(2026, 1, 20));
+  page->selectDay(QDate(2026, 1, 21));
+  content->days[2].answer(homeDay({homeEntry("B", dw::TaskKind::session)}));
+  content->days[1].answer(homeDay({homeEntry("A", dw::TaskKind::session)}));
+  content->days[1 - 1].fail();
+  settleLayouts();
+  EXPECT_EQ(content->days[2].date, QDate(2026, 1, 21));
+  ASSERT_TRUE(page->daySnapshot());
+  EXPECT_EQ(page->daySnapshot()->entries.at(0).id, QStringLiteral("B"));
+  EXPECT_FALSE(page->dayError());
+}
+
+TEST_F(HomePageTest, TheAgendaNeverAsksForTheOverdueCounts) {
+  dw::HomePageConfig c = config();
+  c.servesAgenda = true;
+  open(std::move(c));
+  revision.raise();
+  EXPECT_TRUE(countDates.empty());
+  EXPECT_EQ(content->days.size(), 2u);
+  EXPECT_EQ(content->months.size(), 2u);
+}
+
+TEST_F(HomePageTest, FailedCountsAreMarkedAndAGoodFullLoadClearsTheMark) {
+  open();
+  counts[0]->setException(std::make_exception_ptr(std::runtime_error("down")));
+  counts[0]->finish();
+  settleLayouts();
+  EXPECT_TRUE(page->actionRequiredFailed());
+  page->loadActionRequired();
+  EXPECT_FALSE(page->actionRequiredFailed());
+  dw::ActionRequiredSnapshot snapshot;
+  snapshot.counts[dw::TaskKind::session] = 4;
+  counts[1]->addResult(snapshot);
+  counts[1]->finish();
+  settleLayouts();
+  EXPECT_EQ(page->actionRequiredSnapshot().counts[dw::TaskKind::session], 4);
+}
+
+TEST_F(HomePageTest, AClosedPageTakesNoAnswerAndStartsNoFurtherStep) {
+  content->stored = std::make_shared<HomeFakeContent>();
+  dw::HomePageConfig c = config();
+  QPointer<dw::HomePage> watched;
+  open(std::move(c));
+  watched = page.get();
+  int changes = 0;
+  QObject::connect(page.get(), &dw::HomePage::changed, [&changes] { ++changes; });
+  auto saved = content->stored->days[0];
+  page.reset();
+  saved.answer(homeDay({homeEntry("1", dw::TaskKind::session)}));
+  counts[0]->addResult(dw::ActionRequiredSnapshot{});
+  counts[0]->finish();
+  settleLayouts();
+  EXPECT_TRUE(watched.isNull());
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(content->days.empty());  // the live step of a gone page never starts
+}
+
+TEST_F(HomePageTest, ANewCounterTakesTheListenerAndTheInitialSheetAndDateAreReadOnce) {
+  dw::HomePageConfig c = config();
+  c.initialSheet = QStringLiteral("prepare");
+  c.initialDate = QDate(2025, 11, 3);
+  open(std::move(c));
+  EXPECT_EQ(page->month(), QDate(2025, 11, 1));
+  EXPECT_EQ(content->months[0].date, QDate(2025, 11, 1));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_TRUE(sheets[0].preparing);
+  EXPECT_EQ(sheets[0].date, QDate(2025, 11, 3));
+  ASSERT_TRUE(find("home-sheet-prepare"));
+
+  dw::RevisionCounter other;
+  dw::HomePageConfig next = config();
+  next.revision = &other;
+  page->update(std::move(next));
+  revision.raise();
+  EXPECT_EQ(page->reloads(), 0);
+  other.raise();
+  EXPECT_EQ(page->reloads(), 1);
+  EXPECT_EQ(page->config().initialSheet, QStringLiteral("prepare"));
+  // Moving the month keeps the sheet, now built for the new day; a reload does not rebuild it.
+  page->changeMonth(-11);
+  EXPECT_EQ(page->selected(), QDate(2024, 12, 1));
+  EXPECT_EQ(page->sheetMode(), QStringLiteral("prepare"));
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[1].date, QDate(2024, 12, 1));
+  other.raise();
+  EXPECT_EQ(sheets.size(), 2u);
+}
+
+TEST_F(HomePageTest, MonthMovesAndTodayMoveTheSelectionAndReloadBoth) {
+  open();
+  page->changeMonth(-1);
+  EXPECT_EQ(page->month(), QDate(2025, 12, 1));
+  EXPECT_EQ(page->selected(), QDate(2025, 12, 1));
+  EXPECT_EQ(content->months.back().date, QDate(2025, 12, 1));
+  EXPECT_EQ(content->days.back().date, QDate(2025, 12, 1));
+  page->jumpTo(2027, 13);
+  EXPECT_EQ(page->selected(), QDate(2028, 1, 1));
+  page->goToToday();
+  EXPECT_EQ(page->selected(), QDate(2026, 1, 14));
+  EXPECT_EQ(page->month(), QDate(2026, 1, 1));
+  EXPECT_EQ(content->days.size(), 4u);
+  EXPECT_EQ(content->months.size(), 4u);
+}
+
+TEST_F(HomePageTest, PickingADayClosesTheSheetAndKeepsFiltersAndSearch) {
+  dw::HomePageConfig c = config();
+  c.initialSheet = QStringLiteral("view");
+  open(std::move(c));
+  content->days[0].answer(homeDay({homeEntry("1", dw::TaskKind::session, QStringLiteral("جلسة زيد")),
+                                 homeEntry("2", dw::TaskKind::reminder, QStringLiteral("زيد"))}));
+  settleLayouts();
+  EXPECT_FALSE(block()->isVisibleTo(page.get()));
+  page->setSheet(std::nullopt);
+  QTest::mouseClick(find<QPushButton>("day-kind-session"), Qt::LeftButton);
+  typeText(page->searchField(), QStringLiteral("زيد"));
+  page->setSheet(QStringLiteral("view"));
+  page->selectDay(QDate(2026, 1, 15));
+  EXPECT_FALSE(page->sheetMode());
+  EXPECT_FALSE(find("home-sheet-view"));
+  content->days[1].answer(homeDay({homeEntry("3", dw::TaskKind::session, QStringLiteral("عمرو")),
+                                 homeEntry("4", dw::TaskKind::session, QStringLiteral("زيد آخر"))}));
+  settleLayouts();
+  EXPECT_TRUE(find<QPushButton>("day-kind-session")->isChecked());
+  EXPECT_FALSE(find<QPushButton>("day-kind-all")->isChecked());
+  std::vector<QString> shown;
+  for (const auto& placed : block()->placed()) shown.push_back(placed.id);
+  EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("4")});
+}
+
+TEST_F(HomePageTest, TheCalendarShowsCountsOnceLoadedAndTheDayCountFollowsTheDay) {
+  open();
+  page->jumpTo(2026, 2);
+  auto* calendar = find<dw::MonthCalendar>("home-calendar");
+  EXPECT_EQ(calendar->rows(), 5);
+  EXPECT_EQ(calendar->monthPicker()->text(), QStringLiteral("فبراير"));
+  auto* first = find<dw::CalendarCell>("calendar-2026-02-01");
+  auto* second = find<dw::CalendarCell>("calendar-2026-02-02");
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->isSelectedDay());
+  EXPECT_EQ(first->toolTip(), QStringLiteral("الأحد، 1 فبراير 2026"));  // no counts while loading
+  EXPECT_EQ(find<QLabel>("calendar-day-count")->text(), QStringLiteral("—"));
+  dw::MonthSnapshot month;
+  month.counts.insert(QStringLiteral("2026-02-01"), 0);
+  month.counts.insert(QStringLiteral("2026-02-02"), 3);
+  content->months.back().answer(month);
+  content->days.back().answer(homeDay({homeEntry("1", dw::TaskKind::session), homeEntry("2", dw::TaskKind::reminder)}));
+  settleLayouts();
+  EXPECT_EQ(first->countText(), QString());
+  EXPECT_EQ(first->toolTip(), QStringLiteral("الأحد، 1 فبراير 2026 • 0 موعد"));
+  EXPECT_EQ(second->countText(), QStringLiteral("3"));
+  EXPECT_EQ(find<QLabel>("calendar-day-count")->text(), QStringLiteral("2"));
+
+  // Tapping the selected day reloads it in full.
+  const std::size_t loads = content->days.size();
+  QTest::mouseClick(first, Qt::LeftButton);
+  EXPECT_EQ(content->days.size(), loads + 1);
+  EXPECT_EQ(find<QLabel>("calendar-day-count")->text(), QStringLiteral("—"));
+  QTest::mouseClick(second, Qt::LeftButton);
+  EXPECT_EQ(page->selected(), QDate(2026, 2, 2));
+  EXPECT_TRUE(second->isSelectedDay());
+  EXPECT_FALSE(first->isSelectedDay());
+
+  // The years come from the clock, whatever month is shown.
+  page->jumpTo(2001, 5);
+  QStringList years;
+  for (QAction* action : calendar->yearPicker()->menu()->actions()) years << action->text();
+  EXPECT_EQ(years.size(), 11);
+  EXPECT_EQ(years.first(), QStringLiteral("2020"));
+  EXPECT_EQ(years.last(), QStringLiteral("2030"));
+  EXPECT_EQ(calendar->yearPicker()->text(), QStringLiteral("2001"));
+  calendar->yearPicker()->menu()->actions().at(2)->trigger();
+  EXPECT_EQ(page->month(), QDate(2022, 5, 1));
+  calendar->monthPicker()->menu()->actions().at(11)->trigger();
+  EXPECT_EQ(page->month(), QDate(2022, 12, 1));
+}
+
+TEST_F(HomePageTest, AFailedMonthShowsItsPanelInPlaceOfTheGrid) {
+  open();
+  content->months[0].fail();
+  settleLayouts();
+  auto* panel = find<dw::StatePanel>("calendar-error");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisibleTo(page.get()));
+  EXPECT_FALSE(find("calendar-2026-01-14")->isVisibleTo(page.get()));
+  QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
+  EXPECT_EQ(content->months.size(), 2u);
+  EXPECT_FALSE(page->monthError());
+  EXPECT_TRUE(find("calendar-2026-01-14")->isVisibleTo(page.get()));
+}
+
+}  // namespace
+
+namespace {
+
+// The day block alone, at the widths the tests choose.
+class DayBlockTest : public ::testing::Test {
+ protected:
+  QStringList navigated;
+  QStringList opened;
+  QSet<QString> allowed;
+  int retries = 0;
+  std::unique_ptr<dw::DayBlock> block;
+
+  void SetUp() override {
+    dw::DayBlockActions actions;
+    actions.navigate = [this](const QString& target) { navigated << target; };
+    actions.action = [this](const QString& screen) -> std::function<void()> {
+      if (!allowed.contains(screen)) return {};
+      return [this, screen] { opened << screen; };
+    };
+    actions.retry = [this] { ++retries; };
+    block = std::make_unique<dw::DayBlock>(std::move(actions));
+    block->resize(800, 900);
+    block->show();
+  }
+  void showDay(const dw::DaySnapshot& day, int serial = 1) { block->present(QDate(2026, 1, 14), &day, serial, std::nullopt); }
+  QDialog* dialog() { return block->findChild<QDialog*>(QStringLiteral("home-task-dialog")); }
+  QStringList dialogLines() {
+    QStringList lines;
+    for (QLabel* label : dialog()->findChildren<QLabel*>(QStringLiteral("home-task-line"))) lines << label->text();
+    return lines;
+  }
+};
+
+TEST_F(DayBlockTest, CardsFlowInTwoColumnsFrom720AndOneBelow) {
+  showDay(homeDay({homeEntry("1", dw::TaskKind::session), homeEntry("2", dw::TaskKind::session),
+                 homeEntry("3", dw::TaskKind::session)}));
+  struct Case {
+    int width;
+    std::vector<std::pair<int, int>> cells;
+  };
+  const Case cases[] = {{720, {{0, 0}, {0, 1}, {1, 0}}}, {719, {{0, 0}, {1, 0}, {2, 0}}}};
+  for (const Case& c : cases) {
+    block->resize(c.width, 900);
+    settleLayouts();
+    std::vector<std::pair<int, int>> cells;
+    for (const auto& placed : block->placed()) cells.emplace_back(placed.row, placed.column);
+    EXPECT_EQ(cells, c.cells) << c.width;
+  }
+  // A lone last card keeps one column's width.
+  block->resize(800, 900);
+  settleLayouts();
+  QWidget* first = block->findChild<QWidget*>(QStringLiteral("task-card-1"));
+  QWidget* last = block->findChild<QWidget*>(QStringLiteral("task-card-3"));
+  EXPECT_EQ(last->width(), first->width());
+  EXPECT_LT(last->width(), 420);
+}
+
+TEST_F(DayBlockTest, LoadingShowsZeroChipsAndTheErrorPanelWins) {
+  block->present(QDate(2026, 1, 14), nullptr, 0, std::nullopt);
+  EXPECT_EQ(block->findChild<QPushButton*>(QStringLiteral("day-kind-session"))->text(), QStringLiteral("الجلسات 0"));
+  EXPECT_TRUE(block->findChild<QWidget*>(QStringLiteral("day-busy"))->isVisible());
+  block->present(QDate(2026, 1, 14), nullptr, 0, QStringLiteral("تعذّر تحميل أعمال اليوم"));
+  auto* panel = block->findChild<dw::StatePanel*>(QStringLiteral("day-error"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_FALSE(block->findChild<QWidget*>(QStringLiteral("day-busy"))->isVisible());
+  QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
+  EXPECT_EQ(retries, 1);
+}
+
+TEST_F(DayBlockTest, StatusTagsAndTheNextStageButtonFollowTheEntry) {
+  dw::AgendaEntry done = homeEntry("d", dw::TaskKind::administrative);
+  done.completed = true;
+  dw::AgendaEntry open = homeEntry("o", dw::TaskKind::administrative);
+  open.completed = false;
+  open.nextId = QStringLiteral("N7");
+  dw::AgendaEntry unknown = homeEntry("u", dw::TaskKind::administrative);
+  allowed = {QStringLiteral("tasks")};
+  showDay(homeDay({done, open, unknown}));
+  auto tags = [&](const char* id) {
+    QStringList texts;
+    for (dw::Tag* tag : block->findChild<QWidget*>(QStringLiteral("task-card-") + id)->findChildren<dw::Tag*>())
+      texts << tag->text();
+    return texts;
+  };
+  EXPECT_EQ(tags("d"), QStringList{QStringLiteral("مكتملة")});
+  EXPECT_EQ(tags("o"), QStringList{QStringLiteral("تحتاج إجراء")});
+  EXPECT_TRUE(tags("u").isEmpty());
+  QTest::mouseClick(block->findChild<QPushButton*>(QStringLiteral("agenda-next-stage-o")), Qt::LeftButton);
+  EXPECT_EQ(navigated, QStringList{QStringLiteral("tasks#N7")});
+  EXPECT_EQ(block->findChild<QPushButton*>(QStringLiteral("agenda-next-stage-d")), nullptr);
+}
+
+TEST_F(DayBlockTest, TheDialogListsItsLinesInOrderAndClosesBeforeGoingToWork) {
+  dw::AgendaEntry entry = homeEntry("E1", dw::TaskKind::administrative, QStringLiteral("<b>إنذار</b>"));
+  entry.time = QStringLiteral("10:00");
+  entry.client = QStringLiteral("أحمد");
+  entry.opponent = QStringLiteral("شركة");
+  entry.caseLine = QStringLiteral("123 لسنة 2025");
+  entry.courtLine = QString();
+  entry.place = QStringLiteral("القاهرة");
+  entry.requirements = QStringLiteral("صورة البطاقة");
+  entry.completionText = QStringLiteral("تم الإعلان");
+  entry.caseId = QStringLiteral("C9");
+  entry.nextId = QStringLiteral("N2");
+  entry.nextWorkDate = QDateTime(QDate(2026, 2, 3), QTime(9, 0));
+  allowed = {QStringLiteral("cases")};
+  showDay(homeDay({entry}));
+  QTest::mouseClick(block->findChild<QWidget*>(QStringLiteral("task-card-E1")), Qt::LeftButton, {}, QPoint(30, 30));
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(dialogLines(), (QStringList{QStringLiteral("الأربعاء، 14 يناير 2026"), QStringLiteral("الوقت: 10:00"),
+                                        QStringLiteral("الموكل: أحمد"), QStringLiteral("الخصم: شركة"),
+                                        QStringLiteral("القضية: 123 لسنة 2025"), QStringLiteral("مكان التنفيذ: القاهرة"),
+                                        QStringLiteral("الطلبات والملاحظات"), QStringLiteral("صورة البطاقة"),
+                                        QStringLiteral("ما تم"), QStringLiteral("تم الإعلان"),
+                                        QStringLiteral("له مرحلة إلحاقية بتاريخ 3/2/2026")}));
+  for (QLabel* label : dialog()->findChildren<QLabel*>()) EXPECT_NE(label->textFormat(), Qt::RichText);
+  QPointer<QDialog> shown = dialog();
+  QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("home-task-go-to-work")), Qt::LeftButton);
+  EXPECT_FALSE(shown && shown->isVisible());
+  EXPECT_EQ(navigated, QStringList{QStringLiteral("cases#C9@tab:tasks")});
+}
+
+TEST_F(DayBlockTest, AnUnlinkedExpertSessionOffersOnlyClose) {
+  dw::AgendaEntry entry = homeEntry("X", dw::TaskKind::expertSession);
+  allowed = {QStringLiteral("sessions"), QStringLiteral("tasks")};
+  showDay(homeDay({entry}));
+  block->showTask(entry);
+  ASSERT_NE(dialog(), nullptr);
+  QStringList buttons;
+  for (QPushButton* button : dialog()->findChildren<QPushButton*>()) buttons << button->text();
+  EXPECT_EQ(buttons, QStringList{QStringLiteral("إغلاق")});
+  // A reminder's button opens the reminders screen.
+  QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("home-task-close")), Qt::LeftButton);
+  allowed << QStringLiteral("reminders");
+  dw::AgendaEntry reminder = homeEntry("R", dw::TaskKind::reminder);
+  block->showTask(reminder);
+  QDialog* next = nullptr;
+  for (QDialog* d : block->findChildren<QDialog*>())
+    if (d->isVisible()) next = d;
+  ASSERT_NE(next, nullptr);
+  QTest::mouseClick(next->findChild<QPushButton*>(QStringLiteral("home-task-go-to-work")), Qt::LeftButton);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("reminders")});
+}
+
+}  // namespace
