@@ -61,8 +61,10 @@ QString messageOf(const FailureRef& failure) { return workspaceMessageFor(failur
 
 }  // namespace
 
-ClientFormsTab::ClientFormsTab(qint64 clientId, QWidget* parent)
-    : ClientWorkTab(parent), clientId_(clientId), sources_(di::Registry::instance().get<ClientWorkSources>()) {
+ClientFormsTab::ClientFormsTab(qint64 clientId, std::shared_ptr<ClientWorkSources> sources, QWidget* parent)
+    : ClientWorkTab(parent),
+      clientId_(clientId),
+      sources_(sources ? std::move(sources) : di::Registry::instance().get<ClientWorkSources>()) {
   showProgress();
 }
 

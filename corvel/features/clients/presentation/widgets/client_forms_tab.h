@@ -16,7 +16,8 @@ namespace corvel {
 class ClientFormsTab : public ClientWorkTab {
   Q_OBJECT
  public:
-  explicit ClientFormsTab(qint64 clientId, QWidget* parent = nullptr);
+  // sources: the registry's when none is given.
+  explicit ClientFormsTab(qint64 clientId, std::shared_ptr<ClientWorkSources> sources = nullptr, QWidget* parent = nullptr);
 
   // The file name offered for a form's Word file.
   static QString wordFileName(const QString& title);

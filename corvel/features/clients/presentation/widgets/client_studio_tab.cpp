@@ -38,11 +38,11 @@ class TapFilter : public QObject {
 
 }  // namespace
 
-ClientStudioTab::ClientStudioTab(qint64 clientId, bool company, QWidget* parent)
+ClientStudioTab::ClientStudioTab(qint64 clientId, bool company, std::shared_ptr<ClientWorkSources> sources, QWidget* parent)
     : ClientWorkTab(parent),
       clientId_(clientId),
       company_(company),
-      sources_(di::Registry::instance().get<ClientWorkSources>()) {
+      sources_(sources ? std::move(sources) : di::Registry::instance().get<ClientWorkSources>()) {
   showProgress();
 }
 

@@ -14,7 +14,9 @@ namespace corvel {
 class ClientStudioTab : public ClientWorkTab {
   Q_OBJECT
  public:
-  ClientStudioTab(qint64 clientId, bool company, QWidget* parent = nullptr);
+  // sources: the registry's when none is given.
+  ClientStudioTab(qint64 clientId, bool company, std::shared_ptr<ClientWorkSources> sources = nullptr,
+                  QWidget* parent = nullptr);
 
   // The lane's name, then " • " and the day d/m/yyyy when the job has a creation time.
   static QString subtitleOf(const StudioJob& job);
