@@ -369,8 +369,8 @@ void ClientsPage::setActivityTabMaker(ClientTabMaker maker) { activityTabMaker()
 NaturalClientsListCubit& ClientsPage::natural() {
   if (!natural_) {
     natural_ = di::Registry::instance().create<NaturalClientsListCubit>();
+    // A holder starts its own first load when it is made.
     connect(natural_.get(), &StateHolder::stateChanged, this, [this] { holderChanged(); });
-    async::runDetached(natural_->fetchNaturalClients());
   }
   return *natural_;
 }
@@ -379,7 +379,6 @@ CorporateClientListCubit& ClientsPage::corporate() {
   if (!corporate_) {
     corporate_ = di::Registry::instance().create<CorporateClientListCubit>();
     connect(corporate_.get(), &StateHolder::stateChanged, this, [this] { holderChanged(); });
-    async::runDetached(corporate_->fetchCorporateClients());
   }
   return *corporate_;
 }
