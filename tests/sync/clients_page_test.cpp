@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "corvel/app/feature_pages.h"
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/pending_client.h"
@@ -518,6 +519,24 @@ TEST_F(ClientsPageTest, SectionAddActionsFollowTheRowAndTheRight) {
   EXPECT_TRUE(page->addRelated(company, QStringLiteral("phone")));
   EXPECT_TRUE(page->addRelated(company, QStringLiteral("التوكيلات")));
   page->setParent(nullptr);
+}
+
+TEST_F(ClientsPageTest, TheScreenTableOpensTheBoardOrAForm) {
+  std::unique_ptr<QWidget> company(featurePage(QStringLiteral("corporateClient"), std::nullopt, [](const QString&) {}));
+  ASSERT_NE(company, nullptr);
+  auto* page = qobject_cast<ClientsPage*>(company.get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->mode(), ClientsPage::Mode::company);
+  EXPECT_NE(page->findChild<CompanyClientFormPage*>(QStringLiteral("company-form-null")), nullptr);
+  EXPECT_EQ(page->board(), nullptr);  // nothing behind the form until it closes
+
+  std::unique_ptr<QWidget> board(
+      featurePage(QStringLiteral("clients"), QStringLiteral("company-4"), [](const QString&) {}));
+  page = qobject_cast<ClientsPage*>(board.get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->mode(), ClientsPage::Mode::board);
+  EXPECT_EQ(page->boardConfig().initialFilter, QStringLiteral("company-4"));
+  EXPECT_EQ(page->boardConfig().spec.id.toString(), QStringLiteral("clients"));
 }
 
 }  // namespace
