@@ -295,6 +295,8 @@ void b_clients_to_board(benchmark::State& state) {
     QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
     viewport->render(&image);
     benchmark::DoNotOptimize(image.constBits());
+    // The refused server reads end here, so they do not pile up across iterations.
+    QApplication::processEvents();
     state.counters["shown"] = double(page->board()->model().view().filtered.size());
   }
 }
