@@ -3,6 +3,7 @@
 // the action bundle.
 
 #include <QApplication>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -426,6 +427,43 @@ TEST_F(ClientsPageTest, ArchiveIsOfferedOnlyWithItsRightAndTheWarningAlways) {
   ASSERT_TRUE(bundle.archive && bundle.showArchived);
   EXPECT_EQ(refusal(bundle.archive(Json{{"id", "tmp_1"}, {"record_type", "company"}})),
             QStringLiteral("السجل لم يُرفع إلى الخادم بعد"));
+}
+
+TEST_F(ClientsPageTest, TheArchivedListAsksWhichKindFirst) {
+  auto page = shownPage();
+  auto chooser = [] {
+    QDialog* found = nullptr;
+    waitUntil([&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = top->findChild<QDialog*>(QStringLiteral("clients-archived-dialog")); dialog && dialog->isVisible())
+          found = dialog;
+      }
+      return found != nullptr;
+    });
+    return found;
+  };
+  page->showArchived();
+  QDialog* dialog = chooser();
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("الموكلون المؤرشفون"));
+  EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("archived-option-corporates"))->text(),
+            QStringLiteral("الشركات المؤرشفة"));
+  const size_t listed = requests("/api/getCompanyList");
+  dialog->reject();  // dismissed: nothing opens
+  QTest::qWait(100);
+  EXPECT_EQ(requests("/api/getCompanyList"), listed);
+
+  page->showArchived();
+  QTest::mouseClick(chooser()->findChild<QPushButton*>(QStringLiteral("archived-option-corporates")), Qt::LeftButton);
+  // The archive of companies asks for the archived ones.
+  waitUntil([&] {
+    for (const RecordedRequest& request : server_.requestsTo(QStringLiteral("/api/getCompanyList"))) {
+      if (request.query.hasQueryItem(QStringLiteral("archived"))) return true;
+    }
+    return false;
+  });
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    for (QDialog* open : top->findChildren<QDialog*>()) open->reject();
+  }
 }
 
 TEST_F(ClientsPageTest, DocumentsFollowTheEditRight) {
