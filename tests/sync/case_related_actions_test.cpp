@@ -332,6 +332,20 @@ TEST(CaseRelatedActionsUnregistered, EveryActionSaysTheSectionIsNotConnected) {
   EXPECT_FALSE(related.activityTab());
 }
 
+TEST(CaseRelatedActionsUnregistered, AFeatureThatFailsToBuildFailsTheActionInsteadOfThrowing) {
+  di::Registry broken;
+  broken.registerLazySingleton<SessionsUseCases>([](di::Registry&) -> std::shared_ptr<SessionsUseCases> {
+    throw StateError(QStringLiteral("no database"));
+  });
+  QWidget screen;
+  CaseRelatedActions related(QPointer<QWidget>(&screen), {});
+  related.setRegistryForTesting(broken);
+  dw::MessageFuture removed;
+  ASSERT_NO_THROW(removed = related.remove(QStringLiteral("session"), Json{{"id", 5}}));
+  waitUntil([&] { return removed.isFinished(); });
+  EXPECT_THROW(removed.waitForFinished(), StateError);
+}
+
 TEST_F(CaseRelatedActionsTest, DeletesReachTheirFeatureAndLocalRecordsAreRefused) {
   features_.reports->stored = {reportNumbered(11), reportNumbered(12)};
   struct Case {

@@ -42,11 +42,6 @@ QString trimmedText(const Json& map, std::string_view key) {
   return dw::textValue(dw::member(map, key)).value_or(QString());
 }
 
-template <typename T>
-QFuture<T> failedWith(const QString& message) {
-  return dw::failedFuture<T>(std::make_exception_ptr(dw::WorkspaceActionException(message)));
-}
-
 // A work known only to this device has no server id to act on.
 qint64 workIdOf(const Json& row) {
   const std::optional<qint64> id = dw::intValue(dw::member(row, "id"));
@@ -196,7 +191,9 @@ QCoro::Task<QString> saveOutcome(std::shared_ptr<SessionOutcomeSaver> saver, QPo
   co_return message;
 }
 
-QCoro::Task<bool> askCanSee(std::shared_ptr<ActivityUseCases> activity) {
+// A coroutine from the start, so that a failing lookup ends up in the task and not in its caller.
+QCoro::Task<bool> askCanSee(di::Registry* registry) {
+  const std::shared_ptr<ActivityUseCases> activity = registry->get<ActivityUseCases>();
   QCoro::Task<bool> asked = activity->canSee();
   const bool allowed = co_await std::move(asked);
   co_return allowed;
@@ -258,8 +255,9 @@ QFuture<bool> CaseRelatedActions::edit(QWidget* context, const QString& kind, co
       if (!form->make) throw dw::WorkspaceActionException(QString::fromUtf16(kSectionNotConnected));
       return async::toFuture(case_related::editReport(board, reports, form, row));
     }
-  } catch (const dw::WorkspaceActionException& e) {
-    return case_related::failedWith<bool>(e.message());
+  } catch (...) {
+    // A feature that fails to build reaches the board as a failure, never as a throw.
+    return dw::failedFuture<bool>(std::current_exception());
   }
   return dw::readyFuture(false);
 }
@@ -272,8 +270,8 @@ dw::MessageFuture CaseRelatedActions::remove(const QString& kind, const Json& ro
     }
     if (kind == QStringLiteral("task")) return async::toFuture(case_related::deleteWork(lookUp(works_), row));
     if (kind == QStringLiteral("report")) return async::toFuture(case_related::deleteReport(lookUp(reports_), row));
-  } catch (const dw::WorkspaceActionException& e) {
-    return case_related::failedWith<std::optional<QString>>(e.message());
+  } catch (...) {
+    return dw::failedFuture<std::optional<QString>>(std::current_exception());
   }
   return dw::readyFuture(std::optional<QString>());
 }
@@ -281,40 +279,40 @@ dw::MessageFuture CaseRelatedActions::remove(const QString& kind, const Json& ro
 dw::MessageFuture CaseRelatedActions::taskStatus(const Json& work, const Json& completion) {
   try {
     return async::toFuture(case_related::completeWork(lookUp(works_), work, completion));
-  } catch (const dw::WorkspaceActionException& e) {
-    return case_related::failedWith<std::optional<QString>>(e.message());
+  } catch (...) {
+    return dw::failedFuture<std::optional<QString>>(std::current_exception());
   }
 }
 
 dw::MessageFuture CaseRelatedActions::reportReceived(const Json& report) {
   try {
     return async::toFuture(case_related::markReceived(lookUp(reports_), report));
-  } catch (const dw::WorkspaceActionException& e) {
-    return case_related::failedWith<std::optional<QString>>(e.message());
+  } catch (...) {
+    return dw::failedFuture<std::optional<QString>>(std::current_exception());
   }
 }
 
 QFuture<QString> CaseRelatedActions::postponeReport(const Json& session, const QString& date, const QString& title) {
   try {
     return async::toFuture(case_related::postpone(lookUp(sessions_), case_related::idText(session), date, title));
-  } catch (const dw::WorkspaceActionException& e) {
-    return case_related::failedWith<QString>(e.message());
+  } catch (...) {
+    return dw::failedFuture<QString>(std::current_exception());
   }
 }
 
 QFuture<void> CaseRelatedActions::saveDecision(const Json& session, const Json& decision) {
   try {
     return async::toFuture(case_related::decide(lookUp(sessions_), case_related::idText(session), decision));
-  } catch (const dw::WorkspaceActionException& e) {
-    return case_related::failedWith<void>(e.message());
+  } catch (...) {
+    return dw::failedFuture<void>(std::current_exception());
   }
 }
 
 dw::MessageFuture CaseRelatedActions::addSession(const Json& caseRow, const Json& entry) {
   try {
     return async::toFuture(case_related::addSessionTo(lookUp(sessions_), case_related::idText(caseRow), entry));
-  } catch (const dw::WorkspaceActionException& e) {
-    return case_related::failedWith<std::optional<QString>>(e.message());
+  } catch (...) {
+    return dw::failedFuture<std::optional<QString>>(std::current_exception());
   }
 }
 
@@ -323,8 +321,8 @@ QFuture<QString> CaseRelatedActions::saveSessionOutcome(const Json& session, con
     const std::shared_ptr<SessionOutcomeSaver> saver = lookUp(outcomeSaver_);
     if (!saver->save) throw dw::WorkspaceActionException(QString::fromUtf16(kSectionNotConnected));
     return async::toFuture(case_related::saveOutcome(saver, screen_, reload_, session, outcome));
-  } catch (const dw::WorkspaceActionException& e) {
-    return case_related::failedWith<QString>(e.message());
+  } catch (...) {
+    return dw::failedFuture<QString>(std::current_exception());
   }
 }
 
@@ -334,14 +332,20 @@ bool CaseRelatedActions::activityAvailable() const {
 
 QCoro::Task<bool> CaseRelatedActions::canSeeActivity() {
   if (!activityAvailable()) return []() -> QCoro::Task<bool> { co_return false; }();
-  return case_related::askCanSee(registry_->get<ActivityUseCases>());
+  return case_related::askCanSee(registry_);
 }
 
 std::optional<dw::RecordTab> CaseRelatedActions::activityTab() {
   if (!activityAvailable()) return std::nullopt;
-  const std::shared_ptr<EntityActivityTabBuilder> builder = registry_->get<EntityActivityTabBuilder>();
-  if (!builder->make) return std::nullopt;
-  return builder->make([](const Json&) { return QStringLiteral("case"); });
+  try {
+    const std::shared_ptr<EntityActivityTabBuilder> builder = registry_->get<EntityActivityTabBuilder>();
+    if (!builder->make) return std::nullopt;
+    return builder->make([](const Json&) { return QStringLiteral("case"); });
+  } catch (...) {
+    // The board goes on without the tab; the failure is reported like any unawaited error.
+    async::reportUncaught(std::current_exception());
+    return std::nullopt;
+  }
 }
 
 QString CaseRelatedActions::completionMessage(const Json& completion) {
