@@ -12,6 +12,8 @@
 
 #include "corvel/app/feature_pages.h"
 #include "corvel/core/di/injection.h"
+#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/navigation/workspace_navigation.h"
@@ -431,6 +433,8 @@ TEST_F(ClientsPageTest, ArchiveIsOfferedOnlyWithItsRightAndTheWarningAlways) {
 
 TEST_F(ClientsPageTest, TheArchivedListAsksWhichKindFirst) {
   auto page = shownPage();
+  waitUntil([&] { return requests("/api/getCompanyList") >= 1 && requests("/api/clients") >= 1; });
+  QTest::qWait(100);
   auto chooser = [] {
     QDialog* found = nullptr;
     waitUntil([&] {
@@ -557,6 +561,39 @@ TEST_F(ClientsPageTest, SectionAddActionsFollowTheRowAndTheRight) {
   EXPECT_TRUE(page->addRelated(company, QStringLiteral("phone")));
   EXPECT_TRUE(page->addRelated(company, QStringLiteral("التوكيلات")));
   page->setParent(nullptr);
+}
+
+class SeeingActivity final : public ActivityUseCases {
+ public:
+  QCoro::Task<bool> canSee() override { co_return true; }
+};
+
+TEST_F(ClientsPageTest, TheActivityTabJoinsOnceRegisteredAndAllowed) {
+  di::Registry registry;
+  registry.registerLazySingleton<ActivityUseCases>(
+      [](di::Registry&) -> std::shared_ptr<ActivityUseCases> { return std::make_shared<SeeingActivity>(); });
+  auto typeOf = std::make_shared<std::function<QString(const Json&)>>();
+  registry.registerLazySingleton<EntityActivityTabBuilder>([typeOf](di::Registry&) {
+    auto builder = std::make_shared<EntityActivityTabBuilder>();
+    builder->make = [typeOf](std::function<QString(const Json&)> entityTypeOf) {
+      *typeOf = entityTypeOf;
+      return dw::RecordTab{QStringLiteral("سجل النشاط"), QStringLiteral("history"), {}};
+    };
+    return builder;
+  });
+  ClientsPage page(std::nullopt, std::nullopt);
+  page.setActivityRegistryForTesting(registry);
+  EXPECT_EQ(page.extraTabs().size(), 2);  // not before the answer
+  page.show();
+  waitUntil([&] { return !page.starting(); });
+  const QList<dw::RecordTab> tabs = page.extraTabs();
+  ASSERT_EQ(tabs.size(), 3);
+  EXPECT_EQ(tabs[0].title, QStringLiteral("النماذج"));
+  EXPECT_EQ(tabs[1].title, QStringLiteral("التحليل والصياغة"));
+  EXPECT_EQ(tabs[2].title, QStringLiteral("سجل النشاط"));
+  ASSERT_TRUE(*typeOf);
+  EXPECT_EQ((*typeOf)(Json{{"record_type", "company"}}), QStringLiteral("client_corporate"));
+  EXPECT_EQ((*typeOf)(Json{{"record_type", "individual"}}), QStringLiteral("client"));
 }
 
 TEST_F(ClientsPageTest, TheScreenTableOpensTheBoardOrAForm) {

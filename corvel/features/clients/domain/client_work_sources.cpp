@@ -31,7 +31,7 @@ QString studioLaneScreen(StudioLane lane) {
 namespace {
 template <typename T>
 QCoro::Task<ApiResult<T>> unbound() {
-  return refusedInput<T>(QString::fromUtf16(kSectionNotConnected));
+  return refusedInput<T>(QString::fromUtf16(kClientWorkNotConnected));
 }
 }  // namespace
 

@@ -45,7 +45,7 @@ class ClientWorkSources {
                                                         std::optional<qint64> corporateClientId, ApiMode mode) = 0;
 };
 
-inline constexpr char16_t kSectionNotConnected[] = u"هذا القسم لم يُربط بعد";
+inline constexpr char16_t kClientWorkNotConnected[] = u"هذا القسم لم يُربط بعد";
 
 // The binding until the legal writer and studio bind theirs.
 class UnboundClientWorkSources final : public ClientWorkSources {

@@ -21,6 +21,8 @@
 #include "corvel/core/utils/whatsapp_helper.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "corvel/core/widgets/entry_fields.h"
+#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
@@ -44,11 +46,6 @@ namespace dw = desktop_workspace;
 namespace {
 
 const QString kTempPrefix = QStringLiteral("tmp_");
-
-ClientTabMaker& activityTabMaker() {
-  static ClientTabMaker maker;
-  return maker;
-}
 
 QString idOf(const Json& row) {
   const Json* id = json::find(row, "id");
@@ -346,7 +343,8 @@ ClientsPage::ClientsPage(std::optional<ClientForm> form, std::optional<QString> 
       target_(std::move(target)),
       useCases_(di::Registry::instance().get<ClientsUseCases>()),
       stack_(new QStackedWidget(this)),
-      form_(form) {
+      form_(form),
+      activityRegistry_(&di::Registry::instance()) {
   setObjectName(QStringLiteral("clients-page"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -364,7 +362,9 @@ ClientsPage::~ClientsPage() {
   if (corporate_) corporate_->close();
 }
 
-void ClientsPage::setActivityTabMaker(ClientTabMaker maker) { activityTabMaker() = std::move(maker); }
+bool ClientsPage::activityAvailable() const {
+  return activityRegistry_->isRegistered<ActivityUseCases>() && activityRegistry_->isRegistered<EntityActivityTabBuilder>();
+}
 
 NaturalClientsListCubit& ClientsPage::natural() {
   if (!natural_) {
@@ -624,12 +624,18 @@ QList<dw::RecordTab> ClientsPage::extraTabs() const {
                           tab->setObjectName(QStringLiteral("studio-") + textOf(row, "record_type") + u'-' + idOf(row));
                           return tab;
                         }};
-  if (showActivity_ && activityTabMaker()) {
-    tabs << dw::RecordTab{QStringLiteral("سجل النشاط"), QStringLiteral("history"), [](const Json& row) -> QWidget* {
-                            return activityTabMaker()(isCompanyRow(row) ? QStringLiteral("client_corporate")
-                                                                        : QStringLiteral("client"),
-                                                      row);
-                          }};
+  if (showActivity_ && activityAvailable()) {
+    try {
+      const std::shared_ptr<EntityActivityTabBuilder> builder = activityRegistry_->get<EntityActivityTabBuilder>();
+      if (builder->make) {
+        tabs << builder->make([](const Json& row) {
+          return isCompanyRow(row) ? QStringLiteral("client_corporate") : QStringLiteral("client");
+        });
+      }
+    } catch (...) {
+      // The board goes on without the tab; the failure is reported like any unawaited error.
+      async::reportUncaught(std::current_exception());
+    }
   }
   return tabs;
 }
@@ -763,7 +769,21 @@ void ClientsPage::showEvent(QShowEvent* event) {
 
 void ClientsPage::startRequests() {
   const QPointer<ClientsPage> self(this);
-  startsPending_ = 3;
+  startsPending_ = activityAvailable() ? 4 : 3;
+  if (activityAvailable()) {
+    async::runDetached([](QPointer<ClientsPage> page, std::shared_ptr<ActivityUseCases> activity) -> QCoro::Task<void> {
+      bool allowed = false;
+      try {
+        QCoro::Task<bool> asked = activity->canSee();
+        allowed = co_await std::move(asked);
+      } catch (...) {
+        allowed = false;
+      }
+      if (!page) co_return;
+      --page->startsPending_;
+      if (allowed && !page->showActivity_) page->setShowActivity(true);
+    }(self, activityRegistry_->get<ActivityUseCases>()));
+  }
   async::runDetached([](QPointer<ClientsPage> page) -> QCoro::Task<void> {
     const bool allowed = co_await ArchiveActions::allowed();
     if (!page) co_return;

@@ -28,6 +28,9 @@ class OfficeRecordsDesign;
 namespace corvel {
 
 class ClientsUseCases;
+namespace di {
+class Registry;
+}
 class CorporateClientListCubit;
 class NaturalClientsListCubit;
 
@@ -36,10 +39,6 @@ Json individualRow(const ClientModel& model);
 Json companyRow(const ClientCorporate& model);
 
 inline constexpr char16_t kClientNotUploaded[] = u"الموكل لم يُرفع إلى الخادم بعد";
-
-// A client tab that shows what another section keeps for the client; made by the section when it
-// is part of the build (the activity log), none otherwise.
-using ClientTabMaker = std::function<QWidget*(const QString& entityType, const Json& row)>;
 
 class ClientsPage : public QWidget {
   Q_OBJECT
@@ -87,8 +86,10 @@ class ClientsPage : public QWidget {
   void setShowActivity(bool shown);
   const ResourcePermissions& permissions() const { return permissions_; }
 
-  // The activity section registers its tab maker here when it is part of the build.
-  static void setActivityTabMaker(ClientTabMaker maker);
+  // The activity tab joins once the activity feature and its tab builder are registered; tests
+  // hand a registry of their own.
+  void setActivityRegistryForTesting(di::Registry& registry) { activityRegistry_ = &registry; }
+  bool activityAvailable() const;
 
   static QString recordKey(const Json& row);
   static bool isTemporary(const Json& row);
@@ -132,6 +133,7 @@ class ClientsPage : public QWidget {
   quint64 rowsGeneration_ = 1;
   bool started_ = false;
   int startsPending_ = 0;
+  di::Registry* activityRegistry_;
 };
 
 }  // namespace corvel
