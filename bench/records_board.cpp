@@ -289,8 +289,9 @@ void b_clients_to_board(benchmark::State& state) {
   for (auto _ : state) {
     const quint64 before = page->rowsGeneration();
     page->reload();
-    // Each holder publishes its freshly read list once; the failing server read adds nothing.
-    while (page->rowsGeneration() < before + 2) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Both holders publish their freshly read lists, which the page turns into one rows answer;
+    // the failing server reads add nothing.
+    while (page->rowsGeneration() < before + 1) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QWidget* viewport = page->board()->listView()->viewport();
     QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
     viewport->render(&image);

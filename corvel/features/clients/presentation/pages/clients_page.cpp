@@ -391,9 +391,19 @@ ClientsPage::Mode ClientsPage::mode() const {
 QWidget* ClientsPage::currentPage() const { return stack_->currentWidget(); }
 
 void ClientsPage::holderChanged() {
-  const quint64 before = rowsGeneration_;
-  rowsFor();
-  if (rowsGeneration_ != before) updateBoard();
+  // A reload makes both holders publish in the same turn: the rows are built and handed to the
+  // board once for both.
+  if (rowsPending_) return;
+  rowsPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        rowsPending_ = false;
+        const quint64 before = rowsGeneration_;
+        rowsFor();
+        if (rowsGeneration_ != before) updateBoard();
+      },
+      Qt::QueuedConnection);
 }
 
 void ClientsPage::rowsFor() {

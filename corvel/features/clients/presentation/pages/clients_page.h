@@ -132,6 +132,7 @@ class ClientsPage : public QWidget {
   QFuture<desktop_workspace::RowList> rows_;
   quint64 rowsGeneration_ = 1;
   bool started_ = false;
+  bool rowsPending_ = false;
   int startsPending_ = 0;
   di::Registry* activityRegistry_;
 };
