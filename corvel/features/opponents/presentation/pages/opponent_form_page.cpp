@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,6 +18,8 @@
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/entry_form/busy_indicator.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
+#include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/icons/icons.h"
 
 namespace corvel {
@@ -57,6 +62,13 @@ OpponentFormPage::OpponentFormPage(std::optional<Json> initial, std::function<vo
   setObjectName(QStringLiteral("opponent-form"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
+  // The form is taller than a window: it scrolls inside its panel.
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("opponent-form-scroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(scroll_);
   for (auto& text : texts_) text = new dw::TextController(QString(), this);
   if (initial) {
     if (const std::optional<qint64> id = dw::intValue(dw::member(*initial, "id")); id && *id >= 1) editId_ = id;
@@ -308,14 +320,24 @@ void OpponentFormPage::rebuild() {
   if (const auto* editing = std::get_if<OpponentFormEditing>(&holder_->state())) config.error = editing->message;
   config.saveButton = save;
 
+  // A redraw keeps the reading position.
+  const int position = scroll_->verticalScrollBar()->value();
   auto* shell = new EntryFormShell(std::move(config), this);
-  if (shell_) {
-    layout()->removeWidget(shell_);
-    shell_->hide();
-    shell_->deleteLater();
+  if (QWidget* previous = scroll_->takeWidget()) {
+    previous->hide();
+    previous->setParent(this);
+    previous->deleteLater();
   }
   shell_ = shell;
-  layout()->addWidget(shell);
+  scroll_->setWidget(shell);
+  // The scroll area's transparent ground would reach the cards, whose edges the style derives
+  // from it; the form stands on the page's ground instead.
+  QPalette ground = shell->palette();
+  ground.setColor(QPalette::Window, dw::rgba(dw::tokensFor(this).pageBackground));
+  shell->setPalette(ground);
+  QTimer::singleShot(0, scroll_, [scroll = QPointer<QScrollArea>(scroll_), position] {
+    if (scroll) scroll->verticalScrollBar()->setValue(position);
+  });
 }
 
 void OpponentFormPage::submit() {

@@ -14,6 +14,8 @@
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/cases/data/models/add_opponent_model.h"
 
+class QScrollArea;
+
 namespace desktop_workspace {
 class TextController;
 }
@@ -67,6 +69,7 @@ class OpponentFormPage : public QWidget {
   QList<ContactRow> addresses_;
   QString kind_;
   std::array<std::optional<QString>, 3> images_;
+  QScrollArea* scroll_ = nullptr;
   QPointer<QWidget> shell_;
   bool done_ = false;
 };
