@@ -19,6 +19,7 @@
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
+#include "desktop_workspace/src/office_pages/record_card_delegate.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/sync/sync_fixture.h"
 
@@ -322,6 +323,10 @@ TEST_F(OpponentsPageTest, EscapeAndTheBarrierCloseThePanelAsNotSaved) {
     auto* form = page->formPanel()->findChild<OpponentFormPage*>(QStringLiteral("opponent-form-3"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->editId(), 3);
+    // Focus stays inside the panel: the page behind cannot take it.
+    page->board()->listView()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->formPanel()->panel()->isAncestorOf(QApplication::focusWidget()));
     if (byEscape) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     } else {

@@ -192,6 +192,8 @@ void SidePanelOverlay::place() {
 void SidePanelOverlay::keepFocusInside(QWidget* now) {
   if (finished_ || !isVisible()) return;
   if (now && panel_->isAncestorOf(now)) return;
+  // A dialog or a drop-down opened from the panel is a window of its own: it keeps its focus.
+  if (now && now->window() != window()) return;
   for (QLineEdit* edit : panel_->findChildren<QLineEdit*>()) {
     if (edit->isVisible() && edit->isEnabled()) {
       edit->setFocus(Qt::OtherFocusReason);
