@@ -13,6 +13,8 @@
 #include "corvel/core/archive/presentation/archived_items_dialog.h"
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/opponents/data/repositories/opponent_repository_sqflite.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
 #include "corvel/features/opponents/presentation/pages/opponent_form_page.h"
@@ -345,6 +347,48 @@ TEST_F(OpponentsPageTest, EscapeAndTheBarrierCloseThePanelAsNotSaved) {
   bool told = false;
   for (QLabel* label : page->window()->findChildren<QLabel*>()) told |= label->text() == QStringLiteral("الخصم لم يُرفع إلى الخادم بعد");
   EXPECT_TRUE(told);
+}
+
+class AnsweringActivity final : public ActivityUseCases {
+ public:
+  explicit AnsweringActivity(bool allowed) : allowed_(allowed) {}
+  QCoro::Task<bool> canSee() override {
+    const bool answer = allowed_;
+    co_return answer;
+  }
+
+ private:
+  bool allowed_;
+};
+
+TEST_F(OpponentsPageTest, TheActivityTabShowsOnlyToThoseWhoMaySeeActivity) {
+  serve(Json::array());
+  for (const bool allowed : {true, false}) {
+    di::Registry registry;
+    setupDependencies(registry);
+    QStringList asked;
+    registry.registerLazySingleton<ActivityUseCases>(
+        [allowed](di::Registry&) { return std::make_shared<AnsweringActivity>(allowed); });
+    registry.registerLazySingleton<EntityActivityTabBuilder>([&asked](di::Registry&) {
+      auto builder = std::make_shared<EntityActivityTabBuilder>();
+      builder->make = [&asked](std::function<QString(const Json&)> entityTypeOf) {
+        asked << entityTypeOf(Json{{"id", 3}});
+        dw::RecordTab tab;
+        tab.title = QStringLiteral("سجل النشاط");
+        return tab;
+      };
+      return builder;
+    });
+    OpponentsPage::setRegistryForTesting(&registry);
+    auto page = shownPage();
+    QCoreApplication::processEvents();
+    const auto actions = page->boardConfig().actions;
+    EXPECT_EQ(page->showsActivity(), allowed);
+    EXPECT_EQ(actions->extraTabs.size(), allowed ? 1 : 0);
+    if (allowed) EXPECT_EQ(asked.value(0), QStringLiteral("opponent"));
+    page.reset();
+    OpponentsPage::setRegistryForTesting(nullptr);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
 #include "corvel/features/opponents/presentation/pages/opponent_form_page.h"
@@ -35,6 +37,14 @@ namespace dw = desktop_workspace;
 namespace {
 
 const QString kNotFound = QStringLiteral("الخصم غير موجود");
+
+di::Registry* registryForTesting = nullptr;
+di::Registry& registry() { return registryForTesting ? *registryForTesting : di::Registry::instance(); }
+
+// The activity tab joins only once the activity feature and its tab are registered.
+bool activityAvailable() {
+  return registry().isRegistered<ActivityUseCases>() && registry().isRegistered<EntityActivityTabBuilder>();
+}
 
 Json blankToNull(const QString& text) { return text.isEmpty() ? Json() : json::str(text); }
 
@@ -232,8 +242,8 @@ OpponentsPage::OpponentsPage(bool openForm, std::optional<QString> target, QWidg
     : QWidget(parent),
       openFormAtStart_(openForm),
       target_(std::move(target)),
-      useCases_(di::Registry::instance().get<OpponentsUseCases>()),
-      holder_(di::Registry::instance().create<OpponentsListCubit>()) {
+      useCases_(registry().get<OpponentsUseCases>()),
+      holder_(registry().create<OpponentsListCubit>()) {
   setObjectName(QStringLiteral("opponents-page"));
   rows_ = dw::readyFuture(dw::RowList(std::make_shared<const QList<Json>>()));
   added_.setRedraw([this] {
@@ -405,6 +415,15 @@ std::optional<dw::OfficeRecordActions> OpponentsPage::actions() {
   bundle.archiveWarning = [](const Json&) -> std::optional<QString> {
     return QStringLiteral("يختفي من القوائم والأجندة، ويمكن استرجاعه من «المؤرشفة».");
   };
+  if (showActivity_ && activityAvailable()) {
+    try {
+      const std::shared_ptr<EntityActivityTabBuilder> builder = registry().get<EntityActivityTabBuilder>();
+      if (builder->make) bundle.extraTabs << builder->make([](const Json&) { return QStringLiteral("opponent"); });
+    } catch (...) {
+      // The board goes on without the tab; the failure is reported like any unawaited error.
+      async::reportUncaught(std::current_exception());
+    }
+  }
   return bundle;
 }
 
@@ -449,8 +468,20 @@ void OpponentsPage::showEvent(QShowEvent* event) {
   }
 }
 
+void OpponentsPage::setRegistryForTesting(di::Registry* registry) { registryForTesting = registry; }
+
 void OpponentsPage::startRequests() {
   const QPointer<OpponentsPage> self(this);
+  if (activityAvailable()) {
+    std::shared_ptr<ActivityUseCases> activity = registry().get<ActivityUseCases>();
+    async::runDetached([](QPointer<OpponentsPage> page, std::shared_ptr<ActivityUseCases> asked) -> QCoro::Task<void> {
+      QCoro::Task<bool> answer = asked->canSee();
+      const bool allowed = co_await std::move(answer);
+      if (!allowed || !page || !page->isVisible() || page->showActivity_) co_return;
+      page->showActivity_ = true;
+      page->updateBoard();
+    }(self, std::move(activity)));
+  }
   startsPending_ = 2;
   async::runDetached([](QPointer<OpponentsPage> page) -> QCoro::Task<void> {
     const bool allowed = co_await ArchiveActions::allowed();

@@ -23,6 +23,10 @@ class OfficeRecordsDesign;
 
 namespace corvel {
 
+namespace di {
+class Registry;
+}
+
 class OpponentsListCubit;
 class OpponentsUseCases;
 
@@ -93,6 +97,11 @@ class OpponentsPage : public QWidget {
   void setPermissions(ResourcePermissions rights);
   void setCanArchive(bool allowed);
   const ResourcePermissions& permissions() const { return permissions_; }
+  bool showsActivity() const { return showActivity_; }
+
+  // --- Seam for tests: the registry pages made from now on take their services from (nullptr:
+  // the process's).
+  static void setRegistryForTesting(di::Registry* registry);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -117,6 +126,7 @@ class OpponentsPage : public QWidget {
 
   ResourcePermissions permissions_;
   bool canArchive_ = false;
+  bool showActivity_ = false;
   // The list last turned into rows, compared by identity.
   std::shared_ptr<const QList<OpponentDetailsModel>> lastList_;
   QFuture<desktop_workspace::RowList> rows_;
