@@ -349,6 +349,23 @@ TEST_F(OpponentsPageTest, EscapeAndTheBarrierCloseThePanelAsNotSaved) {
   EXPECT_TRUE(told);
 }
 
+TEST_F(OpponentsPageTest, ASaveUnderWayKeepsThePanelOpenUntilItEnds) {
+  serve(parse(R"([{"id": 3, "name": "سامي"}])"));
+  server_.on("POST", "/api/opponents/3", CannedAnswer::json(200, Json{{"status", true}}, 300));
+  auto page = shownPage(false, mode(ResourcePermissions::kDirect));
+  waitForRows(*page, 1);
+  const size_t loads = listRequests();
+  page->openEdit(Json{{"id", 3}, {"name", "سامي"}});
+  ASSERT_NE(page->formPanel(), nullptr);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(page->formPanel()->findChild<QPushButton*>(QStringLiteral("opponent-form-save")), Qt::LeftButton);
+  QTest::keyClick(page->formPanel(), Qt::Key_Escape);
+  QTest::mouseClick(page->formPanel(), Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_NE(page->formPanel(), nullptr);
+  waitUntil([&] { return page->formPanel() == nullptr; });
+  waitUntil([&] { return listRequests() == loads + 1; });  // saved: the list is read again
+}
+
 class AnsweringActivity final : public ActivityUseCases {
  public:
   explicit AnsweringActivity(bool allowed) : allowed_(allowed) {}

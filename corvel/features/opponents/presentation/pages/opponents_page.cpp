@@ -19,6 +19,7 @@
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
 #include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
+#include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
 #include "corvel/features/opponents/presentation/pages/opponent_form_page.h"
 #include "desktop_workspace/src/contracts/futures.h"
@@ -220,12 +221,13 @@ bool SidePanelOverlay::eventFilter(QObject* watched, QEvent* event) {
 
 void SidePanelOverlay::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (!panel_->geometry().contains(event->position().toPoint())) finish(false);
+  if (panel_->geometry().contains(event->position().toPoint())) return;
+  if (!closable_ || closable_()) finish(false);
 }
 
 void SidePanelOverlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    finish(false);
+    if (!closable_ || closable_()) finish(false);
     return;
   }
   event->accept();  // nothing reaches the page behind
@@ -353,6 +355,9 @@ void OpponentsPage::openForm(const Json& record) {
   });
   const std::optional<qint64> id = rowId(record);
   form->setObjectName(QStringLiteral("opponent-form-") + (id ? QString::number(*id) : QStringLiteral("null")));
+  // A save under way finishes in the panel: closing it then would hide whether it was saved.
+  const QPointer<OpponentFormPage> shown(form);
+  panel_->setClosable([shown] { return !shown || !std::holds_alternative<OpponentFormSaving>(shown->holder().state()); });
   panel_->setContent(form);
 }
 

@@ -45,6 +45,8 @@ class SidePanelOverlay : public QWidget {
   SidePanelOverlay(QWidget* window, const QString& panelName, std::function<void(bool saved)> onClosed);
   QWidget* panel() const { return panel_; }
   void setContent(QWidget* content);
+  // Consulted before Escape or a press on the barrier closes the panel (a save under way).
+  void setClosable(std::function<bool()> closable) { closable_ = std::move(closable); }
   // Once only; the overlay then goes away.
   void finish(bool saved);
 
@@ -60,6 +62,7 @@ class SidePanelOverlay : public QWidget {
 
   QWidget* panel_;
   std::function<void(bool)> onClosed_;
+  std::function<bool()> closable_;
   bool finished_ = false;
 };
 
