@@ -72,9 +72,20 @@ TEST_F(OpponentSaveTest, CreateOnlineSendsTextFieldsAndImagesWithItsKey) {
   AddOpponentModel payload = person();
   payload.phones = {{QStringLiteral("موبايل"), QStringLiteral("0100")}};
   payload.passportImage = userFile(QStringLiteral("passport.png"), "PNGDATA");
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { logged << line; });
   const ApiResult<bool> saved = save(payload);
+  qInstallMessageHandler(before);
   ASSERT_TRUE(saved.isSuccess());
   EXPECT_TRUE(saved.data());
+  // The log says how the write went, never who the opponent is.
+  EXPECT_TRUE(logged.contains(QStringLiteral("Opponent API Response: 2xx ")));
+  for (const QString& line : logged) {
+    EXPECT_FALSE(line.contains(payload.name)) << line.toStdString();
+    EXPECT_FALSE(line.contains(payload.nationalId)) << line.toStdString();
+  }
   const auto sent = server_.requestsTo("/api/opponents");
   ASSERT_EQ(sent.size(), 1u);
   const QByteArray body = sent[0].body;
