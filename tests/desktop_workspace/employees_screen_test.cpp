@@ -430,8 +430,9 @@ TEST_F(EmployeesScreenTest, BreakpointsFollowTheWidth) {
     bool side;
   };
   for (const Case& c : {Case{639, true, false}, Case{640, false, false}, Case{899, false, false}, Case{900, false, true}}) {
-    screen->setGeometry(0, 0, c.width, 800);
+    screen->setGeometry(0, 0, c.width + 40, 800);  // the page's margins take 40
     settle();
+    ASSERT_EQ(screen->findChild<QWidget*>("employees-header")->width(), c.width);
     EXPECT_EQ(screen->property("headerStacked").toBool(), c.stacked) << c.width;
     EXPECT_EQ(screen->property("sideBySide").toBool(), c.side) << c.width;
   }

@@ -73,6 +73,16 @@ QString amountText(const Json& value) {
 
 }  // namespace
 
+void styleChoice(QPushButton* button) {
+  button->setCheckable(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(QStringLiteral(
+      "QPushButton { background: transparent; color: #344D70; border: 1px solid #D5DCE6; border-radius: 9px; "
+      "padding: 8px 14px; font-weight: 600; }"
+      "QPushButton:checked { background: #1F344D70; border: 1px solid #344D70; }"
+      "QPushButton:hover { background: #0F344D70; }"));
+}
+
 bool validTransactionAmount(const QString& text) {
   bool ok = false;
   const double amount = text.trimmed().toDouble(&ok);
@@ -133,8 +143,8 @@ TransactionDialog::TransactionDialog(const std::optional<Json>& transaction, QWi
   types_->setExclusive(true);
   int index = 0;
   for (const QString& choice : {QString::fromUtf16(kCustody), QString::fromUtf16(kExpense)}) {
-    auto* segment = button(choice, QStringLiteral("transaction-type-") + choice, "segment");
-    segment->setCheckable(true);
+    auto* segment = button(choice, QStringLiteral("transaction-type-") + choice);
+    styleChoice(segment);
     segment->setChecked(choice == type);
     types_->addButton(segment, index++);
     segments->addWidget(segment);

@@ -21,6 +21,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QListView;
 class QStackedWidget;
 class QStandardItemModel;
@@ -91,6 +92,9 @@ inline constexpr MaterialIcon add{0xe145};
 inline constexpr MaterialIcon calendar{0xe935};
 inline constexpr MaterialIcon accountBalance{0xe84f};
 }  // namespace employee_icons
+
+// A segment or chip of a single choice: outlined, tinted navy while checked.
+void styleChoice(QPushButton* button);
 
 // The label of the confirmation button when none is given.
 inline constexpr char16_t kConfirmLabel[] = u"تأكيد";

@@ -112,8 +112,7 @@ EmployeeFormDesign::EmployeeFormDesign(EmployeeFormConfig config, const Metrics&
                                           std::tuple{kLawyerKind, QStringLiteral("محامٍ مساعد"), icons::balance}}) {
     auto* segment = new QPushButton(iconOf(icon, QColor::fromRgba(tokens::navy), 18), text);
     segment->setObjectName(QStringLiteral("employee-kind-") + value);
-    segment->setProperty("variant", QStringLiteral("segment"));
-    segment->setCheckable(true);
+    styleChoice(segment);
     const QString chosen = value;
     connect(segment, &QPushButton::clicked, this, [this, chosen] { chooseKind(chosen); });
     kinds_[value] = segment;

@@ -270,8 +270,9 @@ QWidget* EmployeePermissionsPanel::categoryBlock(const Category& category) {
   header->setObjectName(QStringLiteral("permission-category-") + category.id);
   header->setFlat(true);
   header->setCursor(Qt::PointingHandCursor);
-  header->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; text-align: right; }")
-                            .arg(panelCss(tokensFor(this).divider)));
+  header->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 10px; }"
+                                       "QPushButton:hover { background: %2; }")
+                            .arg(panelCss(tokensFor(this).divider), panelCss(category.color, 6)));
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(metrics_.px(10), metrics_.px(8), metrics_.px(10), metrics_.px(8));
   auto* icon = iconLabel(category.icon, category.color, metrics_.px(18));
@@ -334,8 +335,7 @@ QWidget* EmployeePermissionsPanel::manualDetails(const Category& category) {
   for (int choice = 0; choice < 2; ++choice) {
     auto* segment = new QPushButton(choice == 0 ? category.allScope : category.assignedScope);
     segment->setObjectName(QStringLiteral("permission-") + id + QStringLiteral("-scope-") + QString::number(choice));
-    segment->setProperty("variant", QStringLiteral("segment"));
-    segment->setCheckable(true);
+    styleChoice(segment);
     segment->setChecked((choice == 1) == only);
     connect(segment, &QPushButton::clicked, this, [this, id, choice] {
       assignedOnly_[id] = choice == 1;

@@ -248,6 +248,7 @@ EmployeesDesign::EmployeesDesign(EmployeesConfig config, const Metrics& metrics,
   column->setSpacing(metrics_.px(18));
 
   header_ = new QWidget;
+  header_->setObjectName(QStringLiteral("employees-header"));
   headerLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, header_);
   headerLayout_->setContentsMargins(0, 0, 0, 0);
   headerLayout_->setSpacing(metrics_.px(12));
@@ -274,9 +275,11 @@ EmployeesDesign::EmployeesDesign(EmployeesConfig config, const Metrics& metrics,
   headerLayout_->addWidget(titleBox, 1);
   headerLayout_->addWidget(search_);
   headerLayout_->addWidget(add_);
+  header_->installEventFilter(this);
   column->addWidget(header_);
 
   auto* body = new QWidget;
+  body->installEventFilter(this);
   bodyLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, body);
   bodyLayout_->setContentsMargins(0, 0, 0, 0);
   bodyLayout_->setSpacing(metrics_.px(18));
@@ -587,11 +590,11 @@ QWidget* EmployeesDesign::detailOf(const Json& detail) {
   for (int i = 0; i < 4; ++i) {
     auto* chip = new QPushButton(iconOf(tabs[i].second, QColor::fromRgba(kNavy), metrics_.px(16)), tabs[i].first);
     chip->setObjectName(QStringLiteral("employee-tab-") + QString::number(i));
-    chip->setProperty("variant", QStringLiteral("chip"));
-    chip->setCheckable(true);
+    styleChoice(chip);
     chip->setChecked(i == tab_);
     chip->setCursor(Qt::PointingHandCursor);
-    connect(chip, &QPushButton::clicked, this, [this, i] {
+    connect(chip, &QPushButton::clicked, this, [this, i, chip] {
+      chip->setChecked(true);  // the open tab stays marked when tapped again
       tab_ = qBound(0, i, 3);
       rememberSelection();
       updateDetail(false);
@@ -955,8 +958,8 @@ void EmployeesDesign::snack(const QString& value, bool success) {
 // --- Layout -----------------------------------------------------------------------------------------
 
 void EmployeesDesign::arrange() {
-  const double width = metrics_.designWidth(this->width());
-  const bool stacked = width < 640;
+  // Each row chooses by its own width: the header by the header's, the body by the body's.
+  const bool stacked = metrics_.designWidth(header_->width()) < 640;
   headerLayout_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   if (stacked) {
     search_->setMinimumWidth(0);
@@ -964,7 +967,7 @@ void EmployeesDesign::arrange() {
   } else {
     search_->setFixedWidth(metrics_.px(240));
   }
-  const bool side = width >= 900;
+  const bool side = metrics_.designWidth(bodyLayout_->parentWidget()->width()) >= 900;
   bodyLayout_->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   if (side) {
     listArea_->setFixedWidth(metrics_.px(360));
@@ -978,10 +981,7 @@ void EmployeesDesign::arrange() {
   setProperty("sideBySide", side);
 }
 
-void EmployeesDesign::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  arrange();
-}
+void EmployeesDesign::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 bool EmployeesDesign::event(QEvent* event) {
   const bool handled = QWidget::event(event);
@@ -991,6 +991,7 @@ bool EmployeesDesign::event(QEvent* event) {
 
 bool EmployeesDesign::eventFilter(QObject* watched, QEvent* event) {
   // The information grid follows the detail's own width.
+  if (event->type() == QEvent::Resize && watched != detailArea_) arrange();
   if (watched == detailArea_ && event->type() == QEvent::Resize && rows_) updateDetail(false);
   return QWidget::eventFilter(watched, event);
 }
