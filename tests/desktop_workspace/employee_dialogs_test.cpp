@@ -555,6 +555,19 @@ TEST_F(PermissionsPanelTest, UnsavedSwitchesSurviveEverythingButANewDetail) {
   EXPECT_EQ(panel->expanded(), std::optional<QString>(QStringLiteral("cases")));
 }
 
+TEST_F(PermissionsPanelTest, LevelCardsStandSideBySideFrom520Wide) {
+  auto* panel = make(Json());
+  layout->removeWidget(panel);
+  for (const auto& [width, side] : {std::pair{519, false}, std::pair{520, true}, std::pair{519, false}}) {
+    panel->setGeometry(0, 0, width, 900);
+    settle();
+    EXPECT_EQ(panel->property("levelsSideBySide").toBool(), side) << width;
+    const QRect manual = find(QStringLiteral("access-level-manual"))->geometry();
+    const QRect manager = find(QStringLiteral("access-level-officeManager"))->geometry();
+    EXPECT_EQ(manual.top() == manager.top(), side) << width;
+  }
+}
+
 TEST_F(PermissionsPanelTest, ThePreviewSwitchesLevelsAtOnceAndOffersNoSaving) {
   auto* panel = make(Json(), false);
   EXPECT_NE(find(QStringLiteral("permissions-preview-note")), nullptr);

@@ -267,4 +267,22 @@ TEST_F(EmployeeFormTest, ThePreviewReviewsWithoutSavingAndOffersNoUpload) {
   EXPECT_EQ(navigated, QStringList{"employees"});
 }
 
+TEST_F(EmployeeFormTest, TheActionBarPutsItsButtonsBesideTheTextsFrom680Wide) {
+  show(connected());
+  layout->removeWidget(form);
+  form->setGeometry(0, 0, 900, 1200);
+  settle();
+  auto* bar = form->findChild<QWidget*>("employee-form-bar-content");
+  const int margins = form->width() - bar->width();
+  for (const auto& [width, wide] : {std::pair{679, false}, std::pair{680, true}}) {
+    form->setGeometry(0, 0, width + margins, 1200);
+    settle();
+    ASSERT_EQ(bar->width(), width);
+    EXPECT_EQ(form->property("barWide").toBool(), wide) << width;
+    const QRect save = find("employee-form-save")->geometry();
+    const QRect note = find("employee-form-note")->geometry();
+    EXPECT_EQ(save.top() < note.bottom(), wide) << width;
+  }
+}
+
 }  // namespace employee_form_test

@@ -309,10 +309,12 @@ TEST_F(EmployeesScreenTest, SavedCopyThenLiveAndNoSecondCallOnAKeystrokeOrTabSwi
   EXPECT_EQ(textOf("employee-field-address-value"), "live street");
   EXPECT_EQ(textOf("employee-field-email-value"), "a@b.c");
 
+  QPointer<QWidget> view = find("employee-detail-view");
   search("a");
+  search("");
+  EXPECT_EQ(find("employee-detail-view"), view.data());  // a keystroke does not rebuild the detail
   click("employee-tab-2");
   click("employee-tab-0");
-  search("");
   EXPECT_EQ(host.count("details"), 1);
   EXPECT_EQ(host.count("saved"), 1);
 

@@ -239,6 +239,8 @@ EmployeeFormDesign::EmployeeFormDesign(EmployeeFormConfig config, const Metrics&
   barLayout_->addLayout(buttons);
   auto* barSurface = new Surface(bar, std::nullopt, QColor::fromRgba(0xFFF1F4F8), metrics_);
   barSurface->setObjectName(QStringLiteral("employee-form-bar"));
+  bar->setObjectName(QStringLiteral("employee-form-bar-content"));
+  bar->installEventFilter(this);
   column->addWidget(barSurface);
   column->addStretch();
 
@@ -409,9 +411,16 @@ void EmployeeFormDesign::refreshBar() {
   for (QPushButton* tile : tiles_) tile->setEnabled(!busy_);
 }
 
+bool EmployeeFormDesign::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("employee-form-bar-content")) arrange();
+  return QWidget::eventFilter(watched, event);
+}
+
 void EmployeeFormDesign::arrange() {
-  auto* bar = findChild<QWidget*>(QStringLiteral("employee-form-bar"));
+  // The bar chooses by its own width, the texts' and the buttons' together.
+  auto* bar = findChild<QWidget*>(QStringLiteral("employee-form-bar-content"));
   const bool wide = bar && metrics_.designWidth(bar->width()) >= 680;
+  if (wide == property("barWide").toBool() && property("barWide").isValid()) return refreshTiles();
   barLayout_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   setProperty("barWide", wide);
   refreshTiles();

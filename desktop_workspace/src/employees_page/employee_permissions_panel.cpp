@@ -181,8 +181,9 @@ void EmployeePermissionsPanel::rebuild() {
   auto* levelsColumn = new QVBoxLayout(levels);
   levelsColumn->setContentsMargins(0, 0, 0, 0);
   levelsColumn->addWidget(new SectionHeading(QStringLiteral("مستوى الوصول"), {}, nullptr, metrics_));
-  const bool sideBySide = metrics_.designWidth(width()) >= 520;
-  QBoxLayout* cards = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
+  sideBySide_ = metrics_.designWidth(width()) >= 520;
+  setProperty("levelsSideBySide", sideBySide_);
+  QBoxLayout* cards = sideBySide_ ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
   cards->setSpacing(metrics_.px(12));
   cards->addWidget(levelCard(Level::manual), 1);
   cards->addWidget(levelCard(Level::officeManager), 1);
@@ -439,6 +440,11 @@ QWidget* EmployeePermissionsPanel::worksheetRow() {
   row->addLayout(texts, 1);
   row->addWidget(iconLabel(icons::lock, employee_colors::grey, metrics_.px(18)));
   return line;
+}
+
+void EmployeePermissionsPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if ((metrics_.designWidth(width()) >= 520) != sideBySide_) rebuild();
 }
 
 // --- Actions ---------------------------------------------------------------------------------------

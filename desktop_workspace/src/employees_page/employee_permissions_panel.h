@@ -38,6 +38,9 @@ class EmployeePermissionsPanel : public QWidget {
   QString countText(const QString& category) const;
   QList<Json> assigned(const QString& category) const { return assigned_.value(category); }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   struct Category;
   static const QList<Category>& categories();
@@ -72,6 +75,7 @@ class EmployeePermissionsPanel : public QWidget {
   QHash<QString, QList<Json>> assigned_;
   std::optional<QString> expanded_;
   bool busy_ = false;
+  bool sideBySide_ = false;  // the level cards, from 520 wide
 
   QVBoxLayout* layout_;
   QWidget* content_ = nullptr;
