@@ -78,7 +78,7 @@ void styleChoice(QPushButton* button) {
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(QStringLiteral(
       "QPushButton { background: transparent; color: #344D70; border: 1px solid #D5DCE6; border-radius: 9px; "
-      "padding: 8px 14px; font-weight: 600; }"
+      "padding: 8px 14px; font-weight: 600; text-align: center; }"
       "QPushButton:checked { background: #1F344D70; border: 1px solid #344D70; }"
       "QPushButton:hover { background: #0F344D70; }"));
 }
