@@ -394,6 +394,9 @@ TEST_F(HomePageTest, TheCalendarShowsCountsOnceLoadedAndTheDayCountFollowsTheDay
   EXPECT_EQ(page->selected(), QDate(2026, 2, 2));
   EXPECT_TRUE(second->isSelectedDay());
   EXPECT_FALSE(first->isSelectedDay());
+  // The fill moves over in paint only: it has just begun to come in and to go out.
+  EXPECT_LT(second->fill(), 1.0);
+  EXPECT_GT(first->fill(), 0.0);
 
   // The years come from the clock, whatever month is shown.
   page->jumpTo(2001, 5);
@@ -407,6 +410,14 @@ TEST_F(HomePageTest, TheCalendarShowsCountsOnceLoadedAndTheDayCountFollowsTheDay
   EXPECT_EQ(page->month(), QDate(2022, 5, 1));
   calendar->monthPicker()->menu()->actions().at(11)->trigger();
   EXPECT_EQ(page->month(), QDate(2022, 12, 1));
+  // Another month's cells take their fill at once, and the menus check what is shown.
+  EXPECT_EQ(find<dw::CalendarCell>("calendar-2022-12-01")->fill(), 1.0);
+  EXPECT_EQ(find<dw::CalendarCell>("calendar-2022-12-02")->fill(), 0.0);
+  QStringList checked;
+  for (QMenu* menu : {calendar->monthPicker()->menu(), calendar->yearPicker()->menu()})
+    for (QAction* action : menu->actions())
+      if (action->isChecked()) checked << action->text();
+  EXPECT_EQ(checked, (QStringList{QStringLiteral("ديسمبر"), QStringLiteral("2022")}));
 }
 
 TEST_F(HomePageTest, AFailedMonthShowsItsPanelInPlaceOfTheGrid) {
@@ -547,7 +558,7 @@ TEST_F(HomePageTest, TheArrangementFollowsTheWidthInDesignUnits) {
     page->setLayoutDirection(Qt::RightToLeft);
     resizeToUnits(page.get(), c.units, c.scale);
     EXPECT_EQ(page->sideBySide(), c.sideBySide);
-    QWidget* calendar = find("home-calendar");
+    QWidget* calendar = find("home-calendar-card");
     QWidget* day = find("home-day-area");
     const QRect calendarAt(calendar->mapTo(page.get(), QPoint()), calendar->size());
     const QRect dayAt(day->mapTo(page.get(), QPoint()), day->size());
@@ -703,6 +714,19 @@ TEST_F(DayBlockTest, CardsFlowInTwoColumnsFrom720AndOneBelow) {
   QWidget* last = block->findChild<QWidget*>(QStringLiteral("task-card-3"));
   EXPECT_EQ(last->width(), first->width());
   EXPECT_LT(last->width(), 420);
+
+  // At half scale the breakpoint is 360 pixels: 720 design units.
+  dw::Metrics half;
+  half.scale = 0.5;
+  dw::DayBlock scaled(dw::DayBlockActions{}, half);
+  const dw::DaySnapshot day = homeDay({homeEntry("1", dw::TaskKind::session), homeEntry("2", dw::TaskKind::session)});
+  scaled.present(QDate(2026, 1, 14), &day, 1, std::nullopt);
+  scaled.show();
+  for (int width : {360, 359}) {
+    scaled.resize(width, 900);
+    settleLayouts();
+    EXPECT_EQ(scaled.columns(), width == 360 ? 2 : 1) << width;
+  }
 }
 
 TEST_F(DayBlockTest, LoadingShowsZeroChipsAndTheErrorPanelWins) {

@@ -118,7 +118,8 @@ QString statusText(bool done) { return done ? QStringLiteral("مكتملة") : Q
 
 }  // namespace
 
-DayBlock::DayBlock(DayBlockActions actions, QWidget* parent) : QWidget(parent), actions_(std::move(actions)) {
+DayBlock::DayBlock(DayBlockActions actions, const Metrics& metrics, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)), metrics_(metrics) {
   setObjectName(QStringLiteral("home-day"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -291,7 +292,7 @@ std::vector<DayBlock::Placed> DayBlock::placed() const {
 
 void DayBlock::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int columns = event->size().width() >= 720 ? 2 : 1;
+  const int columns = metrics_.designWidth(event->size().width()) >= 720 ? 2 : 1;
   if (columns == columns_) return;
   columns_ = columns;
   if (loaded_ && !error_) reflow();

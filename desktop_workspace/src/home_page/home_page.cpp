@@ -106,7 +106,7 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   calendar.now = [self] { return self ? self->now() : QDateTime::currentDateTime(); };
   calendar_ = new MonthCalendar(std::move(calendar));
   calendarCard_ = new Surface(calendar_);
-  calendarCard_->setObjectName(QStringLiteral("home-calendar"));
+  calendarCard_->setObjectName(QStringLiteral("home-calendar-card"));
 
   if (home) {
     overdue_ = new OverdueCard(
@@ -148,7 +148,7 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   actions.retry = [self] {
     if (self) self->loadDay();
   };
-  dayBlock_ = new DayBlock(std::move(actions));
+  dayBlock_ = new DayBlock(std::move(actions), m);
   dayArea_->addWidget(new Surface(dayBlock_));
   arrange();
 

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/contracts/readers.h"
@@ -22,9 +23,28 @@ CalendarCell::CalendarCell(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
   setMinimumHeight(43);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  fillAnimation_ = new QVariantAnimation(this);
+  fillAnimation_->setDuration(200);
+  connect(fillAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    fill_ = value.toReal();
+    update();
+  });
 }
 
 void CalendarCell::setDay(const QDate& date, bool selected, std::optional<qint64> count) {
+  // A reused cell that now shows another date takes its fill at once; the same date fades.
+  const bool sameDate = date == date_;
+  if (selected != selected_ || !sameDate) {
+    fillAnimation_->stop();
+    const qreal target = selected ? 1.0 : 0.0;
+    if (sameDate && isVisible()) {
+      fillAnimation_->setStartValue(fill_);
+      fillAnimation_->setEndValue(target);
+      fillAnimation_->start();
+    } else {
+      fill_ = target;
+    }
+  }
   date_ = date;
   selected_ = selected;
   count_ = count;
@@ -41,10 +61,10 @@ void CalendarCell::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-  if (selected_) {
+  if (fill_ > 0) {
     QPainterPath path;
     path.addRoundedRect(box, 10, 10);
-    painter.fillPath(path, rgba(tokens::navy));
+    painter.fillPath(path, withOpacity(tokens::navy, fill_));
   }
   QFont number = font();
   number.setBold(selected_);
@@ -89,7 +109,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   column->setSpacing(10);
   auto* today = new QPushButton(QStringLiteral("اليوم"));
   today->setObjectName(QStringLiteral("calendar-today"));
-  today->setFlat(true);
+  today->setProperty("variant", QStringLiteral("text"));
   connect(today, &QPushButton::clicked, this, [this] {
     if (actions_.today) actions_.today();
   });
@@ -113,7 +133,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   for (int m = 1; m <= 12; ++m)
     monthPicker_->menu()->addAction(home::monthName(m), this, [this, m] {
       if (actions_.jumpTo) actions_.jumpTo(month_.year(), m);
-    });
+    })->setCheckable(true);
   yearPicker_ = chooser(QStringLiteral("calendar-year-picker"), QStringLiteral("اختيار السنة"));
   nav->addWidget(monthPicker_);
   nav->addWidget(yearPicker_);
@@ -185,7 +205,7 @@ void MonthCalendar::fillYears() {
   for (int y = current - 6; y <= current + 4; ++y)
     menu->addAction(QString::number(y), this, [this, y] {
       if (actions_.jumpTo) actions_.jumpTo(y, month_.month());
-    });
+    })->setCheckable(true);
 }
 
 void MonthCalendar::present(const QDate& month, const QDate& selected, const MonthSnapshot* counts,
@@ -194,6 +214,10 @@ void MonthCalendar::present(const QDate& month, const QDate& selected, const Mon
   monthPicker_->setText(home::monthName(month.month()));
   yearPicker_->setText(QString::number(month.year()));
   fillYears();
+  // The shown month and year stand checked in their menus.
+  const QList<QAction*> months = monthPicker_->menu()->actions();
+  for (int i = 0; i < months.size(); ++i) months[i]->setChecked(i + 1 == month.month());
+  for (QAction* year : yearPicker_->menu()->actions()) year->setChecked(year->text() == QString::number(month.year()));
   rows_ = home::calendarRows(month);
   for (int i = 0; i < 42; ++i) {
     CalendarCell* cell = cells_[std::size_t(i)];
