@@ -554,6 +554,8 @@ TEST_F(HomePageTest, TheArrangementFollowsTheWidthInDesignUnits) {
     dw::HomePageConfig config = this->config();
     config.servesAgenda = c.agenda;
     config.metrics.scale = c.scale;
+    config.prepareWorksheet = [](const QDate&) {};
+    config.openWorksheet = [](const QDate&) {};
     open(std::move(config));
     page->setLayoutDirection(Qt::RightToLeft);
     resizeToUnits(page.get(), c.units, c.scale);
@@ -562,6 +564,10 @@ TEST_F(HomePageTest, TheArrangementFollowsTheWidthInDesignUnits) {
     QWidget* day = find("home-day-area");
     const QRect calendarAt(calendar->mapTo(page.get(), QPoint()), calendar->size());
     const QRect dayAt(day->mapTo(page.get(), QPoint()), day->size());
+    // Flowing tiles get the height their width asks for; stacked ones the calendar's.
+    auto* tiles = find<dw::WorksheetTiles>("home-worksheet-tiles");
+    if (tiles->form() == dw::WorksheetTiles::Form::stacked) EXPECT_EQ(tiles->height(), calendar->height());
+    else EXPECT_EQ(tiles->height(), tiles->heightForWidth(tiles->width()));
     if (c.agenda) {
       // Side by side, the calendar stands at the right of the day; stacked, above it.
       if (c.sideBySide) EXPECT_GT(calendarAt.left(), dayAt.right());

@@ -134,13 +134,14 @@ DayBlock::DayBlock(DayBlockActions actions, const Metrics& metrics, QWidget* par
 
   auto* chips = new QWidget;
   // Eight chips wrap onto as many rows as the width needs.
-  auto* chipRow = new ColumnGridLayout([](int width) { return qMax(1, width / 190); }, 8, 8, chips);
+  auto* chipRow = new ColumnGridLayout([](int width) { return qMax(1, width / 130); }, 8, 8, chips);
   chipRow->setContentsMargins(0, 0, 0, 0);
   auto chip = [&](const QString& name, std::function<void()> choose) {
     auto* button = new QPushButton;
     button->setObjectName(name);
     button->setCheckable(true);
     button->setAutoExclusive(false);
+    button->setProperty("variant", QStringLiteral("chip"));
     connect(button, &QPushButton::clicked, this, [button, choose = std::move(choose)] {
       button->setChecked(true);  // choosing the selected chip keeps it selected
       choose();

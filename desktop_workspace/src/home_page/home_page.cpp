@@ -44,6 +44,7 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   auto* body = new QWidget;
   body_ = new QVBoxLayout(body);
   body_->setContentsMargins(m.px(26), m.px(26), m.px(26), m.px(26));
+  body_->addStretch();
   scroll_->setWidget(body);
   scroll_->viewport()->installEventFilter(this);
   outer->addWidget(scroll_);
@@ -360,7 +361,7 @@ void HomePage::arrange() {
   sideBySide_ = int(wide);
   QWidget* previous = arrangement_;
   arrangement_ = config_.servesAgenda ? agendaArrangement(wide) : homeArrangement(wide);
-  body_->addWidget(arrangement_);
+  body_->insertWidget(0, arrangement_);
   // A move to another parent hides a widget, and the layouts show it again only later, or not at
   // all while the page itself is being shown.
   for (QWidget* part : {topLine_, hero_, banner_, calendarCard_, overdueCard_, static_cast<QWidget*>(news_), aiTile_,

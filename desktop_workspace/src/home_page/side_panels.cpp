@@ -138,7 +138,8 @@ WorksheetTiles::WorksheetTiles(bool canPrepare, bool canView, Form form,
                                QWidget* parent)
     : QWidget(parent), form_(form), metrics_(metrics) {
   setObjectName(QStringLiteral("home-worksheet-tiles"));
-  QSizePolicy policy(QSizePolicy::Preferred, form == Form::stacked ? QSizePolicy::Ignored : QSizePolicy::Fixed);
+  // Not Fixed: a fixed policy caps the height at the size hint, whatever the width asks for.
+  QSizePolicy policy(QSizePolicy::Preferred, form == Form::stacked ? QSizePolicy::Ignored : QSizePolicy::Preferred);
   policy.setHeightForWidth(form != Form::stacked);
   setSizePolicy(policy);
   auto tile = [&](const QString& id, const QString& title, const QString& description, const QString& action,
