@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
+#include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 
@@ -134,7 +135,7 @@ DayBlock::DayBlock(DayBlockActions actions, const Metrics& metrics, QWidget* par
 
   auto* chips = new QWidget;
   // Eight chips wrap onto as many rows as the width needs.
-  auto* chipRow = new ColumnGridLayout([](int width) { return qMax(1, width / 130); }, 8, 8, chips);
+  auto* chipRow = new FlowLayout(8, 8, chips);
   chipRow->setContentsMargins(0, 0, 0, 0);
   auto chip = [&](const QString& name, std::function<void()> choose) {
     auto* button = new QPushButton;
