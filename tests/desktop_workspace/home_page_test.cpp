@@ -639,6 +639,28 @@ TEST_F(HomePageTest, AWidePageWithTheBannerPairsItWithTheHeaderAtOneHeight) {
   EXPECT_LT(hero->mapTo(page.get(), QPoint()).y(), banner->mapTo(page.get(), QPoint()).y());
 }
 
+TEST_F(HomePageTest, ARebuiltFrameGivesAndTakesTheBannerTheAiTileAndTheTiles) {
+  open();
+  EXPECT_EQ(find("home-digital-egypt"), nullptr);
+  EXPECT_EQ(find("prepare-worksheet"), nullptr);
+  dw::HomePageConfig more = config();
+  allow(more, {QStringLiteral("documents"), QStringLiteral("analysis")});
+  more.prepareWorksheet = [](const QDate&) {};
+  page->update(std::move(more));
+  settleLayouts();
+  for (const char* present : {"home-digital-egypt", "home-ai-tools", "prepare-worksheet", "home-header-pair"})
+    EXPECT_TRUE(find(QString::fromLatin1(present)) && find(QString::fromLatin1(present))->isVisibleTo(page.get()))
+        << present;
+  QTest::mouseClick(find<QAbstractButton>("home-ai-tools"), Qt::LeftButton);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("analysis")});
+
+  page->update(config());
+  settleLayouts();
+  for (const char* absent : {"home-digital-egypt", "home-ai-tools", "prepare-worksheet", "home-header-pair"})
+    EXPECT_EQ(find(QString::fromLatin1(absent)), nullptr) << absent;
+  EXPECT_TRUE(find("home-hero")->isVisibleTo(page.get()));
+}
+
 TEST_F(HomePageTest, BannerAndAiToolsShowOnlyWithTheirActionsAndNeverInTheAgenda) {
   dw::HomePageConfig c = config();
   allow(c, {QStringLiteral("documents"), QStringLiteral("analysis")});

@@ -63,14 +63,6 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
     hero_ = new PageHero(QStringLiteral("إدارة أسهل.. وتركيز على الأهم"),
                          QStringLiteral("مواعيدك وأعمالك ومكتبتك القانونية، في مساحة واحدة."),
                          QStringLiteral("مرحبًا بك في كورفيل"), library, m);
-    if (config_.shortcuts.value(QStringLiteral("documents"))) {
-      banner_ = new PortalBanner(
-          [self] {
-            if (!self) return;
-            if (auto open = self->config_.shortcuts.value(QStringLiteral("documents"))) open();
-          },
-          m);
-    }
   } else {
     topLine_ = new QWidget;
     auto* line = new QHBoxLayout(topLine_);
@@ -125,14 +117,6 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
           if (self && self->config_.openNews) self->config_.openNews();
         },
         600);
-    if (config_.shortcuts.value(QStringLiteral("analysis"))) {
-      aiTile_ = aiToolsTile(
-          [self] {
-            if (!self) return;
-            if (auto open = self->config_.shortcuts.value(QStringLiteral("analysis"))) open();
-          },
-          m);
-    }
   }
 
   dayCard_ = new QWidget;
@@ -168,10 +152,16 @@ QLineEdit* HomePage::searchField() const { return dayBlock_->search()->input(); 
 
 void HomePage::update(HomePageConfig config) {
   RevisionCounter* counter = config.revision;
+  // Read once: the opening sheet and day, the mode and the sizes the page was built with.
   config.initialSheet = config_.initialSheet;
   config.initialDate = config_.initialDate;
+  config.servesAgenda = config_.servesAgenda;
+  config.metrics = config_.metrics;
   config_ = std::move(config);
   listen(counter);
+  // The tiles, the banner and the AI tile follow the new callbacks at once.
+  sideBySide_ = -1;
+  arrange();
 }
 
 void HomePage::listen(RevisionCounter* counter) {
@@ -359,6 +349,7 @@ void HomePage::arrange() {
   const bool wide = config_.servesAgenda ? home::agendaSideBySide(units_) : home::homeIsWide(units_);
   if (int(wide) == sideBySide_) return;
   sideBySide_ = int(wide);
+  if (!config_.servesAgenda) followActions();
   QWidget* previous = arrangement_;
   arrangement_ = config_.servesAgenda ? agendaArrangement(wide) : homeArrangement(wide);
   body_->insertWidget(0, arrangement_);
@@ -371,6 +362,30 @@ void HomePage::arrange() {
   // The lasting parts moved into the new arrangement; what stays behind is the old frame and tiles.
   delete previous;
   if (tiles_) tiles_->present(selected_, now().date());
+}
+
+void HomePage::followActions() {
+  // The banner and the AI tile stand only while their actions exist; a rebuilt frame may have
+  // given or taken them.
+  QPointer<HomePage> self(this);
+  auto opener = [self](const char* id) {
+    return [self, id] {
+      if (!self) return;
+      if (auto open = self->config_.shortcuts.value(QString::fromLatin1(id))) open();
+    };
+  };
+  const bool documents = bool(config_.shortcuts.value(QStringLiteral("documents")));
+  if (documents && !banner_) banner_ = new PortalBanner(opener("documents"), config_.metrics);
+  if (!documents && banner_) {
+    delete banner_;
+    banner_ = nullptr;
+  }
+  const bool analysis = bool(config_.shortcuts.value(QStringLiteral("analysis")));
+  if (analysis && !aiTile_) aiTile_ = aiToolsTile(opener("analysis"), config_.metrics);
+  if (!analysis && aiTile_) {
+    delete aiTile_;
+    aiTile_ = nullptr;
+  }
 }
 
 WorksheetTiles* HomePage::makeTiles(int form) {

@@ -108,6 +108,7 @@ class HomePage : public QWidget {
   void rebuild();
   void showSheet();
   void arrange();
+  void followActions();
   QWidget* homeArrangement(bool wide);
   QWidget* agendaArrangement(bool wide);
   WorksheetTiles* makeTiles(int form);
