@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/design/clamped_label.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -147,6 +148,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
     auto* label = new QLabel(QString::fromUtf8(names[i]));
     label->setAlignment(Qt::AlignCenter);
     label->setObjectName(QStringLiteral("calendar-weekday"));
+    label->setProperty("textStyle", QStringLiteral("smallBody"));
     weekdays->addWidget(label, 0, i);
     weekdays->setColumnStretch(i, 1);
   }
@@ -191,7 +193,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   gold.setColor(QPalette::WindowText, rgba(tokens::gold));
   count_->setPalette(gold);
   footer->addWidget(count_);
-  auto* caption = new QLabel(QStringLiteral("عدد الأعمال المسجلة في اليوم"));
+  auto* caption = new ClampedLabel(QStringLiteral("عدد الأعمال المسجلة في اليوم"), 1);
   footer->addWidget(caption);
   footer->addStretch(1);
   column->addLayout(footer);

@@ -112,7 +112,7 @@ OverdueCard::OverdueCard(std::function<std::function<void()>(const QString& id)>
     count->setProperty("textStyle", QStringLiteral("largeTitle"));
     row->addWidget(count);
     auto* label = new ClampedLabel(QString::fromUtf8(kind.label), 1);
-    row->addWidget(label, 1);
+    row->addWidget(label, 1, Qt::AlignVCenter);
     row->addWidget(arrow(withOpacity(color, 0.5), metrics.px(18)));
     const QString id = QString::fromUtf8(kind.action);
     // Looked up at the tap: a card whose screen the account may not open does nothing.
