@@ -106,10 +106,6 @@ int main(int argc, char** argv) {
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(600, &window, [&window, snapshot] {
       window.grab().save(snapshot);
-      if (qEnvironmentVariableIsSet("HOME_PREVIEW_DEBUG"))
-        for (const char* id : {"home-worksheet-tiles", "prepare-worksheet", "view-worksheet", "home-calendar-card"})
-          for (QWidget* w : window.findChildren<QWidget*>(QString::fromLatin1(id)))
-            qDebug() << id << w->geometry() << w->isVisible() << w->parentWidget()->geometry();
       QApplication::quit();
     });
   }
