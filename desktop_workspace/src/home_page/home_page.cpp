@@ -321,7 +321,7 @@ void HomePage::showSheet() {
   column->setContentsMargins(0, 0, 0, 0);
   auto* back = new QPushButton(QStringLiteral("رجوع لأعمال اليوم"));
   back->setObjectName(QStringLiteral("home-sheet-close"));
-  back->setFlat(true);
+  back->setProperty("variant", QStringLiteral("text"));
   connect(back, &QPushButton::clicked, this, [this] { setSheet(std::nullopt); });
   column->addWidget(back, 0, Qt::AlignLeading);
   QPointer<HomePage> self(this);
