@@ -121,14 +121,15 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setToolTip(tip);
-    button->setIcon(iconOf(icon, rgba(tokens::navy), 20));
+    button->setProperty("arrowIcon", uint(icon.codepoint));
     connect(button, &QToolButton::clicked, this, [this, delta] {
       if (actions_.changeMonth) actions_.changeMonth(delta);
     });
     return button;
   };
   // Right to left: the previous month sits at the start (right), pointing right.
-  nav->addWidget(arrow(QStringLiteral("calendar-previous"), QStringLiteral("الشهر السابق"), icons::arrowForward, -1));
+  previous_ = arrow(QStringLiteral("calendar-previous"), QStringLiteral("الشهر السابق"), icons::arrowForward, -1);
+  nav->addWidget(previous_);
   nav->addStretch(1);
   monthPicker_ = chooser(QStringLiteral("calendar-month-picker"), QStringLiteral("اختيار الشهر"));
   for (int m = 1; m <= 12; ++m)
@@ -139,7 +140,9 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   nav->addWidget(monthPicker_);
   nav->addWidget(yearPicker_);
   nav->addStretch(1);
-  nav->addWidget(arrow(QStringLiteral("calendar-next"), QStringLiteral("الشهر التالي"), icons::chevronLeft, 1));
+  next_ = arrow(QStringLiteral("calendar-next"), QStringLiteral("الشهر التالي"), icons::chevronLeft, 1);
+  nav->addWidget(next_);
+  updateArrowIcons();
   column->addLayout(nav);
 
   auto* weekdays = new QGridLayout;
@@ -189,9 +192,8 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   QFont bold = count_->font();
   bold.setBold(true);
   count_->setFont(bold);
-  QPalette gold = count_->palette();
-  gold.setColor(QPalette::WindowText, rgba(tokens::gold));
-  count_->setPalette(gold);
+  // The page's style sheet sets every label's colour, so a palette alone would not show.
+  count_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(rgba(tokens::gold).name()));
   footer->addWidget(count_);
   auto* caption = new ClampedLabel(QStringLiteral("عدد الأعمال المسجلة في اليوم"), 1);
   footer->addWidget(caption);
@@ -259,6 +261,24 @@ void MonthCalendar::present(const QDate& month, const QDate& selected, const Mon
   grid_->setVisible(!error_);
   progress_->setVisible(!error_ && !counts);
   count_->setText(home::selectedCount(day));
+}
+
+// The arrows take the title colour of whatever theme the calendar ends up in: navy would vanish
+// on the dark one.
+void MonthCalendar::updateArrowIcons() {
+  const QColor color = rgba(tokensFor(this).onSurface);
+  for (QToolButton* button : {previous_, next_})
+    button->setIcon(iconOf(MaterialIcon{char32_t(button->property("arrowIcon").toUInt())}, color, 20));
+}
+
+void MonthCalendar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange) updateArrowIcons();
+  QWidget::changeEvent(event);
+}
+
+void MonthCalendar::showEvent(QShowEvent* event) {
+  updateArrowIcons();
+  QWidget::showEvent(event);
 }
 
 }  // namespace desktop_workspace

@@ -67,13 +67,20 @@ class MonthCalendar : public QWidget {
   QToolButton* yearPicker() const { return yearPicker_; }
   int rows() const { return rows_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   void fillYears();
+  void updateArrowIcons();
 
   MonthCalendarActions actions_;
   QDate month_;
   QToolButton* monthPicker_ = nullptr;
   QToolButton* yearPicker_ = nullptr;
+  QToolButton* previous_ = nullptr;
+  QToolButton* next_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QWidget* grid_ = nullptr;
   QWidget* errorHolder_ = nullptr;
