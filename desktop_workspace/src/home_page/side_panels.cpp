@@ -81,7 +81,7 @@ void TintButton::paintEvent(QPaintEvent*) {
 
 OverdueCard::OverdueCard(std::function<std::function<void()>(const QString& id)> action, std::function<void()> reload,
                          const Metrics& metrics, QWidget* parent)
-    : QWidget(parent), action_(std::move(action)) {
+    : QWidget(parent), action_(std::move(action)), iconSize_(metrics.px(20)) {
   setObjectName(QStringLiteral("home-action-required"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +89,7 @@ OverdueCard::OverdueCard(std::function<std::function<void()>(const QString& id)>
   refresh_ = new QToolButton;
   refresh_->setObjectName(QStringLiteral("action-required-refresh"));
   refresh_->setToolTip(QStringLiteral("إعادة تحميل المتابعات"));
-  refresh_->setIcon(iconOf(icons::refresh, rgba(tokens::navy), metrics.px(20)));
+  refresh_->setIcon(iconOf(icons::refresh, rgba(tokensFor(this).onSurface), iconSize_));
   refresh_->setAutoRaise(true);
   refresh_->hide();
   connect(refresh_, &QToolButton::clicked, this, [reload = std::move(reload)] {
@@ -123,6 +123,13 @@ OverdueCard::OverdueCard(std::function<std::function<void()>(const QString& id)>
     counts_.insert(kind.kind, count);
     column->addWidget(card);
   }
+}
+
+// The refresh icon takes the title colour of whatever theme the card ends up in.
+void OverdueCard::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange)
+    refresh_->setIcon(iconOf(icons::refresh, rgba(tokensFor(this).onSurface), iconSize_));
+  QWidget::changeEvent(event);
 }
 
 void OverdueCard::present(const ActionRequiredSnapshot& counts, bool failed) {

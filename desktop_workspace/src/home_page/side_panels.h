@@ -48,8 +48,12 @@ class OverdueCard : public QWidget {
               const Metrics& metrics = {}, QWidget* parent = nullptr);
   void present(const ActionRequiredSnapshot& counts, bool failed);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   std::function<std::function<void()>(const QString&)> action_;
+  int iconSize_;
   QToolButton* refresh_ = nullptr;
   QHash<TaskKind, QLabel*> counts_;
 };
