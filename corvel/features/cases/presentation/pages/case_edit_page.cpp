@@ -389,7 +389,10 @@ QWidget* CaseEditPage::partyGroup(bool clients) {
 
 void CaseEditPage::rebuild() {
   if (shell_) {
+    // It may be the save button's own click that brought us here: the old view leaves the page
+    // now and is freed once control is back in the event loop.
     shell_->hide();
+    shell_->setParent(nullptr);
     shell_->deleteLater();
   }
   const QPointer<CaseEditPage> self(this);

@@ -556,6 +556,8 @@ dw::OfficeRecordsConfig CasesPage::boardConfig() {
 void CasesPage::showMode() {
   if (formPage_) {
     stack_->removeWidget(formPage_);
+    // Often closed from inside its own callback: it leaves the page now and is freed later.
+    formPage_->setParent(nullptr);
     formPage_->deleteLater();
     formPage_ = nullptr;
   }
