@@ -341,8 +341,11 @@ QWidget* CaseEditPage::partyRow(bool clients, int index) {
   }
   auto* remove = new QToolButton;
   remove->setObjectName(QStringLiteral("case-edit-remove"));
-  remove->setIcon(dw::namedIcon(QStringLiteral("delete")));
+  remove->setIcon(dw::namedIcon(QStringLiteral("delete_outline")));
   remove->setToolTip(QStringLiteral("إزالة"));
+  // Readable even where the icon font is missing.
+  remove->setText(QStringLiteral("إزالة"));
+  remove->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   remove->setEnabled(!saving_);
   const QPointer<CaseEditPage> self(this);
   connect(remove, &QToolButton::clicked, this, [self, clients, index] {
@@ -443,27 +446,27 @@ void CaseEditPage::rebuild() {
     data.icon = QStringLiteral("gavel");
     const QString type = holder.lawyerController()->text().trimmed();
     DecoratedField* typeField = entryChoice(
-        QStringLiteral("نوع القضية"), QStringLiteral("category"), typeOptions(), type,
+        QStringLiteral("نوع القضية"), QStringLiteral("balance"), typeOptions(), type,
         [self](const QString& chosen) {
           if (self) QMetaObject::invokeMethod(self.data(), [self, chosen] { if (self) self->chooseType(chosen); }, Qt::QueuedConnection);
         },
         enabled, true);
     typeField->setObjectName(QStringLiteral("case-edit-type"));
     DecoratedField* degreeField = entryChoice(
-        QStringLiteral("درجة التقاضي"), QStringLiteral("stairs"), degreeOptions(), currentDegreeLabel().value_or(QString()),
+        QStringLiteral("درجة التقاضي"), QStringLiteral("assignment"), degreeOptions(), currentDegreeLabel().value_or(QString()),
         [self](const QString& chosen) {
           if (self) QMetaObject::invokeMethod(self.data(), [self, chosen] { if (self) self->chooseDegree(chosen); }, Qt::QueuedConnection);
         },
         enabled && !chained, true);
     degreeField->setObjectName(QStringLiteral("case-edit-degree"));
-    data.fields = {entryText(holder.titleController(), QStringLiteral("موضوع القضية"), QStringLiteral("title"), enabled, required),
+    data.fields = {entryText(holder.titleController(), QStringLiteral("موضوع القضية"), QStringLiteral("article"), enabled, required),
                    typeField,
                    degreeField,
-                   entryText(holder.caseNumberController(), QStringLiteral("رقم القضية"), QStringLiteral("tag"), enabled),
-                   entryText(holder.yearController(), QStringLiteral("السنة"), QStringLiteral("event"), enabled, number),
+                   entryText(holder.caseNumberController(), QStringLiteral("رقم القضية"), QStringLiteral("local_offer"), enabled),
+                   entryText(holder.yearController(), QStringLiteral("السنة"), QStringLiteral("today"), enabled, number),
                    entryText(courtName_.get(), QStringLiteral("المحكمة"), QStringLiteral("account_balance"), enabled),
-                   entryText(courtNumber_.get(), QStringLiteral("الدائرة"), QStringLiteral("meeting_room"), enabled),
-                   new EntryDateField(holder.dateController(), QStringLiteral("تاريخ القيد"), QStringLiteral("calendar_today"), date)};
+                   entryText(courtNumber_.get(), QStringLiteral("الدائرة"), QStringLiteral("account_balance"), enabled),
+                   new EntryDateField(holder.dateController(), QStringLiteral("تاريخ القيد"), QStringLiteral("today"), date)};
 
     EntryFormSection parties;
     parties.title = QStringLiteral("الأطراف");
@@ -476,9 +479,9 @@ void CaseEditPage::rebuild() {
     more.title = QStringLiteral("التفاصيل");
     more.subtitle = QStringLiteral("اختيارية");
     more.hint = QStringLiteral("تظهر في تفاصيل القضية.");
-    more.icon = QStringLiteral("notes");
+    more.icon = QStringLiteral("description");
     more.fields = {entryText(holder.detailsController(), QStringLiteral("التفاصيل"), QStringLiteral("description"), enabled, multiline),
-                   entryText(holder.notesController(), QStringLiteral("ملاحظات"), QStringLiteral("sticky_note_2"), enabled, multiline)};
+                   entryText(holder.notesController(), QStringLiteral("ملاحظات"), QStringLiteral("edit_note"), enabled, multiline)};
     config.sections = {data, parties, more};
   }
   auto* shell = new EntryFormShell(std::move(config), this);
