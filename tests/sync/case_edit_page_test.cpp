@@ -197,6 +197,22 @@ TEST_F(CaseEditPageTest, ARefusedSaveShowsItsMessageAndUnlocksTheForm) {
   EXPECT_TRUE(closes_.isEmpty());
 }
 
+TEST_F(CaseEditPageTest, ASecondPressWhileSavingSendsNothingMoreAndEveryFieldWaits) {
+  auto page = openPage();
+  server_.on("POST", "/api/cases/edit", CannedAnswer::json(200, parse(R"({"success": true})"), 300));
+  page->submit();
+  ASSERT_TRUE(page->saving());
+  QCoreApplication::processEvents();
+  for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+    if (edit->isVisible()) EXPECT_FALSE(edit->isEnabled());
+  EXPECT_FALSE(button(page.get(), QStringLiteral("case-edit-add-opponent"))->isEnabled());
+  page->submit();
+  waitUntil([&] { return !closes_.isEmpty(); });
+  settle();
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases/edit")).size(), 1u);
+  EXPECT_EQ(closes_, QList<bool>{true});
+}
+
 TEST_F(CaseEditPageTest, OfflineTheEditIsQueuedAndReportedSaved) {
   auto page = openPage();
   setOnline(false);

@@ -231,6 +231,15 @@ TEST_F(CaseWizardPageTest, ARefusedCreateIsTheWizardsErrorAndCanBeSentAgain) {
   EXPECT_EQ(valueOf(wizard->inputs().onSubmit(civilCase())).message, QStringLiteral("تم حفظ القضية بنجاح"));
 }
 
+TEST_F(CaseWizardPageTest, APageClosedWhileSavingStillGetsItsAnswer) {
+  server_.on("POST", "/api/cases", CannedAnswer::json(200, parse(R"({"success": true, "data": {"id": 57}})"), 200));
+  auto wizard = page();
+  QFuture<dw::CaseWizardSaved> saving = wizard->inputs().onSubmit(civilCase());
+  wizard.reset();
+  EXPECT_EQ(valueOf(saving).message, QStringLiteral("تم حفظ القضية بنجاح"));
+  EXPECT_TRUE(closes_.isEmpty());
+}
+
 TEST_F(CaseWizardPageTest, TheInputsCarryTheAppealAndLoadTheParties) {
   server_.onJson("GET", "/api/opponents", 200, parse(R"({"data": [{"id": 3, "name": "كريم"}]})"));
   const Json source = parse(R"({"id": "40", "_clients": [{"id": 7}]})");
