@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "desktop_workspace/src/office_pages/record_list_model.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/sync/sync_fixture.h"
 
@@ -213,6 +215,10 @@ class CasesScreenTest : public SyncTest {
     const QPointer<CaseEditPage> shown(edit);
     waitAt(__LINE__, [&] { return page->mode() == CasesPage::Mode::board || (shown && shown->error()); });
     EXPECT_TRUE(!shown || !shown->error()) << qPrintable(shown->error().value_or(QString()));
+    bool said = false;
+    for (QLabel* note : page->window()->findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName)))
+      said = said || note->text() == QStringLiteral("تم تعديل القضية");
+    EXPECT_TRUE(said);
   }
 
   size_t creates() const {
