@@ -20,7 +20,7 @@
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/clients/presentation/pages/company_client_form_page.h"
 #include "corvel/features/clients/presentation/pages/individual_client_form_page.h"
-#include "desktop_workspace/src/case_wizard/preset_client.h"
+#include "desktop_workspace/src/case_wizard/case_creation_contract.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
@@ -553,8 +553,8 @@ TEST_F(ClientsPageTest, SectionAddActionsFollowTheRowAndTheRight) {
   ASSERT_TRUE(link);
   EXPECT_EQ(link->returnRoute, QStringLiteral("clients#individual-17@tab:tasks"));
   page->addRelated(company, QStringLiteral("القضايا"))();
-  EXPECT_EQ(dw::case_creation::takePresetClient(), parse(R"({"id": "40", "name": "النور", "type": "شركة"})"));
-  EXPECT_FALSE(dw::case_creation::takePresetClient());
+  EXPECT_EQ(dw::case_creation::takePendingClient(), parse(R"({"id": "40", "name": "النور", "type": "شركة"})"));
+  EXPECT_FALSE(dw::case_creation::takePendingClient());
   EXPECT_EQ(opened, (QStringList{"reportEdit", "taskEdit", "caseCreate"}));
 
   page->setPermissions(rights(false, true, ResourcePermissions::kNone));

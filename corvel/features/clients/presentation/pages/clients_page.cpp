@@ -32,7 +32,7 @@
 #include "corvel/features/clients/presentation/widgets/add_poa_dialog.h"
 #include "corvel/features/clients/presentation/widgets/client_forms_tab.h"
 #include "corvel/features/clients/presentation/widgets/client_studio_tab.h"
-#include "desktop_workspace/src/case_wizard/preset_client.h"
+#include "desktop_workspace/src/case_wizard/case_creation_contract.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
@@ -583,7 +583,7 @@ std::function<void()> ClientsPage::addRelated(const Json& row, const QString& se
     preset["name"] = json::str(textOf(row, "name"));
     preset["type"] = company ? "شركة" : "فرد";
     return [self, preset] {
-      dw::case_creation::putPresetClient(preset);
+      dw::case_creation::setPendingClient(preset);
       if (self) WorkspaceNavigation::of(self.data())(QStringLiteral("caseCreate"));
     };
   }
