@@ -9,6 +9,13 @@
 //                       detail panel of the newly selected case is built (its information tab).
 // Every iteration reads the file again. The last line is "ratio: " and b / a.
 //
+// With the argument "clients" it times the clients screen instead, over 10,000 natural and 1,000
+// corporate clients in the account file:
+//   a_sql_scan_clients  SELECT * of both client tables, every value read;
+//   b_clients_to_board  both list holders' local read and sort (the server read fails at once)
+//                       and the page's rows handed to its board, until the list is painted.
+// The last line is "ratio: " and b / a.
+//
 // The cases' local store is not in the tree yet, so b reads the table here with the same
 // statement and builds the same 21 keys the cases page hands to the board.
 
@@ -29,6 +36,12 @@
 #include <nlohmann/json.hpp>
 
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/di/injection.h"
+#include "corvel/core/di/service_registry.h"
+#include "corvel/core/utils/api_helper.h"
+#include "corvel/features/clients/data/repositories/client_repository.h"
+#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+#include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/core/utils/app_paths.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -211,6 +224,129 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
+constexpr int kNaturalClients = 10000;
+constexpr int kCompanies = 1000;
+
+struct ClientsBench {
+  QSqlDatabase db;
+  std::unique_ptr<QWidget> window;
+  corvel::ClientsPage* page = nullptr;
+};
+
+ClientsBench* clientsBench = nullptr;
+
+void seedClients() {
+  QRandomGenerator random(2026);
+  const QStringList first{"أحمد", "محمد", "سارة", "منى", "يوسف", "ليلى", "عمر", "هدى", "خالد", "نور", "إبراهيم", "آمنة"};
+  const QStringList last{"علي", "حسن", "سعيد", "عبد الله", "مصطفى", "الشريف", "جمال", "فؤاد"};
+  QList<corvel::ClientModel> people;
+  people.reserve(kNaturalClients);
+  for (int id = 1; id <= kNaturalClients; ++id) {
+    corvel::ClientModel client;
+    client.id = QString::number(id);
+    client.name = first.at(random.bounded(first.size())) + u' ' + last.at(random.bounded(last.size())) + u' ' +
+                  QString::number(id);
+    client.phone = id % 3 ? QStringLiteral("010%1").arg(id, 8, 10, QLatin1Char('0')) : QString();
+    client.nationalId = QStringLiteral("2990101%1").arg(id, 7, 10, QLatin1Char('0'));
+    client.totalCases = random.bounded(6);
+    client.activeCases = random.bounded(3);
+    people << client;
+  }
+  corvel::ClientRepository().replaceAllFromServer(people);
+  QList<corvel::ClientCorporate> companies;
+  companies.reserve(kCompanies);
+  for (int id = 1; id <= kCompanies; ++id) {
+    corvel::ClientCorporate company;
+    company.id = id;
+    company.name = QStringLiteral("شركة ") + last.at(random.bounded(last.size())) + u' ' + QString::number(id);
+    company.phone = QStringLiteral("02%1").arg(id, 8, 10, QLatin1Char('0'));
+    company.commercialRegistrationNumber = QString::number(100000 + id);
+    company.totalCases = random.bounded(9);
+    companies << company;
+  }
+  corvel::CorporateClientRepositoryIsar().replaceAllFromServer(companies);
+}
+
+void a_sql_scan_clients(benchmark::State& state) {
+  for (auto _ : state) {
+    int rows = 0;
+    for (const char* table : {"clients", "corporate_clients"}) {
+      QSqlQuery query(clientsBench->db);
+      query.setForwardOnly(true);
+      query.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+      const int columns = query.record().count();
+      while (query.next()) {
+        for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(query.value(i));
+        ++rows;
+      }
+    }
+    if (rows != kNaturalClients + kCompanies) state.SkipWithError("wrong row count");
+  }
+}
+
+void b_clients_to_board(benchmark::State& state) {
+  corvel::ClientsPage* page = clientsBench->page;
+  for (auto _ : state) {
+    const quint64 before = page->rowsGeneration();
+    page->reload();
+    // Both holders publish their freshly read lists, which the page turns into one rows answer;
+    // the failing server reads add nothing.
+    while (page->rowsGeneration() < before + 1) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QWidget* viewport = page->board()->listView()->viewport();
+    QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    viewport->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+    // The refused server reads end here, so they do not pile up across iterations.
+    QApplication::processEvents();
+    state.counters["shown"] = double(page->board()->model().view().filtered.size());
+  }
+}
+
+int runClients(int argc, char** argv) {
+  QTemporaryDir support;
+  corvel::app_paths::overrideSupportDir(support.path());
+  corvel::configureDesktopDatabaseFactory();
+  corvel::DbManager::initGlobal();
+  corvel::DbManager::initUser(QStringLiteral("bench"));
+  corvel::setupDependencies(corvel::di::Registry::instance());
+  // Nothing listens there: every server read fails at once.
+  corvel::ApiHelper::setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9/api"));
+  ClientsBench state;
+  clientsBench = &state;
+  state.db = corvel::DbManager::ensureUserDb();
+  seedClients();
+
+  state.window = std::make_unique<QWidget>();
+  state.window->setLayoutDirection(Qt::RightToLeft);
+  dw::applyTheme(state.window.get(), dw::workspaceTheme());
+  dw::PageMemory memory;
+  new dw::RecordsMemoryScope(&memory, state.window.get());
+  auto* layout = new QVBoxLayout(state.window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  state.page = new corvel::ClientsPage(std::nullopt, std::nullopt);
+  layout->addWidget(state.page);
+  state.window->resize(1440, 900);
+  state.window->show();
+  const QDeadlineTimer ready(20000);
+  while (state.page->board()->model().view().filtered.size() < size_t(kNaturalClients + kCompanies) && !ready.hasExpired())
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  std::printf("clients: %d natural and %d corporate in the file, %zu on the board\n", kNaturalClients, kCompanies,
+              state.page->board()->model().view().filtered.size());
+
+  benchmark::RegisterBenchmark("a_sql_scan_clients", a_sql_scan_clients)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("b_clients_to_board", b_clients_to_board)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const double a = reporter.times["a_sql_scan_clients"];
+  const double b = reporter.times["b_clients_to_board"];
+  if (a > 0 && b > 0) std::printf("ratio: %.2f\n", b / a);
+  state.window.reset();
+  corvel::DbManager::resetForTesting();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +354,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setLayoutDirection(Qt::RightToLeft);
   dw::installApplicationLook();
+  if (argc > 1 && std::string(argv[1]) == "clients") {
+    for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+    return runClients(argc - 1, argv);
+  }
 
   QTemporaryDir support;
   corvel::app_paths::overrideSupportDir(support.path());

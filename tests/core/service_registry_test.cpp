@@ -325,6 +325,8 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::CorporateClientListCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::ClientFormCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::ClientWorkSources"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::CasesUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CaseModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::AddCaseCubit"), Lifetime::factory, {}});

@@ -19,6 +19,8 @@
 #include "corvel/features/auth/presentation/login_cubit.h"
 #include "corvel/features/clients/domain/usecases/client_accounts_usecases.h"
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
+#include "corvel/features/clients/domain/client_work_sources.h"
+#include "corvel/features/clients/presentation/cubit/client_form_cubit.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
 #include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
@@ -119,6 +121,11 @@ void registerClientServices(Registry& registry) {
       [](Registry&) { return std::make_unique<NaturalClientsListCubit>(); });
   registry.registerFactory<CorporateClientListCubit>(
       [](Registry&) { return std::make_unique<CorporateClientListCubit>(); });
+  registry.registerFactory<ClientFormCubit>(
+      [](Registry& r) { return std::make_unique<ClientFormCubit>(r.get<ClientsUseCases>()); });
+  // Rebound by the legal writer and studio when they are part of the build.
+  registry.registerLazySingleton<ClientWorkSources>(
+      [](Registry&) -> std::shared_ptr<ClientWorkSources> { return std::make_shared<UnboundClientWorkSources>(); });
 }
 
 // Cases and opponents: the use cases are shared; every cases screen gets its own board holder.

@@ -5,7 +5,10 @@
 namespace corvel {
 
 ClientCollection ClientCollection::fromMap(const Json& m) {
-  ClientCollection r;
+  // Copied from one blank made once: every field is set below, and a fresh value would read
+  // the clock for each row of a list.
+  static const ClientCollection blank;
+  ClientCollection r = blank;
   r.id = row::optionalInt(m, "id");
   r.serverId = row::requiredText(m, "server_id");
   r.name = row::requiredText(m, "name");

@@ -5,7 +5,10 @@
 namespace corvel {
 
 CorporateClientCollection CorporateClientCollection::fromMap(const Json& m) {
-  CorporateClientCollection r;
+  // Copied from one blank made once: every field is set below, and a fresh value would read
+  // the clock for each row of a list.
+  static const CorporateClientCollection blank;
+  CorporateClientCollection r = blank;
   r.id = row::optionalInt(m, "id");
   r.serverId = row::requiredText(m, "server_id");
   r.name = row::requiredText(m, "name");

@@ -60,8 +60,15 @@ Json triStateValue(const std::optional<bool>& value) { return value ? flagValue(
 QDateTime cachedAt(const Json& row, std::string_view column) {
   const Json* v = json::find(row, column);
   if (v && v->is_string()) {
-    auto parsed = iso::parse(json::toQString(v->get_ref<const std::string&>()));
-    if (parsed) return *parsed;
+    // The rows of one refresh share one stamp: a list of thousands parses it once.
+    thread_local std::string lastText;
+    thread_local std::optional<std::optional<QDateTime>> lastParsed;
+    const std::string& text = v->get_ref<const std::string&>();
+    if (!lastParsed || text != lastText) {
+      lastParsed = iso::parse(json::toQString(text));
+      lastText = text;
+    }
+    if (*lastParsed) return **lastParsed;
   }
   return appClock().now();
 }

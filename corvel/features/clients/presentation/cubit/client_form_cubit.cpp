@@ -1,0 +1,55 @@
+#include "corvel/features/clients/presentation/cubit/client_form_cubit.h"
+
+#include <QPointer>
+
+#include "corvel/core/network/failure_messages.h"
+#include "corvel/features/clients/domain/usecases/clients_usecases.h"
+
+namespace corvel {
+
+QString ClientFormSaved::message() const {
+  if (!result.synced) return QStringLiteral("تم حفظ الموكل محلياً وسيُرفع تلقائياً عند عودة الاتصال");
+  if (result.failedDocuments > 0) {
+    return QStringLiteral("تم حفظ الموكل، لكن تعذّر رفع ") + QString::number(result.failedDocuments) +
+           QStringLiteral(" مستند");
+  }
+  if (edit) return QStringLiteral("تم تحديث بيانات الموكل بنجاح");
+  return QStringLiteral("تم حفظ الموكل بنجاح");
+}
+
+ClientFormCubit::ClientFormCubit(std::shared_ptr<ClientsUseCases> useCases, QObject* parent)
+    : SafeCubit<ClientFormState>(ClientFormEditing{}, parent), useCases_(std::move(useCases)) {}
+
+QCoro::Task<void> ClientFormCubit::saveIndividual(IndividualClientDraft draft, std::optional<QString> id) {
+  if (saving()) co_return;
+  const bool edit = id.has_value();
+  QCoro::Task<ApiResult<ClientSaveResult>> pending = useCases_->saveIndividual(std::move(draft), std::move(id));
+  co_await save(std::move(pending), edit);
+}
+
+QCoro::Task<void> ClientFormCubit::saveCompany(CompanyClientDraft draft, std::optional<QString> id) {
+  if (saving()) co_return;
+  const bool edit = id.has_value();
+  QCoro::Task<ApiResult<ClientSaveResult>> pending = useCases_->saveCompany(std::move(draft), std::move(id));
+  co_await save(std::move(pending), edit);
+}
+
+QCoro::Task<void> ClientFormCubit::save(QCoro::Task<ApiResult<ClientSaveResult>> pending, bool edit) {
+  publish(ClientFormSaving{});
+  const QPointer<ClientFormCubit> alive(this);
+  const ApiResult<ClientSaveResult> result = co_await std::move(pending);
+  if (!alive) co_return;
+  if (result.isSuccess()) {
+    ClientFormSaved saved;
+    saved.result = result.data();
+    saved.edit = edit;
+    publish(saved);
+    co_return;
+  }
+  ClientFormEditing editing;
+  const FailureRef& failure = result.failure();
+  editing.error = userMessageFor(failure).value_or(failure ? failure->message() : QString());
+  publish(editing);
+}
+
+}  // namespace corvel
