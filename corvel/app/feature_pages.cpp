@@ -211,6 +211,16 @@ std::optional<PageSpec> pageSpecFor(const QString& screenId, const std::optional
   return std::nullopt;
 }
 
+QWidget* unframedPage(const QString& screenId, const std::optional<QString>& filter, const OpenRoute& open) {
+  const std::optional<PageSpec> spec = pageSpecFor(screenId, filter);
+  return spec ? buildPage(*spec, open) : nullptr;
+}
+
+QWidget* portalPasswordPage(std::function<void()> onBack) {
+  (void)onBack;
+  return nullptr;
+}
+
 QWidget* featurePage(const QString& screenId, const std::optional<QString>& filter, const OpenRoute& open) {
   const std::optional<PageSpec> spec = pageSpecFor(screenId, filter);
   if (!spec) return nullptr;

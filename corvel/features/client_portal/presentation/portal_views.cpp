@@ -1,0 +1,432 @@
+#include "corvel/features/client_portal/presentation/portal_views.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+#include "desktop_workspace/src/bidi.h"
+#include "desktop_workspace/src/case_wizard/court_degree.h"
+#include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/icons.h"
+#include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/office_pages/detail_widgets.h"
+
+namespace corvel::client_portal {
+
+namespace dw = desktop_workspace;
+
+namespace {
+
+constexpr dw::MaterialIcon kFolder{0xe2c7};
+constexpr dw::MaterialIcon kPersonSearch{0xf106};
+constexpr dw::MaterialIcon kMail{0xe0be};
+constexpr dw::MaterialIcon kGlobe{0xe894};
+constexpr dw::MaterialIcon kCalendar{0xebcc};
+
+const dw::Metrics kMetrics{};
+
+QLabel* plainLabel(const QString& text, const char* style = nullptr, QWidget* parent = nullptr) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->setWordWrap(true);
+  if (style) label->setProperty("textStyle", QString::fromLatin1(style));
+  return label;
+}
+
+QLabel* iconLabel(dw::MaterialIcon icon, const QColor& color, int size) {
+  auto* label = new QLabel;
+  label->setPixmap(dw::iconPixmap(icon, color, kMetrics.px(size)));
+  label->setFixedSize(kMetrics.px(size), kMetrics.px(size));
+  return label;
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+}
+
+// The navy card of the office, painted here: the theme has no token for a dark card.
+class OfficeCardFrame : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(rect().topRight(), rect().bottomLeft());
+    gradient.setColorAt(0, dw::rgba(dw::tokens::sidebarTop));
+    gradient.setColorAt(1, dw::rgba(dw::tokens::navy));
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kMetrics.px(16), kMetrics.px(16));
+    painter.fillPath(path, gradient);
+  }
+};
+
+dw::BoxLook borderedLook() {
+  dw::BoxLook look;
+  look.dividerBorder = true;
+  look.radius = 12;
+  return look;
+}
+
+QWidget* labelledBox(const QString& label, const QString& value) {
+  auto* box = new dw::TintedBox(borderedLook(), kMetrics);
+  box->setObjectName(QStringLiteral("client-detail-box"));
+  box->setFixedWidth(kMetrics.px(260));
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(kMetrics.px(12), kMetrics.px(10), kMetrics.px(12), kMetrics.px(10));
+  column->setSpacing(kMetrics.px(4));
+  column->addWidget(plainLabel(label, "muted"));
+  auto* shown = plainLabel(value, "strong");
+  shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(shown);
+  return box;
+}
+
+QWidget* flowOf(const QList<QWidget*>& items, int spacing) {
+  auto* holder = new QWidget;
+  auto* flow = new dw::FlowLayout(kMetrics.px(spacing), kMetrics.px(spacing), holder);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* item : items) flow->addWidget(item);
+  return holder;
+}
+
+QString isolated(const QString& text) { return dw::isolate(text); }
+
+}  // namespace
+
+QString caseSubtitle(const ClientCase& item) {
+  QStringList parts;
+  if (item.caseNumber) parts << isolated(*item.caseNumber);
+  if (item.nextDate) parts << QStringLiteral("القادمة ") + isolated(*item.nextDate);
+  return parts.join(QStringLiteral(" • "));
+}
+
+CaseListModel::CaseListModel(QList<ClientCase> cases, QObject* parent)
+    : QAbstractListModel(parent), cases_(std::move(cases)) {}
+
+int CaseListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(cases_.size()); }
+
+QVariant CaseListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= cases_.size()) return {};
+  const ClientCase& item = cases_[index.row()];
+  switch (role) {
+    case Qt::DisplayRole:
+      return item.title;
+    case kCaseSubtitleRole:
+      return caseSubtitle(item);
+    case kCaseKeyRole:
+      return QStringLiteral("client-case-%1").arg(index.row());
+    default:
+      return {};
+  }
+}
+
+void CaseTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const dw::DesignTokens& theme = dw::tokensFor(option.widget);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const QRect tile = option.rect.adjusted(0, kMetrics.px(2), 0, -kMetrics.px(2));
+  const bool selected = option.state.testFlag(QStyle::State_Selected);
+  if (selected) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(tile), kMetrics.px(10), kMetrics.px(10));
+    painter->fillPath(path, dw::withOpacity(dw::tokens::navy, 0.10));
+  }
+  const bool rtl = option.direction == Qt::RightToLeft;
+  const int iconSide = kMetrics.px(22);
+  QRect iconBox(tile.left() + kMetrics.px(12), tile.center().y() - iconSide / 2, iconSide, iconSide);
+  QRect textBox(iconBox.right() + kMetrics.px(12), tile.top(), tile.right() - iconBox.right() - kMetrics.px(24), tile.height());
+  if (rtl) {
+    iconBox = QStyle::visualRect(Qt::RightToLeft, tile, iconBox);
+    textBox = QStyle::visualRect(Qt::RightToLeft, tile, textBox);
+  }
+  dw::paintIcon(*painter, iconBox, kFolder, selected ? dw::rgba(dw::tokens::gold) : dw::rgba(dw::tokens::navy));
+  const QString subtitle = index.data(kCaseSubtitleRole).toString();
+  const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  painter->setLayoutDirection(option.direction);
+  QFont titleFont = dw::textFont(kMetrics.body(), QFont::Bold);
+  painter->setFont(titleFont);
+  painter->setPen(dw::rgba(theme.onSurface));
+  const QRect titleBox = subtitle.isEmpty() ? textBox : textBox.adjusted(0, 0, 0, -textBox.height() / 2);
+  painter->drawText(titleBox, align | Qt::TextSingleLine,
+                    QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, titleBox.width()));
+  if (!subtitle.isEmpty()) {
+    const QFont small = dw::textFont(kMetrics.smallBody());
+    painter->setFont(small);
+    painter->setPen(dw::rgba(theme.smallText));
+    const QRect subBox = textBox.adjusted(0, textBox.height() / 2, 0, 0);
+    painter->drawText(subBox, align | Qt::TextSingleLine,
+                      QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, subBox.width()));
+  }
+  painter->restore();
+}
+
+QSize CaseTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {kMetrics.px(300), kMetrics.px(64)};
+}
+
+QWidget* officeCard(const ClientOffice& office) {
+  if (!office.officeName && !office.lawyerName) return nullptr;
+  auto* card = new OfficeCardFrame;
+  card->setObjectName(QStringLiteral("client-office-card"));
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(kMetrics.px(22), kMetrics.px(20), kMetrics.px(22), kMetrics.px(20));
+  row->setSpacing(kMetrics.px(16));
+  auto* bank = iconLabel(dw::icons::accountBalance, dw::rgba(dw::tokens::gold), 40);
+  row->addWidget(bank, 0, Qt::AlignTop);
+  auto* column = new QVBoxLayout;
+  column->setSpacing(kMetrics.px(4));
+  row->addLayout(column, 1);
+  const QColor white = dw::rgba(dw::tokens::white);
+  auto* title = plainLabel(office.officeName.value_or(office.lawyerName.value_or(QString())), "mediumTitle");
+  title->setObjectName(QStringLiteral("client-office-title"));
+  setTextColour(title, white);
+  column->addWidget(title);
+  if (office.lawyerName && office.lawyerName != office.officeName) {
+    auto* lawyer = plainLabel(QStringLiteral("الأستاذ ") + *office.lawyerName);
+    lawyer->setObjectName(QStringLiteral("client-office-lawyer"));
+    setTextColour(lawyer, dw::withOpacity(white, 0.85));
+    column->addWidget(lawyer);
+  }
+  if (office.subtitle) {
+    auto* subtitle = plainLabel(*office.subtitle, "smallBody");
+    setTextColour(subtitle, dw::withOpacity(white, 0.75));
+    column->addWidget(subtitle);
+  }
+  struct Contact {
+    dw::MaterialIcon icon;
+    std::optional<QString> value;
+  };
+  const std::array contacts = {Contact{dw::icons::phone, office.mobile ? office.mobile : office.phone},
+                               Contact{kMail, office.email}, Contact{dw::icons::locationOn, office.address},
+                               Contact{kGlobe, office.website}};
+  QList<QWidget*> items;
+  for (const Contact& contact : contacts) {
+    if (!contact.value) continue;
+    auto* item = new QWidget;
+    item->setObjectName(QStringLiteral("client-office-contact"));
+    auto* line = new QHBoxLayout(item);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(kMetrics.px(6));
+    line->addWidget(iconLabel(contact.icon, dw::rgba(dw::tokens::goldLight), 16));
+    // The address is prose; the others are numbers, mail and links that must not be reordered.
+    auto* text = plainLabel(contact.icon == dw::icons::locationOn ? *contact.value : isolated(*contact.value), "smallBody");
+    text->setWordWrap(false);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColour(text, white);
+    line->addWidget(text);
+    items << item;
+  }
+  if (!items.isEmpty()) {
+    column->addSpacing(kMetrics.px(6));
+    column->addWidget(flowOf(items, 14));
+  }
+  return card;
+}
+
+QWidget* sessionTile(const ClientSession& session) {
+  auto* tile = new dw::TintedBox(borderedLook(), kMetrics);
+  tile->setObjectName(QStringLiteral("client-session-tile"));
+  auto* row = new QHBoxLayout(tile);
+  row->setContentsMargins(kMetrics.px(8), kMetrics.px(8), kMetrics.px(12), kMetrics.px(8));
+  row->setSpacing(kMetrics.px(12));
+  dw::BoxLook blockLook;
+  blockLook.fill = dw::withOpacity(dw::tokens::navy, 0.08);
+  blockLook.radius = 10;
+  auto* block = new dw::TintedBox(blockLook, kMetrics);
+  block->setFixedWidth(kMetrics.px(96));
+  auto* blockColumn = new QVBoxLayout(block);
+  blockColumn->setContentsMargins(kMetrics.px(6), kMetrics.px(8), kMetrics.px(6), kMetrics.px(8));
+  blockColumn->addWidget(iconLabel(session.isExpert ? kPersonSearch : kCalendar, dw::rgba(dw::tokens::navy), 22), 0,
+                         Qt::AlignHCenter);
+  auto* date = plainLabel(session.date ? isolated(*session.date) : QStringLiteral("—"), "smallBody");
+  date->setObjectName(QStringLiteral("client-session-date"));
+  date->setAlignment(Qt::AlignCenter);
+  blockColumn->addWidget(date);
+  row->addWidget(block);
+  auto* column = new QVBoxLayout;
+  column->setSpacing(kMetrics.px(4));
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(kMetrics.px(8));
+  auto* title = plainLabel(session.title, "strong");
+  title->setObjectName(QStringLiteral("client-session-title"));
+  titleRow->addWidget(title);
+  if (session.isExpert) {
+    auto* tag = new dw::Tag(QStringLiteral("جلسة خبراء"), dw::rgba(dw::tokens::gold));
+    tag->setObjectName(QStringLiteral("client-session-expert"));
+    titleRow->addWidget(tag);
+  }
+  titleRow->addStretch(1);
+  column->addLayout(titleRow);
+  if (session.time) column->addWidget(plainLabel(QStringLiteral("الميعاد: ") + isolated(*session.time), "smallBody"));
+  if (session.decision) column->addWidget(plainLabel(QStringLiteral("القرار: ") + *session.decision, "smallBody"));
+  row->addLayout(column, 1);
+  return tile;
+}
+
+QWidget* sessionsList(const QList<ClientSession>& sessions) {
+  auto* inner = new QWidget;
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kMetrics.px(10));
+  column->addWidget(new dw::SectionHeading(QStringLiteral("الجلسات القادمة"),
+                                           QString::number(sessions.size()) + QStringLiteral(" جلسة")));
+  if (sessions.isEmpty()) {
+    column->addWidget(new dw::StatePanel(QStringLiteral("لا توجد جلسات قادمة"),
+                                         QStringLiteral("ستظهر هنا مواعيد جلسات قضاياك."), {}, dw::icons::event));
+  }
+  for (const ClientSession& session : sessions) column->addWidget(sessionTile(session));
+  auto* surface = new dw::Surface(inner);
+  surface->setObjectName(QStringLiteral("client-sessions"));
+  return surface;
+}
+
+namespace {
+
+// The whole card answers a click.
+QWidget* countCard(qint64 count, std::function<void()> onTap) {
+  dw::BoxLook look = borderedLook();
+  look.fill = dw::rgba(dw::lightTokens().surface);
+  look.radius = 14;
+  auto* card = new dw::TintedButton(look, kMetrics);
+  card->setObjectName(QStringLiteral("client-cases-count"));
+  card->setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(kMetrics.px(18), kMetrics.px(16), kMetrics.px(18), kMetrics.px(16));
+  row->setSpacing(kMetrics.px(16));
+  row->addWidget(new dw::Glyph(dw::icons::balance, dw::rgba(dw::tokens::navy), 48));
+  auto* column = new QVBoxLayout;
+  auto* number = plainLabel(QString::number(count), "largeTitle");
+  number->setObjectName(QStringLiteral("client-cases-count-value"));
+  column->addWidget(number);
+  column->addWidget(plainLabel(QStringLiteral("قضايا"), "muted"));
+  row->addLayout(column, 1);
+  row->addWidget(iconLabel(dw::icons::chevronLeft, dw::rgba(dw::tokens::neutralIcon), 24));
+  QObject::connect(card, &QAbstractButton::clicked, card, [onTap = std::move(onTap)] { onTap(); });
+  return card;
+}
+
+}  // namespace
+
+QWidget* homeView(const ClientPortalSnapshot& snapshot, std::function<void()> openCases) {
+  auto* view = new QWidget;
+  view->setObjectName(QStringLiteral("client-home"));
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kMetrics.px(16));
+  if (QWidget* card = officeCard(snapshot.office)) column->addWidget(card);
+  column->addWidget(countCard(snapshot.casesCount, std::move(openCases)));
+  auto* inner = new QWidget;
+  auto* list = new QVBoxLayout(inner);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(kMetrics.px(10));
+  list->addWidget(new dw::SectionHeading(QStringLiteral("أقرب الجلسات")));
+  if (snapshot.sessions.isEmpty()) list->addWidget(plainLabel(QStringLiteral("لا توجد جلسات قادمة."), "muted"));
+  for (qsizetype i = 0; i < qMin<qsizetype>(3, snapshot.sessions.size()); ++i) list->addWidget(sessionTile(snapshot.sessions[i]));
+  column->addWidget(new dw::Surface(inner));
+  return view;
+}
+
+QWidget* caseDetail(const ClientCase& item) {
+  auto* inner = new QWidget;
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kMetrics.px(12));
+  column->addWidget(new dw::SectionHeading(item.title));
+  const auto iso = [](const std::optional<QString>& value) -> std::optional<QString> {
+    return value ? std::optional<QString>(isolated(*value)) : std::nullopt;
+  };
+  const std::array<std::pair<const char16_t*, std::optional<QString>>, 11> rows = {{
+      {u"رقم القضية", iso(item.caseNumber)},
+      {u"الدرجة", dw::courtDegreeLabel(item.courtDegree)},
+      {u"الحالة", item.status},
+      {u"المحكمة", item.court},
+      {u"الدائرة", item.chamber},
+      {u"القاضي", item.judge},
+      {u"صفتك", item.clientCapacity},
+      {u"الخصم", item.opponent},
+      {u"الجلسة القادمة", iso(item.nextDate)},
+      {u"الجلسة السابقة", iso(item.previousDate)},
+      {u"آخر قرار", item.lastDecision},
+  }};
+  QList<QWidget*> boxes;
+  for (const auto& [label, value] : rows) {
+    if (!value || value->trimmed().isEmpty()) continue;
+    boxes << labelledBox(QString::fromUtf16(label), *value);
+  }
+  if (!boxes.isEmpty()) column->addWidget(flowOf(boxes, 10));
+  auto* surface = new dw::Surface(inner);
+  surface->setObjectName(QStringLiteral("client-case-detail"));
+  return surface;
+}
+
+CasesView::CasesView(QList<ClientCase> cases, int selected, std::function<void(int)> onSelected, QWidget* parent)
+    : QWidget(parent), cases_(std::move(cases)) {
+  setObjectName(QStringLiteral("client-cases"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  if (cases_.isEmpty()) {
+    outer->addWidget(new dw::Surface(new dw::StatePanel(QStringLiteral("لا توجد قضايا"),
+                                                        QStringLiteral("ستظهر هنا القضايا التي يتابعها مكتبك لك."), {},
+                                                        dw::icons::balance)));
+    return;
+  }
+  shown_ = qBound(0, selected, int(cases_.size()) - 1);
+  auto* inner = new QWidget;
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kMetrics.px(8));
+  column->addWidget(new dw::SectionHeading(QStringLiteral("قضاياي"),
+                                           QString::number(cases_.size()) + QStringLiteral(" قضية")));
+  list_ = new QListView;
+  list_->setObjectName(QStringLiteral("client-case-list"));
+  list_->setModel(new CaseListModel(cases_, list_));
+  list_->setItemDelegate(new CaseTileDelegate(list_));
+  list_->setUniformItemSizes(true);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->viewport()->setAutoFillBackground(false);
+  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  // The body scrolls; the list shows every row at full height.
+  list_->setFixedHeight(int(cases_.size()) * CaseTileDelegate().sizeHint({}, {}).height() + 2);
+  list_->setCurrentIndex(list_->model()->index(shown_, 0));
+  connect(list_, &QListView::clicked, this, [onSelected](const QModelIndex& index) { onSelected(index.row()); });
+  column->addWidget(list_);
+  listPanel_ = new dw::Surface(inner);
+  row_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  row_->setSpacing(kMetrics.px(16));
+  row_->addWidget(listPanel_, 0, Qt::AlignTop);
+  row_->addWidget(caseDetail(cases_[shown_]), 1, Qt::AlignTop);
+  outer->addLayout(row_);
+  arrange();
+}
+
+bool CasesView::sideBySide() const { return row_ && row_->direction() == QBoxLayout::LeftToRight; }
+
+void CasesView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrange();
+}
+
+void CasesView::arrange() {
+  if (!row_) return;
+  const bool beside = width() >= 900;
+  row_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  if (beside) {
+    listPanel_->setFixedWidth(380);
+  } else {
+    listPanel_->setMinimumWidth(0);
+    listPanel_->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
+}
+
+}  // namespace corvel::client_portal
