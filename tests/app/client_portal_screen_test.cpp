@@ -10,6 +10,8 @@
 #include "corvel/core/di/injection.h"
 #include "corvel/features/client_portal/presentation/client_portal_screen.h"
 #include "corvel/features/client_portal/presentation/portal_views.h"
+#include "corvel/features/settings/presentation/account_pages.h"
+#include <QPushButton>
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "tests/network/network_fixture.h"
@@ -250,6 +252,30 @@ TEST_F(ClientPortalScreenTest, ErrorPanelRetriesAndAccountSignsOut) {
   click(screen, QStringLiteral("client-nav-account"));
   click(screen, QStringLiteral("client-logout"));
   EXPECT_EQ(signOuts_, 1);
+}
+
+TEST_F(ClientPortalScreenTest, PasswordEntryOpensThePageAndItsBackReturnsToTheEntries) {
+  answer(Json::object(), Json::array());
+  di::Registry registry;
+  setupDependencies(registry);
+  client_portal::PortalHost host;
+  host.passwordPage = [&registry](std::function<void()> onBack) { return new PasswordPage(std::move(onBack), registry); };
+  ClientPortalScreen* screen = open(1280, std::move(host));
+  click(screen, QStringLiteral("client-nav-account"));
+  click(screen, QStringLiteral("client-password"));
+  auto* back = screen->findChild<QPushButton*>(QStringLiteral("entry-form-back"));
+  ASSERT_NE(back, nullptr);
+  back->click();
+  settleLayouts();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("password-page")), nullptr);
+  EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("client-logout")), nullptr);
+  // A section switch resets the account section to its entries.
+  click(screen, QStringLiteral("client-password"));
+  click(screen, QStringLiteral("client-nav-home"));
+  click(screen, QStringLiteral("client-nav-account"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("password-page")), nullptr);
 }
 
 TEST_F(ClientPortalScreenTest, NotificationsSectionSaysWhenItIsNotLinked) {

@@ -339,7 +339,10 @@ QWidget* caseDetail(const ClientCase& item) {
   auto* column = new QVBoxLayout(inner);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kMetrics.px(12));
-  column->addWidget(new dw::SectionHeading(item.title));
+  auto* heading = new dw::SectionHeading(item.title);
+  // The heading shows a server text: never as markup.
+  for (QLabel* label : heading->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  column->addWidget(heading);
   const auto iso = [](const std::optional<QString>& value) -> std::optional<QString> {
     return value ? std::optional<QString>(isolated(*value)) : std::nullopt;
   };
