@@ -8,6 +8,7 @@
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
+#include "corvel/features/settings/presentation/office_profile_page.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 
@@ -152,6 +153,8 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new CasesPage(spec.openForm, spec.filter);
     case PageKind::password:
       return new PasswordPage(backActionOf(spec, open), di::Registry::instance());
+    case PageKind::officeProfile:
+      return new OfficeProfilePage(backActionOf(spec, open), di::Registry::instance());
     case PageKind::deleteAccount:
       return new DeleteAccountPage(backActionOf(spec, open), di::Registry::instance());
     case PageKind::support:
@@ -165,7 +168,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::tasks:
     case PageKind::reports:
     case PageKind::employees:
-    case PageKind::officeProfile:
     case PageKind::notifications:
     case PageKind::notificationSettings:
     case PageKind::reminders:
