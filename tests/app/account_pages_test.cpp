@@ -289,7 +289,8 @@ TEST_F(AccountPagesTest, TheTableBuildsTheAccountPagesWithTheirBackTargets) {
     const char* page;
     const char* back;
   };
-  for (const Row& row : {Row{"password", "password-page", "settings"}, Row{"deleteAccount", "delete-account-page", "settings"},
+  for (const Row& row : {Row{"password", "password-page", "settings"}, Row{"officeProfile", "office-profile-page", "settings"},
+                         Row{"deleteAccount", "delete-account-page", "settings"},
                          Row{"supportProblem", "support-page", "help"}, Row{"supportIdea", "support-page", "help"},
                          Row{"privacy", "legal-text-page", nullptr}, Row{"terms", "legal-text-page", nullptr}}) {
     QStringList opened;
