@@ -14,6 +14,7 @@
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
+#include "corvel/features/settings/presentation/office_profile_page.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/widget_driving.h"
@@ -301,7 +302,10 @@ TEST_F(AccountPagesTest, TheTableBuildsTheAccountPagesWithTheirBackTargets) {
     ASSERT_NE(page, nullptr) << row.id;
     EXPECT_NE(built, page) << "framed";
     if (!row.back) continue;
-    auto* back = page->findChild<QPushButton*>(QStringLiteral("entry-form-back"));
+    // The office page keeps its back button busy while it loads.
+    if (auto* office = qobject_cast<OfficeProfilePage*>(page)) waitUntil([&] { return !office->loading(); });
+    settleLayouts();
+    auto* back = shown<QPushButton>(page, QStringLiteral("entry-form-back"));
     ASSERT_NE(back, nullptr);
     back->click();
     EXPECT_EQ(opened, QStringList{QString::fromLatin1(row.back)}) << row.id;
