@@ -305,6 +305,8 @@ QWidget* countCard(qint64 count, std::function<void()> onTap) {
   auto* column = new QVBoxLayout;
   auto* number = plainLabel(QString::number(count), "largeTitle");
   number->setObjectName(QStringLiteral("client-cases-count-value"));
+  // Digits alone read left to right and would sit at the far side; the portal is right to left.
+  number->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   column->addWidget(number);
   column->addWidget(plainLabel(QStringLiteral("قضايا"), "muted"));
   row->addLayout(column, 1);
