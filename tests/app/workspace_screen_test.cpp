@@ -13,7 +13,9 @@
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
 #include "corvel/features/settings/domain/display_settings_use_cases.h"
+#include "corvel/features/workspace/domain/local_action_required.h"
 #include "corvel/features/workspace/presentation/change_watch_cubit.h"
+#include "corvel/features/workspace/presentation/live_worksheet.h"
 #include "corvel/features/workspace/presentation/workspace_bindings.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/contracts/readers.h"
@@ -24,6 +26,7 @@
 #include "corvel/shared/models/user_model.h"
 #include "tests/core/widgets/fake_dialogs.h"
 #include "tests/network/network_fixture.h"
+#include "tests/support/json_test_helpers.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/widget_driving.h"
 
@@ -463,4 +466,114 @@ TEST_F(WorkspaceScreenTest, DisplayPreferencesStartTheRootAndItsChangesAreKept) 
   EXPECT_TRUE(screen->root()->darkMode());
   screen->root()->setTextScale(1.1);
   EXPECT_DOUBLE_EQ(display->textScale(), 1.1);
+}
+
+// --- The worksheet and the overdue counts -----------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, TheWorksheetCallbacksPrepareListAndSaveThroughTheServerAndFailWithItsWords) {
+  storeAccount(QStringLiteral("Owner"));
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  const dw::WorkspaceConnection connection = connectionOf(screen);
+  const QDate day(2026, 12, 15);
+
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/worksheets/prepare/2026-12-15"), 200,
+                 corvel::testing::parse(R"({"success": true, "data": {
+                     "session": [{"id": 4, "session_title": "جلسة المرافعة", "worker_id": 8}]}})"));
+  auto prepared = connection.worksheetDay(day);
+  ASSERT_EQ(hostFailureOf(prepared), QString());
+  ASSERT_EQ(prepared.result().entries.size(), 1u);
+  EXPECT_EQ(prepared.result().entries[0].title, QStringLiteral("جلسة المرافعة"));
+
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/administrative-orders/all"), 200,
+                 corvel::testing::parse(R"({"data": [{"id": 9, "administrative_work_name": "استخراج شهادة"}]})"));
+  auto works = connection.worksheetAllOf(dw::TaskKind::administrative);
+  ASSERT_EQ(hostFailureOf(works), QString());
+  ASSERT_EQ(works.result().size(), 1u);
+  EXPECT_EQ(works.result()[0].title, QStringLiteral("استخراج شهادة"));
+  EXPECT_EQ(hostFailureOf(connection.worksheetAllOf(dw::TaskKind::session)), QStringLiteral("لا قائمة كاملة لهذا النوع"));
+
+  server_.onJson(QStringLiteral("POST"), QStringLiteral("/api/worksheets"), 200, Json{{"success", true}});
+  server_.onJson(QStringLiteral("POST"), QStringLiteral("/api/worksheets"), 200,
+                 Json{{"success", false}, {"message", "مرفوض"}});
+  const QList<Json> items = {Json{{"item_type", "session"}, {"item_id", 4}, {"worker_id", 8}, {"requirements", ""}}};
+  EXPECT_EQ(hostFailureOf(connection.saveWorksheet(day, items)), QString());
+  ASSERT_EQ(server_.requestsTo(QStringLiteral("/api/worksheets")).size(), 1u);
+  EXPECT_EQ(corvel::testing::dump(server_.requestsTo(QStringLiteral("/api/worksheets"))[0].json()["items"]),
+            R"([{"item_type":"session","item_id":4,"worker_id":8,"requirements":""}])");
+  EXPECT_EQ(hostFailureOf(connection.saveWorksheet(day, items)), QStringLiteral("تعذّر تنفيذ الطلب"));
+}
+
+TEST_F(WorkspaceScreenTest, AnEmployeeWhoMayNotPrepareIsRefusedEveryWorksheetCallbackWithoutARequest) {
+  storeAccount(QStringLiteral("AdminEmployee"));
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("AdminEmployee"), QStringLiteral("40")));
+  const dw::WorkspaceConnection connection = connectionOf(screen);
+  const QString refusal = QStringLiteral("تجهيز ورقة الشغل لصاحب المكتب ومديره");
+  server_.clearRequests();
+  EXPECT_EQ(hostFailureOf(connection.worksheetDay(QDate(2026, 12, 15))), refusal);
+  EXPECT_EQ(hostFailureOf(connection.worksheetAllOf(dw::TaskKind::report)), refusal);
+  EXPECT_EQ(hostFailureOf(connection.saveWorksheet(QDate(2026, 12, 15), {})), refusal);
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/worksheets")).empty());
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/worksheets/prepare/2026-12-15")).empty());
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/court-officer-reports/all")).empty());
+}
+
+TEST_F(WorkspaceScreenTest, TheWorksheetPagesAreLiveWorksheetsKeyedByScreenAndDay) {
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  const dw::WorkspaceConnection connection = connectionOf(screen);
+  QStringList routes;
+  const dw::Navigate navigate = [&](const QString& route) { routes << route; };
+  const QDateTime day(QDate(2026, 12, 15), QTime(9, 30));
+
+  struct Case {
+    const char* id;
+    QDateTime date;
+    const char* key;
+    bool embedded;
+  };
+  for (const Case& c : {Case{"worksheet", day, "worksheet:2026-12-15", false},
+                        Case{"worksheetEmbedded", day, "worksheetEmbedded:2026-12-15", true},
+                        Case{"worksheetEmbedded", day.addDays(1), "worksheetEmbedded:2026-12-16", true}}) {
+    std::unique_ptr<QWidget> page(connection.page(QString::fromLatin1(c.id), c.date, std::nullopt, navigate));
+    auto* view = qobject_cast<LiveWorksheet*>(page.get());
+    ASSERT_NE(view, nullptr) << c.id;
+    EXPECT_EQ(view->objectName(), QString::fromLatin1(c.key));
+    EXPECT_EQ(view->embedded(), c.embedded) << c.key;
+    EXPECT_EQ(view->currentDate(), c.date.date()) << c.key;
+  }
+  std::unique_ptr<QWidget> home(connection.page(QStringLiteral("home"), day, std::nullopt, navigate));
+  EXPECT_EQ(home, nullptr) << "the frame draws its own pages";
+}
+
+TEST_F(WorkspaceScreenTest, OverdueCountsComeFromStoredRecordsOfTheScreensTheAccountMayOpen) {
+  ActionRequiredSources sources;
+  sources.sessions.local = []() -> QCoro::Task<QList<SessionModel>> {
+    co_return QList<SessionModel>{
+        SessionModel::fromJson(Json{{"id", "1"}, {"session_title", "جلسة"}, {"session_date", "2026-12-01"}})};
+  };
+  sources.sessions.refresh = []() -> QCoro::Task<ApiResult<QList<SessionModel>>> {
+    ApiResult<QList<SessionModel>> none = Success{QList<SessionModel>{}};
+    co_return none;
+  };
+  sources.sessions.row = [](const SessionModel& m) {
+    return Json{{"id", json::str(m.id)}, {"session_title", json::str(m.sessionTitle)},
+                {"session_date", json::orNull(m.sessionDate)}, {"outcome", json::orNull(m.outcome)}};
+  };
+  bindActionRequiredSources(sources);
+  struct Unbind {
+    ~Unbind() { bindActionRequiredSources({}); }
+  } unbind;
+
+  struct Case {
+    const char* type;
+    std::optional<int> sessions;
+  };
+  for (const Case& c : {Case{"Owner", 1}, Case{"AdminEmployee", std::nullopt}}) {
+    WorkspaceScreen* screen = open(officeMember(QString::fromLatin1(c.type)));
+    const dw::WorkspaceAppConfig config = screen->root()->frame()->config();
+    ASSERT_TRUE(config.actionRequired) << c.type;
+    auto counts = config.actionRequired(QDate(2026, 12, 15));
+    ASSERT_EQ(hostFailureOf(counts), QString());
+    EXPECT_EQ(counts.result().counts[dw::TaskKind::session], c.sessions) << c.type;
+    EXPECT_EQ(counts.result().counts[dw::TaskKind::administrative], std::nullopt) << "no works source is bound";
+  }
 }

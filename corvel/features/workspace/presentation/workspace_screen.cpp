@@ -4,6 +4,7 @@
 
 #include "corvel/app/feature_pages.h"
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/services/refresh_service.h"
@@ -15,12 +16,16 @@
 #include "corvel/features/settings/domain/display_settings_use_cases.h"
 #include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/workspace/data/feature_desktop_content.h"
+#include "corvel/features/workspace/domain/local_action_required.h"
 #include "corvel/features/workspace/domain/workspace_access.h"
 #include "corvel/features/workspace/domain/workspace_use_cases.h"
 #include "corvel/features/workspace/presentation/change_toasts.h"
 #include "corvel/features/workspace/presentation/change_watch_cubit.h"
+#include "corvel/features/workspace/domain/worksheet_use_cases.h"
 #include "corvel/features/workspace/presentation/judicial_bindings.h"
+#include "corvel/features/workspace/presentation/live_worksheet.h"
 #include "corvel/features/workspace/presentation/workspace_bindings.h"
+#include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 
 namespace corvel {
@@ -47,6 +52,24 @@ bool changesTheFrame(RefreshType type) {
 std::shared_ptr<FeatureDesktopContent> contentFor(const SessionUser& user, di::Registry& registry) {
   const bool withReminders = WorkspaceAccess::availableScreens(user).contains(QStringLiteral("reminders"));
   return std::make_shared<FeatureDesktopContent>(withReminders, DeviceReminderReader{}, registry);
+}
+
+// The worksheet bindings look the use cases up on each call, so a registry reset in between is seen.
+QCoro::Task<dw::DaySnapshot> preparedWorksheetDay(di::Registry* registry, QDate date) {
+  const std::shared_ptr<WorksheetUseCases> useCases = registry->get<WorksheetUseCases>();
+  WorksheetDay day = co_await unwrapResult(useCases->day(date, true));
+  co_return std::move(day.snapshot);
+}
+
+QCoro::Task<std::vector<dw::AgendaEntry>> allWorksheetEntries(di::Registry* registry, dw::TaskKind kind) {
+  const std::shared_ptr<WorksheetUseCases> useCases = registry->get<WorksheetUseCases>();
+  std::vector<dw::AgendaEntry> entries = co_await unwrapResult(useCases->allOf(kind));
+  co_return entries;
+}
+
+QCoro::Task<void> saveWorksheetOf(di::Registry* registry, QDate date, QList<Json> items) {
+  const std::shared_ptr<WorksheetUseCases> useCases = registry->get<WorksheetUseCases>();
+  co_await unwrapResult(useCases->save(date, std::move(items)));
 }
 
 }  // namespace
@@ -194,6 +217,9 @@ dw::WorkspaceAppConfig WorkspaceScreen::buildConfig() {
   config.screenRows = [allowed](const QString& screenId) {
     return async::toFuture(workspaceLiveRows(screenId, allowed));
   };
+  config.actionRequired = [allowed](const QDate& date) {
+    return async::toFuture(localActionRequired(date, allowed));
+  };
   unreadShown_ = changeWatch_->state().unread;
   newActivityShown_ = changeWatch_->state().newActivity;
   config.hasUnreadNotifications = unreadShown_;
@@ -249,15 +275,32 @@ dw::WorkspaceConnection WorkspaceScreen::buildConnection(const QSet<QString>& al
   }
   connection.shareText = [](const QString& text) { return async::toFuture(shareWorkspaceText(text)); };
   connection.dataChanges = dataChanges_;
+  connection.worksheetDay = [registry](const QDate& date) {
+    return async::toFuture(preparedWorksheetDay(registry, date));
+  };
+  connection.worksheetAllOf = [registry](dw::TaskKind kind) {
+    return async::toFuture(allWorksheetEntries(registry, kind));
+  };
+  connection.saveWorksheet = [registry](const QDate& date, const QList<Json>& items) {
+    return async::toFuture(saveWorksheetOf(registry, date, items));
+  };
   return connection;
 }
 
 QWidget* WorkspaceScreen::hostPage(const QSet<QString>& allowed, const QString& screenId,
-                                   const QDateTime&, const std::optional<QString>& filter,
+                                   const QDateTime& selectedDate, const std::optional<QString>& filter,
                                    const dw::Navigate& navigate) {
   if (QWidget* page = featurePage(screenId, filter, navigate)) {
     return new WorkspaceNavigation(page, navigate,
                                    [allowed](const QString& id) { return allowed.contains(id); });
+  }
+  if (screenId == QLatin1String("worksheet") || screenId == QLatin1String("worksheetEmbedded")) {
+    const QDate date = selectedDate.date();
+    auto* view = new LiveWorksheet(screenId == QLatin1String("worksheetEmbedded"), date, navigate,
+                                   registry_->get<WorksheetUseCases>());
+    // One view per screen and day: another date is a fresh view, never a reused one.
+    view->setObjectName(screenId + QLatin1Char(':') + dw::dateKey(date));
+    return view;
   }
   return nullptr;
 }

@@ -16,6 +16,7 @@
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/utils/external_links.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
+#include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/cases/presentation/widgets/add_case_party_dialog.h"
 #include "corvel/features/cases/presentation/widgets/case_delete_dialog.h"
 #include "corvel/core/archive/domain/archive_kind.h"
@@ -91,14 +92,6 @@ QCoro::Task<Json> liveDetails(std::shared_ptr<CasesUseCases> useCases, QString i
 QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
   const ApiResult<void> result = co_await std::move(pending);
   if (result.isFailure()) throw WorkspaceActionException(workspaceMessageFor(result.failure()));
-}
-
-const QString kNotConnected = QStringLiteral("هذا القسم لم يُربط بعد");
-
-// An action whose section is not part of this build: it says so and changes nothing.
-template <typename T>
-QFuture<T> notConnected() {
-  return dw::failedFuture<T>(std::make_exception_ptr(dw::WorkspaceActionException(kNotConnected)));
 }
 
 QString textOf(const Json& value, std::string_view key) {
@@ -263,6 +256,10 @@ CasesPage::CasesPage(bool openWizard, std::optional<QString> target, QWidget* pa
   });
   // A plain read of the stored profile: known before the first page is built.
   isOwner_ = CasesUseCases::isOwner();
+  const QPointer<CasesPage> self(this);
+  related_ = std::make_unique<CaseRelatedActions>(QPointer<QWidget>(this), [self] {
+    if (self) self->reload();
+  });
   wizardOpen_ = openWizard;
   showMode();
 }
@@ -469,16 +466,33 @@ std::optional<dw::OfficeRecordActions> CasesPage::actions() {
     bundle.addParty = [self](QWidget* context, const Json& row, bool client) {
       return self ? self->addParty(context, row, client) : dw::readyFuture(std::optional<QString>());
     };
-    // The sessions, works and reports sections are not part of this build: their actions say so.
-    bundle.addSession = [](const Json&, const Json&) { return notConnected<std::optional<QString>>(); };
-    bundle.saveSessionOutcome = [](const Json&, const Json&) { return notConnected<QString>(); };
-    bundle.taskStatus = [](const Json&, const Json&) { return notConnected<std::optional<QString>>(); };
-    bundle.reportReceived = [](const Json&) { return notConnected<std::optional<QString>>(); };
-    bundle.postponeReport = [](const Json&, const QString&, const QString&) { return notConnected<QString>(); };
-    bundle.editRelated = [](QWidget*, const QString&, const Json&) { return notConnected<bool>(); };
+    // A case's sessions, works and reports follow the cases rights.
+    bundle.addSession = [self](const Json& row, const Json& entry) {
+      return self ? self->related_->addSession(row, entry) : dw::readyFuture(std::optional<QString>());
+    };
+    bundle.saveSessionOutcome = [self](const Json& session, const Json& outcome) {
+      return self ? self->related_->saveSessionOutcome(session, outcome) : dw::readyFuture(QString());
+    };
+    bundle.taskStatus = [self](const Json& work, const Json& completion) {
+      return self ? self->related_->taskStatus(work, completion) : dw::readyFuture(std::optional<QString>());
+    };
+    bundle.reportReceived = [self](const Json& report) {
+      return self ? self->related_->reportReceived(report) : dw::readyFuture(std::optional<QString>());
+    };
+    bundle.postponeReport = [self](const Json& session, const QString& date, const QString& title) {
+      return self ? self->related_->postponeReport(session, date, title) : dw::readyFuture(QString());
+    };
+    bundle.editRelated = [self](QWidget* context, const QString& kind, const Json& row) {
+      return self ? self->related_->edit(context, kind, row) : dw::readyFuture(false);
+    };
   }
   if (deletes) {
-    bundle.deleteRelated = [](const QString&, const Json&) { return notConnected<std::optional<QString>>(); };
+    bundle.deleteRelated = [self](const QString& kind, const Json& row) {
+      return self ? self->related_->remove(kind, row) : dw::readyFuture(std::optional<QString>());
+    };
+  }
+  if (showActivity_) {
+    if (std::optional<dw::RecordTab> tab = related_->activityTab()) bundle.extraTabs << *tab;
   }
   bundle.pickImage = [self]() -> QFuture<std::optional<QString>> {
     return async::toFuture(pickOneImage(QPointer<QWidget>(self.data())));
@@ -572,7 +586,9 @@ dw::OfficeRecordsConfig CasesPage::boardConfig() {
   config.actions = actions();
   if (permissions_.canEdit) {
     config.reactivate = [self](const Json& row) { return self ? self->reactivate(row) : dw::readyFuture(); };
-    config.saveDecision = [](const Json&, const Json&) { return notConnected<void>(); };
+    config.saveDecision = [self](const Json& session, const Json& decision) {
+      return self ? self->related_->saveDecision(session, decision) : dw::readyFuture();
+    };
   }
   return config;
 }
@@ -641,6 +657,17 @@ void CasesPage::startRequests() {
     page->canArchive_ = allowed;
     page->updateBoard();
   }(self));
+  if (related_->activityAvailable()) {
+    ++startsPending_;
+    async::runDetached([](QPointer<CasesPage> page, QCoro::Task<bool> asked) -> QCoro::Task<void> {
+      const bool allowed = co_await std::move(asked);
+      if (!page) co_return;
+      --page->startsPending_;
+      if (!allowed || page->showActivity_) co_return;
+      page->showActivity_ = true;
+      page->updateBoard();
+    }(self, related_->canSeeActivity()));
+  }
   async::runDetached([](QPointer<CasesPage> page, std::shared_ptr<CasesUseCases> useCases) -> QCoro::Task<void> {
     const ResourcePermissions rights = co_await useCases->permissions();
     if (!page) co_return;

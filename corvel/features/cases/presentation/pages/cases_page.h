@@ -26,6 +26,7 @@ class OfficeRecordsDesign;
 namespace corvel {
 
 class CasesUseCases;
+class CaseRelatedActions;
 template <typename T>
 class RecordsBoardCubit;
 
@@ -103,6 +104,9 @@ class CasesPage : public QWidget {
   bool isOwner() const { return isOwner_; }
   const ResourcePermissions& permissions() const { return permissions_; }
   bool canArchive() const { return canArchive_; }
+  // The actions on a case's sessions, works and reports.
+  CaseRelatedActions& related() { return *related_; }
+  bool showsActivity() const { return showActivity_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -144,6 +148,8 @@ class CasesPage : public QWidget {
   bool started_ = false;
   int startsPending_ = 0;
   std::optional<CaseDeleteScope> deleteScope_;
+  std::unique_ptr<CaseRelatedActions> related_;
+  bool showActivity_ = false;
 };
 
 }  // namespace corvel
