@@ -111,6 +111,7 @@ TEST_P(PasswordRefusals, ShowTheRefusalAndSendNothing) {
   type(page, QStringLiteral("password-confirm"), QString::fromUtf8(r.confirm));
   press(page, QStringLiteral("entry-form-save"));
   waitUntil([&] { return !page->saving(); });
+  settleLayouts();  // a new frame is shown on the next turn of the event loop
   EXPECT_EQ(status(page), QString::fromUtf8(r.message));
   EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/user/change-password")).empty());
   EXPECT_EQ(lineText(page, QStringLiteral("password-new")), QString::fromUtf8(r.next)) << "typed text stays";
@@ -151,6 +152,7 @@ TEST_F(AccountPagesTest, SuccessfulChangeClearsGoesBackAndUpdatesOnlyAKeptPasswo
     type(page, QStringLiteral("password-confirm"), QStringLiteral("new-secret "));
     press(page, QStringLiteral("entry-form-save"));
     waitUntil([&] { return backs_ == 1; });
+    settleLayouts();
     const Json body = server_.requestsTo(QStringLiteral("/api/user/change-password")).back().json();
     EXPECT_EQ(body.value("new_password", ""), "new-secret ");
     EXPECT_EQ(lineText(page, QStringLiteral("password-current")), QString());
@@ -167,6 +169,7 @@ TEST_F(AccountPagesTest, ServerFailureKeepsThePasswordsAndShowsTheMessage) {
   type(page, QStringLiteral("password-confirm"), QStringLiteral("abcdefg"));
   press(page, QStringLiteral("entry-form-save"));
   waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/user/change-password")).empty() && !page->saving(); });
+  settleLayouts();
   EXPECT_FALSE(status(page).isEmpty());
   EXPECT_EQ(lineText(page, QStringLiteral("password-current")), QStringLiteral("wrong"));
   EXPECT_EQ(backs_, 0);
@@ -217,6 +220,7 @@ TEST_F(AccountPagesTest, FailedDeletionStaysSignedInWithTheMessage) {
   press(page, QStringLiteral("entry-form-save"));
   page->confirmation()->findChild<QPushButton*>(QStringLiteral("delete-account-confirm"))->click();
   waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/users")).empty() && !page->saving(); });
+  settleLayouts();
   EXPECT_FALSE(status(page).isEmpty());
   EXPECT_TRUE(std::holds_alternative<AuthSignedIn>(registry_.get<AuthCubit>()->state()));
 }

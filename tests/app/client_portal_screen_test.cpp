@@ -99,6 +99,12 @@ class ClientPortalScreenTest : public NetworkTest {
     if (button) button->click();
     settleLayouts();
   }
+  // The rows of the sessions list on screen (the list of a section left behind may await deletion).
+  static int listedSessions(QWidget* root) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* list = root->findChild<QListView*>(QStringLiteral("client-session-list"));
+    return list ? list->model()->rowCount() : -1;
+  }
   static QStringList labelTexts(QWidget* root) {
     QStringList texts;
     for (QLabel* label : root->findChildren<QLabel*>()) texts << label->text();
@@ -133,14 +139,14 @@ TEST_F(ClientPortalScreenTest, HomeShowsThreeSessionsAndTheCountCardOpensCases) 
             {"office_info", {{"lawyer_name", "محمود عادل"}}}};
   answer(home, caseRows(2));
   ClientPortalScreen* screen = open();
-  EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("client-session-tile")).size(), 3);
+  EXPECT_EQ(listedSessions(screen), 3);
   EXPECT_EQ(find<QLabel>(screen, QStringLiteral("client-cases-count-value"))->text(), QStringLiteral("7"));
   // Only a lawyer name: it is the title and again after "الأستاذ ".
   EXPECT_EQ(find<QLabel>(screen, QStringLiteral("client-office-title"))->text(), QStringLiteral("محمود عادل"));
   EXPECT_EQ(find<QLabel>(screen, QStringLiteral("client-office-lawyer"))->text(), QStringLiteral("الأستاذ محمود عادل"));
 
   click(screen, QStringLiteral("client-nav-sessions"));
-  EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("client-session-tile")).size(), 5);
+  EXPECT_EQ(listedSessions(screen), 5);
   click(screen, QStringLiteral("client-nav-home"));
   click(screen, QStringLiteral("client-cases-count"));
   EXPECT_EQ(screen->section(), Section::cases);

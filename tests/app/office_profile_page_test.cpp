@@ -189,6 +189,25 @@ TEST_F(OfficeProfilePageTest, SaveSendsTwelveKeysAndTheChosenImageThenForgetsIt)
   waitUntil([&] { return !page->saving() && !page->currentValue(QStringLiteral("union_card")); });
 }
 
+TEST_F(OfficeProfilePageTest, RemovingAChosenImageBringsBackTheServerOne) {
+  profile({{"name", "م"}, {"logo", "https://files.office.test/logo.png"}});
+  testing::ScopedFakeDialogs dialogs;
+  dialogs->openAnswer = {QStringLiteral("/tmp/new-logo.png")};
+  OfficeProfilePage* page = open();
+  shown<QWidget>(page, QStringLiteral("office-image-logo"))->findChild<QToolButton*>(QStringLiteral("entry-file-pick"))->click();
+  waitUntil([&] { return page->currentValue(QStringLiteral("logo")) == QStringLiteral("/tmp/new-logo.png"); });
+  settleLayouts();
+  auto* remove = shown<QWidget>(page, QStringLiteral("office-image-logo"))->findChild<QToolButton*>(QStringLiteral("entry-file-remove"));
+  ASSERT_NE(remove, nullptr);
+  remove->click();
+  settleLayouts();
+  EXPECT_EQ(rowText(page, QStringLiteral("logo")), QStringLiteral("محفوظ على الخادم"));
+  auto* pick = shown<QWidget>(page, QStringLiteral("office-image-logo"))->findChild<QToolButton*>(QStringLiteral("entry-file-pick"));
+  EXPECT_EQ(pick->text(), QStringLiteral("تغيير"));
+  EXPECT_EQ(shown<QWidget>(page, QStringLiteral("office-image-logo"))->findChild<QToolButton*>(QStringLiteral("entry-file-remove")),
+            nullptr);
+}
+
 TEST_F(OfficeProfilePageTest, FailedNameChangeSendsNoOfficeData) {
   profile({{"name", "مكتب سالم"}});
   server_.onJson("POST", "/api/user/profile", 200, Json{{"status", 200}});

@@ -231,44 +231,135 @@ QWidget* officeCard(const ClientOffice& office) {
   return card;
 }
 
-QWidget* sessionTile(const ClientSession& session) {
-  auto* tile = new dw::TintedBox(borderedLook(), kMetrics);
-  tile->setObjectName(QStringLiteral("client-session-tile"));
-  auto* row = new QHBoxLayout(tile);
-  row->setContentsMargins(kMetrics.px(8), kMetrics.px(8), kMetrics.px(12), kMetrics.px(8));
-  row->setSpacing(kMetrics.px(12));
-  dw::BoxLook blockLook;
-  blockLook.fill = dw::withOpacity(dw::tokens::navy, 0.08);
-  blockLook.radius = 10;
-  auto* block = new dw::TintedBox(blockLook, kMetrics);
-  block->setFixedWidth(kMetrics.px(96));
-  auto* blockColumn = new QVBoxLayout(block);
-  blockColumn->setContentsMargins(kMetrics.px(6), kMetrics.px(8), kMetrics.px(6), kMetrics.px(8));
-  blockColumn->addWidget(iconLabel(session.isExpert ? kPersonSearch : kCalendar, dw::rgba(dw::tokens::navy), 22), 0,
-                         Qt::AlignHCenter);
-  auto* date = plainLabel(session.date ? isolated(*session.date) : QStringLiteral("—"), "smallBody");
-  date->setObjectName(QStringLiteral("client-session-date"));
-  date->setAlignment(Qt::AlignCenter);
-  blockColumn->addWidget(date);
-  row->addWidget(block);
-  auto* column = new QVBoxLayout;
-  column->setSpacing(kMetrics.px(4));
-  auto* titleRow = new QHBoxLayout;
-  titleRow->setSpacing(kMetrics.px(8));
-  auto* title = plainLabel(session.title, "strong");
-  title->setObjectName(QStringLiteral("client-session-title"));
-  titleRow->addWidget(title);
-  if (session.isExpert) {
-    auto* tag = new dw::Tag(QStringLiteral("جلسة خبراء"), dw::rgba(dw::tokens::gold));
-    tag->setObjectName(QStringLiteral("client-session-expert"));
-    titleRow->addWidget(tag);
+namespace {
+
+constexpr int kSessionTitleRole = Qt::DisplayRole;
+constexpr int kSessionDateRole = Qt::UserRole + 10;
+constexpr int kSessionTimeRole = Qt::UserRole + 11;
+constexpr int kSessionDecisionRole = Qt::UserRole + 12;
+constexpr int kSessionExpertRole = Qt::UserRole + 13;
+
+}  // namespace
+
+SessionListModel::SessionListModel(QList<ClientSession> sessions, QObject* parent)
+    : QAbstractListModel(parent), sessions_(std::move(sessions)) {}
+
+int SessionListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(sessions_.size()); }
+
+QVariant SessionListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= sessions_.size()) return {};
+  const ClientSession& item = sessions_[index.row()];
+  const auto optional = [](const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); };
+  switch (role) {
+    case kSessionTitleRole:
+      return item.title;
+    case kSessionDateRole:
+      return optional(item.date);
+    case kSessionTimeRole:
+      return optional(item.time);
+    case kSessionDecisionRole:
+      return optional(item.decision);
+    case kSessionExpertRole:
+      return item.isExpert;
+    default:
+      return {};
   }
-  titleRow->addStretch(1);
-  column->addLayout(titleRow);
-  if (session.time) column->addWidget(plainLabel(QStringLiteral("الميعاد: ") + isolated(*session.time), "smallBody"));
-  if (session.decision) column->addWidget(plainLabel(QStringLiteral("القرار: ") + *session.decision, "smallBody"));
-  row->addLayout(column, 1);
-  return tile;
+}
+
+void SessionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const dw::DesignTokens& theme = dw::tokensFor(option.widget);
+  const bool rtl = option.direction == Qt::RightToLeft;
+  const auto mirrored = [&](QRect box, const QRect& within) {
+    return rtl ? QStyle::visualRect(Qt::RightToLeft, within, box) : box;
+  };
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setLayoutDirection(option.direction);
+  const QRect tile = option.rect.adjusted(1, kMetrics.px(5), -1, -kMetrics.px(5));
+  QPainterPath outline;
+  outline.addRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), kMetrics.px(12), kMetrics.px(12));
+  painter->setPen(QPen(dw::rgba(theme.divider), 1));
+  painter->drawPath(outline);
+
+  const QRect block = mirrored(QRect(tile.left() + kMetrics.px(8), tile.top() + kMetrics.px(8), kMetrics.px(96),
+                                     tile.height() - kMetrics.px(16)),
+                               tile);
+  QPainterPath blockPath;
+  blockPath.addRoundedRect(QRectF(block), kMetrics.px(10), kMetrics.px(10));
+  painter->fillPath(blockPath, dw::withOpacity(dw::tokens::navy, 0.08));
+  const bool expert = index.data(kSessionExpertRole).toBool();
+  const int iconSide = kMetrics.px(22);
+  const QRect iconBox(block.center().x() - iconSide / 2, block.top() + kMetrics.px(12), iconSide, iconSide);
+  dw::paintIcon(*painter, iconBox, expert ? kPersonSearch : kCalendar, dw::rgba(dw::tokens::navy));
+  const QFont small = dw::textFont(kMetrics.smallBody());
+  painter->setFont(small);
+  painter->setPen(dw::rgba(theme.smallText));
+  const QVariant date = index.data(kSessionDateRole);
+  painter->drawText(QRect(block.left(), iconBox.bottom() + kMetrics.px(8), block.width(), kMetrics.px(20)),
+                    Qt::AlignCenter, date.isValid() ? isolated(date.toString()) : QStringLiteral("—"));
+
+  const int textStart = kMetrics.px(8) + kMetrics.px(96) + kMetrics.px(14);
+  const QRect textArea(tile.left() + textStart, tile.top() + kMetrics.px(10), tile.width() - textStart - kMetrics.px(14),
+                       tile.height() - kMetrics.px(20));
+  const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  const int line = kMetrics.px(24);
+  const QFont bold = dw::textFont(kMetrics.body(), QFont::Bold);
+  const QFontMetrics boldMetrics(bold);
+  QString title = index.data().toString();
+  const int tagWidth = expert ? kMetrics.px(86) : 0;
+  title = boldMetrics.elidedText(title, Qt::ElideRight, textArea.width() - tagWidth);
+  QRect titleBox = mirrored(QRect(textArea.left(), textArea.top(), boldMetrics.horizontalAdvance(title) + 2, line),
+                            textArea);
+  painter->setFont(bold);
+  painter->setPen(dw::rgba(theme.onSurface));
+  painter->drawText(titleBox, align | Qt::TextSingleLine, title);
+  if (expert) {
+    const QRect tagBox = mirrored(QRect(textArea.left() + titleBox.width() + kMetrics.px(8), textArea.top() + kMetrics.px(1),
+                                        tagWidth - kMetrics.px(8), line - kMetrics.px(2)),
+                                  textArea);
+    QPainterPath tagPath;
+    tagPath.addRoundedRect(QRectF(tagBox), kMetrics.px(6), kMetrics.px(6));
+    painter->fillPath(tagPath, dw::withOpacity(dw::tokens::gold, 0.14));
+    painter->setFont(small);
+    painter->setPen(dw::rgba(dw::tokens::gold));
+    painter->drawText(tagBox, Qt::AlignCenter, QStringLiteral("جلسة خبراء"));
+  }
+  painter->setFont(small);
+  painter->setPen(dw::rgba(theme.bodyText));
+  int top = textArea.top() + line + kMetrics.px(2);
+  const QFontMetrics smallMetrics(small);
+  for (const auto& [role, prefix] : {std::pair{kSessionTimeRole, QStringLiteral("الميعاد: ")},
+                                     std::pair{kSessionDecisionRole, QStringLiteral("القرار: ")}}) {
+    const QVariant value = index.data(role);
+    if (!value.isValid()) continue;
+    const QString shown = prefix + (role == kSessionTimeRole ? isolated(value.toString()) : value.toString());
+    painter->drawText(QRect(textArea.left(), top, textArea.width(), kMetrics.px(20)), align | Qt::TextSingleLine,
+                      smallMetrics.elidedText(shown, Qt::ElideRight, textArea.width()));
+    top += kMetrics.px(22);
+  }
+  painter->restore();
+}
+
+QSize SessionTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {kMetrics.px(300), kMetrics.px(108)};
+}
+
+QListView* sessionListView(const QList<ClientSession>& sessions) {
+  auto* list = new QListView;
+  list->setObjectName(QStringLiteral("client-session-list"));
+  list->setModel(new SessionListModel(sessions, list));
+  list->setItemDelegate(new SessionTileDelegate(list));
+  list->setUniformItemSizes(true);
+  list->setFrameShape(QFrame::NoFrame);
+  list->setSelectionMode(QAbstractItemView::NoSelection);
+  list->setFocusPolicy(Qt::NoFocus);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->viewport()->setAutoFillBackground(false);
+  list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  // The body scrolls; the list shows every row at full height.
+  list->setFixedHeight(int(sessions.size()) * SessionTileDelegate().sizeHint({}, {}).height() + 2);
+  return list;
 }
 
 QWidget* sessionsList(const QList<ClientSession>& sessions) {
@@ -282,7 +373,7 @@ QWidget* sessionsList(const QList<ClientSession>& sessions) {
     column->addWidget(new dw::StatePanel(QStringLiteral("لا توجد جلسات قادمة"),
                                          QStringLiteral("ستظهر هنا مواعيد جلسات قضاياك."), {}, dw::icons::event));
   }
-  for (const ClientSession& session : sessions) column->addWidget(sessionTile(session));
+  if (!sessions.isEmpty()) column->addWidget(sessionListView(sessions));
   auto* surface = new dw::Surface(inner);
   surface->setObjectName(QStringLiteral("client-sessions"));
   return surface;
@@ -331,7 +422,7 @@ QWidget* homeView(const ClientPortalSnapshot& snapshot, std::function<void()> op
   list->setSpacing(kMetrics.px(10));
   list->addWidget(new dw::SectionHeading(QStringLiteral("أقرب الجلسات")));
   if (snapshot.sessions.isEmpty()) list->addWidget(plainLabel(QStringLiteral("لا توجد جلسات قادمة."), "muted"));
-  for (qsizetype i = 0; i < qMin<qsizetype>(3, snapshot.sessions.size()); ++i) list->addWidget(sessionTile(snapshot.sessions[i]));
+  if (!snapshot.sessions.isEmpty()) list->addWidget(sessionListView(snapshot.sessions.mid(0, 3)));
   column->addWidget(new dw::Surface(inner));
   return view;
 }

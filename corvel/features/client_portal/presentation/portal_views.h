@@ -39,9 +39,33 @@ class CaseTileDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+class SessionListModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  explicit SessionListModel(QList<ClientSession> sessions, QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  const ClientSession& sessionAt(int row) const { return sessions_[row]; }
+
+ private:
+  QList<ClientSession> sessions_;
+};
+
+// A bordered tile: the tinted block with the icon and the date at the start, then the title (with
+// the expert tag), the time and the decision, those present.
+class SessionTileDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The sessions as a list at full height inside the scrolling body.
+QListView* sessionListView(const QList<ClientSession>& sessions);
+
 // The office card, or nullptr when the office has neither an office name nor a lawyer name.
 QWidget* officeCard(const ClientOffice& office);
-QWidget* sessionTile(const ClientSession& session);
 QWidget* sessionsList(const QList<ClientSession>& sessions);
 QWidget* homeView(const ClientPortalSnapshot& snapshot, std::function<void()> openCases);
 QWidget* caseDetail(const ClientCase& item);
