@@ -107,7 +107,8 @@ class RailButton : public QAbstractButton {
     dw::paintIcon(painter, iconBox, info_.icon, iconColour);
     painter.setFont(dw::textFont(kMetrics.body(), isChecked() ? QFont::Bold : QFont::Normal));
     painter.setPen(isChecked() ? white : dw::withOpacity(white, 0.7));
-    painter.drawText(textBox, (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text());
+    // The painter takes the widget's direction: "left" is the leading side.
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, text());
   }
 
  private:

@@ -149,7 +149,8 @@ void CaseTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   }
   dw::paintIcon(*painter, iconBox, kFolder, selected ? dw::rgba(dw::tokens::gold) : dw::rgba(dw::tokens::navy));
   const QString subtitle = index.data(kCaseSubtitleRole).toString();
-  const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  // The painter follows the view's direction, so the leading side is "left" for it.
+  const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
   painter->setLayoutDirection(option.direction);
   QFont titleFont = dw::textFont(kMetrics.body(), QFont::Bold);
   painter->setFont(titleFont);
@@ -299,9 +300,11 @@ void SessionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                     Qt::AlignCenter, date.isValid() ? isolated(date.toString()) : QStringLiteral("—"));
 
   const int textStart = kMetrics.px(8) + kMetrics.px(96) + kMetrics.px(14);
-  const QRect textArea(tile.left() + textStart, tile.top() + kMetrics.px(10), tile.width() - textStart - kMetrics.px(14),
-                       tile.height() - kMetrics.px(20));
-  const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  const QRect textArea = mirrored(QRect(tile.left() + textStart, tile.top() + kMetrics.px(10),
+                                        tile.width() - textStart - kMetrics.px(14), tile.height() - kMetrics.px(20)),
+                                  tile);
+  // The painter follows the view's direction, so the leading side is "left" for it.
+  const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
   const int line = kMetrics.px(24);
   const QFont bold = dw::textFont(kMetrics.body(), QFont::Bold);
   const QFontMetrics boldMetrics(bold);
