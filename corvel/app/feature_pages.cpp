@@ -6,6 +6,7 @@
 #include "corvel/app/legal_texts.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
+#include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
 #include "corvel/features/settings/presentation/office_profile_page.h"
@@ -162,8 +163,9 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
                              di::Registry::instance());
     case PageKind::legalText:
       return new LegalTextPage(legalText(spec.legalText.value_or(LegalDocument::privacyPolicy)));
-    case PageKind::clients:
     case PageKind::opponents:
+      return new OpponentsPage(spec.openForm, spec.filter);
+    case PageKind::clients:
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:
