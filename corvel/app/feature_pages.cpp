@@ -3,9 +3,14 @@
 #include <array>
 #include <utility>
 
+#include "corvel/app/legal_texts.h"
+#include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
+#include "corvel/features/settings/presentation/account_pages.h"
+#include "corvel/features/settings/presentation/legal_text_page.h"
+#include "corvel/features/settings/presentation/office_profile_page.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 
@@ -145,23 +150,28 @@ const std::array kTable = {
 // Builds the page of a spec. Each page adds its case as it becomes available; a kind without one
 // builds nothing, and the workspace then treats the screen as one without a page of its own.
 QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
-  (void)open;
   switch (spec.kind) {
     case PageKind::cases:
       return new CasesPage(spec.openForm, spec.filter);
     case PageKind::clients:
       return new ClientsPage(spec.clientForm, spec.clientForm ? std::nullopt : spec.filter);
+    case PageKind::password:
+      return new PasswordPage(backActionOf(spec, open), di::Registry::instance());
+    case PageKind::officeProfile:
+      return new OfficeProfilePage(backActionOf(spec, open), di::Registry::instance());
+    case PageKind::deleteAccount:
+      return new DeleteAccountPage(backActionOf(spec, open), di::Registry::instance());
+    case PageKind::support:
+      return new SupportPage(spec.supportKind == SupportKind::problem, backActionOf(spec, open),
+                             di::Registry::instance());
+    case PageKind::legalText:
+      return new LegalTextPage(legalText(spec.legalText.value_or(LegalDocument::privacyPolicy)));
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:
     case PageKind::employees:
-    case PageKind::password:
-    case PageKind::officeProfile:
-    case PageKind::support:
-    case PageKind::legalText:
-    case PageKind::deleteAccount:
     case PageKind::notifications:
     case PageKind::notificationSettings:
     case PageKind::reminders:
@@ -213,6 +223,15 @@ std::optional<PageSpec> pageSpecFor(const QString& screenId, const std::optional
     if (screenId == QStringView(row.screenId)) return row.spec(filter);
   }
   return std::nullopt;
+}
+
+QWidget* unframedPage(const QString& screenId, const std::optional<QString>& filter, const OpenRoute& open) {
+  const std::optional<PageSpec> spec = pageSpecFor(screenId, filter);
+  return spec ? buildPage(*spec, open) : nullptr;
+}
+
+QWidget* portalPasswordPage(std::function<void()> onBack) {
+  return new PasswordPage(std::move(onBack), di::Registry::instance());
 }
 
 QWidget* featurePage(const QString& screenId, const std::optional<QString>& filter, const OpenRoute& open) {

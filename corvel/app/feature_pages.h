@@ -69,6 +69,12 @@ std::optional<PageSpec> pageSpecFor(const QString& screenId, const std::optional
 // operation, which the back actions use.
 QWidget* featurePage(const QString& screenId, const std::optional<QString>& filter, const OpenRoute& open);
 
+// The page of a screen id without the catalog frame (for a host that frames it its own way).
+QWidget* unframedPage(const QString& screenId, const std::optional<QString>& filter, const OpenRoute& open);
+
+// The password page of the client portal, whose back action returns to the portal's account.
+QWidget* portalPasswordPage(std::function<void()> onBack);
+
 // The page inside the catalog frame of its screen, which takes ownership of it.
 QWidget* framed(const QString& screenId, QWidget* page);
 

@@ -14,7 +14,9 @@
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
 #include "corvel/core/utils/image_download.h"
+#include "corvel/app/feature_pages.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/client_portal/presentation/client_portal_screen.h"
 #include "corvel/features/settings/domain/display_settings_use_cases.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
@@ -104,6 +106,14 @@ RootPages Startup::defaultPages(di::Registry& registry) {
     QPointer<AuthCubit> session = services->get<AuthCubit>().get();
     auto signOut = [session] { return userSignOut(session); };
     return new WorkspaceScreen(signedIn, session.data(), signOut, *services);
+  };
+  pages.clientPortal = [services](const AuthSignedIn& signedIn) -> QWidget* {
+    QPointer<AuthCubit> session = services->get<AuthCubit>().get();
+    client_portal::PortalHost host;
+    host.signOut = [session] { return userSignOut(session); };
+    host.passwordPage = [](std::function<void()> onBack) { return portalPasswordPage(std::move(onBack)); };
+    host.notificationsPage = [] { return unframedPage(QStringLiteral("notifications"), {}, {}); };
+    return new ClientPortalScreen(signedIn.user, services->create<ClientPortalCubit>(), std::move(host));
   };
   return pages;
 }

@@ -316,6 +316,8 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   for (const char* type : {"corvel::SettingsUseCases", "corvel::DisplaySettingsUseCases", "corvel::OfficeLogoUseCase",
                            "corvel::AppUpdateUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::ClientPortalUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::ClientPortalCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("desktop_workspace::DesktopRepository"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::WorkspaceUseCases"), Lifetime::factoryWithParameter,
                       QStringLiteral("corvel::SessionUser")});

@@ -17,6 +17,7 @@
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/login_cubit.h"
+#include "corvel/features/client_portal/presentation/client_portal_cubit.h"
 #include "corvel/features/clients/domain/usecases/client_accounts_usecases.h"
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "corvel/features/clients/domain/client_work_sources.h"
@@ -90,6 +91,12 @@ void registerSessionServices(Registry& registry) {
       [](Registry& r) { return std::make_shared<OfficeLogoUseCase>(r.get<SettingsUseCases>()->repository()); });
   registry.registerLazySingleton<AppUpdateUseCases>(
       [](Registry&) { return std::make_shared<AppUpdateUseCases>(std::make_shared<const AppUpdateRepository>()); });
+  registry.registerLazySingleton<ClientPortalUseCases>([](Registry&) {
+    return std::make_shared<ClientPortalUseCases>(
+        std::make_shared<const ClientPortalRepository>(std::make_shared<const SystemClock>()));
+  });
+  registry.registerFactory<ClientPortalCubit>(
+      [](Registry& r) { return std::make_unique<ClientPortalCubit>(r.get<ClientPortalUseCases>()); });
 }
 
 // Workspace frame and host bridge: the content source over the cached reader's live reads, with its

@@ -119,9 +119,12 @@ DecoratedField* entryChoice(const QString& label, const QString& icon, const QSt
   return field;
 }
 
-DecoratedField* entryFilePick(const QString& label, const std::optional<QString>& path, EntryFileRowActions actions) {
+DecoratedField* entryFilePick(const QString& label, const std::optional<QString>& path, EntryFileRowActions actions,
+                              const std::optional<QString>& shownText) {
   const bool hasPath = path.has_value() && !path->isEmpty();
-  auto* name = new QLabel(hasPath ? desktop_workspace::isolate(fileNameOf(*path)) : QStringLiteral("لم يُختر ملف"));
+  auto* name = new QLabel(shownText ? *shownText
+                          : hasPath ? desktop_workspace::isolate(fileNameOf(*path))
+                                    : QStringLiteral("لم يُختر ملف"));
   name->setObjectName(QStringLiteral("entry-file-name"));
   name->setTextFormat(Qt::PlainText);
 

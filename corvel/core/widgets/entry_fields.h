@@ -48,7 +48,9 @@ struct EntryFileRowActions {
   std::function<void()> onView;      // optional "عرض"
 };
 
-DecoratedField* entryFilePick(const QString& label, const std::optional<QString>& path, EntryFileRowActions actions);
+// shownText replaces the file name as the row's text (a file that only the server holds).
+DecoratedField* entryFilePick(const QString& label, const std::optional<QString>& path, EntryFileRowActions actions,
+                              const std::optional<QString>& shownText = std::nullopt);
 
 // The single-file open dialog for the extensions; the chosen path, or nothing when cancelled.
 QCoro::Task<std::optional<QString>> pickOneFile(QStringList extensions, QPointer<QWidget> parent = nullptr);
