@@ -17,6 +17,8 @@ using desktop_workspace::showTransientNote;
 
 bool EntryForm::validate() {
   if (!root_) return true;
+  // The layout also opens the closed sections that hold a failing field.
+  if (auto* layout = qobject_cast<desktop_workspace::EntryFormLayout*>(root_.data())) return layout->validate();
   bool valid = true;
   for (DecoratedField* field : root_->findChildren<DecoratedField*>()) {
     if (!field->validate()) valid = false;
