@@ -257,8 +257,7 @@ void PartyPicker::showResults() {
     const PartyRow row = ranking.shown.at(i);
     auto* line = new QPushButton(iconOf(config_.icon, rgba(kGold), m.px(18)), displayName(*row), results_);
     line->setObjectName(QStringLiteral("party-picker-result-%1").arg(i));
-    line->setFlat(true);
-    line->setStyleSheet(QStringLiteral("text-align: right;"));
+    line->setProperty("variant", QStringLiteral("text"));
     connect(line, &QPushButton::clicked, this, [this, row] { choose(row); });
     resultsColumn_->addWidget(line);
   }

@@ -16,6 +16,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
+#include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 
 namespace desktop_workspace {
@@ -87,6 +88,22 @@ class EntryHeader : public QFrame {
   QPixmap cover_;
 };
 
+// A light ground under the count tag, which stands over the picture's dark side.
+class TagGround : public QWidget {
+ public:
+  TagGround(QWidget* tag, QWidget* parent) : QWidget(parent) {
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(3, 3, 3, 3);
+    box->addWidget(tag);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const DesignTokens& theme = tokensFor(this);
+    paintCard(this, rgba(theme.surface), rgba(theme.divider), height() / 2);
+  }
+};
+
 }  // namespace
 
 Metrics entryMetricsOf(const QWidget* widget) {
@@ -134,10 +151,8 @@ EntrySectionBody::EntrySectionBody(int index, const EntryFormSection& section, Q
   arrange(1);
 
   if (!actions_.isEmpty()) {
-    auto* actions = new QHBoxLayout();
-    actions->setSpacing(m.px(8));
+    auto* actions = new FlowLayout(m.px(8), m.px(8));
     for (QWidget* action : actions_) actions->addWidget(action);
-    actions->addStretch();
     column->addLayout(actions);
   }
 }
@@ -272,12 +287,10 @@ EntryStatusPanel::EntryStatusPanel(const QString& title, const QString& note, QW
                                    QWidget* parent)
     : QFrame(parent), action_(action) {
   setObjectName(QStringLiteral("entry-form-status"));
-  setFrameShape(QFrame::StyledPanel);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  setAutoFillBackground(true);
-  setBackgroundRole(QPalette::AlternateBase);
   const Metrics m = entryMetricsOf(parent);
   row_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+  row_->setContentsMargins(m.px(20), m.px(16), m.px(20), m.px(16));
   row_->setSpacing(m.px(entry_metrics::kFieldGap));
 
   auto* texts = new QVBoxLayout();
@@ -302,6 +315,12 @@ void EntryStatusPanel::resizeEvent(QResizeEvent* event) {
   arrange(entryMetricsOf(this).designWidth(event->size().width()) >= entry_metrics::kStatusRowFrom);
 }
 
+void EntryStatusPanel::paintEvent(QPaintEvent*) {
+  const DesignTokens& theme = tokensFor(this);
+  paintCard(this, blendOver(rgba(kOpenTint), 0.06, rgba(theme.surface)), rgba(theme.divider),
+            entryMetricsOf(this).surfaceRadius());
+}
+
 void EntryStatusPanel::arrange(bool beside) {
   if (beside == beside_ && row_->direction() == (beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom)) return;
   beside_ = beside;
@@ -319,10 +338,10 @@ void EntryStatusPanel::arrange(bool beside) {
 EntryAssistanceBar::EntryAssistanceBar(bool documentImport, std::function<void()> onDocumentImport, QWidget* parent)
     : QFrame(parent) {
   setObjectName(QStringLiteral("entry-assistance"));
-  setFrameShape(QFrame::StyledPanel);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   const Metrics m = entryMetricsOf(parent);
   row_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+  row_->setContentsMargins(m.px(18), m.px(14), m.px(18), m.px(14));
   row_->setSpacing(m.px(10));
 
   auto* lead = new QHBoxLayout();
@@ -342,11 +361,13 @@ EntryAssistanceBar::EntryAssistanceBar(bool documentImport, std::function<void()
     auto* import = new QPushButton(iconOf(kDocumentScanner, rgba(kAccent), m.px(18)),
                                    QStringLiteral("إضافة ذكية من مستند"), this);
     import->setObjectName(QStringLiteral("smart-document-entry"));
+    import->setProperty("variant", QStringLiteral("outlined"));
     if (onDocumentImport) connect(import, &QPushButton::clicked, this, [call = std::move(onDocumentImport)] { call(); });
     buttons->addWidget(import);
   }
   auto* voice = new QPushButton(this);
   voice->setObjectName(QStringLiteral("voice-entry"));
+  voice->setProperty("variant", QStringLiteral("light"));
   voice_ = voice;
   connect(voice, &QPushButton::clicked, this, [this] {
     listening_ = !listening_;
@@ -367,6 +388,11 @@ void EntryAssistanceBar::showListening() {
 void EntryAssistanceBar::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   arrange(entryMetricsOf(this).designWidth(event->size().width()) >= entry_metrics::kAssistanceRowFrom);
+}
+
+void EntryAssistanceBar::paintEvent(QPaintEvent*) {
+  const DesignTokens& theme = tokensFor(this);
+  paintCard(this, rgba(theme.surface), rgba(theme.divider), entryMetricsOf(this).surfaceRadius());
 }
 
 void EntryAssistanceBar::arrange(bool beside) {
@@ -520,7 +546,7 @@ QWidget* EntryFormLayout::buildHeader(const EntryFormInputs& inputs) {
   auto* tag = new Tag(QString::number(inputs.requiredCount) + QStringLiteral(" إلزامي"), rgba(kAccent), std::nullopt, m,
                       header);
   tag->setObjectName(QStringLiteral("entry-form-required"));
-  row->addWidget(tag, 0, Qt::AlignTop);
+  row->addWidget(new TagGround(tag, header), 0, Qt::AlignTop);
   return header;
 }
 

@@ -134,6 +134,7 @@ class EntryStatusPanel : public QFrame {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void arrange(bool beside);
@@ -154,6 +155,7 @@ class EntryAssistanceBar : public QFrame {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void arrange(bool beside);

@@ -312,6 +312,7 @@ OfficeEntryDesign::OfficeEntryDesign(OfficeEntryInputs inputs, QWidget* parent)
     for (const EntryActionSpec& action : sectionSpec.actions) {
       auto* button = new QPushButton(iconOf(materialIconNamed(action.icon).value_or(icons::edit), rgba(kOther), m.px(18)), text(action.label));
       button->setObjectName(QStringLiteral("entry-row-action"));
+      button->setProperty("variant", QStringLiteral("outlined"));
       const QString message = text(action.label) + QStringLiteral(": أضيف صف جديد داخل التصميم فقط.");
       connect(button, &QPushButton::clicked, this,
               [this, message] { showTransientNote(this, message, std::chrono::seconds(3)); });
