@@ -374,6 +374,10 @@ EntryAssistanceBar::EntryAssistanceBar(bool documentImport, std::function<void()
     showListening();
   });
   buttons->addWidget(voice);
+  // The buttons keep their own width in both arrangements.
+  for (int i = 0; i < buttons->count(); ++i)
+    if (QWidget* button = buttons->itemAt(i)->widget()) button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  buttons->addStretch();
   row_->addLayout(buttons);
   showListening();
   arrange(false);
