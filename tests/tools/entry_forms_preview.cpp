@@ -1,6 +1,6 @@
 // The catalog's record-entry previews and a form with every section shown, for looking at:
 //   entry_forms_preview [clientEdit|corporateClient|opponentEdit|taskEdit|reportEdit|all-sections]
-//                       [--open 0,2] [--width W --height H] [--snapshot file.png]
+//                       |picker [--query text] [--open 0,2] [--width W --height H] [--snapshot file.png]
 // With --snapshot the window is saved once it has been drawn, and the tool ends.
 #include <QApplication>
 #include <QLineEdit>
@@ -10,12 +10,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/case_wizard/party_picker.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
+#include "desktop_workspace/src/entry_form/text_controller.h"
 #include "desktop_workspace/src/office_forms/office_entry_design.h"
 
 namespace dw = desktop_workspace;
+using dw::Json;
 
 namespace {
 
@@ -81,7 +84,24 @@ int main(int argc, char** argv) {
   auto* page = new QWidget();
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(26, 26, 26, 26);
-  if (which == QLatin1String("all-sections")) {
+  if (which == QLatin1String("picker")) {
+    QList<Json> rows;
+    const QStringList names{QStringLiteral("النور للتجارة"), QStringLiteral("شركة النور"), QStringLiteral("النور"),
+                            QStringLiteral("أحمد النوري"), QStringLiteral("منى عبد النور")};
+    for (int i = 0; i < 12; ++i) rows.append(Json{{"id", i + 1}, {"name", (names[i % names.size()] + QStringLiteral(" %1").arg(i)).toStdString()}});
+    const QList<dw::PartyRow> shared = dw::sharedParties(rows);
+    dw::PartyPickerConfig config;
+    config.title = QStringLiteral("الموكلون");
+    config.label = QStringLiteral("إضافة موكل");
+    config.fixedId = QStringLiteral("1");
+    config.selected = {shared[0], shared[3]};
+    auto* controllers = new QObject(page);
+    config.roleFor = [controllers](const dw::PartyRow&) { return new dw::TextController(QStringLiteral("مدعي"), controllers); };
+    config.feeFor = [controllers](const dw::PartyRow&) { return new dw::TextController(QString(), controllers); };
+    auto* picker = new dw::PartyPicker(config, QtFuture::makeReadyFuture(rows));
+    column->addWidget(picker);
+    picker->searchField()->setText(value(QStringLiteral("--query"), QStringLiteral("النور")));
+  } else if (which == QLatin1String("all-sections")) {
     column->addWidget(allSectionsForm());
   } else {
     dw::OfficeEntryInputs inputs;

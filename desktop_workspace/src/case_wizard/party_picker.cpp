@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
@@ -95,7 +96,6 @@ PartyRanking rankParties(const QList<PartyRow>& options, const QList<PartyRow>& 
 PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<Json>> options, QWidget* parent)
     : QFrame(parent), config_(std::move(config)) {
   setObjectName(QStringLiteral("party-picker"));
-  setFrameShape(QFrame::StyledPanel);
   const Metrics m = entryMetricsOf(parent);
   column_ = new QVBoxLayout(this);
   column_->setSpacing(m.px(10));
@@ -126,7 +126,7 @@ PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<Json>> options,
 
   results_ = new QFrame(this);
   results_->setObjectName(QStringLiteral("party-picker-results"));
-  results_->setFrameShape(QFrame::StyledPanel);
+  results_->setFrameShape(QFrame::NoFrame);
   resultsColumn_ = new QVBoxLayout(results_);
   resultsColumn_->setContentsMargins(m.px(4), m.px(4), m.px(4), m.px(4));
   resultsColumn_->setSpacing(0);
@@ -149,6 +149,21 @@ PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<Json>> options,
   options.then(this, [this](QList<Json> rows) { optionsArrived(rows); })
       .onFailed(this, [this] { optionsArrived({}); })
       .onCanceled(this, [this] { optionsArrived({}); });
+}
+
+void PartyPicker::paintEvent(QPaintEvent*) {
+  // The rounded, bordered box of the picker and, under the search field, of its results.
+  const DesignTokens& theme = tokensFor(this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(rgba(theme.divider), 1));
+  painter.setBrush(rgba(theme.surface));
+  const qreal r = entryMetricsOf(this).px(14);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+  if (results_->isVisible()) {
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(results_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), r * 0.7, r * 0.7);
+  }
 }
 
 void PartyPicker::optionsArrived(const QList<Json>& rows) {
@@ -200,7 +215,11 @@ void PartyPicker::showChosen() {
     const PartyRow& row = selected.at(i);
     auto* chip = new QFrame();
     chip->setObjectName(QStringLiteral("party-picker-chip-%1").arg(i));
-    chip->setFrameShape(QFrame::StyledPanel);
+    chip->setFrameShape(QFrame::NoFrame);
+    chip->setStyleSheet(QStringLiteral("#party-picker-chip-%1 { border: 1px solid %2; border-radius: %3px; }")
+                            .arg(i)
+                            .arg(rgba(tokensFor(this).divider).name())
+                            .arg(m.px(16)));
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(m.px(8), m.px(4), m.px(8), m.px(4));
     chipRow->setSpacing(m.px(6));
@@ -258,6 +277,7 @@ void PartyPicker::showResults() {
     auto* line = new QPushButton(iconOf(config_.icon, rgba(kGold), m.px(18)), displayName(*row), results_);
     line->setObjectName(QStringLiteral("party-picker-result-%1").arg(i));
     line->setProperty("variant", QStringLiteral("text"));
+    line->setStyleSheet(QStringLiteral("text-align: left;"));  // mirrored: the start side in right to left
     connect(line, &QPushButton::clicked, this, [this, row] { choose(row); });
     resultsColumn_->addWidget(line);
   }

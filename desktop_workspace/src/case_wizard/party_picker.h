@@ -77,6 +77,9 @@ class PartyPicker : public QFrame {
   const QList<PartyRow>& options() const { return options_; }
   QLineEdit* searchField() const { return search_; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void optionsArrived(const QList<Json>& rows);
   void showChosen();
