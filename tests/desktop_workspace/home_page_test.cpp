@@ -20,7 +20,9 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/home_page/day_block.h"
 #include "desktop_workspace/src/home_page/home_page.h"
+#include "desktop_workspace/src/home_page/equal_height_pair.h"
 #include "desktop_workspace/src/home_page/month_calendar.h"
+#include "desktop_workspace/src/home_page/side_panels.h"
 #include "tests/support/widget_driving.h"
 
 namespace dw = desktop_workspace;
@@ -392,6 +394,9 @@ TEST_F(HomePageTest, TheCalendarShowsCountsOnceLoadedAndTheDayCountFollowsTheDay
   EXPECT_EQ(page->selected(), QDate(2026, 2, 2));
   EXPECT_TRUE(second->isSelectedDay());
   EXPECT_FALSE(first->isSelectedDay());
+  // The fill moves over in paint only: it has just begun to come in and to go out.
+  EXPECT_LT(second->fill(), 1.0);
+  EXPECT_GT(first->fill(), 0.0);
 
   // The years come from the clock, whatever month is shown.
   page->jumpTo(2001, 5);
@@ -405,6 +410,14 @@ TEST_F(HomePageTest, TheCalendarShowsCountsOnceLoadedAndTheDayCountFollowsTheDay
   EXPECT_EQ(page->month(), QDate(2022, 5, 1));
   calendar->monthPicker()->menu()->actions().at(11)->trigger();
   EXPECT_EQ(page->month(), QDate(2022, 12, 1));
+  // Another month's cells take their fill at once, and the menus check what is shown.
+  EXPECT_EQ(find<dw::CalendarCell>("calendar-2022-12-01")->fill(), 1.0);
+  EXPECT_EQ(find<dw::CalendarCell>("calendar-2022-12-02")->fill(), 0.0);
+  QStringList checked;
+  for (QMenu* menu : {calendar->monthPicker()->menu(), calendar->yearPicker()->menu()})
+    for (QAction* action : menu->actions())
+      if (action->isChecked()) checked << action->text();
+  EXPECT_EQ(checked, (QStringList{QStringLiteral("ديسمبر"), QStringLiteral("2022")}));
 }
 
 TEST_F(HomePageTest, AFailedMonthShowsItsPanelInPlaceOfTheGrid) {
@@ -419,6 +432,258 @@ TEST_F(HomePageTest, AFailedMonthShowsItsPanelInPlaceOfTheGrid) {
   EXPECT_EQ(content->months.size(), 2u);
   EXPECT_FALSE(page->monthError());
   EXPECT_TRUE(find("calendar-2026-01-14")->isVisibleTo(page.get()));
+}
+
+TEST_F(HomePageTest, OverdueCountsShowADashUntilKnownAndARefreshAfterAFailure) {
+  dw::HomePageConfig c = config();
+  allow(c, {QStringLiteral("sessions:overdue")});
+  open(std::move(c));
+  EXPECT_EQ(find<QLabel>("action-required-session")->text(), QStringLiteral("—"));
+  counts[0]->setException(std::make_exception_ptr(std::runtime_error("down")));
+  counts[0]->finish();
+  settleLayouts();
+  auto* refresh = find<QToolButton>("action-required-refresh");
+  EXPECT_TRUE(refresh->isVisibleTo(page.get()));
+  QTest::mouseClick(refresh, Qt::LeftButton);
+  ASSERT_EQ(counts.size(), 2u);
+  dw::ActionRequiredSnapshot snapshot;
+  snapshot.counts[dw::TaskKind::session] = 0;
+  snapshot.counts[dw::TaskKind::report] = 7;
+  counts[1]->addResult(snapshot);
+  counts[1]->finish();
+  settleLayouts();
+  EXPECT_FALSE(refresh->isVisibleTo(page.get()));
+  EXPECT_EQ(find<QLabel>("action-required-session")->text(), QStringLiteral("0"));
+  EXPECT_EQ(find<QLabel>("action-required-report")->text(), QStringLiteral("7"));
+  EXPECT_EQ(find<QLabel>("action-required-administrative")->text(), QStringLiteral("—"));
+  QTest::mouseClick(find<QAbstractButton>("action-required-open-report"), Qt::LeftButton);  // not allowed: nothing
+  QTest::mouseClick(find<QAbstractButton>("action-required-open-session"), Qt::LeftButton);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("sessions:overdue")});
+
+  dw::HomePageConfig agenda = config();
+  agenda.servesAgenda = true;
+  open(std::move(agenda));
+  EXPECT_EQ(find("home-action-required"), nullptr);
+}
+
+TEST_F(HomePageTest, WorksheetTilesFollowTheCallbacksAndClosePreparingForPastDays) {
+  dw::HomePageConfig c = config();
+  c.prepareWorksheet = [](const QDate&) {};
+  c.openWorksheet = [](const QDate&) {};
+  open(std::move(c));
+  auto* prepare = find<QAbstractButton>("prepare-worksheet");
+  auto* view = find<QAbstractButton>("view-worksheet");
+  ASSERT_TRUE(prepare && view);
+  EXPECT_TRUE(prepare->isEnabled());
+  page->selectDay(QDate(2026, 1, 13));
+  EXPECT_FALSE(prepare->isEnabled());
+  EXPECT_EQ(prepare->toolTip(), QStringLiteral("اليوم ده خلص — التجهيز من النهارده وطالع"));
+  EXPECT_TRUE(view->isEnabled());
+  QTest::mouseClick(view, Qt::LeftButton);
+  EXPECT_EQ(page->sheetMode(), QStringLiteral("view"));
+  ASSERT_FALSE(sheets.empty());
+  EXPECT_EQ(sheets.back().date, QDate(2026, 1, 13));
+  EXPECT_FALSE(sheets.back().preparing);
+  page->selectDay(QDate(2026, 1, 14));
+  EXPECT_TRUE(prepare->isEnabled());
+
+  open(config());
+  EXPECT_FALSE(find("home-worksheet-tiles")->isVisibleTo(page.get()));
+}
+
+TEST(WorksheetTiles, TwoShareARowFrom360AndOneTakesTheWholeWidth) {
+  struct Case {
+    bool prepare, view;
+    dw::WorksheetTiles::Form form;
+    int width;
+    bool oneRow;
+  };
+  using Form = dw::WorksheetTiles::Form;
+  const Case cases[] = {{true, true, Form::small, 360, true},  {true, true, Form::small, 359, false},
+                        {true, true, Form::big, 500, true},    {true, false, Form::small, 600, false},
+                        {false, true, Form::big, 600, false}};
+  for (const Case& c : cases) {
+    dw::WorksheetTiles tiles(c.prepare, c.view, c.form, {});
+    tiles.setLayoutDirection(Qt::RightToLeft);
+    tiles.resize(c.width, tiles.heightForWidth(c.width));
+    tiles.show();
+    std::vector<QRect> places;
+    for (const char* id : {"prepare-worksheet", "view-worksheet"})
+      if (auto* tile = tiles.findChild<QWidget*>(QString::fromLatin1(id))) places.push_back(tile->geometry());
+    SCOPED_TRACE(c.width);
+    ASSERT_EQ(int(places.size()), int(c.prepare) + int(c.view));
+    if (c.form == Form::big) EXPECT_EQ(places[0].height(), 156);
+    if (places.size() == 1) {
+      EXPECT_EQ(places[0].width(), c.width);
+      continue;
+    }
+    if (c.oneRow) {
+      EXPECT_EQ(places[0].width(), (c.width - 12) / 2);
+      EXPECT_EQ(places[0].top(), places[1].top());
+      EXPECT_GT(places[0].left(), places[1].right());  // the first at the right
+    } else {
+      EXPECT_EQ(places[0].width(), c.width);
+      EXPECT_EQ(places[1].top(), places[0].bottom() + 1 + 12);
+    }
+    EXPECT_EQ(tiles.heightForWidth(c.width), places.back().bottom() + 1);
+  }
+}
+
+// Resizes the page until the width inside its padding is `units` design units wide (the scroll
+// bar may come or go on the way).
+void resizeToUnits(dw::HomePage* page, double units, double scale) {
+  for (int i = 0; i < 4 && page->availableUnits() != units; ++i) {
+    const int delta = qRound((units - page->availableUnits()) * scale);
+    page->resize(page->width() + delta, page->height());
+    settleLayouts();
+  }
+  ASSERT_DOUBLE_EQ(page->availableUnits(), units);
+}
+
+TEST_F(HomePageTest, TheArrangementFollowsTheWidthInDesignUnits) {
+  struct Case {
+    bool agenda;
+    double scale;
+    double units;
+    bool sideBySide;
+  };
+  const Case cases[] = {{false, 1.0, 900, true}, {false, 1.0, 899, false}, {false, 0.5, 900, true},
+                        {false, 0.5, 898, false}, {true, 1.0, 660, true},  {true, 1.0, 659, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.agenda << " " << c.scale << " " << c.units);
+    dw::HomePageConfig config = this->config();
+    config.servesAgenda = c.agenda;
+    config.metrics.scale = c.scale;
+    config.prepareWorksheet = [](const QDate&) {};
+    config.openWorksheet = [](const QDate&) {};
+    open(std::move(config));
+    page->setLayoutDirection(Qt::RightToLeft);
+    resizeToUnits(page.get(), c.units, c.scale);
+    EXPECT_EQ(page->sideBySide(), c.sideBySide);
+    QWidget* calendar = find("home-calendar-card");
+    QWidget* day = find("home-day-area");
+    const QRect calendarAt(calendar->mapTo(page.get(), QPoint()), calendar->size());
+    const QRect dayAt(day->mapTo(page.get(), QPoint()), day->size());
+    // Flowing tiles get the height their width asks for; stacked ones the calendar's.
+    auto* tiles = find<dw::WorksheetTiles>("home-worksheet-tiles");
+    if (tiles->form() == dw::WorksheetTiles::Form::stacked) EXPECT_EQ(tiles->height(), calendar->height());
+    else EXPECT_EQ(tiles->height(), tiles->heightForWidth(tiles->width()));
+    if (c.agenda) {
+      // Side by side, the calendar stands at the right of the day; stacked, above it.
+      if (c.sideBySide) EXPECT_GT(calendarAt.left(), dayAt.right());
+      else EXPECT_LT(calendarAt.bottom(), dayAt.top());
+      continue;
+    }
+    QWidget* side = find("home-side");
+    const QRect sideAt(side->mapTo(page.get(), QPoint()), side->size());
+    if (c.sideBySide) {
+      EXPECT_EQ(side->width(), qRound(380 * c.scale));
+      EXPECT_GT(sideAt.left(), dayAt.right());
+    } else {
+      EXPECT_GT(sideAt.top(), dayAt.bottom());
+      EXPECT_EQ(side->width(), day->width());
+    }
+  }
+}
+
+TEST(EqualHeightPair, PlacesByDirectionAtTheTallerHeight) {
+  struct Case {
+    Qt::LayoutDirection direction;
+    int firstHeight, secondHeight;
+  };
+  const Case cases[] = {{Qt::LeftToRight, 152, 100}, {Qt::RightToLeft, 152, 100}, {Qt::RightToLeft, 152, 240},
+                        {Qt::LeftToRight, 120, 240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondHeight);
+    QWidget holder;
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    first->setMinimumHeight(c.firstHeight);
+    second->setMinimumHeight(c.secondHeight);
+    auto* pair = new dw::EqualHeightPair(first, second, 14, &holder);
+    pair->setDirection(c.direction);
+    const int width = 1001;
+    const int a = (width - 14) / 2;
+    const int tall = std::max(c.firstHeight, c.secondHeight);
+    EXPECT_EQ(pair->heightForWidth(width), tall);
+    pair->setGeometry(QRect(0, 0, width, tall));
+    EXPECT_EQ(first->height(), tall);
+    EXPECT_EQ(second->height(), tall);
+    EXPECT_EQ(second->width(), a);
+    EXPECT_EQ(first->width(), width - a - 14);
+    if (c.direction == Qt::LeftToRight) {
+      EXPECT_EQ(first->x(), 0);
+      EXPECT_EQ(second->x(), width - a);
+    } else {
+      EXPECT_EQ(first->x(), a + 14);
+      EXPECT_EQ(second->x(), 0);
+    }
+  }
+}
+
+TEST_F(HomePageTest, AWidePageWithTheBannerPairsItWithTheHeaderAtOneHeight) {
+  dw::HomePageConfig c = config();
+  allow(c, {QStringLiteral("documents")});
+  open(std::move(c));
+  page->setLayoutDirection(Qt::RightToLeft);
+  resizeToUnits(page.get(), 1100, 1.0);
+  ASSERT_NE(find("home-header-pair"), nullptr);
+  QWidget* hero = find("home-hero");
+  QWidget* banner = find("home-digital-egypt");
+  EXPECT_EQ(hero->height(), banner->height());
+  EXPECT_EQ(hero->y(), banner->y());
+  EXPECT_GT(hero->x(), banner->x());  // the header first, at the right
+
+  resizeToUnits(page.get(), 800, 1.0);
+  EXPECT_EQ(find("home-header-pair"), nullptr);
+  EXPECT_LT(hero->mapTo(page.get(), QPoint()).y(), banner->mapTo(page.get(), QPoint()).y());
+}
+
+TEST_F(HomePageTest, ARebuiltFrameGivesAndTakesTheBannerTheAiTileAndTheTiles) {
+  open();
+  EXPECT_EQ(find("home-digital-egypt"), nullptr);
+  EXPECT_EQ(find("prepare-worksheet"), nullptr);
+  dw::HomePageConfig more = config();
+  allow(more, {QStringLiteral("documents"), QStringLiteral("analysis")});
+  more.prepareWorksheet = [](const QDate&) {};
+  page->update(std::move(more));
+  settleLayouts();
+  for (const char* present : {"home-digital-egypt", "home-ai-tools", "prepare-worksheet", "home-header-pair"})
+    EXPECT_TRUE(find(QString::fromLatin1(present)) && find(QString::fromLatin1(present))->isVisibleTo(page.get()))
+        << present;
+  QTest::mouseClick(find<QAbstractButton>("home-ai-tools"), Qt::LeftButton);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("analysis")});
+
+  page->update(config());
+  settleLayouts();
+  for (const char* absent : {"home-digital-egypt", "home-ai-tools", "prepare-worksheet", "home-header-pair"})
+    EXPECT_EQ(find(QString::fromLatin1(absent)), nullptr) << absent;
+  EXPECT_TRUE(find("home-hero")->isVisibleTo(page.get()));
+}
+
+TEST_F(HomePageTest, BannerAndAiToolsShowOnlyWithTheirActionsAndNeverInTheAgenda) {
+  dw::HomePageConfig c = config();
+  allow(c, {QStringLiteral("documents"), QStringLiteral("analysis")});
+  open(std::move(c));
+  auto* banner = find("home-digital-egypt");
+  auto* tools = find<QAbstractButton>("home-ai-tools");
+  ASSERT_TRUE(banner && tools);
+  QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::mouseClick(find<QPushButton>("home-digital-egypt-start"), Qt::LeftButton);
+  QTest::mouseClick(tools, Qt::LeftButton);  // on its title: the texts let the click through
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("documents"), QStringLiteral("documents"), QStringLiteral("analysis")}));
+
+  open(config());
+  EXPECT_EQ(find("home-digital-egypt"), nullptr);
+  EXPECT_EQ(find("home-ai-tools"), nullptr);
+  EXPECT_EQ(find("home-header-pair"), nullptr);
+
+  dw::HomePageConfig agenda = config();
+  agenda.servesAgenda = true;
+  allow(agenda, {QStringLiteral("documents"), QStringLiteral("analysis")});
+  open(std::move(agenda));
+  for (const char* absent : {"home-digital-egypt", "home-ai-tools", "home-action-required", "home-side"})
+    EXPECT_EQ(find(QString::fromLatin1(absent)), nullptr) << absent;
 }
 
 }  // namespace
@@ -477,6 +742,19 @@ TEST_F(DayBlockTest, CardsFlowInTwoColumnsFrom720AndOneBelow) {
   QWidget* last = block->findChild<QWidget*>(QStringLiteral("task-card-3"));
   EXPECT_EQ(last->width(), first->width());
   EXPECT_LT(last->width(), 420);
+
+  // At half scale the breakpoint is 360 pixels: 720 design units.
+  dw::Metrics half;
+  half.scale = 0.5;
+  dw::DayBlock scaled(dw::DayBlockActions{}, half);
+  const dw::DaySnapshot day = homeDay({homeEntry("1", dw::TaskKind::session), homeEntry("2", dw::TaskKind::session)});
+  scaled.present(QDate(2026, 1, 14), &day, 1, std::nullopt);
+  scaled.show();
+  for (int width : {360, 359}) {
+    scaled.resize(width, 900);
+    settleLayouts();
+    EXPECT_EQ(scaled.columns(), width == 360 ? 2 : 1) << width;
+  }
 }
 
 TEST_F(DayBlockTest, LoadingShowsZeroChipsAndTheErrorPanelWins) {

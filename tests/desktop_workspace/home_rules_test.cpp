@@ -24,6 +24,19 @@ home::Allowed allowingScreens(QSet<QString> screens) {
   return [screens](const QString& screen) { return screens.contains(screen); };
 }
 
+TEST(HomeRules, BreakpointsAreInclusive) {
+  EXPECT_TRUE(home::homeIsWide(900));
+  EXPECT_FALSE(home::homeIsWide(899.9));
+  EXPECT_TRUE(home::agendaSideBySide(660));
+  EXPECT_FALSE(home::agendaSideBySide(659.9));
+  struct Case {
+    double units;
+    int tiles, perRow;
+  };
+  const Case cases[] = {{360, 2, 2}, {359.9, 2, 1}, {1000, 1, 1}, {1000, 0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(home::tilesPerRow(c.units, c.tiles), c.perRow) << c.units << " " << c.tiles;
+}
+
 TEST(HomeRules, MonthsCarryAcrossYears) {
   struct Case {
     int year, month;

@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
+#include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 
@@ -118,7 +119,8 @@ QString statusText(bool done) { return done ? QStringLiteral("مكتملة") : Q
 
 }  // namespace
 
-DayBlock::DayBlock(DayBlockActions actions, QWidget* parent) : QWidget(parent), actions_(std::move(actions)) {
+DayBlock::DayBlock(DayBlockActions actions, const Metrics& metrics, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)), metrics_(metrics) {
   setObjectName(QStringLiteral("home-day"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -133,13 +135,14 @@ DayBlock::DayBlock(DayBlockActions actions, QWidget* parent) : QWidget(parent), 
 
   auto* chips = new QWidget;
   // Eight chips wrap onto as many rows as the width needs.
-  auto* chipRow = new ColumnGridLayout([](int width) { return qMax(1, width / 190); }, 8, 8, chips);
+  auto* chipRow = new FlowLayout(8, 8, chips);
   chipRow->setContentsMargins(0, 0, 0, 0);
   auto chip = [&](const QString& name, std::function<void()> choose) {
     auto* button = new QPushButton;
     button->setObjectName(name);
     button->setCheckable(true);
     button->setAutoExclusive(false);
+    button->setProperty("variant", QStringLiteral("chip"));
     connect(button, &QPushButton::clicked, this, [button, choose = std::move(choose)] {
       button->setChecked(true);  // choosing the selected chip keeps it selected
       choose();
@@ -291,7 +294,7 @@ std::vector<DayBlock::Placed> DayBlock::placed() const {
 
 void DayBlock::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int columns = event->size().width() >= 720 ? 2 : 1;
+  const int columns = metrics_.designWidth(event->size().width()) >= 720 ? 2 : 1;
   if (columns == columns_) return;
   columns_ = columns;
   if (loaded_ && !error_) reflow();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop_workspace/src/contracts/agenda.h"
+#include "desktop_workspace/src/design/metrics.h"
 #include "desktop_workspace/src/home_page/home_rules.h"
 
 class QGridLayout;
@@ -34,7 +35,8 @@ struct DayBlockActions {
 class DayBlock : public QWidget {
   Q_OBJECT
  public:
-  explicit DayBlock(DayBlockActions actions, QWidget* parent = nullptr);
+  // Two columns of cards from 720 design units of width.
+  explicit DayBlock(DayBlockActions actions, const Metrics& metrics = {}, QWidget* parent = nullptr);
 
   void setActions(DayBlockActions actions) { actions_ = std::move(actions); }
   // The day shown; `day` is null while a full load runs. A new `serial` builds new cards.
@@ -66,6 +68,7 @@ class DayBlock : public QWidget {
   QWidget* card(const AgendaEntry& entry);
 
   DayBlockActions actions_;
+  Metrics metrics_;
   home::DayFilter filter_;
   QDate selected_;
   std::optional<DaySnapshot> day_;

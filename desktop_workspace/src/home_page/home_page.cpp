@@ -1,14 +1,22 @@
 #include "desktop_workspace/src/home_page/home_page.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/day_block.h"
+#include "desktop_workspace/src/home_page/equal_height_pair.h"
 #include "desktop_workspace/src/home_page/home_rules.h"
 #include "desktop_workspace/src/home_page/month_calendar.h"
+#include "desktop_workspace/src/home_page/side_panels.h"
+#include "desktop_workspace/src/news_panel/news_phone_panel.h"
 #include "desktop_workspace/src/repository/saved_then_live.h"
 
 namespace desktop_workspace {
@@ -22,13 +30,56 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   selected_ = config_.initialDate.value_or(now().date());
   month_ = QDate(selected_.year(), selected_.month(), 1);
   sheetMode_ = config_.initialSheet;
+  const Metrics& m = config_.metrics;
+  const bool home = !config_.servesAgenda;
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(26, 22, 26, 22);
-  column->setSpacing(18);
-  const QString title = config_.servesAgenda ? QStringLiteral("أجندة المكتب") : QStringLiteral("الرئيسية");
-  column->addWidget(new PageHero(title, fullDate(now().date()), QStringLiteral("مساحة عملك القانونية")));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("home-scroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto* body = new QWidget;
+  body_ = new QVBoxLayout(body);
+  body_->setContentsMargins(m.px(26), m.px(26), m.px(26), m.px(26));
+  body_->addStretch();
+  scroll_->setWidget(body);
+  scroll_->viewport()->installEventFilter(this);
+  outer->addWidget(scroll_);
+
   QPointer<HomePage> self(this);
+  if (home) {
+    QPushButton* library = nullptr;
+    if (config_.libraryAvailable) {
+      library = new QPushButton(iconOf(icons::menuBook, rgba(tokens::white), m.px(18)),
+                                QStringLiteral("استكشف المكتبة القانونية"));
+      library->setObjectName(QStringLiteral("home-library"));
+      connect(library, &QPushButton::clicked, this, [self] {
+        if (self && self->config_.openLibrary) self->config_.openLibrary();
+      });
+    }
+    hero_ = new PageHero(QStringLiteral("إدارة أسهل.. وتركيز على الأهم"),
+                         QStringLiteral("مواعيدك وأعمالك ومكتبتك القانونية، في مساحة واحدة."),
+                         QStringLiteral("مرحبًا بك في كورفيل"), library, m);
+  } else {
+    topLine_ = new QWidget;
+    auto* line = new QHBoxLayout(topLine_);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* crumb = new QLabel(QStringLiteral("المكتب  /  أجندة المكتب"));
+    crumb->setProperty("textStyle", QStringLiteral("smallBody"));
+    auto* today = new QLabel(fullDate(now().date()));
+    today->setObjectName(QStringLiteral("home-agenda-date"));
+    today->setProperty("textStyle", QStringLiteral("smallBody"));
+    line->addWidget(crumb);
+    line->addStretch();
+    line->addWidget(today);
+    hero_ = new PageHero(QStringLiteral("أجندة مكتبك"), QStringLiteral("تابع مواعيدك وأعمالك، يومًا بيوم."),
+                         QStringLiteral("كل موعد في مكانه"), nullptr, m);
+  }
+  hero_->setObjectName(QStringLiteral("home-hero"));
+
   MonthCalendarActions calendar;
   calendar.pick = [self](const QDate& date) {
     if (self) self->selectDay(date);
@@ -47,9 +98,30 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   };
   calendar.now = [self] { return self ? self->now() : QDateTime::currentDateTime(); };
   calendar_ = new MonthCalendar(std::move(calendar));
-  column->addWidget(new Surface(calendar_));
-  auto* area = new QWidget;
-  dayArea_ = new QVBoxLayout(area);
+  calendarCard_ = new Surface(calendar_);
+  calendarCard_->setObjectName(QStringLiteral("home-calendar-card"));
+
+  if (home) {
+    overdue_ = new OverdueCard(
+        [self](const QString& id) -> std::function<void()> {
+          return self ? self->config_.shortcuts.value(id) : std::function<void()>();
+        },
+        [self] {
+          if (self) self->loadActionRequired();
+        },
+        m);
+    overdueCard_ = new Surface(overdue_);
+    news_ = new NewsPhonePanel(
+        config_.content,
+        [self] {
+          if (self && self->config_.openNews) self->config_.openNews();
+        },
+        600);
+  }
+
+  dayCard_ = new QWidget;
+  dayCard_->setObjectName(QStringLiteral("home-day-area"));
+  dayArea_ = new QVBoxLayout(dayCard_);
   dayArea_->setContentsMargins(0, 0, 0, 0);
   DayBlockActions actions;
   actions.navigate = [self](const QString& target) {
@@ -61,9 +133,9 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   actions.retry = [self] {
     if (self) self->loadDay();
   };
-  dayBlock_ = new DayBlock(std::move(actions));
+  dayBlock_ = new DayBlock(std::move(actions), m);
   dayArea_->addWidget(new Surface(dayBlock_));
-  column->addWidget(area, 1);
+  arrange();
 
   loadMonth();
   loadDay();
@@ -80,10 +152,16 @@ QLineEdit* HomePage::searchField() const { return dayBlock_->search()->input(); 
 
 void HomePage::update(HomePageConfig config) {
   RevisionCounter* counter = config.revision;
+  // Read once: the opening sheet and day, the mode and the sizes the page was built with.
   config.initialSheet = config_.initialSheet;
   config.initialDate = config_.initialDate;
+  config.servesAgenda = config_.servesAgenda;
+  config.metrics = config_.metrics;
   config_ = std::move(config);
   listen(counter);
+  // The tiles, the banner and the AI tile follow the new callbacks at once.
+  sideBySide_ = -1;
+  arrange();
 }
 
 void HomePage::listen(RevisionCounter* counter) {
@@ -212,6 +290,8 @@ void HomePage::setSheet(std::optional<QString> mode) {
 void HomePage::rebuild() {
   showSheet();
   dayBlock_->present(selected_, day_ ? &*day_ : nullptr, daySerial_, dayError_);
+  if (tiles_) tiles_->present(selected_, now().date());
+  if (overdue_) overdue_->present(actionRequired_, actionRequiredFailed_);
   calendar_->present(month_, selected_, month_snapshot_ ? &*month_snapshot_ : nullptr, monthError_,
                   day_ ? &*day_ : nullptr);
   Q_EMIT changed();
@@ -241,7 +321,7 @@ void HomePage::showSheet() {
   column->setContentsMargins(0, 0, 0, 0);
   auto* back = new QPushButton(QStringLiteral("رجوع لأعمال اليوم"));
   back->setObjectName(QStringLiteral("home-sheet-close"));
-  back->setFlat(true);
+  back->setProperty("variant", QStringLiteral("text"));
   connect(back, &QPushButton::clicked, this, [this] { setSheet(std::nullopt); });
   column->addWidget(back, 0, Qt::AlignLeading);
   QPointer<HomePage> self(this);
@@ -255,6 +335,169 @@ void HomePage::showSheet() {
   sheetFrame_ = frame;
   dayArea_->addWidget(new Surface(frame));
   sheetFrame_ = frame->parentWidget();
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) arrange();
+  return QWidget::eventFilter(watched, event);
+}
+
+void HomePage::arrange() {
+  const QMargins padding = body_->contentsMargins();
+  const int inner = scroll_->viewport()->width() - padding.left() - padding.right();
+  units_ = config_.metrics.designWidth(inner);
+  const bool wide = config_.servesAgenda ? home::agendaSideBySide(units_) : home::homeIsWide(units_);
+  if (int(wide) == sideBySide_) return;
+  sideBySide_ = int(wide);
+  if (!config_.servesAgenda) followActions();
+  QWidget* previous = arrangement_;
+  arrangement_ = config_.servesAgenda ? agendaArrangement(wide) : homeArrangement(wide);
+  body_->insertWidget(0, arrangement_);
+  // A move to another parent hides a widget, and the layouts show it again only later, or not at
+  // all while the page itself is being shown.
+  for (QWidget* part : {topLine_, hero_, banner_, calendarCard_, overdueCard_, static_cast<QWidget*>(news_), aiTile_,
+                        dayCard_})
+    if (part) part->show();
+  arrangement_->show();
+  // The lasting parts moved into the new arrangement; what stays behind is the old frame and tiles.
+  delete previous;
+  if (tiles_) tiles_->present(selected_, now().date());
+}
+
+void HomePage::followActions() {
+  // The banner and the AI tile stand only while their actions exist; a rebuilt frame may have
+  // given or taken them.
+  QPointer<HomePage> self(this);
+  auto opener = [self](const char* id) {
+    return [self, id] {
+      if (!self) return;
+      if (auto open = self->config_.shortcuts.value(QString::fromLatin1(id))) open();
+    };
+  };
+  const bool documents = bool(config_.shortcuts.value(QStringLiteral("documents")));
+  if (documents && !banner_) banner_ = new PortalBanner(opener("documents"), config_.metrics);
+  if (!documents && banner_) {
+    delete banner_;
+    banner_ = nullptr;
+  }
+  const bool analysis = bool(config_.shortcuts.value(QStringLiteral("analysis")));
+  if (analysis && !aiTile_) aiTile_ = aiToolsTile(opener("analysis"), config_.metrics);
+  if (!analysis && aiTile_) {
+    delete aiTile_;
+    aiTile_ = nullptr;
+  }
+}
+
+WorksheetTiles* HomePage::makeTiles(int form) {
+  QPointer<HomePage> self(this);
+  tiles_ = new WorksheetTiles(
+      bool(config_.prepareWorksheet), bool(config_.openWorksheet), WorksheetTiles::Form(form),
+      [self](const QString& sheet) {
+        if (self) self->setSheet(sheet);
+      },
+      config_.metrics);
+  return tiles_;
+}
+
+namespace {
+QVBoxLayout* columnOf(QWidget* widget, int spacing) {
+  auto* column = new QVBoxLayout(widget);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  return column;
+}
+}  // namespace
+
+QWidget* HomePage::homeArrangement(bool wide) {
+  const Metrics& m = config_.metrics;
+  auto* frame = new QWidget;
+  frame->setObjectName(wide ? QStringLiteral("home-wide") : QStringLiteral("home-stacked"));
+
+  auto* main = new QWidget;
+  QVBoxLayout* mainColumn = columnOf(main, m.px(18));
+  if (wide && banner_) {
+    auto* pair = new QWidget;
+    pair->setObjectName(QStringLiteral("home-header-pair"));
+    new EqualHeightPair(hero_, banner_, m.px(14), pair);
+    mainColumn->addWidget(pair);
+  } else {
+    mainColumn->addWidget(hero_);
+    if (banner_) mainColumn->addWidget(banner_);
+  }
+  if (wide) {
+    auto* same = new QWidget;
+    auto* row = new QHBoxLayout(same);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(m.px(14));
+    row->addWidget(calendarCard_, 1);
+    WorksheetTiles* tiles = makeTiles(int(WorksheetTiles::Form::stacked));
+    tiles->setFixedWidth(m.px(300));
+    if (tiles->tileCount() > 0) row->addWidget(tiles);
+    else tiles->setParent(same);
+    mainColumn->addWidget(same);
+  } else {
+    mainColumn->addWidget(calendarCard_);
+    mainColumn->addWidget(makeTiles(int(WorksheetTiles::Form::small)));
+  }
+  mainColumn->addWidget(dayCard_);
+
+  auto* side = new QWidget;
+  side->setObjectName(QStringLiteral("home-side"));
+  QVBoxLayout* sideColumn = columnOf(side, m.px(18));
+  sideColumn->addWidget(overdueCard_);
+  sideColumn->addWidget(news_);
+  if (aiTile_) sideColumn->addWidget(aiTile_);
+
+  if (wide) {
+    // The side column stands at the start side: the right in a right-to-left page.
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(m.px(22));
+    side->setFixedWidth(m.px(380));
+    sideColumn->addStretch();
+    row->addWidget(side, 0, Qt::AlignTop);
+    row->addWidget(main, 1, Qt::AlignTop);
+  } else {
+    QVBoxLayout* column = columnOf(frame, m.px(22));
+    column->addWidget(main);
+    column->addWidget(side);
+  }
+  return frame;
+}
+
+QWidget* HomePage::agendaArrangement(bool wide) {
+  const Metrics& m = config_.metrics;
+  auto* frame = new QWidget;
+  frame->setObjectName(wide ? QStringLiteral("home-wide") : QStringLiteral("home-stacked"));
+  QVBoxLayout* column = columnOf(frame, m.px(18));
+  column->addWidget(topLine_);
+  column->addWidget(hero_);
+  WorksheetTiles* tiles = makeTiles(int(WorksheetTiles::Form::big));
+  if (wide) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(m.px(20));
+    auto* left = new QWidget;
+    QVBoxLayout* leftColumn = columnOf(left, m.px(18));
+    leftColumn->addWidget(calendarCard_);
+    leftColumn->addWidget(tiles);
+    leftColumn->addStretch();
+    // Shares of four and five whatever the parts would like.
+    for (QWidget* part : {left, dayCard_}) {
+      QSizePolicy policy = part->sizePolicy();
+      policy.setHorizontalPolicy(QSizePolicy::Ignored);
+      part->setSizePolicy(policy);
+    }
+    line->addWidget(left, 4, Qt::AlignTop);
+    line->addWidget(dayCard_, 5, Qt::AlignTop);
+    column->addWidget(row);
+  } else {
+    column->addWidget(calendarCard_);
+    column->addWidget(tiles);
+    column->addWidget(dayCard_);
+  }
+  return frame;
 }
 
 }  // namespace desktop_workspace

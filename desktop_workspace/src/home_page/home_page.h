@@ -14,16 +14,21 @@
 #include <optional>
 
 #include "desktop_workspace/src/contracts/agenda.h"
+#include "desktop_workspace/src/design/metrics.h"
 #include "desktop_workspace/src/repository/desktop_repository.h"
 #include "desktop_workspace/src/workspace/revision_counter.h"
 
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace desktop_workspace {
 
 class DayBlock;
 class MonthCalendar;
+class NewsPhonePanel;
+class OverdueCard;
+class WorksheetTiles;
 
 // (date, onSwitch (true: to preparing), preparing) -> the sheet; the caller owns it.
 using WorksheetSheetBuilder =
@@ -47,6 +52,8 @@ struct HomePageConfig {
   std::optional<QDate> initialDate;
   // "Now": the first day shown, the today button, what counts as past. The system clock unless given.
   std::function<QDateTime()> now;
+  // The frame's sizes; the arrangements are chosen on the width in its design units.
+  Metrics metrics;
 };
 
 class HomePage : public QWidget {
@@ -74,6 +81,11 @@ class HomePage : public QWidget {
   // How many quiet reloads the revision counter asked for.
   int reloads() const { return reloads_; }
   QLineEdit* searchField() const;
+  // The arrangement in use: the home page's side column beside the main one, or the agenda's
+  // calendar beside the day; false when stacked.
+  bool sideBySide() const { return sideBySide_ == 1; }
+  // The width the arrangement was chosen by, in design units.
+  double availableUnits() const { return units_; }
 
   // What the calendar, the tiles and the sheet's buttons do.
   void selectDay(const QDate& date);
@@ -95,6 +107,12 @@ class HomePage : public QWidget {
   void reloadQuietly();
   void rebuild();
   void showSheet();
+  void arrange();
+  void followActions();
+  QWidget* homeArrangement(bool wide);
+  QWidget* agendaArrangement(bool wide);
+  WorksheetTiles* makeTiles(int form);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   HomePageConfig config_;
   QPointer<RevisionCounter> listening_;
@@ -112,9 +130,24 @@ class HomePage : public QWidget {
   int actionRequiredGeneration_ = 0;
   int daySerial_ = 0;
 
+  QScrollArea* scroll_ = nullptr;
+  QVBoxLayout* body_ = nullptr;
+  QWidget* arrangement_ = nullptr;
+  int sideBySide_ = -1;
+  double units_ = 0;
+  QWidget* hero_ = nullptr;
+  QWidget* topLine_ = nullptr;
+  QWidget* banner_ = nullptr;
+  QWidget* calendarCard_ = nullptr;
+  QWidget* overdueCard_ = nullptr;
+  NewsPhonePanel* news_ = nullptr;
+  QWidget* aiTile_ = nullptr;
+  QWidget* dayCard_ = nullptr;
   QVBoxLayout* dayArea_ = nullptr;
   DayBlock* dayBlock_ = nullptr;
   MonthCalendar* calendar_ = nullptr;
+  WorksheetTiles* tiles_ = nullptr;
+  OverdueCard* overdue_ = nullptr;
   QWidget* sheetFrame_ = nullptr;
   QWidget* sheet_ = nullptr;
   QString sheetKey_;

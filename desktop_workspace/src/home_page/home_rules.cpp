@@ -156,4 +156,8 @@ std::optional<QString> nextStageSentence(const AgendaEntry& entry) {
   return text;
 }
 
+bool homeIsWide(double units) { return units >= 900; }
+bool agendaSideBySide(double units) { return units >= 660; }
+int tilesPerRow(double units, int tiles) { return tiles >= 2 && units >= 360 ? 2 : 1; }
+
 }  // namespace desktop_workspace::home

@@ -24,6 +24,12 @@ int cellDay(const QDate& firstOfMonth, int cell);
 QString cellTooltip(const QDate& date, std::optional<qint64> count);
 QString monthName(int month);
 
+// The arrangements by the width in design units: the home page side by side from 900 (the page
+// inside its padding), the agenda from 660; two worksheet tiles share a row from 360.
+bool homeIsWide(double units);
+bool agendaSideBySide(double units);
+int tilesPerRow(double units, int tiles);
+
 // A stage date as day/month/year without padding: 5/3/2025.
 QString stageDay(const QDate& date);
 // The day count under the calendar: "—" until the day is loaded.

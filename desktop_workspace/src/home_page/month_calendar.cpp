@@ -8,9 +8,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/design/clamped_label.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -22,9 +24,28 @@ CalendarCell::CalendarCell(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
   setMinimumHeight(43);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  fillAnimation_ = new QVariantAnimation(this);
+  fillAnimation_->setDuration(200);
+  connect(fillAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    fill_ = value.toReal();
+    update();
+  });
 }
 
 void CalendarCell::setDay(const QDate& date, bool selected, std::optional<qint64> count) {
+  // A reused cell that now shows another date takes its fill at once; the same date fades.
+  const bool sameDate = date == date_;
+  if (selected != selected_ || !sameDate) {
+    fillAnimation_->stop();
+    const qreal target = selected ? 1.0 : 0.0;
+    if (sameDate && isVisible()) {
+      fillAnimation_->setStartValue(fill_);
+      fillAnimation_->setEndValue(target);
+      fillAnimation_->start();
+    } else {
+      fill_ = target;
+    }
+  }
   date_ = date;
   selected_ = selected;
   count_ = count;
@@ -41,10 +62,10 @@ void CalendarCell::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-  if (selected_) {
+  if (fill_ > 0) {
     QPainterPath path;
     path.addRoundedRect(box, 10, 10);
-    painter.fillPath(path, rgba(tokens::navy));
+    painter.fillPath(path, withOpacity(tokens::navy, fill_));
   }
   QFont number = font();
   number.setBold(selected_);
@@ -89,7 +110,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   column->setSpacing(10);
   auto* today = new QPushButton(QStringLiteral("اليوم"));
   today->setObjectName(QStringLiteral("calendar-today"));
-  today->setFlat(true);
+  today->setProperty("variant", QStringLiteral("text"));
   connect(today, &QPushButton::clicked, this, [this] {
     if (actions_.today) actions_.today();
   });
@@ -100,25 +121,28 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setToolTip(tip);
-    button->setIcon(iconOf(icon, rgba(tokens::navy), 20));
+    button->setProperty("arrowIcon", uint(icon.codepoint));
     connect(button, &QToolButton::clicked, this, [this, delta] {
       if (actions_.changeMonth) actions_.changeMonth(delta);
     });
     return button;
   };
   // Right to left: the previous month sits at the start (right), pointing right.
-  nav->addWidget(arrow(QStringLiteral("calendar-previous"), QStringLiteral("الشهر السابق"), icons::arrowForward, -1));
+  previous_ = arrow(QStringLiteral("calendar-previous"), QStringLiteral("الشهر السابق"), icons::arrowForward, -1);
+  nav->addWidget(previous_);
   nav->addStretch(1);
   monthPicker_ = chooser(QStringLiteral("calendar-month-picker"), QStringLiteral("اختيار الشهر"));
   for (int m = 1; m <= 12; ++m)
     monthPicker_->menu()->addAction(home::monthName(m), this, [this, m] {
       if (actions_.jumpTo) actions_.jumpTo(month_.year(), m);
-    });
+    })->setCheckable(true);
   yearPicker_ = chooser(QStringLiteral("calendar-year-picker"), QStringLiteral("اختيار السنة"));
   nav->addWidget(monthPicker_);
   nav->addWidget(yearPicker_);
   nav->addStretch(1);
-  nav->addWidget(arrow(QStringLiteral("calendar-next"), QStringLiteral("الشهر التالي"), icons::chevronLeft, 1));
+  next_ = arrow(QStringLiteral("calendar-next"), QStringLiteral("الشهر التالي"), icons::chevronLeft, 1);
+  nav->addWidget(next_);
+  updateArrowIcons();
   column->addLayout(nav);
 
   auto* weekdays = new QGridLayout;
@@ -127,6 +151,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
     auto* label = new QLabel(QString::fromUtf8(names[i]));
     label->setAlignment(Qt::AlignCenter);
     label->setObjectName(QStringLiteral("calendar-weekday"));
+    label->setProperty("textStyle", QStringLiteral("smallBody"));
     weekdays->addWidget(label, 0, i);
     weekdays->setColumnStretch(i, 1);
   }
@@ -167,11 +192,10 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   QFont bold = count_->font();
   bold.setBold(true);
   count_->setFont(bold);
-  QPalette gold = count_->palette();
-  gold.setColor(QPalette::WindowText, rgba(tokens::gold));
-  count_->setPalette(gold);
+  // The page's style sheet sets every label's colour, so a palette alone would not show.
+  count_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(rgba(tokens::gold).name()));
   footer->addWidget(count_);
-  auto* caption = new QLabel(QStringLiteral("عدد الأعمال المسجلة في اليوم"));
+  auto* caption = new ClampedLabel(QStringLiteral("عدد الأعمال المسجلة في اليوم"), 1);
   footer->addWidget(caption);
   footer->addStretch(1);
   column->addLayout(footer);
@@ -185,7 +209,7 @@ void MonthCalendar::fillYears() {
   for (int y = current - 6; y <= current + 4; ++y)
     menu->addAction(QString::number(y), this, [this, y] {
       if (actions_.jumpTo) actions_.jumpTo(y, month_.month());
-    });
+    })->setCheckable(true);
 }
 
 void MonthCalendar::present(const QDate& month, const QDate& selected, const MonthSnapshot* counts,
@@ -194,6 +218,10 @@ void MonthCalendar::present(const QDate& month, const QDate& selected, const Mon
   monthPicker_->setText(home::monthName(month.month()));
   yearPicker_->setText(QString::number(month.year()));
   fillYears();
+  // The shown month and year stand checked in their menus.
+  const QList<QAction*> months = monthPicker_->menu()->actions();
+  for (int i = 0; i < months.size(); ++i) months[i]->setChecked(i + 1 == month.month());
+  for (QAction* year : yearPicker_->menu()->actions()) year->setChecked(year->text() == QString::number(month.year()));
   rows_ = home::calendarRows(month);
   for (int i = 0; i < 42; ++i) {
     CalendarCell* cell = cells_[std::size_t(i)];
@@ -233,6 +261,24 @@ void MonthCalendar::present(const QDate& month, const QDate& selected, const Mon
   grid_->setVisible(!error_);
   progress_->setVisible(!error_ && !counts);
   count_->setText(home::selectedCount(day));
+}
+
+// The arrows take the title colour of whatever theme the calendar ends up in: navy would vanish
+// on the dark one.
+void MonthCalendar::updateArrowIcons() {
+  const QColor color = rgba(tokensFor(this).onSurface);
+  for (QToolButton* button : {previous_, next_})
+    button->setIcon(iconOf(MaterialIcon{char32_t(button->property("arrowIcon").toUInt())}, color, 20));
+}
+
+void MonthCalendar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange) updateArrowIcons();
+  QWidget::changeEvent(event);
+}
+
+void MonthCalendar::showEvent(QShowEvent* event) {
+  updateArrowIcons();
+  QWidget::showEvent(event);
 }
 
 }  // namespace desktop_workspace

@@ -12,6 +12,7 @@
 #include "desktop_workspace/src/contracts/agenda.h"
 
 class QLabel;
+class QVariantAnimation;
 class QProgressBar;
 class QToolButton;
 class QGridLayout;
@@ -39,6 +40,8 @@ class CalendarCell : public QAbstractButton {
   bool isSelectedDay() const { return selected_; }
   // The figure under the day number, empty when none is shown.
   QString countText() const;
+  // How far the selected fill has come in (0..1); it follows a change of selection over 200 ms.
+  qreal fill() const { return fill_; }
   QSize sizeHint() const override { return {40, 43}; }
 
  protected:
@@ -48,6 +51,8 @@ class CalendarCell : public QAbstractButton {
   QDate date_;
   bool selected_ = false;
   std::optional<qint64> count_;
+  qreal fill_ = 0;
+  QVariantAnimation* fillAnimation_ = nullptr;
 };
 
 class MonthCalendar : public QWidget {
@@ -62,13 +67,20 @@ class MonthCalendar : public QWidget {
   QToolButton* yearPicker() const { return yearPicker_; }
   int rows() const { return rows_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   void fillYears();
+  void updateArrowIcons();
 
   MonthCalendarActions actions_;
   QDate month_;
   QToolButton* monthPicker_ = nullptr;
   QToolButton* yearPicker_ = nullptr;
+  QToolButton* previous_ = nullptr;
+  QToolButton* next_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QWidget* grid_ = nullptr;
   QWidget* errorHolder_ = nullptr;

@@ -430,6 +430,7 @@ QWidget* DesktopWorkspace::homePage(const std::optional<QString>& initialSheet) 
   home.servesAgenda = navigator_.currentPage() == QLatin1String("agenda");
   home.libraryAvailable = bool(navigator_.action(QStringLiteral("library")));
   home.actionRequired = config_.actionRequired;
+  home.metrics = metrics_;
   home.worksheetSheet = [self](const QDate& date, const std::function<void(bool)>& onSwitch, bool preparing) -> QWidget* {
     return self ? self->worksheetSheet(date, onSwitch, preparing) : new QWidget;
   };
