@@ -1,7 +1,9 @@
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QPropertyAnimation>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -598,7 +600,29 @@ void EntryFormLayout::arrangeSections(bool force) {
 }
 
 void EntryFormLayout::showOpenBodies() {
-  for (int i = 0; i < bodies_.size(); ++i) bodies_.at(i)->setVisible(showAll_ || open_.contains(i));
+  for (int i = 0; i < bodies_.size(); ++i) {
+    EntrySectionBody* body = bodies_.at(i);
+    const bool shown = showAll_ || open_.contains(i);
+    const bool appears = shown && body->isHidden() && isVisible();
+    body->setVisible(shown);
+    if (!appears) continue;
+    // The body is in place at once; only its paint fades in, and the effect goes when done.
+    auto* fade = new QGraphicsOpacityEffect(body);
+    fade->setOpacity(0.0);
+    body->setGraphicsEffect(fade);
+    auto* animation = new QPropertyAnimation(fade, "opacity", fade);
+    animation->setDuration(entry_metrics::kAnimationMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    // Queued: the effect owns the animation that is finishing.
+    connect(
+        animation, &QPropertyAnimation::finished, body,
+        [body, effect = QPointer<QGraphicsOpacityEffect>(fade)] {
+          if (effect && body->graphicsEffect() == effect) body->setGraphicsEffect(nullptr);
+        },
+        Qt::QueuedConnection);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+  }
 }
 
 void EntryFormLayout::toggleSection(int index) {
