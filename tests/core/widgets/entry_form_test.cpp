@@ -90,7 +90,7 @@ class TaskPage : public QWidget {
     if (withStatusElement) {
       auto* element = new QLabel(QStringLiteral("آخر مزامنة قبل دقيقة"));
       element->setObjectName(QStringLiteral("page-status-element"));
-      config.statusElement = element;
+      config.statusView = element;
     }
     shell = new EntryFormShell(config);
     layout()->addWidget(shell);
