@@ -190,4 +190,18 @@ TEST(OfficeEntryTexts, NoNoteForDevelopersIsShown) {
   EXPECT_TRUE(client.allTexts().contains(QStringLiteral("الاسم فقط مطلوب")));
 }
 
+TEST(OfficeEntryCaseCreate, HandsTheWizardOnlyTheLoaderAndThePicker) {
+  Shown shown(QStringLiteral("caseCreate"));
+  EXPECT_EQ(shown.view->form(), nullptr);
+  const CaseCreationInputs inputs = shown.view->casePreviewInputs();
+  ASSERT_TRUE(inputs.loadRows);
+  inputs.loadRows(QStringLiteral("clients"));
+  EXPECT_EQ(shown.loads, 1);
+  EXPECT_FALSE(inputs.onSubmit);
+  EXPECT_FALSE(inputs.showFees);
+  EXPECT_FALSE(inputs.appealFrom.has_value());
+  EXPECT_FALSE(inputs.onClose);
+  EXPECT_FALSE(inputs.openFile);
+}
+
 }  // namespace

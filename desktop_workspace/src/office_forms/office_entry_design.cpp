@@ -334,6 +334,14 @@ OfficeEntryDesign::OfficeEntryDesign(OfficeEntryInputs inputs, QWidget* parent)
   column->addWidget(form_);
 }
 
+CaseCreationInputs OfficeEntryDesign::casePreviewInputs() const {
+  CaseCreationInputs inputs;
+  inputs.loadRows = inputs_.loadRows;
+  inputs.pickFiles = inputs_.pickFiles;
+  inputs.showFees = false;
+  return inputs;
+}
+
 TextController* OfficeEntryDesign::valueOf(const QString& key) {
   TextController*& controller = values_[key];
   if (controller == nullptr) controller = new TextController(QString(), this);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "desktop_workspace/src/case_wizard/case_creation_contract.h"
 #include "desktop_workspace/src/contracts/picked_file.h"
 #include "desktop_workspace/src/contracts/text_rules.h"
 #include "desktop_workspace/src/design/metrics.h"
@@ -36,6 +37,10 @@ class OfficeEntryDesign : public QWidget {
 
   // The screen ids drawn from the table of forms.
   static QStringList formIds();
+
+  // The case wizard's inputs in preview form: the host's loader and file picker only, no fees and
+  // no submit, so the wizard confirms instead of saving.
+  CaseCreationInputs casePreviewInputs() const;
 
   // The one text value of a field (choices included); null before the field was drawn.
   TextController* controller(const QString& key) const { return values_.value(key); }
