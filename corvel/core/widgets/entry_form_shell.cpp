@@ -17,6 +17,8 @@ using desktop_workspace::showTransientNote;
 
 bool EntryForm::validate() {
   if (!root_) return true;
+  // The layout also opens the closed sections that hold a failing field.
+  if (auto* layout = qobject_cast<desktop_workspace::EntryFormLayout*>(root_.data())) return layout->validate();
   bool valid = true;
   for (DecoratedField* field : root_->findChildren<DecoratedField*>()) {
     if (!field->validate()) valid = false;
@@ -54,17 +56,17 @@ EntryFormShell::EntryFormShell(EntryFormShellConfig config, QWidget* parent) : Q
   inputs.statusTitle = failed ? QStringLiteral("تعذّر الحفظ") : config.statusTitle.value_or(QStringLiteral("الحفظ"));
   if (failed) {
     inputs.statusNote = *config.error;
-    delete config.statusElement;  // not shown while the error is
-  } else if (config.statusElement != nullptr) {
-    inputs.statusView = config.statusElement;
+    delete config.statusView;  // not shown while the error is
+  } else if (config.statusView != nullptr) {
+    inputs.statusView = config.statusView;
   } else {
     inputs.statusNote =
         QStringLiteral("يُحفظ على الخادم مباشرةً، وبلا اتصال يُحفظ على هذا الجهاز ويُرفع تلقائياً عند عودة الإنترنت.");
   }
   inputs.primaryAction = save;
-  inputs.assistance = config.topElement;
+  inputs.assistance = config.assistance;
   inputs.backAction = back;
-  inputs.showAllSections = config.openArrangement;
+  inputs.showAllSections = config.showAllSections;
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

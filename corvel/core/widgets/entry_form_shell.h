@@ -49,10 +49,10 @@ struct EntryFormShellConfig {
   std::function<void()> onBack;
   bool saving = false;
   std::optional<QString> error;  // the last failed save
-  bool openArrangement = true;
-  QWidget* topElement = nullptr;
+  bool showAllSections = true;
+  QWidget* assistance = nullptr;
   std::optional<QString> statusTitle;
-  QWidget* statusElement = nullptr;  // replaces the note while no error is set
+  QWidget* statusView = nullptr;  // replaces the note while no error is set
   QWidget* saveButton = nullptr;     // replaces the standard save button
 };
 

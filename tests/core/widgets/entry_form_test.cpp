@@ -9,6 +9,7 @@
 
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
+#include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/entry_form/busy_indicator.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/widget_driving.h"
@@ -89,7 +90,7 @@ class TaskPage : public QWidget {
     if (withStatusElement) {
       auto* element = new QLabel(QStringLiteral("آخر مزامنة قبل دقيقة"));
       element->setObjectName(QStringLiteral("page-status-element"));
-      config.statusElement = element;
+      config.statusView = element;
     }
     shell = new EntryFormShell(config);
     layout()->addWidget(shell);
@@ -177,7 +178,9 @@ TEST(EntryFormShellTest, LaysOutRightToLeft) {
   page.show();
   // Column and row changes made during a resize are laid out on the next pass.
   corvel::testing::settleLayouts();
-  EXPECT_EQ(labelText(&page, "entry-form-required"), QStringLiteral("2 إلزامي"));
+  auto* required = page.findChild<desktop_workspace::Tag*>(QStringLiteral("entry-form-required"));
+  ASSERT_NE(required, nullptr);
+  EXPECT_EQ(required->text(), QStringLiteral("2 إلزامي"));
   EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("entry-form-subtitle")), nullptr);
 
   auto* body = page.findChild<EntrySectionBody*>(QStringLiteral("entry-section-body-0"));
@@ -200,7 +203,7 @@ TEST(EntryFormShellTest, LaysOutRightToLeft) {
   const QRect statusTitle = inWindow(page.findChild<QLabel*>(QStringLiteral("entry-form-status-title")));
   EXPECT_LT(save.right(), statusTitle.left());
   EXPECT_EQ(inWindow(page.findChild<QLabel*>(QStringLiteral("entry-form-title"))).right() >
-                inWindow(page.findChild<QLabel*>(QStringLiteral("entry-form-required"))).right(),
+                inWindow(page.findChild<QWidget*>(QStringLiteral("entry-form-required"))).right(),
             true);
   corvel::testing::saveSnapshot(&page, QStringLiteral("entry_form_wide"));
 

@@ -317,7 +317,7 @@ TEST(RowsInAForm, SnapshotOfAClientSection) {
   shell.resize(1000, 900);
   shell.show();
   corvel::testing::settleLayouts();
-  const auto* tag = shell.findChild<QLabel*>(QStringLiteral("entry-form-required"));
+  const auto* tag = shell.findChild<QWidget*>(QStringLiteral("entry-form-required"));
   const auto* title = shell.findChild<QLabel*>(QStringLiteral("entry-form-title"));
   EXPECT_LT(tag->mapTo(&shell, QPoint()).x(), title->mapTo(&shell, QPoint()).x());
   corvel::testing::saveSnapshot(&shell, QStringLiteral("client_form_rows"));
