@@ -373,7 +373,7 @@ QWidget* WorksheetPreview::kindHeading(TaskKind kind, int count, bool withPick) 
   name->setWordWrap(false);
   colorText(name, color, true);
   row->addWidget(name);
-  row->addWidget(countPill(count, color));
+  row->addWidget(countPill(count, color), 0, Qt::AlignVCenter);
   row->addStretch(1);
   if (withPick && config_.preparing) {
     auto* pick = button(QStringLiteral("اختر عملًا آخر"), QStringLiteral("pick-other-") + taskKindName(kind),
@@ -418,8 +418,9 @@ QWidget* WorksheetPreview::taskRow(const AgendaEntry& entry) {
   title->setToolTip(entry.title);
   title->setMinimumWidth(1);
   texts->addWidget(title);
-  auto* metas = new QHBoxLayout;
-  metas->setSpacing(config_.metrics.px(10));
+  const Metrics metrics = config_.metrics;
+  auto* metas = new ColumnGridLayout([metrics](int width) { return qMax(1, int(metrics.designWidth(width) / 190)); },
+                                     metrics.px(10), metrics.px(3));
   auto meta = [&](MaterialIcon icon, const std::optional<QString>& value, std::optional<QColor> own = std::nullopt) {
     const auto text = present(value);
     if (!text) return;
@@ -433,6 +434,7 @@ QWidget* WorksheetPreview::taskRow(const AgendaEntry& entry) {
     words->setProperty("textStyle", QStringLiteral("smallBody"));
     colorText(words, tone, own.has_value());
     line->addWidget(words);
+    line->addStretch(1);  // a Latin text such as a time would otherwise sit at the far edge
     metas->addWidget(chip);
   };
   meta(icons::person, entry.client);
@@ -445,12 +447,14 @@ QWidget* WorksheetPreview::taskRow(const AgendaEntry& entry) {
     meta(icons::personPin, name, color);
     metas->itemAt(metas->count() - 1)->widget()->setObjectName(QStringLiteral("assignee-chip-") + key);
   }
-  metas->addStretch(1);
   texts->addLayout(metas);
   first->addLayout(texts, 1);
   lines->addLayout(first);
 
-  if (!ticked) return row;
+  if (!ticked) {
+    lines->addStretch(1);
+    return row;
+  }
   auto* divider = new QFrame;
   divider->setFrameShape(QFrame::HLine);
   divider->setProperty("role", QStringLiteral("rule"));
@@ -499,6 +503,7 @@ QWidget* WorksheetPreview::taskRow(const AgendaEntry& entry) {
   auto* panel = new BreakRow(worker ? worker : asked, worker ? asked : nullptr, 620, 1, 2, config_.metrics);
   panel->setObjectName(QStringLiteral("assignment-") + key);
   lines->addWidget(panel);
+  lines->addStretch(1);
   return row;
 }
 
@@ -783,6 +788,8 @@ QWidget* WorksheetPreview::entryCard(const AgendaEntry& entry) {
     connect(open, &QPushButton::clicked, this, [this, key] { openResult(key); });
     lines->addWidget(open, 0, Qt::AlignLeading);
   }
+  // A taller card beside it sets the row's height; the content stays at the top.
+  lines->addStretch(1);
   return card;
 }
 
