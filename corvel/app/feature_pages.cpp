@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "corvel/features/cases/presentation/pages/cases_page.h"
+#include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 
@@ -147,8 +148,9 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
   switch (spec.kind) {
     case PageKind::cases:
       return new CasesPage(spec.openForm, spec.filter);
-    case PageKind::clients:
     case PageKind::opponents:
+      return new OpponentsPage(spec.openForm, spec.filter);
+    case PageKind::clients:
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:

@@ -388,3 +388,20 @@ TEST_F(CasesPageTest, SectionAddActionsNeedAKnownCaseAndAClient) {
 
 }  // namespace
 }  // namespace corvel::testing
+
+namespace corvel::testing {
+namespace {
+
+TEST_F(CasesPageTest, DeletingATemporaryCaseCancelsItsCreate) {
+  serveCases(Json::array());
+  auto page = shownPage();
+  page->setPermissions(rights(true, true, ResourcePermissions::kDirect));
+  setOnline(false);
+  const QString id = OutboxService::enqueue(QStringLiteral("/cases"), QStringLiteral("case"), Json{{"title", "ق"}});
+  EXPECT_EQ(valueOf(page->deleteCase(Json{{"id", id.toStdString()}})), QStringLiteral("تم حذف القضية بنجاح"));
+  EXPECT_TRUE(OutboxService::unsynced(QStringLiteral("case")).empty());
+  EXPECT_TRUE(server_.requestsTo(QStringLiteral("/api/cases/delete")).empty());
+}
+
+}  // namespace
+}  // namespace corvel::testing

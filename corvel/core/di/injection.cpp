@@ -24,6 +24,7 @@
 #include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
+#include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
@@ -138,6 +139,7 @@ void registerCaseServices(Registry& registry) {
       [](Registry& r) { return std::make_shared<OpponentDetailsRepository>(r.get<OpponentsListRepository>()); });
   registry.registerLazySingleton<OpponentsUseCases>(
       [](Registry& r) { return std::make_shared<OpponentsUseCases>(r.get<OpponentDetailsRepository>()); });
+  registry.registerFactory<OpponentFormCubit>([](Registry&) { return std::make_unique<OpponentFormCubit>(); });
 }
 
 // Sessions, office tasks, officer reports and reminders.

@@ -86,4 +86,20 @@ void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentMod
   LocalKeyValueStorage::remove(detailsCacheKey(id));
 }
 
+void LocalOpponentsStorage::savePendingCreate(const QString& tempId, const AddOpponentModel& form) {
+  try {
+    OpponentCollection row;
+    row.serverId = tempId;
+    row.name = form.name;
+    row.type = form.opponentType;
+    row.nationalId = form.nationalId;
+    row.cachedAt = appClock().now();
+    Json columns = row.toMap();
+    columns["sync_status"] = "pending";
+    sql::insert(DbManager::ensureUserDb(), QStringLiteral("opponents"), columns, sql::Conflict::Replace);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error storing new opponent %1: %2").arg(tempId, local_store::failureText(error)));
+  }
+}
+
 }  // namespace corvel

@@ -25,6 +25,9 @@ class LocalOpponentsStorage {
   // drops the stored details so that they are fetched again. Raises on failure: the caller has
   // already queued the edit and decides what to tell the user.
   static void saveFromForm(const QString& id, const AddOpponentModel& form);
+  // The row of a create that waits in the outbox: short (no `data`), marked pending, under its
+  // temporary id, so the list shows it at once with a negative id.
+  static void savePendingCreate(const QString& tempId, const AddOpponentModel& form);
 
   LocalOpponentsStorage() = delete;
 };

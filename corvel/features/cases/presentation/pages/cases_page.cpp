@@ -68,20 +68,6 @@ QWidget* inFrame(const QString& screenId, QWidget* body) {
   return new dw::CatalogFrame(*screen, body);
 }
 
-// A section whose page is not part of this build: it says so and leads back to the board.
-void addUnconnectedSection(QWidget* page, std::function<void()> back) {
-  auto* layout = new QVBoxLayout(page);
-  auto* backButton = new QPushButton(QStringLiteral("رجوع إلى القضايا"), page);
-  backButton->setObjectName(QStringLiteral("cases-back"));
-  auto* top = new QHBoxLayout;
-  top->addWidget(backButton);
-  top->addStretch();
-  layout->addLayout(top);
-  layout->addWidget(new dw::StatePanel(QStringLiteral("هذا القسم لم يُربط بعد"), QString(), {}, dw::icons::inbox, {}, page),
-                    1);
-  QObject::connect(backButton, &QPushButton::clicked, page, std::move(back));
-}
-
 QCoro::Task<Json> liveDetails(std::shared_ptr<CasesUseCases> useCases, QString id, Json row) {
   QCoro::Task<ApiResult<Json>> pending = useCases->details(id);
   const Json details = co_await unwrapResult(std::move(pending));
@@ -226,16 +212,6 @@ Json caseRow(const CaseModel& model) {
   row["status"] = blankToNull(model.status);
   row["lawyer"] = blankToNull(model.lawyer);
   return row;
-}
-
-// --- Wizard place ---------------------------------------------------------------------------------
-
-CaseWizardPage::CaseWizardPage(std::optional<Json> appealFrom, bool showFees, std::function<void(bool saved)> onClose,
-                               QWidget* parent)
-    : QWidget(parent), appealFrom_(std::move(appealFrom)), showFees_(showFees), onClose_(std::move(onClose)) {
-  addUnconnectedSection(this, [this] {
-    if (onClose_) onClose_(savedHere_);
-  });
 }
 
 // --- Page -----------------------------------------------------------------------------------------
@@ -596,17 +572,17 @@ dw::OfficeRecordsConfig CasesPage::boardConfig() {
 void CasesPage::showMode() {
   if (formPage_) {
     stack_->removeWidget(formPage_);
+    // Often closed from inside its own callback: it leaves the page now and is freed later.
+    formPage_->setParent(nullptr);
     formPage_->deleteLater();
     formPage_ = nullptr;
   }
   const QPointer<CasesPage> self(this);
   switch (mode()) {
     case Mode::edit: {
-      auto* page = new QWidget;
-      addUnconnectedSection(page, [self] {
-        if (self) self->closeEdit(false);
+      auto* page = new CaseEditPage(*editCaseId_, isOwner_, [self](bool saved) {
+        if (self) self->closeEdit(saved);
       });
-      page->setObjectName(QStringLiteral("case-edit-") + *editCaseId_);
       formPage_ = inFrame(QStringLiteral("cases"), page);
       break;
     }

@@ -14,6 +14,8 @@
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/widgets/select_added_record.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
+#include "corvel/features/cases/presentation/pages/case_edit_page.h"
+#include "corvel/features/cases/presentation/pages/case_wizard_page.h"
 #include "corvel/shared/models/case_model.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 
@@ -38,24 +40,6 @@ Json caseRow(const CaseModel& model);
 inline constexpr char16_t kPendingCaseWaiting[] = u"محفوظة على الجهاز — تُرفع عند عودة الاتصال";
 inline constexpr char16_t kPendingCaseRejected[] = u"رفضها الخادم: ";
 inline constexpr char16_t kCaseNotUploaded[] = u"القضية لم تُرفع إلى الخادم بعد";
-
-// The case wizard's place. The wizard's steps are not part of this build yet: it shows that the
-// section is not connected, with the way back to the board.
-class CaseWizardPage : public QWidget {
-  Q_OBJECT
- public:
-  CaseWizardPage(std::optional<Json> appealFrom, bool showFees, std::function<void(bool saved)> onClose,
-                 QWidget* parent = nullptr);
-
-  const std::optional<Json>& appealFrom() const { return appealFrom_; }
-  bool showFees() const { return showFees_; }
-
- private:
-  std::optional<Json> appealFrom_;
-  bool showFees_;
-  std::function<void(bool)> onClose_;
-  bool savedHere_ = false;
-};
 
 class CasesPage : public QWidget {
   Q_OBJECT

@@ -4,7 +4,9 @@
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/local_opponents_storage.h"
+#include "corvel/core/services/offline_write.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/features/cases/data/repositories/add_opponent_repository.h"
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 
 namespace corvel {
@@ -25,6 +27,12 @@ qint64 count(const Json& data, const char* key) {
   const Json* value = json::find(data, key);
   if (value && value->is_number_integer()) return value->get<qint64>();
   return json::parseDecimal(value && !value->is_null() ? json::textForm(*value) : QString()).value_or(0);
+}
+
+QCoro::Task<bool> addOrRefuse(AddOpponentModel payload, QString key) {
+  const bool added = co_await AddOpponentRepository::addOpponent(std::move(payload), std::move(key));
+  if (!added) throw ApiException(QStringLiteral("فشل في إضافة الخصم"), 422);
+  co_return true;
 }
 }  // namespace
 
@@ -81,6 +89,35 @@ QCoro::Task<std::optional<OpponentDeletionImpact>> OpponentDetailsRepository::de
   OpponentDeletionImpact impact;
   for (const char* key : {"cases", "admin_works", "officer_reports"}) impact.insert(QString::fromLatin1(key), count(*data, key));
   co_return impact;
+}
+
+QCoro::Task<bool> OpponentDetailsRepository::save(AddOpponentModel payload, std::optional<qint64> editId) {
+  if (editId) {
+    const bool updated = co_await AddOpponentRepository::updateOpponent(*editId, payload);
+    if (!updated) throw ApiException(QStringLiteral("فشل في تعديل بيانات الخصم"), 422);
+    co_return true;
+  }
+  Json queued = payload.toJson();
+  QList<OutboxFile> files;
+  for (const char* key : {"nationalIdFrontImage", "nationalIdBackImage", "passportImage"}) {
+    const Json path = queued[key];
+    queued.erase(key);
+    if (!path.is_string() || path.get<std::string>().empty()) continue;
+    OutboxFile file;
+    file.field = QString::fromLatin1(key);
+    file.path = json::toQString(path.get<std::string>());
+    files << file;
+  }
+  // Built before the await: GCC 12 mishandles capturing lambdas handed over inside co_await.
+  ServerCall<bool> serverCall = [payload](QString key) { return addOrRefuse(payload, std::move(key)); };
+  std::function<void(const QString&)> keepLocally = [payload](const QString& tempId) {
+    LocalOpponentsStorage::savePendingCreate(tempId, payload);
+  };
+  QCoro::Task<OfflineWriteResult<bool>> write =
+      OfflineWrite::run<bool>(QStringLiteral("/opponents"), QStringLiteral("opponent"), std::move(serverCall),
+                              std::move(queued), std::move(keepLocally), {}, std::move(files));
+  const OfflineWriteResult<bool> result = co_await std::move(write);
+  co_return result.synced;
 }
 
 }  // namespace corvel

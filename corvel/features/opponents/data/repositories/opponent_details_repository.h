@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "corvel/features/cases/data/models/add_opponent_model.h"
 #include "corvel/features/cases/data/models/opponent_details_model.h"
 
 namespace corvel {
@@ -27,6 +28,9 @@ class OpponentDetailsRepository {
   QCoro::Task<bool> remove(OpponentDetailsModel opponent) const;
   // Null on any failure or an answer without a `data` object.
   static QCoro::Task<std::optional<OpponentDeletionImpact>> deletionImpact(qint64 id);
+  // A create (no id) or an update. True when the write reached the server, false when a create was
+  // queued; an update is true either way. A refusal raises ApiException 422.
+  static QCoro::Task<bool> save(AddOpponentModel payload, std::optional<qint64> editId);
 
  private:
   std::shared_ptr<OpponentsListRepository> list_;

@@ -22,6 +22,9 @@ class OpponentsUseCases {
   static std::optional<Json> savedDetails(qint64 id);
   QCoro::Task<ApiResult<void>> remove(OpponentDetailsModel opponent);
   QCoro::Task<ApiResult<void>> requestDeletion(qint64 id);
+  // True when the write reached the server. A blank name or a picked image that is gone fails
+  // with a status-less ServerFailure before anything is sent or queued.
+  static QCoro::Task<ApiResult<bool>> save(AddOpponentModel payload, std::optional<qint64> editId);
   static QCoro::Task<std::optional<OpponentDeletionImpact>> deletionImpact(qint64 id);
 
  private:

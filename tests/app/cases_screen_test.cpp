@@ -1,0 +1,369 @@
+// The cases screen inside the whole application, driven like a user: an owner signed in on real
+// account files, a server on 127.0.0.1 that keeps the office's cases, and a connection the test
+// cuts and restores.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "corvel/app/app.h"
+#include "corvel/app/startup.h"
+#include "corvel/core/di/injection.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/features/auth/presentation/auth_cubit.h"
+#include "corvel/features/cases/domain/usecases/cases_usecases.h"
+#include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
+#include "corvel/features/cases/presentation/pages/cases_page.h"
+#include "corvel/features/cases/presentation/widgets/case_delete_dialog.h"
+#include "corvel/features/workspace/presentation/workspace_screen.h"
+#include "corvel/shared/models/user_model.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
+#include "desktop_workspace/src/office_pages/detail_panel.h"
+#include "desktop_workspace/src/office_pages/office_records_design.h"
+#include "desktop_workspace/src/office_pages/record_card_delegate.h"
+#include "desktop_workspace/src/office_pages/record_list_model.h"
+#include "desktop_workspace/src/workspace/desktop_workspace.h"
+#include "desktop_workspace/src/workspace/desktop_workspace_app.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
+#include "tests/support/json_test_helpers.h"
+#include "tests/sync/sync_fixture.h"
+
+namespace corvel::testing {
+namespace {
+
+// A key of a row as text; empty when absent.
+QString field(const Json& row, const char* key) {
+  const Json* value = json::find(row, key);
+  return value ? json::textForm(*value) : QString();
+}
+
+// Waits like waitUntil and names the line that waited too long.
+template <typename Ready>
+void waitAt(int line, Ready&& ready) {
+  try {
+    waitUntil(std::forward<Ready>(ready));
+  } catch (...) {
+    ADD_FAILURE() << "waited in vain at line " << line;
+    throw;
+  }
+}
+
+template <typename T>
+T awaited(QFuture<T> future) {
+  waitAt(__LINE__, [&] { return future.isFinished(); });
+  return future.result();
+}
+
+// The office's cases as the server keeps them: listed, created, edited, archived and deleted.
+class CaseOffice {
+ public:
+  explicit CaseOffice(TestServer& server) {
+    server.handler = [this](const RecordedRequest& request) { return answer(request); };
+  }
+  Json cases = parse(R"([{"id": 4, "case_title": "نزاع إيجار", "court_degree_type": "أول درجة"},
+                         {"id": 5, "case_title": "ريع أرض", "court_degree_type": "استئناف"},
+                         {"id": 6, "case_title": "تعويض"}])");
+  QString liveSubject = QStringLiteral("من الخادم");
+  int nextId = 100;
+
+ private:
+  std::optional<CannedAnswer> answer(const RecordedRequest& request) {
+    const QString path = request.path;
+    if (request.method == QLatin1String("GET") && path == QLatin1String("/api/cases"))
+      return CannedAnswer::json(200, Json{{"data", cases}});
+    if (path == QLatin1String("/api/cases/details")) {
+      const QString id = request.query.queryItemValue(QStringLiteral("id"));
+      Json data = Json::object();
+      for (const Json& row : cases)
+        if (field(row, "id") == id) data["case"] = row;
+      data["case"]["subject"] = liveSubject.toStdString();
+      data["case"]["court_type"] = "مدني";
+      data["case"]["lawyer"] = "مدني";
+      data["clients"] = parse(R"([{"id": 7, "name": "سارة", "type": "فرد", "role": "مدعية"}])");
+      return CannedAnswer::json(200, Json{{"data", data}}, 150);
+    }
+    if (path == QLatin1String("/api/cases/degrees"))
+      return CannedAnswer::json(200, parse(R"({"data": {"degrees": [{"court_degree_type": "أول درجة"},
+          {"court_degree_type": "استئناف"}, {"court_degree_type": "نقض"}]}})"));
+    if (request.method == QLatin1String("POST") && path == QLatin1String("/api/cases")) {
+      const Json body = request.json();
+      const int id = nextId++;
+      cases.push_back(Json{{"id", id}, {"case_title", body.value("title", Json(""))}});
+      return CannedAnswer::json(200, Json{{"success", true}, {"data", {{"id", id}}}});
+    }
+    if (path == QLatin1String("/api/cases/edit")) {
+      const Json body = request.json();
+      for (Json& row : cases)
+        if (field(row, "id") == field(body, "id")) row["case_title"] = body["title"];
+      return CannedAnswer::json(200, Json{{"success", true}});
+    }
+    if (path.startsWith(QLatin1String("/api/archive/cases/"))) {
+      drop(path.section(u'/', -1));
+      return CannedAnswer::json(200, Json{{"success", true}});
+    }
+    if (path == QLatin1String("/api/cases/delete")) {
+      drop(json::textForm(request.json()["id"]));
+      return CannedAnswer::json(200, Json{{"success", true}});
+    }
+    if (request.method != QLatin1String("GET")) return CannedAnswer::json(200, Json{{"success", true}});
+    return std::nullopt;
+  }
+  void drop(const QString& id) {
+    Json kept = Json::array();
+    for (const Json& row : cases)
+      if (field(row, "id") != id) kept.push_back(row);
+    cases = kept;
+  }
+};
+
+// A civil first-degree case that passes every check.
+desktop_workspace::CaseWizardData newCase() {
+  desktop_workspace::CaseWizardData data;
+  data.caseType = QStringLiteral("مدني");
+  data.degree = QStringLiteral("first");
+  data.fields = {{"subject", "قضية جديدة"}, {"caseNumber", "9"}, {"year", "2026"}, {"courtName", "الجيزة"},
+                 {"courtNumber", "2"}};
+  data.clients = {parse(R"({"id": 7, "name": "سارة", "type": "فرد", "role": "مدعية"})")};
+  data.opponents = {parse(R"({"id": 3, "name": "كريم", "role": "مدعى عليه"})")};
+  return data;
+}
+
+class CasesScreenTest : public SyncTest {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    setupDependencies(registry_);
+    setupDependencies(di::Registry::instance());
+    const Json owner{{"id", 17}, {"name", "أحمد سالم"}, {"email", "owner@office.test"},
+                     {"created_at", "2024-01-01T10:00:00Z"}, {"updated_at", "2024-02-01T10:00:00Z"},
+                     {"user_type", "Owner"}};
+    runSync(AuthStorageService::startSession(UserModel::fromJson(owner), QStringLiteral("sync-token"), false));
+    AuthStorageService::saveDesktopProfile(owner);
+  }
+  void TearDown() override {
+    app_.reset();
+    QCoreApplication::processEvents();
+    SyncTest::TearDown();
+  }
+
+  // The application with its own pages, the owner signed in and the cases screen open.
+  CasesPage* openCases() {
+    cubit_ = registry_.get<AuthCubit>();
+    app_.reset(new CorvelApp(cubit_.get(), Startup::defaultPages(registry_)));
+    app_->resize(1440, 900);
+    app_->show();
+    auto user = std::make_shared<SessionUser>();
+    user->id = QStringLiteral("17");
+    user->name = QStringLiteral("أحمد سالم");
+    user->userType = QStringLiteral("Owner");
+    user->officeName = QStringLiteral("مكتب سالم");
+    cubit_->signedIn(*user);
+    auto* screen = qobject_cast<WorkspaceScreen*>(app_->content());
+    EXPECT_NE(screen, nullptr);
+    if (!screen) return nullptr;
+    screen->root()->frame()->navigator().navigate(QStringLiteral("cases"));
+    CasesPage* page = nullptr;
+    waitAt(__LINE__, [&] {
+      page = app_->findChild<CasesPage*>();
+      return page && page->board() && !page->starting();
+    });
+    return page;
+  }
+
+  static QStringList titles(CasesPage* page) {
+    QStringList shown;
+    const desktop_workspace::RowList rows = page->board()->model().rows();
+    if (rows)
+      for (const Json& row : *rows) shown << field(row, "id") + u':' + field(row, "case_title");
+    return shown;
+  }
+  static void waitForTitles(CasesPage* page, const std::function<bool(const QStringList&)>& ready) {
+    waitAt(__LINE__, [&] { return ready(titles(page)); });
+  }
+  static Json rowOf(CasesPage* page, const QString& id) {
+    for (const Json& row : *page->board()->model().rows())
+      if (field(row, "id") == id) return row;
+    return Json();
+  }
+  static void clickRecord(CasesPage* page, const QString& id) {
+    desktop_workspace::OfficeRecordsDesign* board = page->board();
+    desktop_workspace::RecordListModel* model = board->listModel();
+    const desktop_workspace::RowList rows = board->model().rows();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      if (field((*rows)[model->item(row).rowIndex], "id") != id) continue;
+      QListView* view = board->listView();
+      view->scrollTo(model->index(row));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(row)).center());
+      return;
+    }
+    ADD_FAILURE() << "no record " << id.toStdString();
+  }
+  // Saves the first opened edit page with the new title.
+  static void editTitle(CasesPage* page, const QString& id, const QString& title) {
+    page->openEdit(Json{{"id", id.toStdString()}});
+    CaseEditPage* edit = nullptr;
+    waitAt(__LINE__, [&] {
+      edit = page->findChild<CaseEditPage*>();
+      return edit && !edit->loading();
+    });
+    edit->holder()->titleController()->setText(title);
+    // Below the fold in this window: click() presses it as a user who scrolled there would.
+    edit->findChild<QPushButton*>(QStringLiteral("entry-form-save"))->click();
+    const QPointer<CaseEditPage> shown(edit);
+    waitAt(__LINE__, [&] { return page->mode() == CasesPage::Mode::board || (shown && shown->error()); });
+    EXPECT_TRUE(!shown || !shown->error()) << qPrintable(shown->error().value_or(QString()));
+    bool said = false;
+    for (QLabel* note : page->window()->findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName)))
+      said = said || note->text() == QStringLiteral("تم تعديل القضية");
+    EXPECT_TRUE(said);
+  }
+
+  size_t creates() const {
+    size_t count = 0;
+    for (const auto& request : server_.requestsTo(QStringLiteral("/api/cases")))
+      if (request.method == QLatin1String("POST")) ++count;
+    return count;
+  }
+
+  di::Registry registry_;
+  std::shared_ptr<AuthCubit> cubit_;
+  std::unique_ptr<CorvelApp> app_;
+  CaseOffice office_{server_};
+};
+
+TEST_F(CasesScreenTest, TheServersCasesWithSavedThenLiveDetailsAndAnOfflineAddReplayed) {
+  // Seen once before: its saved copy shows first, then the server's answer.
+  office_.liveSubject = QStringLiteral("محفوظ");
+  ASSERT_TRUE(runSync(di::Registry::instance().get<CasesUseCases>()->details(QStringLiteral("4"))).isSuccess());
+  office_.liveSubject = QStringLiteral("من الخادم");
+
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("4:نزاع إيجار")); });
+  clickRecord(page, QStringLiteral("4"));
+  desktop_workspace::RecordDetailPanel* panel = page->board()->detailPanel();
+  QStringList seen;
+  waitAt(__LINE__, [&] {
+    const QString subject =
+        panel->shownDetail() ? field(panel->shownDetail()->value("case", Json::object()), "subject") : QString();
+    if (!subject.isEmpty() && (seen.isEmpty() || seen.back() != subject)) seen << subject;
+    return subject == QStringLiteral("من الخادم");
+  });
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("محفوظ"), QStringLiteral("من الخادم")}));
+
+  // Added offline: kept with its document, shown as waiting, then sent when the connection returns.
+  setOnline(false);
+  page->openWizard(std::nullopt);
+  auto* wizard = page->findChild<CaseWizardPage*>();
+  ASSERT_NE(wizard, nullptr);
+  desktop_workspace::CaseWizardData data = newCase();
+  data.documents = {{userFile(QStringLiteral("contract.pdf")), QStringLiteral("عقد")}};
+  EXPECT_EQ(awaited(wizard->inputs().onSubmit(data)).message,
+            QStringLiteral("تم حفظ القضية محلياً وسترفع تلقائياً عند عودة الاتصال"));
+  wizard->inputs().onClose();
+  QString tempId;
+  waitAt(__LINE__, [&] {
+    for (const QString& shown : titles(page))
+      if (shown.startsWith(QStringLiteral("tmp_"))) tempId = shown.section(u':', 0, 0);
+    return !tempId.isEmpty();
+  });
+  const Json waiting = awaited(page->details(rowOf(page, tempId)));
+  EXPECT_EQ(waiting["pending_status"], "محفوظة على الجهاز — تُرفع عند عودة الاتصال");
+  EXPECT_EQ(waiting["pending_documents"], "عقد");
+  EXPECT_TRUE(creates() == 0);
+
+  setOnline(true);
+  flush();
+  waitForTitles(page, [](const QStringList& t) {
+    return t.contains(QStringLiteral("100:قضية جديدة")) &&
+           std::none_of(t.begin(), t.end(), [](const QString& s) { return s.startsWith(QStringLiteral("tmp_")); });
+  });
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/add/case_doc")).size(), 1u);
+}
+
+TEST_F(CasesScreenTest, EditArchiveAndDeleteOnlineAndOffline) {
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  waitForTitles(page, [](const QStringList& t) { return t.size() == 3; });
+
+  editTitle(page, QStringLiteral("4"), QStringLiteral("إيجار معدل"));
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("4:إيجار معدل")); });
+  // Opened once while online, so its details are on the device.
+  awaited(page->details(rowOf(page, QStringLiteral("5"))));
+  setOnline(false);
+  editTitle(page, QStringLiteral("5"), QStringLiteral("ريع بلا اتصال"));
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("5:ريع بلا اتصال")); });
+  EXPECT_EQ(OutboxService::unsynced(QStringLiteral("case")).size(), 1u);
+  setOnline(true);
+  flush();
+
+  const auto bundle = *page->boardConfig().actions;
+  ASSERT_TRUE(bundle.archive);
+  EXPECT_TRUE(awaited(bundle.archive(rowOf(page, QStringLiteral("6")))));
+  waitForTitles(page, [](const QStringList& t) { return !t.contains(QStringLiteral("6:تعويض")); });
+  setOnline(false);
+  awaited(bundle.archive(rowOf(page, QStringLiteral("5"))));
+  ASSERT_EQ(entries().size(), 1u);
+  EXPECT_EQ(text(entries()[0], "endpoint"), QStringLiteral("/archive/cases/5"));
+  setOnline(true);
+  flush();
+  waitForTitles(page, [](const QStringList& t) { return t.size() == 1; });
+
+  // One degree, then every degree after the dialog's choice.
+  office_.cases.push_back(parse(R"({"id": 8, "case_title": "قسمة"})"));
+  page->reload();
+  waitForTitles(page, [](const QStringList& t) { return t.size() == 2; });
+  EXPECT_EQ(awaited(page->deleteCase(rowOf(page, QStringLiteral("8")))), QStringLiteral("تم حذف القضية بنجاح"));
+  QFuture<bool> confirmed = page->confirmDelete(page, rowOf(page, QStringLiteral("4")));
+  CaseDeleteDialog* dialog = nullptr;
+  waitAt(__LINE__, [&] {
+    dialog = page->findChild<CaseDeleteDialog*>();
+    return dialog && dialog->isVisible();
+  });
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("case-delete-all")), Qt::LeftButton);
+  ASSERT_TRUE(awaited(confirmed));
+  EXPECT_EQ(awaited(page->deleteCase(rowOf(page, QStringLiteral("4")))), QStringLiteral("تم حذف درجات القضية كلها"));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases/delete")).back().json()["scope"], "all");
+  waitForTitles(page, [](const QStringList& t) { return t.isEmpty(); });
+
+  // A case still waiting in the outbox: its create is cancelled and nothing is sent.
+  setOnline(false);
+  page->openWizard(std::nullopt);
+  CaseWizardPage* wizard = page->findChild<CaseWizardPage*>();
+  ASSERT_NE(wizard, nullptr);
+  awaited(wizard->inputs().onSubmit(newCase()));
+  wizard->inputs().onClose();
+  QString tempId;
+  waitAt(__LINE__, [&] {
+    for (const QString& shown : titles(page))
+      if (shown.startsWith(QStringLiteral("tmp_"))) tempId = shown.section(u':', 0, 0);
+    return !tempId.isEmpty();
+  });
+  const size_t deletes = server_.requestsTo(QStringLiteral("/api/cases/delete")).size();
+  EXPECT_EQ(awaited(page->deleteCase(rowOf(page, tempId))), QStringLiteral("تم حذف القضية بنجاح"));
+  EXPECT_TRUE(OutboxService::unsynced(QStringLiteral("case")).empty());
+  setOnline(true);
+  flush();
+  EXPECT_TRUE(creates() == 0);
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases/delete")).size(), deletes);
+
+  // A user who may only ask: the request goes out and the case stays.
+  office_.cases.push_back(parse(R"({"id": 9, "case_title": "باقية"})"));
+  page->reload();
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("9:باقية")); });
+  ResourcePermissions asking;
+  asking.canView = asking.canAdd = asking.canEdit = true;
+  asking.deleteMode = ResourcePermissions::kRequest;
+  page->setPermissions(asking);
+  EXPECT_EQ(awaited(page->deleteCase(rowOf(page, QStringLiteral("9")))),
+            QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/employee/delete-request")).size(), 1u);
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases/delete")).size(), deletes);
+  EXPECT_EQ(office_.cases.size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvel::testing
