@@ -80,8 +80,7 @@ class LiveWorksheetTest : public testing::NetworkTest {
   void clickRow(int row) {
     dw::WorksheetDayCards* cards = view_->cards();
     ASSERT_TRUE(cards);
-    const QRect box = cards->visualRect(cards->model()->index(row, 0));
-    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, box.center());
+    QTest::mouseClick(cards->card(row), Qt::LeftButton, {}, QPoint(20, 20));
   }
 
   std::shared_ptr<const WorksheetUseCases> useCases_ =
@@ -105,10 +104,11 @@ TEST_F(LiveWorksheetTest, ShowsTheDaysWorksAndOpensTheirRecords) {
   ASSERT_EQ(view->shown(), Shown::cards);
   EXPECT_TRUE(visibleTexts().contains(QStringLiteral("ورقة الشغل")));
   EXPECT_TRUE(visibleTexts().contains(QStringLiteral("أعمال اليوم المكلّفة: المكلّف بكل عمل والمطلوب منه")));
-  ASSERT_EQ(view->cards()->model()->rowCount(), 3);
+  ASSERT_EQ(view->cards()->cardCount(), 3);
   // Cards keep the day's order by kind: the session first.
-  EXPECT_EQ(view->cards()->cards()->entry(0).title, QStringLiteral("جلسة بلا قضية"));
-  EXPECT_TRUE(view->cards()->model()->index(1, 0).data().toString().contains(QStringLiteral("سعاد")));
+  EXPECT_EQ(view->cards()->entry(0).title, QStringLiteral("جلسة بلا قضية"));
+  EXPECT_EQ(view->cards()->card(1)->findChild<QLabel*>(QStringLiteral("worksheet-card-assignee-value"))->text(),
+            QStringLiteral("سعاد"));
 
   testing::saveSnapshot(&window_, QStringLiteral("live-worksheet"));
 
@@ -143,7 +143,7 @@ TEST_F(LiveWorksheetTest, AStoredDayStaysWhenTheServerFailsAndWithoutOneTheError
   waitSettled();
   EXPECT_EQ(server_.requests().size(), 1u) << "the live answer was asked for";
   ASSERT_EQ(view->shown(), Shown::cards);
-  EXPECT_EQ(view->cards()->model()->rowCount(), 3);
+  EXPECT_EQ(view->cards()->cardCount(), 3);
 
   // A day never read: nothing stored, so the failure shows, and the refresh button asks again.
   server_.onJson("GET", "/api/worksheets/2025-01-06", 500, Json{{"message", "عطل"}});

@@ -1,11 +1,16 @@
 // The home page of a made-up office over a fake repository, for looking at:
-//   home_preview [home|agenda] [--width W --height H] [--snapshot file.png]
+//   home_preview [home|agenda|prepare|view] [--width W --height H] [--snapshot file.png]
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/home_page/home_page.h"
+#include "desktop_workspace/src/worksheet_preview/worksheet_preview.h"
+
+#include <nlohmann/json.hpp>
 
 namespace dw = desktop_workspace;
 
@@ -99,12 +104,54 @@ int main(int argc, char** argv) {
   config.now = [] { return QDateTime(QDate(2026, 1, 14), QTime(9, 0)); };
   for (const char* id : {"sessions", "tasks", "cases", "reminders", "documents", "analysis", "sessions:overdue", "tasks:overdue"}) config.shortcuts.insert(QString::fromLatin1(id), [] {});
 
+  // The worksheet sheet over a fake host: the day above, three lawyers, and a draft saved earlier.
+  dw::WorksheetDraft draft;
+  if (mode == QLatin1String("prepare") || mode == QLatin1String("view")) {
+    auto sheetContent = std::make_shared<SampleContent>();
+    config.initialSheet = mode;
+    config.initialDate = QDate(2026, 1, 14);
+    dw::DaySnapshot saved = sheetContent->day({}).result();
+    draft.date = QDate(2026, 1, 14);
+    draft.entries = {saved.entries[0], saved.entries[1], saved.entries[2]};
+    draft.assigneeNames.insert(QStringLiteral("session-1"), QStringLiteral("أ. سامي فؤاد"));
+    draft.requirementTexts.insert(QStringLiteral("session-1"), QStringLiteral("تقديم مذكرة بالدفاع وحافظة مستندات"));
+    draft.assigneeNames.insert(QStringLiteral("administrative-3"), QStringLiteral("أ. منى رضا"));
+    draft.recordedKeys.insert(QStringLiteral("administrative-3"));
+    draft.resultTexts.insert(QStringLiteral("administrative-3"), QStringLiteral("تم الإعلان"));
+    config.worksheetSheet = [&draft, sheetContent](const QDate& date, const std::function<void(bool)>& onSwitch, bool preparing) {
+      dw::WorksheetPreviewConfig sheet;
+      sheet.embedded = true;
+      sheet.date = date;
+      sheet.draft = &draft;
+      sheet.preparing = preparing;
+      sheet.switchToPreparing = [onSwitch] { onSwitch(true); };
+      sheet.switchToViewing = [onSwitch] { onSwitch(false); };
+      sheet.worksheetDay = [sheetContent](const QDate& d) { return sheetContent->day(d); };
+      sheet.screenRows = [](const QString&) {
+        return dw::readyFuture(QList<dw::Json>{
+            dw::Json::parse(R"({"id":3,"name":"أ. سامي فؤاد","user_type":"Assistant_Lawyer"})"),
+            dw::Json::parse(R"({"id":4,"name":"أ. منى رضا","user_type":"Assistant_Lawyer"})"),
+            dw::Json::parse(R"({"id":5,"name":"المدير","user_type":"admin_lawyer"})")});
+      };
+      sheet.worksheetAllOf = [](dw::TaskKind) { return dw::readyFuture(std::vector<dw::AgendaEntry>{}); };
+      sheet.saveWorksheet = [](const QDate&, const QList<dw::Json>&) { return dw::readyFuture(); };
+      sheet.now = [] { return QDateTime(QDate(2026, 1, 14), QTime(9, 0)); };
+      return new dw::WorksheetPreview(std::move(sheet));
+    };
+  }
+
   dw::HomePage window(std::move(config));
   window.resize(value("--width", "1440").toInt(), value("--height", "900").toInt());
   dw::applyTheme(&window, dw::workspaceTheme());
   window.show();
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(600, &window, [&window, snapshot] {
+      // A worksheet sheet sits below the calendar: bring it to the top of the page first.
+      if (auto* sheet = window.findChild<dw::WorksheetPreview*>())
+        if (auto* scroll = window.findChild<QScrollArea*>()) {
+          scroll->verticalScrollBar()->setValue(sheet->mapTo(scroll->widget(), QPoint(0, 0)).y() - 20);
+          QApplication::processEvents();
+        }
       window.grab().save(snapshot);
       QApplication::quit();
     });

@@ -89,6 +89,19 @@ inline constexpr MaterialIcon schedule{0xe8b5};
 inline constexpr MaterialIcon callSplit{0xe0b6};
 inline constexpr MaterialIcon subdirectoryArrowLeft{0xe5d9};
 inline constexpr MaterialIcon openInNew{0xe89e};
+// The worksheet screen.
+inline constexpr MaterialIcon filterList{0xe152};
+inline constexpr MaterialIcon save{0xe161};
+inline constexpr MaterialIcon add{0xe145};
+inline constexpr MaterialIcon editCalendar{0xe742};
+inline constexpr MaterialIcon share{0xe80d};
+inline constexpr MaterialIcon personPin{0xe55a};
+inline constexpr MaterialIcon personAddAlt{0xe7fe};
+inline constexpr MaterialIcon notificationsNone{0xe7f5};
+inline constexpr MaterialIcon notificationsActive{0xe7f7};
+inline constexpr MaterialIcon cancel{0xe5c9};
+inline constexpr MaterialIcon calendarToday{0xe935};
+inline constexpr MaterialIcon placeOutlined{0xe55f};
 }  // namespace icons
 
 // The icon of a name as the screen catalog writes it ("work_outline"); absent for a name the

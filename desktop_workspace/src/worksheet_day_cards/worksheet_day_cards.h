@@ -1,48 +1,38 @@
 #pragma once
-// The read-only works of one saved worksheet day: each work, who carries it out and what is asked
-// of them. Until the day's cards are drawn in full, each work is one row of a list. It holds no state
-// and loads nothing; tapping a row hands its entry to the page.
+// The read-only works of one saved worksheet day, grouped by kind: each card shows the work, who
+// carries it out and what is asked of them. It holds no state and loads nothing; tapping a card
+// hands its entry to the page. It does not scroll: the page around it does.
 
-#include <QAbstractListModel>
-#include <QListView>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
 #include "desktop_workspace/src/contracts/agenda.h"
+#include "desktop_workspace/src/design/metrics.h"
 
 namespace desktop_workspace {
 
-class WorksheetDayCardsModel : public QAbstractListModel {
-  Q_OBJECT
- public:
-  explicit WorksheetDayCardsModel(std::vector<AgendaEntry> entries, QObject* parent = nullptr);
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  const AgendaEntry& entry(int row) const { return entries_.at(std::size_t(row)); }
-
-  // What a row says: the title, then the assignee ("—" when none) and the requirements (the notes
-  // of a report).
-  static QString rowText(const AgendaEntry& entry);
-
- private:
-  std::vector<AgendaEntry> entries_;
-};
-
-class WorksheetDayCards : public QListView {
+class WorksheetDayCards : public QWidget {
   Q_OBJECT
  public:
   using OnOpen = std::function<void(const AgendaEntry& entry)>;
-  WorksheetDayCards(std::vector<AgendaEntry> entries, OnOpen onOpen, QWidget* parent = nullptr);
+  WorksheetDayCards(std::vector<AgendaEntry> entries, OnOpen onOpen, QWidget* parent = nullptr,
+                    const Metrics& metrics = {});
 
-  WorksheetDayCardsModel* cards() const { return model_; }
-  // Tall enough for every row: the page around it scrolls, the list does not.
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  // The cards in the order shown: by kind, then as the day listed them.
+  int cardCount() const { return int(shown_.size()); }
+  const AgendaEntry& entry(int index) const { return entries_.at(shown_.at(std::size_t(index))); }
+  QWidget* card(int index) const { return cards_.at(std::size_t(index)); }
 
  private:
-  WorksheetDayCardsModel* model_;
+  QWidget* heading(TaskKind kind, int count);
+  QWidget* makeCard(std::size_t index);
+
+  std::vector<AgendaEntry> entries_;
+  std::vector<std::size_t> shown_;
+  std::vector<QWidget*> cards_;
   OnOpen onOpen_;
+  Metrics metrics_;
 };
 
 }  // namespace desktop_workspace
