@@ -38,7 +38,7 @@ void ClientFormShell::redraw() {
   if (holder_) {
     if (const auto* editing = std::get_if<ClientFormEditing>(&holder_->state())) frame.error = editing->error;
   }
-  frame.openArrangement = true;
+  frame.showAllSections = true;
   // The button that asked for this drawing may be inside the old frame: it goes after the turn.
   if (frame_) {
     frame_->hide();
