@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/icons/icons.h"
 
 namespace dw = desktop_workspace;
 
@@ -134,6 +135,21 @@ TEST_F(DesignKit, EveryNamedIconIsInTheBundledFont) {
                                 i::apple,          i::check,         i::inbox,          i::expandMore,
                                 i::remove})
     EXPECT_TRUE(font.supportsCharacter(uint(icon.codepoint))) << std::hex << uint(icon.codepoint);
+}
+
+TEST_F(DesignKit, TheNamesButtonsAndFieldsAskForGiveDrawnIconsAndOthersNone) {
+  for (const char* name : {"arrow_forward", "calendar", "check", "check_circle", "copy", "delete", "delete_outline",
+                           "download", "image", "key", "save", "schedule", "share", "upload", "gavel"}) {
+    const QIcon icon = dw::namedIcon(QString::fromLatin1(name));
+    ASSERT_FALSE(icon.isNull()) << name;
+    const QImage image = icon.pixmap(QSize(20, 20)).toImage().convertToFormat(QImage::Format_ARGB32);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) inked += image.pixelColor(x, y).alpha() > 128;
+    EXPECT_GT(inked, 10) << name << ": a glyph, not an empty square";
+  }
+  EXPECT_TRUE(dw::namedIcon(QStringLiteral("no_such_icon")).isNull());
+  EXPECT_TRUE(dw::namedIcon(QString()).isNull());
 }
 
 TEST_F(DesignKit, IconPixmapIsDrawnInItsColourOnTransparency) {

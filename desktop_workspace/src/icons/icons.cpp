@@ -1,7 +1,49 @@
 #include "desktop_workspace/src/icons/icons.h"
 
-namespace desktop_workspace {
+#include <QColor>
 
-QIcon namedIcon(const QString&) { return {}; }
+#include "desktop_workspace/src/design/icons.h"
+#include "desktop_workspace/src/design/tokens.h"
+
+namespace desktop_workspace {
+namespace {
+
+struct ShortName {
+  QStringView name;
+  char32_t codepoint;
+};
+
+// Names the forms and buttons use that are not the icon font's own.
+constexpr ShortName kShortNames[] = {
+    {u"calendar", 0xe935},      // calendar_today
+    {u"check", 0xe5ca},         //
+    {u"check_circle", 0xe86c},  //
+    {u"copy", 0xe14d},          // content_copy
+    {u"delete", 0xe872},        //
+    {u"download", 0xe2c4},      // file_download
+    {u"image", 0xe3f4},         //
+    {u"key", 0xe0da},           // vpn_key
+    {u"save", 0xe161},          //
+    {u"schedule", 0xe8b5},      //
+    {u"share", 0xe80d},         //
+    {u"upload", 0xe2c6},        // file_upload
+};
+
+std::optional<MaterialIcon> iconNamed(QStringView name) {
+  if (auto icon = materialIconNamed(name)) return icon;
+  for (const ShortName& entry : kShortNames) {
+    if (entry.name == name) return MaterialIcon{entry.codepoint};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QIcon namedIcon(const QString& name) {
+  const std::optional<MaterialIcon> icon = iconNamed(name);
+  // Buttons and field prefixes sit on light grounds and dark ones alike: the muted icon colour
+  // reads on both.
+  return icon ? iconOf(*icon, QColor::fromRgb(tokens::neutralIcon), 20) : QIcon();
+}
 
 }  // namespace desktop_workspace

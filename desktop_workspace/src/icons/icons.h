@@ -1,7 +1,7 @@
 #pragma once
-// Every icon of the UI package and the app is asked for by name here, so the design kit can
-// supply the artwork in one place. Until it does, a name gives an empty icon and the views
-// simply show no picture.
+// Every icon of the UI package and the app is asked for by name here, so the artwork comes from
+// one place: the icon font of the design kit. A name it does not know gives an empty icon and the
+// view simply shows no picture.
 
 #include <QIcon>
 #include <QString>
