@@ -138,8 +138,10 @@ TEST_F(DesignKit, EveryNamedIconIsInTheBundledFont) {
 }
 
 TEST_F(DesignKit, TheNamesButtonsAndFieldsAskForGiveDrawnIconsAndOthersNone) {
-  for (const char* name : {"arrow_forward", "calendar", "check", "check_circle", "copy", "delete", "delete_outline",
-                           "download", "image", "key", "save", "schedule", "share", "upload", "gavel"}) {
+  for (const char* name : {"abc",   "add",   "arrow_forward", "cake", "calendar", "chat",     "check",  "check_circle",
+                           "copy",  "delete", "delete_forever", "delete_outline", "download", "event",  "feedback",
+                           "flag",  "folder", "gavel",  "help",  "image", "key",  "notes",  "password", "save",
+                           "schedule", "share", "tag",  "upload", "wc"}) {
     const QIcon icon = dw::namedIcon(QString::fromLatin1(name));
     ASSERT_FALSE(icon.isNull()) << name;
     const QImage image = icon.pixmap(QSize(20, 20)).toImage().convertToFormat(QImage::Format_ARGB32);
