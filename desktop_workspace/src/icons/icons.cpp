@@ -13,34 +13,35 @@ struct ShortName {
   char32_t codepoint;
 };
 
-// Names the forms and buttons use that are not the icon font's own.
+// Names the forms and buttons use beyond the screen catalog's table; the comment gives the font's
+// own name where it differs.
 constexpr ShortName kShortNames[] = {
-    {u"abc", 0xeb94},             //
-    {u"add", 0xe145},             //
-    {u"cake", 0xe7e9},            //
+    {u"abc", 0xeb94},
+    {u"add", 0xe145},
+    {u"cake", 0xe7e9},
     {u"calendar", 0xe935},        // calendar_today
-    {u"chat", 0xe0b7},            //
-    {u"check", 0xe5ca},           //
-    {u"check_circle", 0xe86c},    //
+    {u"chat", 0xe0b7},
+    {u"check", 0xe5ca},
+    {u"check_circle", 0xe86c},
     {u"copy", 0xe14d},            // content_copy
-    {u"delete", 0xe872},          //
-    {u"delete_forever", 0xe92b},  //
+    {u"delete", 0xe872},
+    {u"delete_forever", 0xe92b},
     {u"download", 0xe2c4},        // file_download
-    {u"event", 0xe878},           //
-    {u"feedback", 0xe87f},        //
-    {u"flag", 0xe153},            //
-    {u"folder", 0xe2c7},          //
-    {u"help", 0xe887},            //
-    {u"image", 0xe3f4},           //
+    {u"event", 0xe878},
+    {u"feedback", 0xe87f},
+    {u"flag", 0xe153},
+    {u"folder", 0xe2c7},
+    {u"help", 0xe887},
+    {u"image", 0xe3f4},
     {u"key", 0xe0da},             // vpn_key
-    {u"notes", 0xe26c},           //
+    {u"notes", 0xe26c},
     {u"password", 0xe897},        // lock_outline
-    {u"save", 0xe161},            //
-    {u"schedule", 0xe8b5},        //
-    {u"share", 0xe80d},           //
-    {u"tag", 0xe9ef},             //
+    {u"save", 0xe161},
+    {u"schedule", 0xe8b5},
+    {u"share", 0xe80d},
+    {u"tag", 0xe9ef},
     {u"upload", 0xe2c6},          // file_upload
-    {u"wc", 0xe63d},              //
+    {u"wc", 0xe63d},
 };
 
 std::optional<MaterialIcon> iconNamed(QStringView name) {
