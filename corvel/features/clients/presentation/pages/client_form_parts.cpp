@@ -1,5 +1,7 @@
 #include "corvel/features/clients/presentation/pages/client_form_parts.h"
 
+#include <QPushButton>
+
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/widgets/entry_fields.h"
 
@@ -85,6 +87,19 @@ QWidget* imageRow(QWidget* page, const QString& label, std::optional<QString>* p
   QWidget* row = entryFilePick(label, *path, actions);
   row->setEnabled(enabled);
   return row;
+}
+
+EntryFormSection rowsSection(const QString& title, const QString& subtitle, const QString& hint, const QString& icon,
+                             QList<QWidget*> fields, const QString& addLabel, bool busy, std::function<void()> addRow) {
+  EntryFormSection section;
+  section.halfWidth = true;
+  section.title = title;
+  section.subtitle = subtitle;
+  section.hint = hint;
+  section.icon = icon;
+  section.fields = std::move(fields);
+  section.actions << entry_form_shell::addButton(addLabel, QStringLiteral("add"), busy, std::move(addRow));
+  return section;
 }
 
 }  // namespace corvel::client_form

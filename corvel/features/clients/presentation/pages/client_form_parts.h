@@ -13,6 +13,7 @@
 #include "corvel/core/forms/entry_values.h"
 #include "corvel/core/services/local_client_storage.h"
 #include "corvel/core/utils/json_kit.h"
+#include "corvel/core/widgets/entry_form_shell.h"
 
 namespace corvel {
 
@@ -39,6 +40,11 @@ const QStringList& addressTypes();
 // `path` belongs to `page`: a pick that ends after the page went away changes nothing.
 QWidget* imageRow(QWidget* page, const QString& label, std::optional<QString>* path, const QStringList& extensions,
                   bool enabled, std::function<void()> redraw);
+
+// A half-width section of repeatable rows under one "add another" button; `addRow` adds the row
+// and redraws the form.
+EntryFormSection rowsSection(const QString& title, const QString& subtitle, const QString& hint, const QString& icon,
+                             QList<QWidget*> fields, const QString& addLabel, bool busy, std::function<void()> addRow);
 
 }  // namespace client_form
 

@@ -107,61 +107,38 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
                    << new EntryFullWidth(entryText(notes_, QStringLiteral("ملاحظات"), QStringLiteral("notes"), on, lines));
     sections << company;
 
-    EntryFormSection phones;
-    phones.halfWidth = true;
-    phones.title = QStringLiteral("أرقام الهواتف");
-    phones.subtitle = QStringLiteral("هواتف الشركة");
-    phones.hint = QStringLiteral("كل رقم بنوعه؛ الفاضي ما يتحفظش.");
-    phones.icon = QStringLiteral("phone");
-    phones.fields = phones_->fields(on, QStringLiteral("phone"), QStringLiteral("هاتف الشركة"), redraw, true);
-    phones.actions << entry_form_shell::addButton(QStringLiteral("إضافة هاتف آخر"), QStringLiteral("add"), busy, [this] {
-      phones_->add();
-      refresh();
-    });
-    sections << phones;
+    sections << client_form::rowsSection(
+        QStringLiteral("أرقام الهواتف"), QStringLiteral("هواتف الشركة"),
+        QStringLiteral("كل رقم بنوعه؛ الفاضي ما يتحفظش."), QStringLiteral("phone"),
+        phones_->fields(on, QStringLiteral("phone"), QStringLiteral("هاتف الشركة"), redraw, true),
+        QStringLiteral("إضافة هاتف آخر"), busy, [this] {
+          phones_->add();
+          refresh();
+        });
 
-    EntryFormSection addresses;
-    addresses.halfWidth = true;
-    addresses.title = QStringLiteral("العناوين");
-    addresses.subtitle = QStringLiteral("عناوين الشركة");
-    addresses.hint = QStringLiteral("كل عنوان بنوعه؛ الفاضي ما يتحفظش.");
-    addresses.icon = QStringLiteral("home");
-    addresses.fields = addresses_->fields(on, QStringLiteral("home"), QStringLiteral("عنوان الشركة"), redraw);
-    addresses.actions << entry_form_shell::addButton(QStringLiteral("إضافة عنوان آخر"), QStringLiteral("add"), busy,
-                                                     [this] {
-                                                       addresses_->add();
-                                                       refresh();
-                                                     });
-    sections << addresses;
+    sections << client_form::rowsSection(
+        QStringLiteral("العناوين"), QStringLiteral("عناوين الشركة"),
+        QStringLiteral("كل عنوان بنوعه؛ الفاضي ما يتحفظش."), QStringLiteral("home"),
+        addresses_->fields(on, QStringLiteral("home"), QStringLiteral("عنوان الشركة"), redraw),
+        QStringLiteral("إضافة عنوان آخر"), busy, [this] {
+          addresses_->add();
+          refresh();
+        });
 
-    EntryFormSection directors;
-    directors.halfWidth = true;
-    directors.title = QStringLiteral("المديرون");
-    directors.subtitle = QStringLiteral("مديرو الشركة");
-    directors.hint = QStringLiteral("اسم كل مدير؛ الفاضي ما يتحفظش.");
-    directors.icon = QStringLiteral("groups");
-    directors.fields = directors_->fields(on, redraw);
-    directors.actions << entry_form_shell::addButton(QStringLiteral("إضافة مدير آخر"), QStringLiteral("add"), busy,
-                                                     [this] {
-                                                       directors_->add();
-                                                       refresh();
-                                                     });
-    sections << directors;
+    sections << client_form::rowsSection(
+        QStringLiteral("المديرون"), QStringLiteral("مديرو الشركة"), QStringLiteral("اسم كل مدير؛ الفاضي ما يتحفظش."),
+        QStringLiteral("groups"), directors_->fields(on, redraw), QStringLiteral("إضافة مدير آخر"), busy, [this] {
+          directors_->add();
+          refresh();
+        });
 
-    EntryFormSection poas;
-    poas.halfWidth = true;
-    poas.title = QStringLiteral("التوكيلات");
-    poas.subtitle = QStringLiteral("توكيلات الشركة");
-    poas.hint = QStringLiteral("بيانات كل توكيل وصفته.");
-    poas.icon = QStringLiteral("gavel");
-    poas.fields = poas_->fields(on, redraw);
-    poas.actions << entry_form_shell::addButton(
-        poas_->rowCount() == 0 ? QStringLiteral("إضافة توكيل") : QStringLiteral("إضافة توكيل آخر"),
-        QStringLiteral("add"), busy, [this] {
+    sections << client_form::rowsSection(
+        QStringLiteral("التوكيلات"), QStringLiteral("توكيلات الشركة"), QStringLiteral("بيانات كل توكيل وصفته."),
+        QStringLiteral("gavel"), poas_->fields(on, redraw),
+        poas_->rowCount() == 0 ? QStringLiteral("إضافة توكيل") : QStringLiteral("إضافة توكيل آخر"), busy, [this] {
           poas_->add();
           refresh();
         });
-    sections << poas;
 
     if (!edit_) {
       EntryFormSection documents;

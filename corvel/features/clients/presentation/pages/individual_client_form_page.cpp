@@ -116,47 +116,31 @@ IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, s
                     << new EntryFullWidth(entryText(notes_, QStringLiteral("ملاحظات"), QStringLiteral("notes"), on, lines));
     sections << personal;
 
-    EntryFormSection phones;
-    phones.halfWidth = true;
-    phones.title = QStringLiteral("أرقام الهواتف");
-    phones.subtitle = QStringLiteral("هواتف الموكل");
-    phones.hint = QStringLiteral("كل رقم بنوعه؛ الفاضي ما يتحفظش.");
-    phones.icon = QStringLiteral("phone");
-    phones.fields = phones_->fields(on, QStringLiteral("phone"), QStringLiteral("رقم الهاتف"), redraw, true);
-    phones.actions << entry_form_shell::addButton(QStringLiteral("إضافة هاتف آخر"), QStringLiteral("add"), busy, [this] {
-      phones_->add();
-      refresh();
-    });
-    sections << phones;
+    sections << client_form::rowsSection(
+        QStringLiteral("أرقام الهواتف"), QStringLiteral("هواتف الموكل"),
+        QStringLiteral("كل رقم بنوعه؛ الفاضي ما يتحفظش."), QStringLiteral("phone"),
+        phones_->fields(on, QStringLiteral("phone"), QStringLiteral("رقم الهاتف"), redraw, true),
+        QStringLiteral("إضافة هاتف آخر"), busy, [this] {
+          phones_->add();
+          refresh();
+        });
 
-    EntryFormSection addresses;
-    addresses.halfWidth = true;
-    addresses.title = QStringLiteral("العناوين");
-    addresses.subtitle = QStringLiteral("عناوين الموكل");
-    addresses.hint = QStringLiteral("كل عنوان بنوعه؛ الفاضي ما يتحفظش.");
-    addresses.icon = QStringLiteral("home");
-    addresses.fields = addresses_->fields(on, QStringLiteral("home"), QStringLiteral("العنوان"), redraw);
-    addresses.actions << entry_form_shell::addButton(QStringLiteral("إضافة عنوان آخر"), QStringLiteral("add"), busy,
-                                                     [this] {
-                                                       addresses_->add();
-                                                       refresh();
-                                                     });
-    sections << addresses;
+    sections << client_form::rowsSection(
+        QStringLiteral("العناوين"), QStringLiteral("عناوين الموكل"),
+        QStringLiteral("كل عنوان بنوعه؛ الفاضي ما يتحفظش."), QStringLiteral("home"),
+        addresses_->fields(on, QStringLiteral("home"), QStringLiteral("العنوان"), redraw),
+        QStringLiteral("إضافة عنوان آخر"), busy, [this] {
+          addresses_->add();
+          refresh();
+        });
 
-    EntryFormSection poas;
-    poas.halfWidth = true;
-    poas.title = QStringLiteral("التوكيلات");
-    poas.subtitle = QStringLiteral("توكيلات الموكل");
-    poas.hint = QStringLiteral("بيانات كل توكيل وصفته.");
-    poas.icon = QStringLiteral("gavel");
-    poas.fields = poas_->fields(on, redraw);
-    poas.actions << entry_form_shell::addButton(
-        poas_->rowCount() == 0 ? QStringLiteral("إضافة توكيل") : QStringLiteral("إضافة توكيل آخر"),
-        QStringLiteral("add"), busy, [this] {
+    sections << client_form::rowsSection(
+        QStringLiteral("التوكيلات"), QStringLiteral("توكيلات الموكل"), QStringLiteral("بيانات كل توكيل وصفته."),
+        QStringLiteral("gavel"), poas_->fields(on, redraw),
+        poas_->rowCount() == 0 ? QStringLiteral("إضافة توكيل") : QStringLiteral("إضافة توكيل آخر"), busy, [this] {
           poas_->add();
           refresh();
         });
-    sections << poas;
 
     if (!edit_) {
       EntryFormSection documents;
