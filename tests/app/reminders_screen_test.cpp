@@ -14,6 +14,7 @@
 
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/network/failures.h"
+#include "corvel/core/services/refresh_service.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/reminders/domain/reminders_usecases.h"
@@ -310,6 +311,19 @@ TEST_F(RemindersScreenTest, AFailedEditKeepsTheFormWithItsValuesAndTheMessage) {
   EXPECT_EQ(useCases_->saves[0].first.deadline, QDateTime(QDate(2026, 12, 18), QTime(14, 5)));
   EXPECT_EQ(form->findChild<EntryDateField*>(QStringLiteral("reminder-field-date"))->lineEdit()->text(),
             QStringLiteral("2026-12-18"));
+}
+
+TEST_F(RemindersScreenTest, TheRegisteredListHolderReloadsOnlyWhenEverythingIsRefreshed) {
+  std::unique_ptr<RemindersHolder> holder = registry_.create<RemindersHolder>();
+  testing::runSync(holder->load());
+  EXPECT_EQ(useCases_->localReads, 1);
+  RefreshService::instance().notify(RefreshType::agenda);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(useCases_->localReads, 1);
+  RefreshService::instance().notify(RefreshType::all);
+  waitUntil([this] { return useCases_->localReads == 2; });
+  holder->close();
 }
 
 TEST(ReminderFormRules, TheDeadlineDefaultsToNineOClockWhenTheHourIsMissingOrUnreadable) {

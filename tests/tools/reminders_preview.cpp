@@ -85,11 +85,15 @@ int main(int argc, char** argv) {
   owner.id = 1;
   owner.name = QStringLiteral("مكتب الأستاذ");
   owner.userType = QStringLiteral("Owner");
+  owner.email = QStringLiteral("preview@office.test");
+  owner.createdAt = QDateTime::currentDateTime();
+  owner.updatedAt = owner.createdAt;
   corvel::testing::runSync(AuthStorageService::startSession(owner, QStringLiteral("preview-token"), false));
   ApiHelper::setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9/api"));
   setupDependencies(di::Registry::instance());
-  LocalKeyValueStorage::save(RemindersRepository::listKey(QStringLiteral("1")), seeded());
-  LocalKeyValueStorage::save(RemindersRepository::uploadedKey(QStringLiteral("1")), true);
+  const QString uid = RemindersRepository::currentUid();
+  LocalKeyValueStorage::save(RemindersRepository::listKey(uid), seeded());
+  LocalKeyValueStorage::save(RemindersRepository::uploadedKey(uid), true);
 
   QWidget window;
   dw::applyTheme(&window, dw::workspaceTheme());

@@ -243,8 +243,9 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   painter->restore();
 }
 
-QSize ReminderRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return QSize(option.rect.width() > 0 ? option.rect.width() : 600, kReminderRowHeight);
+QSize ReminderRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // The row takes the view's width, whatever it is; only the height is the row's own.
+  return QSize(1, kReminderRowHeight);
 }
 
 bool ReminderRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

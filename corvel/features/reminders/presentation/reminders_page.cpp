@@ -32,10 +32,22 @@ namespace {
 
 constexpr auto kNoteTime = std::chrono::seconds(3);
 
-QWidget* inFrame(const QString& screenId, QWidget* body) {
+QWidget* inFrame(const QString& screenId, QWidget* body, bool fillHeight) {
   const dw::ScreenSpec* screen = dw::screenById(screenId);
-  return screen ? static_cast<QWidget*>(new dw::CatalogFrame(*screen, body)) : body;
+  if (!screen) return body;
+  auto* frame = new dw::CatalogFrame(*screen, body);
+  // The list card takes the window's height; its rows scroll inside it.
+  if (fillHeight) {
+    if (auto* column = qobject_cast<QBoxLayout*>(frame->widget()->layout())) column->setStretchFactor(body, 100);
+  }
+  return frame;
 }
+
+// The filter chips: the chosen kind filled, the others outlined.
+const QString kChipStyle = QStringLiteral(
+    "QPushButton { background: transparent; color: #344D70; border: 1px solid #C9D1DC; border-radius: 16px;"
+    " padding: 5px 16px; min-height: 22px; }"
+    "QPushButton:checked { background: #344D70; color: white; border-color: #344D70; }");
 
 QString failureText(const FailureRef& failure) {
   return userMessageFor(failure).value_or(failure ? failure->message() : QString());
@@ -122,6 +134,7 @@ RemindersPage::RemindersPage(bool openForm, di::Registry& registry, QWidget* par
     auto* chip = new QPushButton();
     chip->setObjectName(QStringLiteral("reminders-filter-") + reminderFilterName(kind));
     chip->setCheckable(true);
+    chip->setStyleSheet(kChipStyle);
     chips_->addButton(chip, int(kind));
     chipsLine->addWidget(chip);
   }
@@ -140,6 +153,7 @@ RemindersPage::RemindersPage(bool openForm, di::Registry& registry, QWidget* par
   list_->setMouseTracking(true);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setFrameShape(QFrame::NoFrame);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setMinimumHeight(kReminderRowHeight * 4);
   model_ = new RemindersListModel(this);
@@ -158,7 +172,7 @@ RemindersPage::RemindersPage(bool openForm, di::Registry& registry, QWidget* par
   auto* bodyColumn = new QVBoxLayout(body);
   bodyColumn->setContentsMargins(0, 0, 0, 0);
   bodyColumn->addWidget(new dw::Surface(card), 1);
-  listFrame_ = inFrame(QStringLiteral("reminders"), body);
+  listFrame_ = inFrame(QStringLiteral("reminders"), body, true);
   pages_->addWidget(listFrame_);
 
   if (openForm) {
@@ -260,7 +274,7 @@ void RemindersPage::openForm(std::optional<ReminderModel> editing) {
             self.data(), [self, saved] { if (self) self->closeForm(saved); }, Qt::QueuedConnection);
       },
       useCases_);
-  formFrame_ = inFrame(QStringLiteral("reminderEdit"), form_);
+  formFrame_ = inFrame(QStringLiteral("reminderEdit"), form_, false);
   pages_->addWidget(formFrame_);
   pages_->setCurrentWidget(formFrame_);
 }
