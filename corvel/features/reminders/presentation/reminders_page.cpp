@@ -32,15 +32,9 @@ namespace {
 
 constexpr auto kNoteTime = std::chrono::seconds(3);
 
-QWidget* inFrame(const QString& screenId, QWidget* body, bool fillHeight) {
+QWidget* inFrame(const QString& screenId, QWidget* body) {
   const dw::ScreenSpec* screen = dw::screenById(screenId);
-  if (!screen) return body;
-  auto* frame = new dw::CatalogFrame(*screen, body);
-  // The list card takes the window's height; its rows scroll inside it.
-  if (fillHeight) {
-    if (auto* column = qobject_cast<QBoxLayout*>(frame->widget()->layout())) column->setStretchFactor(body, 100);
-  }
-  return frame;
+  return screen ? static_cast<QWidget*>(new dw::CatalogFrame(*screen, body)) : body;
 }
 
 // The filter chips: the chosen kind filled, the others outlined.
@@ -172,7 +166,9 @@ RemindersPage::RemindersPage(bool openForm, di::Registry& registry, QWidget* par
   auto* bodyColumn = new QVBoxLayout(body);
   bodyColumn->setContentsMargins(0, 0, 0, 0);
   bodyColumn->addWidget(new dw::Surface(card), 1);
-  listFrame_ = inFrame(QStringLiteral("reminders"), body, true);
+  // The list card takes the window's height; its rows scroll inside it.
+  body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  listFrame_ = inFrame(QStringLiteral("reminders"), body);
   pages_->addWidget(listFrame_);
 
   if (openForm) {
@@ -274,7 +270,7 @@ void RemindersPage::openForm(std::optional<ReminderModel> editing) {
             self.data(), [self, saved] { if (self) self->closeForm(saved); }, Qt::QueuedConnection);
       },
       useCases_);
-  formFrame_ = inFrame(QStringLiteral("reminderEdit"), form_, false);
+  formFrame_ = inFrame(QStringLiteral("reminderEdit"), form_);
   pages_->addWidget(formFrame_);
   pages_->setCurrentWidget(formFrame_);
 }
