@@ -169,6 +169,27 @@ TEST_F(ReminderStoreTest, AnOfflineSaveStoresAtOnceAndQueuesOnePutWhoseEndpointG
             QSet<QString>{QStringLiteral("a b/c")});
 }
 
+QCoro::Task<void> takeTurn(QStringList* order, QString name) {
+  ReminderWriteChain& chain = ReminderWriteChain::instance();
+  co_await chain.acquire();
+  *order << name;
+  chain.release();
+}
+
+TEST(ReminderWriteChainTest, StepsRunOneAtATimeInTheOrderTheyAsked) {
+  ReminderWriteChain& chain = ReminderWriteChain::instance();
+  runSync(chain.acquire());
+  QStringList order;
+  auto second = launch(takeTurn(&order, QStringLiteral("second")));
+  auto third = launch(takeTurn(&order, QStringLiteral("third")));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(order.isEmpty()) << "nothing starts while a step runs";
+  chain.release();
+  waitUntil([&] { return third->done; });
+  EXPECT_TRUE(second->done);
+  EXPECT_EQ(order, (QStringList{"second", "third"}));
+}
+
 TEST(ReminderSyncRules, EndpointIdsAreTheDecodedLastSegmentWithoutTheQuery) {
   const QSet<QString> ids = reminder_sync::reminderIdsFromEndpoints(
       {QStringLiteral("/reminders/a%20b?x=1/2"), QStringLiteral("/reminders/plain"), QStringLiteral("/reminders/%D8%B9")});
