@@ -282,19 +282,27 @@ TEST_F(ReminderStoreTest, ASaveAndADeleteMadeWhileTheSyncWaitsSurviveItsMerge) {
 }
 
 TEST_F(ReminderStoreTest, AnotherAccountSignedInWhileTheSyncWaitsLeavesBothListsUntouched) {
-  uploaded(QStringLiteral("7"));
-  uploaded(QStringLiteral("8"));
-  store(QStringLiteral("7"), {reminder(QStringLiteral("mine"))});
-  store(QStringLiteral("8"), {reminder(QStringLiteral("theirs"))});
-  serverLists({reminder(QStringLiteral("server"))}, 300);
+  for (const bool signOutFirst : {false, true}) {
+    signInAs(7);
+    uploaded(QStringLiteral("7"));
+    uploaded(QStringLiteral("8"));
+    store(QStringLiteral("7"), {reminder(QStringLiteral("mine"))});
+    store(QStringLiteral("8"), {reminder(QStringLiteral("theirs"))});
+    server_.clearRequests();
+    serverLists({reminder(QStringLiteral("server"))}, 300);
 
-  auto sync = launch(repository_.syncFromServer());
-  waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/reminders")).empty(); });
-  signInAs(8);
-  waitUntil([&] { return sync->done; });
-  EXPECT_TRUE(sync->error);
-  EXPECT_EQ(storedIds(QStringLiteral("7")), QStringList{QStringLiteral("mine")});
-  EXPECT_EQ(storedIds(QStringLiteral("8")), QStringList{QStringLiteral("theirs")});
+    auto sync = launch(repository_.syncFromServer());
+    waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/reminders")).empty(); });
+    if (signOutFirst) {
+      runSync(AuthStorageService::logout());
+      DbManager::initUser(QStringLiteral("other@office.test"));
+    }
+    signInAs(8);
+    waitUntil([&] { return sync->done; });
+    EXPECT_TRUE(sync->error) << signOutFirst;
+    EXPECT_EQ(storedIds(QStringLiteral("7")), QStringList{QStringLiteral("mine")}) << signOutFirst;
+    EXPECT_EQ(storedIds(QStringLiteral("8")), QStringList{QStringLiteral("theirs")}) << signOutFirst;
+  }
 }
 
 TEST_F(ReminderStoreTest, ASyncWhoseAnswerHoldsNoListFailsAsARefusalAndKeepsTheStoredList) {
