@@ -262,6 +262,16 @@ TEST_F(ReminderStoreTest, TheSyncMergesTheServersListWithWhatTheDeviceHasNotDeli
   EXPECT_EQ(ids(merged), (QStringList{QStringLiteral("r2"), QStringLiteral("r1")}));
   EXPECT_EQ(merged[1].title, QStringLiteral("نسخة الجهاز"));
   EXPECT_EQ(storedIds(QStringLiteral("7")), ids(merged));
+
+  // Once its write is parked (refused for good), the server's copy wins.
+  const auto queued = entries();
+  ASSERT_EQ(queued.size(), 1u);
+  OutboxService::markFailed(queued[0]["id"].get<qint64>(), QStringLiteral("refused"),
+                            OutboxService::timestamp(clock_.now().addYears(50)));
+  clock_.advanceMs(60000);
+  const QList<ReminderModel> next = runSync(repository_.syncFromServer());
+  EXPECT_EQ(ids(next), (QStringList{QStringLiteral("r2"), QStringLiteral("r1")}));
+  EXPECT_EQ(next[1].title, QStringLiteral("نسخة الخادم"));
 }
 
 TEST_F(ReminderStoreTest, ASaveAndADeleteMadeWhileTheSyncWaitsSurviveItsMerge) {
