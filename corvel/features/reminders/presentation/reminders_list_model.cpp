@@ -40,22 +40,14 @@ QStringList twoLines(const QString& text, const QFont& font, int width) {
   QStringList lines;
   QTextLayout layout(text, font);
   layout.beginLayout();
-  qsizetype consumed = 0;
-  for (int i = 0; i < 2; ++i) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    if (i == 1) {
-      const QFontMetrics metrics(font);
-      lines << metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-      consumed = text.size();
-      break;
-    }
-    lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    consumed = line.textStart() + line.textLength();
+  QTextLine first = layout.createLine();
+  if (first.isValid()) {
+    first.setLineWidth(width);
+    lines << text.mid(first.textStart(), first.textLength()).trimmed();
+    const QString rest = text.mid(first.textStart() + first.textLength()).simplified();
+    if (!rest.isEmpty()) lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
   }
   layout.endLayout();
-  Q_UNUSED(consumed);
   return lines;
 }
 
