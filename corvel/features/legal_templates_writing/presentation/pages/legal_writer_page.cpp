@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -90,7 +91,8 @@ class WriterRowDelegate final : public QStyledItemDelegate {
     const QRect text = row.adjusted(inset + chevron + metrics_.px(8), 0, -inset, 0).translated(rtl ? 0 : -(chevron + metrics_.px(8)), 0);
     const QString subtitle = index.data(kSubtitleRole).toString();
     const QFont titleFont = dw::textFont(metrics_.body(), QFont::DemiBold);
-    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // The painter mirrors leading to the right in a right-to-left view.
+    const Qt::Alignment align = Qt::AlignLeading | Qt::AlignVCenter;
     painter->setPen(QColor(tokens.onSurface));
     painter->setFont(titleFont);
     const QString title = index.data(Qt::DisplayRole).toString();
@@ -125,7 +127,7 @@ class PaperText final : public QTextEdit {
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: #424242; font-size: %1px; }")
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: #424242; font-size: %1px; }")
                       .arg(metrics.fontPixels(14)));
     setFont(dw::textFont(metrics.fontPixels(14)));
     setPlainText(text);
@@ -173,9 +175,11 @@ LegalWriterPage::LegalWriterPage(std::unique_ptr<LegalWriterCubit> cubit, std::s
   error_ = plainLabel({}, nullptr, "writer-error");
   error_->setProperty("role", QStringLiteral("errorText"));
   column->addWidget(error_);
-  bodyLayout_ = new QVBoxLayout;
+  bodyHost_ = new QWidget;
+  bodyHost_->installEventFilter(this);
+  bodyLayout_ = new QVBoxLayout(bodyHost_);
   bodyLayout_->setContentsMargins(0, 0, 0, 0);
-  column->addLayout(bodyLayout_, 1);
+  column->addWidget(bodyHost_, 1);
   scroll->setWidget(new dw::Surface(content, std::nullopt, std::nullopt, metrics_));
 
   connect(cubit_.get(), &StateHolder::stateChanged, this, &LegalWriterPage::onState);
@@ -204,8 +208,18 @@ void LegalWriterPage::open(const QString& screen) { WorkspaceNavigation::of(this
 
 bool LegalWriterPage::wideEnough() const {
   const dw::Metrics metrics = dw::DesktopWorkspace::metricsOf(this);
-  const int width = body_ ? body_->width() : this->width();
-  return roomForFormPaper(metrics.designWidth(width));
+  return roomForFormPaper(metrics.designWidth(bodyHost_->width()));
+}
+
+bool LegalWriterPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bodyHost_ && event->type() == QEvent::Resize && shownStatus_ == LwStatus::manualInput &&
+      wideEnough() != formPaper_) {
+    // Rebuilt after the resize, not inside it.
+    QTimer::singleShot(0, this, [this] {
+      if (shownStatus_ == LwStatus::manualInput && wideEnough() != formPaper_) rebuildBody();
+    });
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void LegalWriterPage::onState() {
@@ -389,6 +403,8 @@ QWidget* LegalWriterPage::categoriesBody() {
     chevron->setPixmap(dw::iconPixmap(dw::icons::chevronLeft, QColor(dw::tokens::neutralIcon), metrics_.px(18)));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron);
+    // A button does not size itself by its layout: two lines of subtitle need the room.
+    card->setMinimumHeight(qMax(metrics_.px(76), row->heightForWidth(metrics_.px(320))));
     const QString screen = tile.screen;
     connect(card, &QPushButton::clicked, this, [this, screen] { open(screen); });
     flow->addWidget(card);
@@ -621,11 +637,6 @@ QWidget* LegalWriterPage::previewBody() {
   layout->addStretch();
   updateInPlace();
   return box;
-}
-
-void LegalWriterPage::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (shownStatus_ == LwStatus::manualInput && wideEnough() != formPaper_) rebuildBody();
 }
 
 QCoro::Task<void> LegalWriterPage::saveWord() {

@@ -46,7 +46,7 @@ class LegalWriterPage : public QWidget {
   static bool roomForFormPaper(double frameWidth) { return frameWidth >= 820; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void onState();
@@ -87,6 +87,7 @@ class LegalWriterPage : public QWidget {
   bool formPaper_ = false;
   QPushButton* back_ = nullptr;
   QLabel* error_ = nullptr;
+  QWidget* bodyHost_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
   QWidget* body_ = nullptr;
   // In-place parts of the current body.
