@@ -1,9 +1,10 @@
 // Shows the documents tab of a made-up case or the portfolio screen filled from a case, for a
 // person to look at (not installed).
-//   documents_preview [panel|list|portfolio] [--width W --height H] [--snapshot file.png]
+//   documents_preview [panel|list|dialog|portfolio] [--width W --height H] [--snapshot file.png]
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -83,8 +84,11 @@ int main(int argc, char** argv) {
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(600, &window, [&] {
       if (mode == u"list") window.findChild<QAbstractButton*>("documents-view-list")->click();
+      if (mode == u"dialog") window.findChild<dw::DocumentsPanel*>()->openAddDialog();
       QTimer::singleShot(300, &window, [&] {
-        window.grab().save(snapshot);
+        QWidget* shown = &window;
+        if (mode == u"dialog") shown = window.findChild<QDialog*>();
+        shown->grab().save(snapshot);
         app.quit();
       });
     });

@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/documents_panel/document_type_badge.h"
 
 namespace desktop_workspace {
@@ -37,6 +39,14 @@ class PressZone : public QFrame {
     if (onPress) onPress();
   }
 };
+
+// The chosen segment is filled, the other outlined.
+void markChosen(QPushButton* button, bool chosen) {
+  button->setChecked(chosen);
+  button->setProperty("variant", chosen ? QVariant() : QVariant(QStringLiteral("outlined")));
+  button->style()->unpolish(button);
+  button->style()->polish(button);
+}
 
 }  // namespace
 
@@ -77,7 +87,8 @@ AddDocumentDialog::AddDocumentDialog(DocumentOwner owner, std::optional<QString>
     group->addButton(b);
     kinds->addWidget(b);
   }
-  fileKind_->setChecked(true);
+  markChosen(fileKind_, true);
+  markChosen(imageKindButton_, false);
   connect(fileKind_, &QPushButton::clicked, this, [this] { setImageKind(false); });
   connect(imageKindButton_, &QPushButton::clicked, this, [this] { setImageKind(true); });
   column->addLayout(kinds);
@@ -119,8 +130,8 @@ void AddDocumentDialog::setError(const QString& error) {
 }
 
 void AddDocumentDialog::setImageKind(bool image) {
-  fileKind_->setChecked(!image);
-  imageKindButton_->setChecked(image);
+  markChosen(fileKind_, !image);
+  markChosen(imageKindButton_, image);
   if (image_ == image) return;
   image_ = image;
   if (picked_ && !allowedExtensions(image_).contains(picked_->extension())) picked_.reset();
@@ -136,7 +147,10 @@ void AddDocumentDialog::rebuildFileArea() {
   if (!picked_) {
     auto* zone = new PressZone;
     zone->setObjectName(QStringLiteral("add-document-pick"));
-    zone->setFrameShape(QFrame::StyledPanel);
+    zone->setAttribute(Qt::WA_StyledBackground);
+    zone->setStyleSheet(QStringLiteral("#add-document-pick { border: 1.5px dashed %1; border-radius: %2px; }")
+                            .arg(rgba(tokensFor(this).divider).name(QColor::HexArgb))
+                            .arg(metrics_.px(12)));
     zone->setCursor(pickFiles_ && !picking_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     auto* column = new QVBoxLayout(zone);
     column->setContentsMargins(metrics_.px(16), metrics_.px(20), metrics_.px(16), metrics_.px(20));
@@ -167,7 +181,10 @@ void AddDocumentDialog::rebuildFileArea() {
   } else {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("add-document-file"));
-    box->setFrameShape(QFrame::StyledPanel);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#add-document-file { border: 1px solid %1; border-radius: %2px; }")
+                           .arg(rgba(tokensFor(this).divider).name(QColor::HexArgb))
+                           .arg(metrics_.px(12)));
     auto* row = new QHBoxLayout(box);
     row->addWidget(new DocumentTypeBadge(picked_->extension(), 40, metrics_));
     auto* texts = new QVBoxLayout;

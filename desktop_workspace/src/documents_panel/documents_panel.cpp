@@ -39,6 +39,8 @@ QLabel* panelLabel(const QString& text, const QString& key, const char* style = 
   auto* l = new QLabel(text);
   if (!key.isEmpty()) l->setObjectName(key);
   if (style) l->setProperty("textStyle", QString::fromLatin1(style));
+  // Texts that start in Latin (extensions, sizes) still start at the reading side.
+  l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   return l;
 }
 
@@ -60,8 +62,8 @@ QPushButton* chip(const QString& text, const QString& key, bool selected, std::o
   b->setCheckable(true);
   b->setChecked(selected);
   b->setCursor(Qt::PointingHandCursor);
-  b->setProperty("variant", QStringLiteral("outlined"));
-  if (icon) b->setIcon(iconOf(*icon, color, 16));
+  if (!selected) b->setProperty("variant", QStringLiteral("outlined"));
+  if (icon) b->setIcon(iconOf(*icon, selected ? QColor(Qt::white) : color, 16));
   return b;
 }
 
@@ -316,7 +318,10 @@ QWidget* DocumentsPanel::gridView(const QList<PanelDocument>& docs) {
 QWidget* DocumentsPanel::listView(const QList<PanelDocument>& docs) {
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("documents-list"));
-  box->setFrameShape(QFrame::StyledPanel);
+  box->setAttribute(Qt::WA_StyledBackground);
+  box->setStyleSheet(QStringLiteral("#documents-list { border: 1px solid %1; border-radius: %2px; }")
+                         .arg(rgba(tokensFor(this).divider).name(QColor::HexArgb))
+                         .arg(metrics_.px(12)));
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -569,8 +570,14 @@ void PortfolioDesign::refresh() {
       sourceLine_->setText(QStringLiteral("إدخال يدوي — لن يُحفظ الملف تحت قضية، على الجهاز فقط."));
       break;
   }
-  linkSegment_->setChecked(source_ != Source::manual);
-  manualSegment_->setChecked(source_ == Source::manual);
+  for (auto* segment : {linkSegment_, manualSegment_}) {
+    const bool chosen = (segment == manualSegment_) == (source_ == Source::manual);
+    segment->setChecked(chosen);
+    segment->setProperty("variant", chosen ? QVariant() : QVariant(QStringLiteral("outlined")));
+    segment->setIcon(iconOf(segment == manualSegment_ ? kNote : kLink, chosen ? QColor(Qt::white) : kNavy, 18));
+    segment->style()->unpolish(segment);
+    segment->style()->polish(segment);
+  }
   stack_->setCurrentWidget(source_ == Source::none ? pickerPage_ : editorPage_);
   formLine_->setText(linkedCase_ ? QStringLiteral("من قضية: ") + textValue(member(*linkedCase_, "case_title")).value_or(QString())
                                  : QStringLiteral("إدخال يدوي"));
