@@ -225,7 +225,11 @@ void PortfolioSheet::paintEvent(QPaintEvent*) {
                QFontMetricsF(plain).elidedText(shown, Qt::ElideLeft, rest.width()));
   };
   if (!model_.roll.trimmed().isEmpty()) {
-    field(QRectF(content.left(), y, content.width(), line), QStringLiteral("الرول"), model_.roll);
+    // The roll stands at the end of its line, away from the reading side.
+    const QString head = QStringLiteral("الرول : ");
+    const double width = QFontMetricsF(bold).horizontalAdvance(head) +
+                         QFontMetricsF(plain).horizontalAdvance(model_.roll.trimmed()) + metrics_.px(4);
+    field(QRectF(content.left(), y, std::min(width, content.width()), line), QStringLiteral("الرول"), model_.roll);
     y += line;
   }
   const double half = content.width() / 2;
