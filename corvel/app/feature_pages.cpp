@@ -7,6 +7,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/reminders/presentation/reminders_page.h"
@@ -174,6 +175,8 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new OpponentsPage(spec.openForm, spec.filter);
     case PageKind::reminders:
       return new RemindersPage(spec.openForm);
+    case PageKind::documentPortfolio:
+      return new DocumentPortfolioPage(di::Registry::instance());
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:
@@ -183,7 +186,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::assistant:
     case PageKind::legalStudio:
     case PageKind::documentPreparation:
-    case PageKind::documentPortfolio:
     case PageKind::settlement:
     case PageKind::cooperation:
     case PageKind::community:
