@@ -342,6 +342,10 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::studio::LegalStudioUseCases"), Lifetime::lazySingleton, {}});
+  for (const char* type : {"corvel::studio::LegalStudioHubCubit", "corvel::studio::StudioJobsCubit",
+                           "corvel::studio::StudioWorkCubit"})
+    expected.push_back({QString::fromLatin1(type), Lifetime::factory, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }
 
