@@ -7,6 +7,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
@@ -168,6 +169,8 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new LegalTextPage(legalText(spec.legalText.value_or(LegalDocument::privacyPolicy)));
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
+    case PageKind::legalStudio:
+      return new studio::LegalStudioPage(spec.studioTrack, spec.recordId);
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:
@@ -176,7 +179,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::notificationSettings:
     case PageKind::reminders:
     case PageKind::assistant:
-    case PageKind::legalStudio:
     case PageKind::legalWriter:
     case PageKind::documentPreparation:
     case PageKind::documentPortfolio:
