@@ -69,11 +69,11 @@ class StudioPageTest : public NetworkTest {
   void answerJobs(const Json& jobs) { server_.onJson("GET", "/api/legal-studio/jobs", 200, Json{{"data", jobs}}); }
 
   LegalStudioPage* open(std::optional<StudioTrack> track = std::nullopt, std::optional<qint64> recordId = std::nullopt,
-                        int width = 1100) {
+                        int width = 1440) {
     page_.reset(new LegalStudioPage(track, recordId));
     page_->setLayoutDirection(Qt::RightToLeft);
     desktop_workspace::applyTheme(page_.get(), desktop_workspace::workspaceTheme());
-    page_->resize(width, 860);
+    page_->resize(width, 900);
     page_->show();
     return page_.get();
   }
@@ -388,8 +388,7 @@ TEST_F(StudioPageTest, TheHubSnapshotsAtTwoWidths) {
   jobs.push_back(Json{{"id", 7}, {"lane", "case_analysis"}, {"title", "تحليل دعوى إيجار"}});
   jobs.push_back(Json{{"id", 8}, {"lane", "contract_draft"}, {"title", "عقد بيع شقة"}});
   answerJobs(jobs);
-  open(std::nullopt, std::nullopt, 1440);
-  page_->resize(1440, 900);
+  open();
   waitUntil([&] { return key<QListView>(QStringLiteral("studio-jobs")) && rowOf(8).isValid(); });
   saveSnapshot(page_.get(), QStringLiteral("studio_hub_wide"));
   page_->resize(560, 900);

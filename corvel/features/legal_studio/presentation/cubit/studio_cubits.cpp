@@ -77,7 +77,7 @@ StudioWorkCubit::StudioWorkCubit(std::shared_ptr<LegalStudioUseCases> useCases, 
 
 QString StudioWorkCubit::beginWork(const QString& label) {
   StudioWorkState next = state();
-  const QString key = next.idempotencyKey.value_or(LegalStudioUseCases::newIdempotencyKey());
+  const QString key = next.idempotencyKey ? *next.idempotencyKey : LegalStudioUseCases::newIdempotencyKey();
   next.phase = StudioWorkPhase::working;
   next.busyLabel = label;
   next.uploadProgress = 0;

@@ -871,8 +871,10 @@ void LegalStudioPage::rebuildFileRows() {
     position->setWordWrap(false);
     line->addWidget(position);
     auto* name = textLabel(fileNameOf(state.files[i]));
-    // Unwrapped, a Latin name still stands at the row's start side.
+    // A Latin name still stands at the row's start side, beside its position.
     name->setWordWrap(false);
+    name->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                       (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     name->setObjectName(QStringLiteral("studio-file-name-") + QString::number(i));
     line->addWidget(name, 1);
     auto* up = button(QStringLiteral("لأعلى"), QStringLiteral("studio-file-up-") + QString::number(i), kArrowUpward,
