@@ -395,30 +395,8 @@ TEST_F(StudioPageTest, TheHubSnapshotsAtTwoWidths) {
   saveSnapshot(page_.get(), QStringLiteral("studio_hub_narrow"));
 }
 
-// The clients screen's studio tab reads a client's jobs through the studio's use cases and opens
-// a job in its track.
-class StudioJobsOnly final : public ClientWorkSources {
- public:
-  explicit StudioJobsOnly(std::shared_ptr<LegalStudioUseCases> useCases) : useCases_(std::move(useCases)) {}
-  QCoro::Task<ApiResult<QList<SavedLegalDocument>>> clientDocuments(qint64, ApiMode) override {
-    return unbound_.clientDocuments(0, ApiMode::saveCopies);
-  }
-  QCoro::Task<ApiResult<void>> deleteSavedDocument(QString id) override { return unbound_.deleteSavedDocument(id); }
-  QCoro::Task<ApiResult<SavedLegalDocument>> savedDocument(QString id) override { return unbound_.savedDocument(id); }
-  QCoro::Task<ApiResult<Json>> officeData() override { return unbound_.officeData(); }
-  QCoro::Task<ApiResult<QByteArray>> wordFile(QString t, QString c, std::optional<Json> o, bool s) override {
-    return unbound_.wordFile(t, c, o, s);
-  }
-  QCoro::Task<ApiResult<QList<corvel::StudioJob>>> jobs(std::optional<qint64> clientId, std::optional<qint64> companyId,
-                                                        ApiMode) override {
-    return clientStudioJobs(useCases_, clientId, companyId);
-  }
-
- private:
-  std::shared_ptr<LegalStudioUseCases> useCases_;
-  UnboundClientWorkSources unbound_;
-};
-
+// The clients screen's studio tab reads a client's jobs through the registry's binding, which asks
+// the studio's use cases, and opens a job in its track.
 TEST_F(StudioPageTest, TheClientsStudioTabListsAClientsJobsAndOpensOneInItsTrack) {
   answerConfig();
   Json jobs = Json::array();
@@ -433,7 +411,7 @@ TEST_F(StudioPageTest, TheClientsStudioTabListsAClientsJobsAndOpensOneInItsTrack
     const qsizetype hash = route.indexOf(u'#');
     opened.reset(featurePage(route.left(hash), QStringLiteral("record:") + route.mid(hash + 1), {}));
   };
-  auto* tab = new ClientStudioTab(44, true, std::make_shared<StudioJobsOnly>(di::Registry::instance().get<LegalStudioUseCases>()));
+  auto* tab = new ClientStudioTab(44, true);
   WorkspaceNavigation host(tab, openRoute, {});
   host.resize(700, 500);
   host.show();
