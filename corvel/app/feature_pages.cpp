@@ -8,6 +8,7 @@
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
+#include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/reminders/presentation/reminders_page.h"
@@ -173,6 +174,8 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new LegalWriterPage();
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
+    case PageKind::legalStudio:
+      return new studio::LegalStudioPage(spec.studioTrack, spec.recordId);
     case PageKind::reminders:
       return new RemindersPage(spec.openForm);
     case PageKind::documentPortfolio:
@@ -184,7 +187,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::notifications:
     case PageKind::notificationSettings:
     case PageKind::assistant:
-    case PageKind::legalStudio:
     case PageKind::documentPreparation:
     case PageKind::settlement:
     case PageKind::cooperation:

@@ -348,6 +348,10 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::LegalWriterRepository"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::LegalWriterUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::LegalWriterCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::studio::LegalStudioUseCases"), Lifetime::lazySingleton, {}});
+  for (const char* type : {"corvel::studio::LegalStudioHubCubit", "corvel::studio::StudioJobsCubit",
+                           "corvel::studio::StudioWorkCubit"})
+    expected.push_back({QString::fromLatin1(type), Lifetime::factory, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }
 

@@ -24,6 +24,8 @@
 #include "corvel/features/clients/presentation/cubit/client_form_cubit.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
+#include "corvel/features/legal_studio/domain/legal_studio_use_cases.h"
+#include "corvel/features/legal_studio/presentation/cubit/studio_cubits.h"
 #include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
@@ -135,9 +137,9 @@ void registerClientServices(Registry& registry) {
       [](Registry&) { return std::make_unique<CorporateClientListCubit>(); });
   registry.registerFactory<ClientFormCubit>(
       [](Registry& r) { return std::make_unique<ClientFormCubit>(r.get<ClientsUseCases>()); });
-  // The legal writer's documents; the studio's jobs are bound by the studio.
+  // The legal writer's documents and the studio's jobs.
   registry.registerLazySingleton<ClientWorkSources>([](Registry& r) -> std::shared_ptr<ClientWorkSources> {
-    return std::make_shared<WriterClientWorkSources>(r.get<LegalWriterUseCases>());
+    return std::make_shared<WriterClientWorkSources>(r.get<LegalWriterUseCases>(), r.get<studio::LegalStudioUseCases>());
   });
 }
 
@@ -219,6 +221,20 @@ void registerWriterServices(Registry& registry) {
       [](Registry& r) { return std::make_unique<LegalWriterCubit>(r.get<LegalWriterRepository>()); });
 }
 
+// The legal studio: one client and use cases for the process, new holders for every studio page.
+void registerStudioServices(Registry& registry) {
+  using namespace studio;
+  registry.registerLazySingleton<LegalStudioUseCases>([](Registry&) {
+    return std::make_shared<LegalStudioUseCases>(std::make_shared<LegalStudioRepository>());
+  });
+  registry.registerFactory<LegalStudioHubCubit>(
+      [](Registry& r) { return std::make_unique<LegalStudioHubCubit>(r.get<LegalStudioUseCases>()); });
+  registry.registerFactory<StudioJobsCubit>(
+      [](Registry& r) { return std::make_unique<StudioJobsCubit>(r.get<LegalStudioUseCases>()); });
+  registry.registerFactory<StudioWorkCubit>(
+      [](Registry& r) { return std::make_unique<StudioWorkCubit>(r.get<LegalStudioUseCases>()); });
+}
+
 }  // namespace
 
 namespace di {
@@ -243,6 +259,7 @@ void setupDependencies(Registry& registry) {
       registerEmployeeServices, registerHomeServices,
       registerDocumentServices, registerCooperationServices,
       registerContentServices,  registerWriterServices,
+      registerStudioServices,
   };
   // The first type of the table (the archive's use cases) marks a filled registry.
   if (di::holdsFirstRowOf(registry, table)) return;
