@@ -7,6 +7,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
@@ -168,8 +169,9 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new LegalTextPage(legalText(spec.legalText.value_or(LegalDocument::privacyPolicy)));
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
-    case PageKind::sessions:
     case PageKind::tasks:
+      return new TasksPage(spec.filter, spec.openForm);
+    case PageKind::sessions:
     case PageKind::reports:
     case PageKind::employees:
     case PageKind::notifications:
