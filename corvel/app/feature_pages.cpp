@@ -8,6 +8,7 @@
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
+#include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
@@ -171,8 +172,9 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new OpponentsPage(spec.openForm, spec.filter);
     case PageKind::tasks:
       return new TasksPage(spec.filter, spec.openForm);
-    case PageKind::sessions:
     case PageKind::reports:
+      return new ReportsPage(spec.filter, spec.openForm);
+    case PageKind::sessions:
     case PageKind::employees:
     case PageKind::notifications:
     case PageKind::notificationSettings:

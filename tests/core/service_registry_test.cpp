@@ -343,6 +343,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::TaskForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::CourtOfficerReportsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CourtOfficerReportModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::ReportForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",

@@ -40,6 +40,8 @@ class TaskFormPage : public QWidget {
   const std::optional<ClientWithCasesModel>& chosenClient() const { return client_; }
   const std::optional<QString>& chosenCaseId() const { return caseId_; }
   QString backLabel() const;
+  // Where the form returns when it ends; empty without a hand-off that names one.
+  QString returnRoute() const { return handOff_ ? handOff_->returnRoute : QString(); }
   void submit();
   void back() { finish(false); }
 

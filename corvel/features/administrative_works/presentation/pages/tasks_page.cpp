@@ -188,15 +188,9 @@ void TasksPage::openAdd() {
 }
 
 void TasksPage::openAddAtStart() {
-  if (form_) return;
-  // Before the first list: the works stored on the device are the rows the user knew of.
-  std::shared_ptr<AdministrativeWorksUseCases> works = useCases_;
-  async::runDetached(added_.beginAdding([](std::shared_ptr<AdministrativeWorksUseCases> source) -> QCoro::Task<QList<Json>> {
-    QList<Json> rows;
-    for (const AdministrativeWorkModel& work : source->localWorks()) rows << tasks_page::workRow(work);
-    co_return rows;
-  }(std::move(works))));
-  openForm(std::nullopt);
+  // Opened at once, the form comes before the first list: the rows the user knew of are that
+  // list's, or every row would count as added.
+  openAdd();
 }
 
 void TasksPage::openEdit(const Json& row) {

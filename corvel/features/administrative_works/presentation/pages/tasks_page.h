@@ -59,7 +59,7 @@ class TasksPage : public QWidget {
   const RecordPermissions& permissions() const { return permissions_; }
   void setPermissions(RecordPermissions rights);
   void setCanArchive(bool allowed);
-  bool starting() const { return startsPending_ > 0; }
+  bool starting() const { return !started_ || startsPending_ > 0; }
 
  protected:
   void showEvent(QShowEvent* event) override;
