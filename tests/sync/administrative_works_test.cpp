@@ -242,6 +242,24 @@ TEST_F(AdministrativeWorksTest, CreateSendsTheDateAsIsoAndOfflineListsItsRowUnde
   EXPECT_TRUE(localWork(0));
 }
 
+TEST_F(AdministrativeWorksTest, ACreateWhoseAnswerTimedOutIsReplayedWithTheKeyOfItsOnlineAttempt) {
+  RecordServer records(server_, true);
+  records.delays.insert(1, 1500);
+  ApiHelper::setTimeoutsForTesting(std::make_pair(1000, 200));
+  AddAdministrativeWorkCubit holder(server_repo_);
+  fill(holder);
+  runSync(holder.submitAdministrativeWork());
+  EXPECT_EQ(stateMessage(holder), QStringLiteral("تم الحفظ محلياً وسيُرفع تلقائياً عند عودة الاتصال"));
+  ApiHelper::setTimeoutsForTesting(std::nullopt);
+  flush();
+  const auto creates = server_.requestsTo("/api/add/administrative");
+  ASSERT_EQ(creates.size(), 2u);
+  EXPECT_FALSE(creates[0].header(kIdempotencyKeyHeader).isEmpty());
+  EXPECT_EQ(creates[1].header(kIdempotencyKeyHeader), creates[0].header(kIdempotencyKeyHeader));
+  EXPECT_EQ(records.applied(creates[0].header(kIdempotencyKeyHeader)), 1);
+  EXPECT_TRUE(localWork(100));  // the optimistic row took the server's id
+}
+
 TEST_F(AdministrativeWorksTest, CreateForAQueuedClientCarriesItsParentReference) {
   setOnline(false);
   AddAdministrativeWorkCubit holder(server_repo_);
