@@ -8,6 +8,8 @@
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
 #include "corvel/shared/models/user_model.h"
+#include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
+#include "desktop_workspace/src/office_pages/office_records_model.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -258,6 +260,24 @@ TEST_F(AdministrativeWorksTest, ACreateWhoseAnswerTimedOutIsReplayedWithTheKeyOf
   EXPECT_EQ(creates[1].header(kIdempotencyKeyHeader), creates[0].header(kIdempotencyKeyHeader));
   EXPECT_EQ(records.applied(creates[0].header(kIdempotencyKeyHeader)), 1);
   EXPECT_TRUE(localWork(100));  // the optimistic row took the server's id
+}
+
+// A day typed day first is stored as the board reads it: the queued work is today's on 5 March.
+TEST_F(AdministrativeWorksTest, AWorkAddedOfflineIsListedUnderTodayOnItsDay) {
+  setOnline(false);
+  AddAdministrativeWorkCubit holder(server_repo_);
+  fill(holder);
+  runSync(holder.submitAdministrativeWork());
+  auto rows = std::make_shared<QList<Json>>();
+  for (const AdministrativeWorkModel& each : local()) rows->append(tasks_page::workRow(each));
+  desktop_workspace::OfficeRecordsModel::Settings settings;
+  settings.spec = *desktop_workspace::screenById(u"tasks");
+  desktop_workspace::OfficeRecordsModel board(settings, [] { return QDateTime(QDate(2025, 3, 5), QTime(9, 0)); });
+  board.openOn(nullptr);
+  board.setRows(rows);
+  board.chooseChip("report-status", "today");
+  ASSERT_EQ(board.view().filtered.size(), 1u);
+  EXPECT_EQ((*board.rows())[board.view().filtered[0]]["id"], 0);
 }
 
 TEST_F(AdministrativeWorksTest, CreateForAQueuedClientCarriesItsParentReference) {

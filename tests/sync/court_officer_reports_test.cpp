@@ -106,8 +106,15 @@ TEST_F(CourtOfficerReportsTest, ARefusedCreateFailsWithTheServersTextAndLeavesNo
 
 TEST_F(CourtOfficerReportsTest, CreateOnlineStoresTheServersReportAndAProblemSendsNothing) {
   reply("/api/add/court_officer_reports", 200,
-                 reportsJson(R"({"success": true, "data": {"id": 50, "notice_type": "إنذار", "client_id": 4}})"));
+                 reportsJson(R"({"success": true, "data": {"id": 50, "notice_type": "إنذار", "client_id": 4, "client_name": "سعيد الكردي"}})"));
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { logged << line; });
   const auto result = runSync(useCases_.add(sampleDraft()));
+  qInstallMessageHandler(before);
+  ASSERT_FALSE(logged.isEmpty());
+  for (const QString& line : logged) EXPECT_FALSE(line.contains(QStringLiteral("سعيد"))) << line.toStdString();
   ASSERT_TRUE(result.isSuccess());
   EXPECT_TRUE(result.data());
   EXPECT_TRUE(local(50));

@@ -184,10 +184,8 @@ Json AddAdministrativeWorkCubit::requestBody() const {
   return body;
 }
 
-void AddAdministrativeWorkCubit::saveOptimisticWork(const QString& tempId, const std::optional<QString>& caseId,
-                                                    const QString& clientId) const {
+Json AddAdministrativeWorkCubit::optimisticRow(const std::optional<QString>& caseId, const QString& clientId) const {
   AdministrativeWorkCollection row;
-  row.serverId = tempId;
   row.caseId = caseId;
   row.clientId = clientId;
   row.administrativeWorkName = nameController->text().trimmed();
@@ -209,7 +207,7 @@ void AddAdministrativeWorkCubit::saveOptimisticWork(const QString& tempId, const
   row.cachedAt = appClock().now();
   Json map = row.toMap();
   map["sync_status"] = "pending";
-  sql::insert(DbManager::ensureUserDb(), QStringLiteral("administrative_works"), map, sql::Conflict::Replace);
+  return map;
 }
 
 QCoro::Task<void> AddAdministrativeWorkCubit::submitAdministrativeWork() {
@@ -243,10 +241,12 @@ QCoro::Task<void> AddAdministrativeWorkCubit::submitAdministrativeWork() {
       }
       co_return extractWork(answer.contains("data") ? answer["data"] : Json());
     };
-    // The holder may be closed before the outbox answers; the row is written from copies.
-    const QPointer<AddAdministrativeWorkCubit> holder(this);
-    std::function<void(const QString&)> onQueued = [holder, caseId, clientId](const QString& tempId) {
-      if (holder) holder->saveOptimisticWork(tempId, caseId, clientId);
+    // Made before the attempt: the form may be gone when the write is queued.
+    const Json pendingRow = optimisticRow(caseId, clientId);
+    std::function<void(const QString&)> onQueued = [pendingRow](const QString& tempId) {
+      Json row = pendingRow;
+      row["server_id"] = json::str(tempId);
+      sql::insert(DbManager::ensureUserDb(), QStringLiteral("administrative_works"), row, sql::Conflict::Replace);
     };
     std::function<void(const std::optional<AdministrativeWorkModel>&)> onSynced =
         [](const std::optional<AdministrativeWorkModel>& work) {

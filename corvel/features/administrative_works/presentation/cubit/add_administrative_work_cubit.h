@@ -78,7 +78,8 @@ class AddAdministrativeWorkCubit : public SafeCubit<AddAdministrativeWorkState> 
  private:
   AddAdministrativeWorkLoaded loadedState() const;
   Json requestBody() const;
-  void saveOptimisticWork(const QString& tempId, const std::optional<QString>& caseId, const QString& clientId) const;
+  // The local row of a queued create, without its temporary id.
+  Json optimisticRow(const std::optional<QString>& caseId, const QString& clientId) const;
 
   std::shared_ptr<AddAdministrativeWorkRepository> repository_;
 };
