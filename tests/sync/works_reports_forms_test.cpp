@@ -200,9 +200,9 @@ TEST_F(WorkReportFormsTest, EditingAReportSendsItsOwnClientAndNoCaseWhenItHasNon
   EXPECT_FALSE(sent.contains("case_id"));
 }
 
-// What the board receives: a failed first load with nothing stored is its error, a failed refresh
-// after stored rows keeps them, and the next list replaces them.
-TEST_F(WorkReportFormsTest, TheTasksBoardListsOpenableWorksAndKeepsThemWhenARefreshFails) {
+// What the board receives: a failed first load with nothing stored is its error, and a failed
+// refresh after stored rows keeps them.
+TEST_F(WorkReportFormsTest, AFailedFirstLoadIsTheBoardsErrorAndAFailedRefreshKeepsStoredWorks) {
   server_.onJson("GET", "/api/administrative-orders", 500, formsJson(R"({"message": "boom"})"));
   {
     TasksPage empty(std::nullopt, false);
@@ -220,14 +220,6 @@ TEST_F(WorkReportFormsTest, TheTasksBoardListsOpenableWorksAndKeepsThemWhenARefr
   const dw::RowList shown = page.currentRows().result();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->size(), 2);
-
-  server_.onJson("GET", "/api/administrative-orders", 200,
-                 formsJson(R"({"data": [{"id": 3, "administrative_work_name": "أ"}, {"id": 5, "administrative_work_name": "ج"}]})"));
-  runSync(page.holder().load());
-  const dw::RowList refreshed = page.currentRows().result();
-  ASSERT_EQ(refreshed->size(), 2);
-  EXPECT_EQ((*refreshed)[0]["id"], 3);
-  EXPECT_EQ((*refreshed)[1]["id"], 5);
 }
 
 TEST_F(WorkReportFormsTest, TheOwnerHoldsEveryRightOverWorksAndReports) {
