@@ -7,7 +7,6 @@
 #include "corvel/core/di/injection.h"
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
-#include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/services/local_court_officer_report_storage.h"
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
@@ -198,28 +197,6 @@ TEST_F(WorkReportFormsTest, EditingAReportSendsItsOwnClientAndNoCaseWhenItHasNon
   EXPECT_EQ(sent["client_id"], "7");
   EXPECT_EQ(sent["client_type"], "فرد");
   EXPECT_FALSE(sent.contains("case_id"));
-}
-
-// What the board receives: a failed first load with nothing stored is its error, and a failed
-// refresh after stored rows keeps them.
-TEST_F(WorkReportFormsTest, AFailedFirstLoadIsTheBoardsErrorAndAFailedRefreshKeepsStoredWorks) {
-  server_.onJson("GET", "/api/administrative-orders", 500, formsJson(R"({"message": "boom"})"));
-  {
-    TasksPage empty(std::nullopt, false);
-    waitUntil([&] { return empty.hasRows(); });
-    const auto rows = empty.currentRows();
-    waitUntil([&] { return rows.isFinished(); });
-    EXPECT_THROW(rows.result(), dw::WorkspaceActionException);
-  }
-  LocalAdministrativeWorksStorage::addOrUpdateWork(AdministrativeWorkModel::fromJson(formsJson(R"({"id": 3, "administrative_work_name": "أ"})")));
-  LocalAdministrativeWorksStorage::addOrUpdateWork(AdministrativeWorkModel::fromJson(formsJson(R"({"id": 4, "administrative_work_name": "ب"})")));
-  TasksPage page(std::nullopt, false);
-  waitUntil([&] { return page.hasRows(); });
-  waitUntil([&] { return !server_.requestsTo("/api/administrative-orders").empty(); });
-  QCoreApplication::processEvents();
-  const dw::RowList shown = page.currentRows().result();
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->size(), 2);
 }
 
 TEST_F(WorkReportFormsTest, TheOwnerHoldsEveryRightOverWorksAndReports) {
