@@ -9,6 +9,8 @@
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
 #include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
+#include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
+#include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/reminders/presentation/reminders_page.h"
@@ -180,9 +182,11 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new RemindersPage(spec.openForm);
     case PageKind::documentPortfolio:
       return new DocumentPortfolioPage(di::Registry::instance());
-    case PageKind::sessions:
     case PageKind::tasks:
+      return new TasksPage(spec.filter, spec.openForm);
     case PageKind::reports:
+      return new ReportsPage(spec.filter, spec.openForm);
+    case PageKind::sessions:
     case PageKind::employees:
     case PageKind::notifications:
     case PageKind::notificationSettings:

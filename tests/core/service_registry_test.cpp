@@ -339,6 +339,13 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::OpponentFormCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::RemindersUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::ReminderModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::AdministrativeWorksUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::AddAdministrativeWorkCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::AdministrativeWorkModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::TaskForm"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::CourtOfficerReportsUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CourtOfficerReportModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::ReportForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::DocumentPortfolioUseCases"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);

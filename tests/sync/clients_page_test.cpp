@@ -17,6 +17,8 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/features/clients/domain/entities/client_draft.h"
+#include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/clients/presentation/pages/company_client_form_page.h"
 #include "corvel/features/clients/presentation/pages/individual_client_form_page.h"

@@ -6,6 +6,7 @@
 #include "corvel/core/archive/presentation/archived_items_cubit.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
+#include "corvel/core/di/works_reports_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
@@ -165,7 +166,10 @@ void registerCaseServices(Registry& registry) {
 }
 
 // Sessions, office tasks, officer reports and reminders.
-void registerAgendaRecordServices(Registry& registry) { registerReminderServices(registry); }
+void registerAgendaRecordServices(Registry& registry) {
+  registerReminderServices(registry);
+  registerWorkAndReportServices(registry);
+}
 
 // Employees and permissions.
 void registerEmployeeServices(Registry&) {}
