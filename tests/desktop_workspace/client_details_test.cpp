@@ -320,8 +320,10 @@ TEST_F(ClientViewsTest, CardTabsCarryTheirKeysAndActions) {
   QTest::mouseClick(find<QPushButton>(shownPowers, "client-poa-copy-0"), Qt::LeftButton);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), u(u"توكيل رقم 9 توثيق الدقي"));
   EXPECT_EQ(shownPowers.notes(), QStringList{u(u"تم نسخ بيانات التوكيل")});
-  // Cards stand 460 wide.
-  EXPECT_EQ(find(shownPowers, "client-poa-0")->width(), 460);
+  // Cards stand 460 wide, as high as their content.
+  QWidget* card = find(shownPowers, "client-poa-0");
+  EXPECT_EQ(card->width(), 460);
+  EXPECT_EQ(card->height(), card->heightForWidth(460));
 }
 
 TEST_F(ClientViewsTest, MissingAndEmptyListsShowTheirPanels) {

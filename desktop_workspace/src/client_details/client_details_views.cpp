@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
@@ -18,7 +19,6 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
-#include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/office_pages/detail_widgets.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -49,6 +49,59 @@ QWidget* fieldGrid(const QList<ClientField>& fields, const Metrics& metrics) {
     views << new CopyableClientField(field.label, field.value, field.copyKey, field.leftToRight, metrics);
   return new ClientFieldGrid(views, metrics);
 }
+
+// Cards of one width in rows from the right, each as high as its width asks, tops aligned.
+class CardWallLayout final : public QLayout {
+ public:
+  CardWallLayout(int cardWidth, int spacing, QWidget* parent) : QLayout(parent), cardWidth_(cardWidth), spacing_(spacing) {}
+  ~CardWallLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { items_.append(item); }
+  int count() const override { return int(items_.size()); }
+  QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+  QLayoutItem* takeAt(int index) override {
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+  }
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+  QSize sizeHint() const override { return QSize(cardWidth_, heightForWidth(cardWidth_)); }
+  QSize minimumSize() const override { return QSize(qMin(cardWidth_, 200), 0); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+  }
+
+ private:
+  int arrange(const QRect& rect, bool apply) const {
+    const int width = qMin(cardWidth_, rect.width());
+    const int perRow = qMax(1, (rect.width() + spacing_) / (width + spacing_));
+    const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
+    int y = rect.top();
+    int rowHeight = 0;
+    for (int i = 0; i < items_.size(); ++i) {
+      QLayoutItem* item = items_[i];
+      const int column = i % perRow;
+      if (column == 0 && i > 0) {
+        y += rowHeight + spacing_;
+        rowHeight = 0;
+      }
+      const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+      rowHeight = qMax(rowHeight, height);
+      if (apply) {
+        QRect place(rect.left() + column * (width + spacing_), y, width, height);
+        if (rtl) place = QStyle::visualRect(Qt::RightToLeft, rect, place);
+        item->setGeometry(place);
+      }
+    }
+    return items_.isEmpty() ? 0 : y - rect.top() + rowHeight;
+  }
+
+  QList<QLayoutItem*> items_;
+  int cardWidth_;
+  int spacing_;
+};
 
 QPushButton* actionButton(const QString& text, MaterialIcon icon, const QString& key, const QString& variant,
                           const Metrics& metrics) {
@@ -260,12 +313,9 @@ void ClientRelatedDetails::rebuild() {
 QWidget* ClientRelatedDetails::wall(const QList<QWidget*>& cards) {
   auto* wall = new QWidget;
   wall->setObjectName(QStringLiteral("client-related-wall"));
-  auto* flow = new FlowLayout(metrics_.px(14), metrics_.px(14), wall);
+  auto* flow = new CardWallLayout(metrics_.px(460), metrics_.px(14), wall);
   flow->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* card : cards) {
-    card->setFixedWidth(metrics_.px(460));
-    flow->addWidget(card);
-  }
+  for (QWidget* card : cards) flow->addWidget(card);
   return wall;
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/design/theme.h"
@@ -28,6 +29,10 @@ QString writtenTime(const QTime& time) {
 GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, QWidget* parent)
     : QPlainTextEdit(parent), minLines_(minLines), maxLines_(maxLines) {
   setLayoutDirection(Qt::RightToLeft);
+  // An empty document would otherwise lay its hint out left to right.
+  QTextOption option = document()->defaultTextOption();
+  option.setTextDirection(Qt::RightToLeft);
+  document()->setDefaultTextOption(option);
   setTabChangesFocus(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(this, &QPlainTextEdit::textChanged, this, &GrowingTextEdit::fit);
