@@ -9,6 +9,7 @@
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
+#include "corvel/features/reminders/presentation/reminders_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
 #include "corvel/features/settings/presentation/office_profile_page.h"
@@ -171,13 +172,14 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new LegalWriterPage();
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
+    case PageKind::reminders:
+      return new RemindersPage(spec.openForm);
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:
     case PageKind::employees:
     case PageKind::notifications:
     case PageKind::notificationSettings:
-    case PageKind::reminders:
     case PageKind::assistant:
     case PageKind::legalStudio:
     case PageKind::documentPreparation:
