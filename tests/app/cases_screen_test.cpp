@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,6 +30,8 @@
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
 #include "desktop_workspace/src/office_pages/record_list_model.h"
+#include "desktop_workspace/src/session_decision/session_decision_panel.h"
+#include "desktop_workspace/src/session_outcome/session_outcome_panel.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
@@ -70,6 +75,7 @@ class CaseOffice {
                          {"id": 5, "case_title": "ريع أرض", "court_degree_type": "استئناف"},
                          {"id": 6, "case_title": "تعويض"}])");
   QString liveSubject = QStringLiteral("من الخادم");
+  QHash<QString, Json> sessionsOf;  // by case id
   int nextId = 100;
   Json documents = Json::array();
 
@@ -88,6 +94,7 @@ class CaseOffice {
       data["case"]["lawyer"] = "مدني";
       data["clients"] = parse(R"([{"id": 7, "name": "سارة", "type": "فرد", "role": "مدعية"}])");
       data["documents"] = documents;
+      if (sessionsOf.contains(id)) data["sessions"] = sessionsOf.value(id);
       return CannedAnswer::json(200, Json{{"data", data}}, 150);
     }
     if (path == QLatin1String("/api/cases/degrees"))
@@ -336,6 +343,74 @@ TEST_F(CasesScreenTest, ACasesDocumentsTabUploadsThroughTheDialog) {
   EXPECT_TRUE(body.contains(QStringLiteral("name=\"document_name\"\r\n\r\nعقد الإيجار\r\n").toUtf8()));
   EXPECT_TRUE(body.contains("filename=\"contract.pdf\""));
   EXPECT_TRUE(body.contains("%PDF-1.4 test"));
+}
+
+TEST_F(CasesScreenTest, ASessionDecisionReachesTheSeamAndADetentionIsAppealedInTheEmbeddedPanel) {
+  const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  office_.cases.push_back(parse(R"({"id": 8, "case_title": "تحقيق نيابة", "court_degree_type": "investigation"})"));
+  Json due = parse(R"([{"id": 11, "type": "جلسة محكمة", "status": "مجدولة", "agenda": "المرافعة"}])");
+  due[0]["date"] = today;
+  office_.sessionsOf.insert(QStringLiteral("4"), due);
+  office_.sessionsOf.insert(QStringLiteral("8"), parse(R"([{"id": 12, "type": "جلسة تحقيق", "date": "2026-01-10",
+      "status": "منتهية", "outcome": "حبس", "outcome_type": "detention"}])"));
+
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("8:تحقيق نيابة")); });
+  auto openTab = [page](const QString& title) {
+    waitAt(__LINE__, [&] {
+      for (auto* chip : page->findChildren<QAbstractButton*>())
+        if (chip->objectName().startsWith(QStringLiteral("office-tab-")) && chip->text() == title && chip->isVisible()) {
+          QTest::mouseClick(chip, Qt::LeftButton);
+          return true;
+        }
+      return false;
+    });
+  };
+  auto clickKey = [page](QWidget* root, const QString& key) {
+    QTest::qWait(400);  // the live details replace the stored copy first
+    QAbstractButton* button = nullptr;
+    waitAt(__LINE__, [&] { return (button = root->findChild<QAbstractButton*>(key)) != nullptr; });
+    button->click();
+  };
+
+  // A decision recorded from the case file reaches the host's seam, which answers that the sessions
+  // are not bound yet; the panel keeps its form and its inputs.
+  clickRecord(page, QStringLiteral("4"));
+  openTab(QStringLiteral("الجلسات"));
+  clickKey(page, QStringLiteral("case-session-record-11"));
+  QPointer<desktop_workspace::SessionDecisionPanel> decision;
+  waitAt(__LINE__, [&] {
+    return (decision = page->findChild<desktop_workspace::SessionDecisionPanel*>("session-decision-11")) != nullptr;
+  });
+  EXPECT_FALSE(decision->showsRecorded());
+  clickKey(decision, QStringLiteral("session-decision-hgz"));
+  auto* judgment = decision->findChild<QPlainTextEdit*>(QStringLiteral("decision-field-decision"));
+  judgment->setPlainText(QStringLiteral("رفض الدعوى"));
+  clickKey(decision, QStringLiteral("session-decision-save"));
+  const QString refused = QStringLiteral("فشل في حفظ نتيجة الجلسة — هذا القسم لم يُربط بعد");
+  waitAt(__LINE__, [&] {
+    for (QLabel* note : page->window()->findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName)))
+      if (note->text() == refused) return true;
+    return false;
+  });
+  ASSERT_TRUE(decision);
+  EXPECT_FALSE(decision->showsRecorded());
+  EXPECT_EQ(judgment->toPlainText(), QStringLiteral("رفض الدعوى"));
+
+  // The detention appeal's dialog holds the embedded panel, started on the appeal session.
+  clickRecord(page, QStringLiteral("8"));
+  openTab(QStringLiteral("جلسات التحقيق والتجديد"));
+  clickKey(page, QStringLiteral("case-session-appeal-12"));
+  QDialog* dialog = nullptr;
+  waitAt(__LINE__, [&] { return (dialog = page->window()->findChild<QDialog*>("detention-appeal-dialog")) != nullptr; });
+  auto* panel = dialog->findChild<desktop_workspace::SessionOutcomePanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->findChild<QWidget*>("investigation-next-session")->isVisible());
+  EXPECT_EQ(panel->findChild<QWidget*>("investigation-decision-detention"), nullptr);
+  EXPECT_EQ(panel->findChild<QLineEdit*>("outcome-field-nextTitle")->text(), QStringLiteral("استئناف حبس"));
+  EXPECT_TRUE(panel->findChild<QPushButton*>("investigation-outcome-save")->isEnabled());
+  EXPECT_EQ(panel->data()["detentionMode"], "appeal");
 }
 
 TEST_F(CasesScreenTest, EditArchiveAndDeleteOnlineAndOffline) {
