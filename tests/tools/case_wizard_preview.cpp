@@ -1,5 +1,6 @@
 // The case wizard against a made-up host, walked to one of its stages, for looking at:
-//   case_wizard_preview [type|degree|mandatory|documents|review|saved] [--width W --height H]
+//   case_wizard_preview [type|degree|mandatory|documents|review|saved|settlement|investigation]
+//                       [--width W --height H]
 //                       [--snapshot file.png]
 // Every stage is reached through the wizard's own buttons, as a user's clicks would. With
 // --snapshot the window is saved once it has been drawn, and the tool ends.
@@ -71,6 +72,19 @@ void choose(QWidget* root, const QString& picker, const QString& query) {
 
 void walk(dw::CaseCreationDesign* wizard, const QString& stage) {
   if (stage == QStringLiteral("type")) return;
+  if (stage == QStringLiteral("settlement")) {
+    press(wizard, QStringLiteral("case-type-أسرة"));
+    press(wizard, QStringLiteral("case-degree-settlement"));
+    press(wizard, QStringLiteral("case-step-settlementAction"));
+    press(wizard, QStringLiteral("case-settlement-writeFile"));
+    return;
+  }
+  if (stage == QStringLiteral("investigation")) {
+    press(wizard, QStringLiteral("case-type-جنايات"));
+    press(wizard, QStringLiteral("case-degree-investigation"));
+    press(wizard, QStringLiteral("case-report-type-جنح"));
+    return;
+  }
   press(wizard, QStringLiteral("case-type-مدني"));
   if (stage == QStringLiteral("degree")) return;
   press(wizard, QStringLiteral("case-degree-first"));
