@@ -7,6 +7,8 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "corvel/features/notification_settings/presentation/pages/notification_settings_page.h"
+#include "corvel/features/notifications/presentation/pages/notifications_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
@@ -168,12 +170,14 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new LegalTextPage(legalText(spec.legalText.value_or(LegalDocument::privacyPolicy)));
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
+    case PageKind::notifications:
+      return new NotificationsPage;
+    case PageKind::notificationSettings:
+      return new NotificationSettingsPage;
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:
     case PageKind::employees:
-    case PageKind::notifications:
-    case PageKind::notificationSettings:
     case PageKind::reminders:
     case PageKind::assistant:
     case PageKind::legalStudio:
