@@ -321,8 +321,10 @@ TEST_F(SettingsPageTest, TurningOffDimsTheDigestCardAtOnce) {
 TEST_F(SettingsPageTest, TheTimeFieldOffersAQuarterHourTimeAndTheSelectedDayIsSentAgain) {
   for (const char* time : {"21:15", "21:10"}) {
     auto* page = loadedSettings(settings(true, true, time));
-    auto* field = shown<QComboBox>(page, QStringLiteral("agenda-time-") + QLatin1String(time));
-    ASSERT_NE(field, nullptr) << time;
+    // The copy saved by the round before may show first; the live answer follows.
+    const QString name = QStringLiteral("agenda-time-") + QLatin1String(time);
+    waitUntil([&] { return shown<QComboBox>(page, name) != nullptr; });
+    auto* field = shown<QComboBox>(page, name);
     if (QLatin1String(time) == QLatin1String("21:15")) {
       EXPECT_EQ(field->count(), 49);
       EXPECT_EQ(field->currentText(), QStringLiteral("9:15 م"));
@@ -401,7 +403,9 @@ TEST_F(ActivityTabTest, ReadsPagesUntilTheLastOneAndASecondPressSendsNothing) {
   tab->moreButton()->click();
   waitUntil([&] { return tab->rows().size() == 3; });
   EXPECT_FALSE(tab->moreButton()->isVisible()) << "page 3 was the last";
-  EXPECT_EQ(tab->findChild<desktop_workspace::ActivityEntries*>()->model()->rowCount(), 3);
+  auto* entries = tab->findChild<desktop_workspace::ActivityEntries*>();
+  ASSERT_EQ(entries->model()->rowCount(), 3);
+  EXPECT_TRUE(entries->model()->index(0, 0).data().toString().startsWith(QStringLiteral("تعديل · ")));
   desktop_workspace::applyTheme(tab, desktop_workspace::workspaceTheme());
   saveSnapshot(tab, QStringLiteral("activity-tab"));
 }

@@ -23,8 +23,8 @@ QVariant ActivityRowsModel::data(const QModelIndex& index, int role) const {
 
 QString ActivityRowsModel::lineOf(const Json& row) {
   QStringList parts;
-  parts << textOf(row, "description").value_or(QStringLiteral("نشاط مسجل"));
   if (auto performer = textOf(row, "performer_name")) parts << *performer;
+  parts << textOf(row, "description").value_or(QStringLiteral("نشاط مسجل"));
   // The time mixes digits and signs: isolated, so it is not reordered inside the Arabic line.
   if (auto time = textOf(row, "created_at")) parts << isolate(*time);
   return parts.join(QStringLiteral(" · "));

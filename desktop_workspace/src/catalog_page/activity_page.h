@@ -20,7 +20,7 @@ class ActivityRowsModel : public QAbstractListModel {
 
   void append(const QList<Json>& rows);
   void reset(const QList<Json>& rows);
-  // The line of a row: description (or "نشاط مسجل"), performer and time, those present.
+  // The line of a row: performer, description (or "نشاط مسجل") and time, those present.
   static QString lineOf(const Json& row);
 
  private:

@@ -14,6 +14,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/notification_settings/domain/agenda_time_slots.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
@@ -134,8 +135,8 @@ QWidget* NotificationSettingsPage::settingsView(const NotificationSettingsModel&
   auto* agendaColumn = new QVBoxLayout(agenda);
   agendaColumn->addWidget(
       new dw::SectionHeading(QStringLiteral("ملخّص الشغل اليومي"), QStringLiteral("اختر متى يصلك ملخّص جلساتك وأعمالك.")));
-  auto* choices = new QHBoxLayout;
-  choices->setSpacing(16);
+  auto* choicesRow = new QWidget;
+  auto* choices = new dw::FlowLayout(16, 12, choicesRow);
   auto* timeBox = new QWidget;
   auto* timeLayout = new QVBoxLayout(timeBox);
   timeLayout->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +160,7 @@ QWidget* NotificationSettingsPage::settingsView(const NotificationSettingsModel&
     if (cubit && isQuarterHour(chosen)) async::runDetached(cubit->setAgendaTime(chosen));
   });
   timeLayout->addWidget(time);
-  choices->addWidget(timeBox, 0, Qt::AlignVCenter);
+  choices->addWidget(timeBox);
   for (const QString& day : settings_page::kDays) {
     auto* chip = new QPushButton(agendaDayLabel(day));
     chip->setObjectName(QStringLiteral("agenda-day-") + day);
@@ -169,10 +170,9 @@ QWidget* NotificationSettingsPage::settingsView(const NotificationSettingsModel&
     connect(chip, &QPushButton::clicked, this, [cubit, day] {
       if (cubit) async::runDetached(cubit->setAgendaDay(day));
     });
-    choices->addWidget(chip, 0, Qt::AlignVCenter);
+    choices->addWidget(chip);
   }
-  choices->addStretch();
-  agendaColumn->addLayout(choices);
+  agendaColumn->addWidget(choicesRow);
   auto* agendaCard = new dw::Surface(agenda);
   agendaCard->setObjectName(QStringLiteral("agenda-card"));
   // Switched off: dimmed and deaf to input until notifications are on again.

@@ -33,6 +33,8 @@ constexpr double kBodyLineHeight = 1.6;
 constexpr int kTilePadding = 14;
 constexpr int kTileGap = 8;
 constexpr int kIconSize = 22;
+constexpr dw::MaterialIcon kTuneIcon{0xe429};
+constexpr dw::MaterialIcon kDoneAllIcon{0xe877};
 
 struct Chip {
   std::optional<bool> filter;
@@ -320,7 +322,7 @@ void NotificationsPage::buildLoaded() {
     auto* settings = new QPushButton(QStringLiteral("إعدادات الإشعارات"));
     settings->setObjectName(QStringLiteral("notifications-settings"));
     settings->setProperty("variant", QStringLiteral("outlined"));
-    settings->setIcon(dw::iconOf(dw::icons::settings, QColor(dw::tokens::gold), 18));
+    settings->setIcon(dw::iconOf(kTuneIcon, QColor(dw::tokens::gold), 18));
     connect(settings, &QPushButton::clicked, this, [this, settingsRoute] { WorkspaceNavigation::of(this)(settingsRoute); });
     buttons->addWidget(settings);
   }
@@ -328,7 +330,7 @@ void NotificationsPage::buildLoaded() {
     auto* readAll = new QPushButton(QStringLiteral("تعليم الكل كمقروء"));
     readAll->setObjectName(QStringLiteral("notifications-read-all"));
     readAll->setProperty("variant", QStringLiteral("text"));
-    readAll->setIcon(dw::iconOf(dw::icons::check, QColor(dw::tokens::gold), 18));
+    readAll->setIcon(dw::iconOf(kDoneAllIcon, QColor(dw::tokens::gold), 18));
     connect(readAll, &QPushButton::clicked, this, [this, unread] { markRead(unread); });
     buttons->addWidget(readAll);
   }
