@@ -143,6 +143,27 @@ TEST(CatalogFrame, ShowsTheBreadcrumbAboveTheBodyAndScrollsOnlyVertically) {
   EXPECT_GT(frame.verticalScrollBar()->maximum(), 0);
 }
 
+// A board scrolls its own list, so it must reach the bottom of the window rather than stop at its
+// preferred height with an empty band below it; a short page keeps its height.
+TEST(CatalogFrame, AnExpandingBodyFillsTheWindowAndAShortBodyKeepsItsHeight) {
+  for (const bool expanding : {true, false}) {
+    auto* body = new QWidget;
+    body->setMinimumHeight(120);
+    if (expanding) body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    dw::CatalogFrame frame(*dw::screenById(u"clients"), body);
+    frame.resize(640, 700);
+    frame.show();
+    QApplication::processEvents();
+    const int below = frame.widget()->height() - (body->geometry().bottom() + 1);
+    if (expanding) {
+      EXPECT_EQ(below, 24 + 26);
+      EXPECT_EQ(frame.verticalScrollBar()->maximum(), 0);
+    } else {
+      EXPECT_GT(below, 300);
+    }
+  }
+}
+
 TEST(CatalogFrame, SizesFollowTheMetricsScale) {
   dw::Metrics metrics;
   metrics.scale = 1.2;

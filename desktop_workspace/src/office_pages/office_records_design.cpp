@@ -73,6 +73,8 @@ struct OfficeRecordsDesign::ChipRowView {
 OfficeRecordsDesign::OfficeRecordsDesign(OfficeRecordsConfig config, const Metrics& metrics, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), metrics_(metrics), model_(settingsFor(config_), {}) {
   setObjectName(QStringLiteral("office-records-") + config_.spec.id.toString());
+  // The record list scrolls inside the board, so the board takes all the height a frame offers.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   pages_ = new QStackedWidget;

@@ -29,9 +29,12 @@ CatalogFrame::CatalogFrame(const ScreenSpec& screen, QWidget* body, const Metric
   layout->setSpacing(0);
   layout->addWidget(breadcrumb_);
   layout->addSpacing(metrics.catalogFrameBreadcrumbGap());
-  if (body_) layout->addWidget(body_);
+  // A body that asks for height (a records board with its own scrolling list) fills the window;
+  // any other body keeps its own height, with the free space below it.
+  const bool bodyFills = body_ && (body_->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag);
+  if (body_) layout->addWidget(body_, bodyFills ? 1 : 0);
   layout->addSpacing(metrics.catalogFrameBottomGap());
-  layout->addStretch(1);
+  if (!bodyFills) layout->addStretch(1);
   setWidget(column);
 }
 
