@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/catalog_page/activity_page.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/widget_driving.h"
@@ -341,6 +342,25 @@ TEST_F(SettingsPageTest, TheTimeFieldOffersAQuarterHourTimeAndTheSelectedDayIsSe
   QTest::mouseClick(tomorrow, Qt::LeftButton);
   waitUntil([&] { return puts_.size() == 1; });
   EXPECT_EQ(puts_.front(), QStringLiteral(R"({"agenda_day":"tomorrow"})"));
+}
+
+TEST_F(SettingsPageTest, ARefusedChangeComesBackWithItsMessageInTheTransientBar) {
+  auto* page = loadedSettings(settings(true, true));
+  const auto accept = server_.handler;
+  server_.handler = [accept](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+    if (request.method == QLatin1String("PUT")) return CannedAnswer::json(422, Json{{"message", "الوقت غير متاح"}});
+    return accept(request);
+  };
+  QTest::mouseClick(shown<QPushButton>(page, QStringLiteral("agenda-day-today")), Qt::LeftButton);
+  settleLayouts();
+  EXPECT_TRUE(shown<QPushButton>(page, QStringLiteral("agenda-day-today"))->isChecked()) << "shown at once";
+  auto note = [&]() -> QLabel* {
+    return page->window()->findChild<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
+  };
+  waitUntil([&] { return note() != nullptr; });
+  EXPECT_EQ(note()->text(), QStringLiteral("الوقت غير متاح"));
+  settleLayouts();
+  EXPECT_TRUE(shown<QPushButton>(page, QStringLiteral("agenda-day-tomorrow"))->isChecked()) << "the confirmed day is back";
 }
 
 TEST_F(SettingsPageTest, WithoutConnectionAndCopyTheErrorCardRetries) {
