@@ -7,6 +7,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
 #include "corvel/features/notification_settings/presentation/pages/notification_settings_page.h"
 #include "corvel/features/notifications/presentation/pages/notifications_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
@@ -168,6 +169,8 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
                              di::Registry::instance());
     case PageKind::legalText:
       return new LegalTextPage(legalText(spec.legalText.value_or(LegalDocument::privacyPolicy)));
+    case PageKind::legalWriter:
+      return new LegalWriterPage();
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
     case PageKind::notifications:
@@ -181,7 +184,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::reminders:
     case PageKind::assistant:
     case PageKind::legalStudio:
-    case PageKind::legalWriter:
     case PageKind::documentPreparation:
     case PageKind::documentPortfolio:
     case PageKind::settlement:

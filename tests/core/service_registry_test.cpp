@@ -348,6 +348,9 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})
     expected.push_back({QString::fromLatin1(type), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::LegalWriterRepository"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::LegalWriterUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::LegalWriterCubit"), Lifetime::factory, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }
 

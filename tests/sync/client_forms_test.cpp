@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCoro/QCoroTimer>
+#include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "corvel/core/di/injection.h"
@@ -351,16 +353,6 @@ class FakeWorkSources final : public ClientWorkSources {
 };
 
 TEST_F(ClientFormsTest, TheTabsShowTheirStatesFromTheBoundSource) {
-  // Unbound: the failure panel with retry.
-  {
-    ClientFormsTab tab(7);
-    tab.show();
-    waitUntil([&] { return tab.findChild<dw::StatePanel*>() != nullptr; });
-    bool says = false;
-    for (QLabel* label : tab.findChildren<QLabel*>()) says = says || label->text() == QStringLiteral("هذا القسم لم يُربط بعد");
-    EXPECT_TRUE(says);
-    EXPECT_NE(tab.findChild<dw::StatePanel*>()->retryButton(), nullptr);
-  }
   auto fake = std::make_shared<FakeWorkSources>();
 
   // A client not on the server asks nothing.
@@ -428,6 +420,53 @@ TEST_F(ClientFormsTest, TheTabsShowTheirStatesFromTheBoundSource) {
   waitUntil([&] { return QFile::exists(*dialogs->saveAnswer); });
   EXPECT_FALSE(fake->officeUsed.has_value());
   setEntryDialogs(nullptr);
+}
+
+// The registry binds the forms tab to the legal writer: the server's saved documents are listed,
+// made into a Word file with the office letterhead, and deleted.
+TEST_F(ClientFormsTest, TheBoundFormsTabListsExportsAndDeletesSavedDocuments) {
+  answer("GET", "/api/legal-writer/client-documents", 200,
+         Json::parse(R"({"data":[{"id":5,"title":"إنذار 3","created_at":"2026-01-02T10:00:00Z"}]})"));
+  answer("GET", "/api/legal-writer/documents/5", 200,
+         Json::parse(R"({"data":{"id":5,"title":"إنذار 3","content":"<p>بند 4</p><script>x()</script>","uses_subject_sidebar":1}})"));
+  answer("GET", "/api/office_data", 200, Json::parse(R"({"data":{"id":1,"name":"سالم","phone":"0100"}})"));
+  answer("DELETE", "/api/legal-writer/documents/5", 200, Json::parse(R"({"success":true})"));
+  ScopedFakeDialogs dialogs;
+  dialogs->saveAnswer = support_.filePath(QStringLiteral("out.doc"));
+  ClientFormsTab tab(7);
+  tab.show();
+  waitUntil([&] { return tab.findChild<QWidget*>(QStringLiteral("client-form-5")) != nullptr; });
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/legal-writer/client-documents")).back().query.queryItemValue(
+                QStringLiteral("client_id")),
+            QStringLiteral("7"));
+
+  QTest::mouseClick(tab.findChild<QPushButton*>(QStringLiteral("client-form-word")), Qt::LeftButton);
+  waitUntil([&] { return QFile::exists(*dialogs->saveAnswer); });
+  EXPECT_EQ(dialogs->saveSuggestions, QStringList{QStringLiteral("إنذار 3.doc")});
+  QFile file(*dialogs->saveAnswer);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+  const QString text = QString::fromUtf8(bytes);
+  EXPECT_TRUE(text.contains(QStringLiteral("مكتب سالم")));
+  EXPECT_TRUE(text.contains(QStringLiteral("ت: 0100")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<p>بند ٤</p>")));
+  EXPECT_FALSE(text.contains(QStringLiteral("script")));
+
+  answer("GET", "/api/legal-writer/client-documents", 200, Json::parse(R"({"data":[]})"));
+  QTimer::singleShot(0, [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QStringLiteral("client-form-delete-dialog"))
+        QTest::mouseClick(top->findChild<QPushButton*>(QStringLiteral("client-form-delete-confirm")), Qt::LeftButton);
+  });
+  QTest::mouseClick(tab.findChild<QToolButton*>(QStringLiteral("client-form-delete")), Qt::LeftButton);
+  waitUntil([&] { return requests("/api/legal-writer/documents/5") >= 2; });
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/legal-writer/documents/5")).back().method, QStringLiteral("DELETE"));
+  waitUntil([&] {
+    for (QLabel* label : tab.findChildren<QLabel*>())
+      if (label->text() == QStringLiteral("لا توجد نماذج")) return true;
+    return false;
+  });
 }
 
 TEST(ClientFormsTabNames, EveryReservedCharacterBecomesAnUnderscore) {

@@ -35,6 +35,8 @@
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
+#include "corvel/features/legal_templates_writing/domain/writer_client_work_sources.h"
+#include "corvel/features/legal_templates_writing/presentation/cubit/legal_writer_cubit.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
 #include "corvel/features/notification_settings/presentation/cubit/notification_settings_cubit.h"
@@ -135,9 +137,10 @@ void registerClientServices(Registry& registry) {
       [](Registry&) { return std::make_unique<CorporateClientListCubit>(); });
   registry.registerFactory<ClientFormCubit>(
       [](Registry& r) { return std::make_unique<ClientFormCubit>(r.get<ClientsUseCases>()); });
-  // Rebound by the legal writer and studio when they are part of the build.
-  registry.registerLazySingleton<ClientWorkSources>(
-      [](Registry&) -> std::shared_ptr<ClientWorkSources> { return std::make_shared<UnboundClientWorkSources>(); });
+  // The legal writer's documents; the studio's jobs are bound by the studio.
+  registry.registerLazySingleton<ClientWorkSources>([](Registry& r) -> std::shared_ptr<ClientWorkSources> {
+    return std::make_shared<WriterClientWorkSources>(r.get<LegalWriterUseCases>());
+  });
 }
 
 // Cases and opponents: the use cases are shared; every cases screen gets its own board holder.
@@ -226,7 +229,14 @@ void registerContentServices(Registry& registry) {
 }
 
 // Legal writer and AI services.
-void registerWriterServices(Registry&) {}
+void registerWriterServices(Registry& registry) {
+  registry.registerLazySingleton<LegalWriterRepository>(
+      [](Registry&) { return std::make_shared<LegalWriterRepository>(); });
+  registry.registerLazySingleton<LegalWriterUseCases>(
+      [](Registry& r) { return std::make_shared<LegalWriterUseCases>(r.get<LegalWriterRepository>()); });
+  registry.registerFactory<LegalWriterCubit>(
+      [](Registry& r) { return std::make_unique<LegalWriterCubit>(r.get<LegalWriterRepository>()); });
+}
 
 }  // namespace
 

@@ -1,0 +1,395 @@
+#include "corvel/features/legal_templates_writing/presentation/cubit/legal_writer_cubit.h"
+
+#include <QPointer>
+#include <exception>
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/utils/console.h"
+#include "corvel/core/utils/errors.h"
+
+namespace corvel {
+
+namespace {
+
+const QString kLoadFailed = QStringLiteral("تعذّر تحميل البيانات. تأكد من الاتصال بالإنترنت.");
+const QString kNoDocuments = QStringLiteral("لا توجد مستندات متاحة لهذا القسم.");
+const QString kDocumentsFailed = QStringLiteral("تعذّر تحميل المستندات.");
+const QString kNoVariant = QStringLiteral("لا توجد نسخ منشورة لهذا المستند.");
+const QString kVariantFailed = QStringLiteral("تعذّر اختيار نموذج.");
+const QString kClientsFailed = QStringLiteral("تعذّر تحميل قائمة الموكلين.");
+const QString kEmptyFailed = QStringLiteral("تعذّر إنشاء النموذج الفارغ.");
+const QString kCasesFailed = QStringLiteral("تعذّر تحميل قضايا الموكل.");
+const QString kGenerateFailed = QStringLiteral("تعذّر إنشاء النموذج.");
+
+}  // namespace
+
+std::optional<LwStatus> LegalWriterState::previousStep() const {
+  switch (status) {
+    case LwStatus::documentSelection:
+      if (!categories.isEmpty()) return LwStatus::categorySelection;
+      return std::nullopt;
+    case LwStatus::dataSourceSelection:
+      return LwStatus::documentSelection;
+    case LwStatus::clientSelection:
+      return LwStatus::dataSourceSelection;
+    case LwStatus::clientLinkInput:
+      return LwStatus::clientSelection;
+    case LwStatus::manualInput:
+      if (dataSource == LwDataSource::manual) return LwStatus::dataSourceSelection;
+      if (dataSource == LwDataSource::client) return LwStatus::clientLinkInput;
+      if (!documents.isEmpty()) return LwStatus::documentSelection;
+      return std::nullopt;
+    case LwStatus::preview:
+      if (dataSource == LwDataSource::empty) return LwStatus::dataSourceSelection;
+      if (dataSource == LwDataSource::manual) return LwStatus::manualInput;
+      if (dataSource == LwDataSource::client)
+        return pendingVariables.isEmpty() ? LwStatus::clientLinkInput : LwStatus::manualInput;
+      if (!pendingVariables.isEmpty()) return LwStatus::manualInput;
+      if (!documents.isEmpty()) return LwStatus::documentSelection;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+LegalWriterCubit::LegalWriterCubit(std::shared_ptr<LegalWriterRepository> repository, QObject* parent)
+    : SafeCubit<LegalWriterState>(LegalWriterState(), parent), repository_(std::move(repository)) {}
+
+void LegalWriterCubit::fail(const QString& message) {
+  update([&](LegalWriterState& s) {
+    s.status = LwStatus::error;
+    s.errorMessage = message;
+  });
+}
+
+std::optional<qint64> LegalWriterCubit::clientIdToSend() const {
+  if (!state().selectedClient) return std::nullopt;
+  return lw::decimalId(state().selectedClient->id);
+}
+
+std::optional<qint64> LegalWriterCubit::caseIdToSend() const {
+  if (!state().selectedCase) return std::nullopt;
+  return state().selectedCase->id;
+}
+
+QCoro::Task<void> LegalWriterCubit::init() {
+  update([](LegalWriterState& s) {
+    s.status = LwStatus::checkingOffice;
+    s.errorMessage.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  bool failed = false;
+  try {
+    const OfficeDataCheckModel check = co_await repository->checkOfficeData();
+    if (!self) co_return;
+    if (!check.isComplete) {
+      update([&](LegalWriterState& s) {
+        s.status = LwStatus::officeIncomplete;
+        s.officeCheck = check;
+      });
+      co_return;
+    }
+    const OfficeDataModel office = co_await repository->getOfficeData();
+    if (!self) co_return;
+    const QList<LwCategoryModel> categories = co_await repository->getCategories();
+    if (!self) co_return;
+    update([&](LegalWriterState& s) {
+      s.status = LwStatus::categorySelection;
+      s.officeCheck = check;
+      s.officeData = office;
+      s.categories = categories;
+    });
+  } catch (...) {
+    failed = true;
+  }
+  if (failed && self) fail(kLoadFailed);
+}
+
+QCoro::Task<void> LegalWriterCubit::skipOfficeCheck() {
+  update([](LegalWriterState& s) {
+    s.status = LwStatus::loading;
+    s.errorMessage.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  std::optional<OfficeDataModel> office;
+  try {
+    office = co_await repository->getOfficeData();
+  } catch (...) {
+    office.reset();  // the letterhead is optional here
+  }
+  if (!self) co_return;
+  std::exception_ptr failure;
+  try {
+    const QList<LwCategoryModel> categories = co_await repository->getCategories();
+    if (!self) co_return;
+    update([&](LegalWriterState& s) {
+      s.status = LwStatus::categorySelection;
+      if (office) s.officeData = office;
+      s.categories = categories;
+    });
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure || !self) co_return;
+  const ErrorInfo info = describe(failure);
+  consoleLine(QStringLiteral("❌ skipOfficeCheck failed: ") + info.message + u'\n' + info.stackTrace);
+  fail(kLoadFailed);
+}
+
+QCoro::Task<void> LegalWriterCubit::selectCategory(LwCategoryModel category) {
+  update([&](LegalWriterState& s) {
+    s.status = LwStatus::loading;
+    s.selectedCategory = category;
+    s.errorMessage.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  std::optional<QString> failure;
+  try {
+    const QList<LwDocumentModel> documents = co_await repository->getDocuments(category.id);
+    if (!self) co_return;
+    if (documents.isEmpty()) {
+      failure = kNoDocuments;
+    } else {
+      update([&](LegalWriterState& s) {
+        s.status = LwStatus::documentSelection;
+        s.documents = documents;
+      });
+    }
+  } catch (...) {
+    failure = kDocumentsFailed;
+  }
+  if (failure && self) fail(*failure);
+}
+
+QCoro::Task<void> LegalWriterCubit::selectDocument(LwDocumentModel document) {
+  update([&](LegalWriterState& s) {
+    s.status = LwStatus::loading;
+    s.selectedDocument = document;
+    s.errorMessage.reset();
+    s.variant.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  std::optional<QString> failure;
+  try {
+    const std::optional<LwVariantModel> variant = co_await repository->pickRandomVariant(document.id);
+    if (!self) co_return;
+    if (!variant) {
+      failure = kNoVariant;
+    } else {
+      update([&](LegalWriterState& s) {
+        s.status = LwStatus::dataSourceSelection;
+        s.variant = variant;
+      });
+    }
+  } catch (...) {
+    failure = kVariantFailed;
+  }
+  if (failure && self) fail(*failure);
+}
+
+QCoro::Task<void> LegalWriterCubit::chooseClientLinking() {
+  update([](LegalWriterState& s) {
+    s.status = LwStatus::loading;
+    s.dataSource = LwDataSource::client;
+    s.errorMessage.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  bool failed = false;
+  try {
+    const QList<ClientModel> clients = co_await repository->getClients();
+    if (!self) co_return;
+    update([&](LegalWriterState& s) {
+      s.status = LwStatus::clientSelection;
+      s.clients = clients;
+    });
+  } catch (...) {
+    failed = true;
+  }
+  if (failed && self) fail(kClientsFailed);
+}
+
+void LegalWriterCubit::chooseManualInput() {
+  if (!state().variant) return;
+  TextValues blank;
+  for (const LwVariableModel& variable : state().variant->variables) blank.set(variable.key, QString());
+  update([&](LegalWriterState& s) {
+    s.status = LwStatus::manualInput;
+    s.dataSource = LwDataSource::manual;
+    s.manualValues = blank;
+    s.smartValues = TextValues();
+    s.pendingVariables.clear();
+  });
+}
+
+QCoro::Task<void> LegalWriterCubit::chooseEmptyTemplate() {
+  if (!state().variant) co_return;
+  const qint64 variantId = state().variant->id;
+  update([](LegalWriterState& s) {
+    s.status = LwStatus::loading;
+    s.dataSource = LwDataSource::empty;
+    s.errorMessage.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  bool failed = false;
+  try {
+    const QString content = co_await repository->renderVariant(QStringLiteral("dotted"), variantId);
+    if (!self) co_return;
+    update([&](LegalWriterState& s) {
+      s.status = LwStatus::preview;
+      s.renderedContent = content;
+    });
+  } catch (...) {
+    failed = true;
+  }
+  if (failed && self) fail(kEmptyFailed);
+}
+
+QCoro::Task<void> LegalWriterCubit::selectClient(ClientModel client) {
+  update([&](LegalWriterState& s) {
+    s.status = LwStatus::loading;
+    s.selectedClient = client;
+    s.errorMessage.reset();
+    s.selectedCase.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  bool failed = false;
+  try {
+    const QList<Case> cases = co_await repository->getClientCases(client.id);
+    if (!self) co_return;
+    update([&](LegalWriterState& s) {
+      s.status = LwStatus::clientLinkInput;
+      s.clientCases = cases;
+    });
+  } catch (...) {
+    failed = true;
+  }
+  if (failed && self) fail(kCasesFailed);
+}
+
+void LegalWriterCubit::selectClientCase(const Case& chosen) {
+  update([&](LegalWriterState& s) { s.selectedCase = chosen; });
+}
+
+void LegalWriterCubit::clearClientCase() {
+  update([](LegalWriterState& s) { s.selectedCase.reset(); });
+}
+
+QCoro::Task<void> LegalWriterCubit::generateFromClient() {
+  if (!state().variant || !state().selectedClient) co_return;
+  const qint64 variantId = state().variant->id;
+  const std::optional<qint64> clientId = clientIdToSend();
+  const std::optional<qint64> caseId = caseIdToSend();
+  update([](LegalWriterState& s) {
+    s.status = LwStatus::loading;
+    s.errorMessage.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  bool failed = false;
+  try {
+    const LwSmartFillResult filled = co_await repository->smartFill(variantId, clientId, caseId);
+    if (!self) co_return;
+    if (filled.needsUser.isEmpty()) {
+      const QString content =
+          co_await repository->renderVariant(QStringLiteral("filled"), variantId, filled.values, clientId, caseId);
+      if (!self) co_return;
+      update([&](LegalWriterState& s) {
+        s.status = LwStatus::preview;
+        s.renderedContent = content;
+        s.smartValues = filled.values;
+        s.pendingVariables.clear();
+      });
+    } else {
+      TextValues blank;
+      for (const LwVariableModel& variable : filled.needsUser) blank.set(variable.key, QString());
+      update([&](LegalWriterState& s) {
+        s.status = LwStatus::manualInput;
+        s.smartValues = filled.values;
+        s.pendingVariables = filled.needsUser;
+        s.manualValues = blank;
+      });
+    }
+  } catch (...) {
+    failed = true;
+  }
+  if (failed && self) fail(kGenerateFailed);
+}
+
+void LegalWriterCubit::updateManualValue(const QString& key, const QString& value) {
+  update([&](LegalWriterState& s) { s.manualValues.set(key, value); });
+}
+
+QCoro::Task<void> LegalWriterCubit::generateFromManual() {
+  if (!state().variant) co_return;
+  const qint64 variantId = state().variant->id;
+  TextValues values = state().smartValues;
+  for (const auto& [key, value] : state().manualValues.entries()) values.set(key, value);
+  const std::optional<qint64> clientId = clientIdToSend();
+  const std::optional<qint64> caseId = caseIdToSend();
+  update([](LegalWriterState& s) {
+    s.status = LwStatus::loading;
+    s.errorMessage.reset();
+  });
+  const QPointer<LegalWriterCubit> self(this);
+  const std::shared_ptr<LegalWriterRepository> repository = repository_;
+  bool failed = false;
+  try {
+    const QString content =
+        co_await repository->renderVariant(QStringLiteral("filled"), variantId, values, clientId, caseId);
+    if (!self) co_return;
+    update([&](LegalWriterState& s) {
+      s.status = LwStatus::preview;
+      s.renderedContent = content;
+    });
+  } catch (...) {
+    failed = true;
+  }
+  if (failed && self) fail(kGenerateFailed);
+}
+
+void LegalWriterCubit::markSaved() {
+  if (state().saved) return;
+  update([](LegalWriterState& s) { s.saved = true; });
+}
+
+QCoro::Task<void> LegalWriterCubit::resetToCategories() {
+  if (state().categories.isEmpty()) {
+    co_await init();
+    co_return;
+  }
+  LegalWriterState fresh;
+  fresh.status = LwStatus::categorySelection;
+  fresh.officeCheck = state().officeCheck;
+  fresh.officeData = state().officeData;
+  fresh.categories = state().categories;
+  publish(std::move(fresh));
+}
+
+bool LegalWriterCubit::canGoBack() const {
+  if (state().saved) return state().status != LwStatus::categorySelection;
+  return state().previousStep().has_value();
+}
+
+bool LegalWriterCubit::goBack() {
+  if (state().saved) {
+    if (!canGoBack()) return false;
+    async::runDetached(resetToCategories());
+    return true;
+  }
+  const std::optional<LwStatus> previous = state().previousStep();
+  if (!previous) return false;
+  update([&](LegalWriterState& s) {
+    s.status = *previous;
+    s.errorMessage.reset();
+  });
+  return true;
+}
+
+}  // namespace corvel
