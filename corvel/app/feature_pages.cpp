@@ -11,6 +11,7 @@
 #include "corvel/features/notification_settings/presentation/pages/notification_settings_page.h"
 #include "corvel/features/notifications/presentation/pages/notifications_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
+#include "corvel/features/reminders/presentation/reminders_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
 #include "corvel/features/settings/presentation/office_profile_page.h"
@@ -177,11 +178,12 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new NotificationsPage;
     case PageKind::notificationSettings:
       return new NotificationSettingsPage;
+    case PageKind::reminders:
+      return new RemindersPage(spec.openForm);
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:
     case PageKind::employees:
-    case PageKind::reminders:
     case PageKind::assistant:
     case PageKind::legalStudio:
     case PageKind::documentPreparation:

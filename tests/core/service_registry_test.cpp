@@ -337,6 +337,8 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::OpponentDetailsRepository"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::OpponentsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::OpponentFormCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::RemindersUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::ReminderModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NotificationsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::NotificationEntity>"), Lifetime::factory, {}});

@@ -32,6 +32,7 @@
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
+#include "corvel/features/reminders/reminders_injection.h"
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
@@ -165,7 +166,7 @@ void registerCaseServices(Registry& registry) {
 }
 
 // Sessions, office tasks, officer reports and reminders.
-void registerAgendaRecordServices(Registry&) {}
+void registerAgendaRecordServices(Registry& registry) { registerReminderServices(registry); }
 
 // Employees and permissions.
 void registerEmployeeServices(Registry&) {}
