@@ -12,6 +12,8 @@
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
+#include "corvel/features/notification_settings/presentation/pages/notification_settings_page.h"
+#include "corvel/features/notifications/presentation/pages/notifications_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/reminders/presentation/reminders_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
@@ -178,6 +180,10 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new OpponentsPage(spec.openForm, spec.filter);
     case PageKind::legalStudio:
       return new studio::LegalStudioPage(spec.studioTrack, spec.recordId);
+    case PageKind::notifications:
+      return new NotificationsPage;
+    case PageKind::notificationSettings:
+      return new NotificationSettingsPage;
     case PageKind::reminders:
       return new RemindersPage(spec.openForm);
     case PageKind::documentPortfolio:
@@ -188,8 +194,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new ReportsPage(spec.filter, spec.openForm);
     case PageKind::sessions:
     case PageKind::employees:
-    case PageKind::notifications:
-    case PageKind::notificationSettings:
     case PageKind::assistant:
     case PageKind::documentPreparation:
     case PageKind::settlement:

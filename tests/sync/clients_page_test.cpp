@@ -600,6 +600,9 @@ TEST_F(ClientsPageTest, AnOpenedClientShowsItsProfileAndItsCasesWithTheirEarlier
 class SeeingActivity final : public ActivityUseCases {
  public:
   QCoro::Task<bool> canSee() override { co_return true; }
+  QCoro::Task<ApiResult<ActivityPage>> entityPage(QString, qint64, int) override { co_return ApiResult<ActivityPage>(Success(ActivityPage())); }
+  QCoro::Task<QList<Json>> allRows() override { co_return QList<Json>(); }
+  QCoro::Task<QList<Json>> savedRows() override { co_return QList<Json>(); }
 };
 
 TEST_F(ClientsPageTest, TheActivityTabJoinsOnceRegisteredAndAllowed) {

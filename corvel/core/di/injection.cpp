@@ -10,6 +10,9 @@
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
+#include "corvel/features/activity_logs/domain/usecases/owner_activity_usecases.h"
+#include "corvel/features/activity_logs/presentation/entity_activity_tab.h"
+#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/app_update/domain/app_update_use_cases.h"
 #include "corvel/features/auth/data/account_sync.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
@@ -42,6 +45,8 @@
 #include "corvel/features/legal_templates_writing/presentation/cubit/legal_writer_cubit.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
+#include "corvel/features/notification_settings/presentation/cubit/notification_settings_cubit.h"
+#include "corvel/features/notifications/domain/usecases/notifications_usecases.h"
 #include "corvel/features/settings/domain/display_settings_use_cases.h"
 #include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/settings/domain/settings_use_cases.h"
@@ -178,6 +183,32 @@ void registerEmployeeServices(Registry&) {}
 void registerHomeServices(Registry& registry) {
   registry.registerLazySingleton<WorksheetUseCases>([](Registry&) {
     return std::make_shared<WorksheetUseCases>(std::make_shared<const WorksheetRecordsRepository>());
+  });
+  registry.registerLazySingleton<NotificationsUseCases>([](Registry&) {
+    return std::make_shared<NotificationsUseCases>(
+        std::make_shared<NotificationRecordsRepository>(std::make_shared<NotificationsRepositoryImpl>()));
+  });
+  // Reloads by itself only when everything is refreshed.
+  registry.registerFactory<RecordsBoardCubit<NotificationEntity>>([](Registry& r) {
+    std::shared_ptr<NotificationsUseCases> notifications = r.get<NotificationsUseCases>();
+    return std::make_unique<RecordsBoardCubit<NotificationEntity>>([notifications] { return notifications->local(); },
+                                                                   [notifications] { return notifications->refresh(); },
+                                                                   QSet<RefreshType>{});
+  });
+  registry.registerLazySingleton<NotificationSettingsUseCases>([](Registry&) {
+    return std::make_shared<NotificationSettingsUseCases>(std::make_shared<NotificationSettingsRepository>());
+  });
+  registry.registerFactory<NotificationSettingsCubit>(
+      [](Registry& r) { return std::make_unique<NotificationSettingsCubit>(r.get<NotificationSettingsUseCases>()); });
+  registry.registerLazySingleton<ActivityUseCases>([](Registry&) -> std::shared_ptr<ActivityUseCases> {
+    return std::make_shared<OwnerActivityUseCases>(std::make_shared<const ActivityRecordsRepository>());
+  });
+  registry.registerLazySingleton<EntityActivityTabBuilder>([](Registry&) {
+    auto builder = std::make_shared<EntityActivityTabBuilder>();
+    builder->make = [](std::function<QString(const Json&)> entityTypeOf) {
+      return entityActivityTab(std::move(entityTypeOf));
+    };
+    return builder;
   });
 }
 
