@@ -347,13 +347,13 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CourtOfficerReportModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::ReportForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});
-  expected.push_back({QStringLiteral("corvel::DocumentPortfolioUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NotificationsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::NotificationEntity>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::NotificationSettingsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NotificationSettingsCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::ActivityUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::EntityActivityTabBuilder"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::DocumentPortfolioUseCases"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})
