@@ -83,6 +83,7 @@ class CaseOffice {
   QString liveSubject = QStringLiteral("من الخادم");
   QHash<QString, Json> sessionsOf;  // by case id
   int nextId = 100;
+  int nextDocumentId = 500;  // apart from the cases' ids, so an upload never moves a case's id
   Json documents = Json::array();
 
  private:
@@ -121,7 +122,7 @@ class CaseOffice {
     }
     if (request.method == QLatin1String("POST") && path == QLatin1String("/api/add/case_doc")) {
       Json added = Json::object();
-      added["id"] = nextId++;
+      added["id"] = nextDocumentId++;
       added["name"] = "مرفوع";
       added["type"] = "pdf";
       documents.push_back(added);
