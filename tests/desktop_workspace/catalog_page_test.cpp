@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/catalog_page/catalog_rules.h"
 #include "desktop_workspace/src/catalog_page/draft_form.h"
 #include "desktop_workspace/src/catalog_page/flow_grid_view.h"
+#include "desktop_workspace/src/catalog_page/hub_cards.h"
 #include "desktop_workspace/src/catalog_page/judicial_distributions_screen.h"
 #include "desktop_workspace/src/catalog_page/records_view.h"
 #include "desktop_workspace/src/design/elements.h"
@@ -469,6 +470,127 @@ TEST(CatalogPendingScreen, TextsByDisabledAndLinkAndTheOpenButton) {
   EXPECT_EQ(open->text(), u(u"فتح أداة"));
   open->click();
   EXPECT_EQ(host.opened, QStringList{"https://example.org/tool"});
+}
+
+}  // namespace catalog_page_test
+
+// --- Hub cards -------------------------------------------------------------------------------------
+
+namespace catalog_page_test {
+
+QStringList destinations(const QWidget* root) {
+  QStringList ids;
+  for (const QWidget* widget : root->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^destination-"))))
+    ids << widget->objectName().mid(12);
+  return ids;
+}
+
+TEST(HubCardRules, SourcesColumnsAndDefaults) {
+  constexpr QStringView related[] = {u"news", u"clients", u"noSuchScreen", u"jobs"};
+  const QSet<QString> allowed{QStringLiteral("jobs")};
+  const auto ids = [](const QList<const dw::ScreenSpec*>& specs) {
+    QStringList found;
+    for (const auto* spec : specs) found << spec->id.toString();
+    return found;
+  };
+  EXPECT_EQ(ids(dw::hubCardSpecs(related, allowed, dw::CardSource::generic)), QStringList{"jobs"});
+  EXPECT_EQ(ids(dw::hubCardSpecs(related, allowed, dw::CardSource::community)), (QStringList{"news", "clients", "jobs"}));
+  EXPECT_EQ(dw::hubCardSpecs(related, {QStringLiteral("news")}, dw::CardSource::generic).first()->title, u(u"النشرة القانونية"));
+  EXPECT_TRUE(dw::hubCardSpecs(related, {QStringLiteral("news")}, dw::CardSource::office).isEmpty());
+
+  EXPECT_EQ(dw::hubCardColumns(599, false, false), 1);
+  EXPECT_EQ(dw::hubCardColumns(600, false, false), 2);
+  EXPECT_EQ(dw::hubCardColumns(1080, false, false), 3);
+  EXPECT_EQ(dw::hubCardColumns(1080, true, false), 2);
+  EXPECT_EQ(dw::hubCardColumns(1080, false, true), 2);
+  EXPECT_EQ(dw::hubDefaultDescription(ScreenLayout::conversation), u(u"مساحة المحادثة والكتابة"));
+  EXPECT_EQ(dw::hubDefaultDescription(ScreenLayout::notice), u(u"متابعة نطاق التصميم والربط"));
+
+  const auto office = dw::hubCardSpecs(dw::screenById(u"office")->relatedIds,
+                                       {"clients", "opponents", "cases", "sessions", "tasks", "reports"}, dw::CardSource::office);
+  EXPECT_TRUE(dw::officeMosaic(900, office));
+  EXPECT_FALSE(dw::officeMosaic(899, office));
+  EXPECT_FALSE(dw::officeMosaic(1400, office.mid(1)));
+  for (const auto* spec : office) EXPECT_FALSE(dw::hubPicture(dw::officePicture(spec->id).picture).isNull());
+  for (const char16_t* id : {u"lawyerResources", u"news", u"platforms", u"jobs"})
+    EXPECT_FALSE(dw::hubPicture(dw::communityPicture(id).picture).isNull());
+}
+
+TEST(HubCardsInPage, FormsHubFeaturesItsServicesAndCardsNavigate) {
+  FakeHost host;
+  dw::CatalogPageConfig config = host.config(dw::screenById(u"forms"));
+  config.connection.allowedScreens = {"settlement", "portfolio", "documents", "templates"};
+  auto* page = new dw::CatalogPage(config);
+  ShownWindow window{page, 1400, 1000};
+  auto* cards = page->findChild<dw::GenericHubCards*>();
+  ASSERT_NE(cards, nullptr);
+  EXPECT_EQ(destinations(cards), (QStringList{"settlement", "portfolio", "documents", "templates"}));
+  EXPECT_EQ(cards->columns(), 2);
+  auto* documents = cards->findChild<QWidget*>(QStringLiteral("destination-documents"));
+  const auto tags = documents->findChildren<dw::Tag*>();
+  EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [](const dw::Tag* tag) { return tag->text() == u(u"خدمة مميزة"); }));
+  EXPECT_EQ(documents->height(), 190) << "a featured card";
+  QTest::mouseClick(documents, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(host.navigated, QStringList{"documents"});
+  EXPECT_TRUE(host.liveAsked.isEmpty());
+}
+
+TEST(HubCardsInPage, DisabledCardsShowDeferredAndStillOpenAndDeniedIdsAreLeftOut) {
+  FakeHost host;
+  dw::CatalogPageConfig config = host.config(dw::screenById(u"community"));
+  config.connection.allowedScreens = {};
+  auto* community = new dw::CatalogPage(config);
+  ShownWindow window{community, 900, 1000};
+  auto* cards = community->findChild<dw::CommunityHubCards*>();
+  ASSERT_NE(cards, nullptr);
+  EXPECT_EQ(destinations(cards), (QStringList{"lawyerResources", "news", "platforms", "jobs"}))
+      << "community cards are not filtered";
+  EXPECT_EQ(cards->columns(), 2);
+
+  constexpr QStringView related[] = {u"jobs", u"jobEdit"};
+  dw::ScreenSpec hub;
+  hub.id = u"talent";
+  hub.title = u"مواهب";
+  hub.layout = ScreenLayout::hub;
+  hub.relatedIds = related;
+  config = host.config(&hub);
+  config.connection.allowedScreens = {"jobEdit"};
+  auto* page = new dw::CatalogPage(config);
+  ShownWindow second{page, 900, 1000};
+  QWidget* jobEdit = page->findChild<QWidget*>(QStringLiteral("destination-jobEdit"));
+  ASSERT_NE(jobEdit, nullptr);
+  EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("destination-jobs")), nullptr);
+  EXPECT_NE(jobEdit->findChild<QWidget*>(QStringLiteral("card-deferred")), nullptr);
+  EXPECT_EQ(jobEdit->findChild<QWidget*>(QStringLiteral("card-arrow")), nullptr);
+  QTest::mouseClick(jobEdit, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(host.navigated, QStringList{"jobEdit"});
+}
+
+TEST(HubCardsInPage, OfficeMosaicFallsBackToTheGridAndDailyShowsItsTwoTiles) {
+  FakeHost host;
+  dw::CatalogPageConfig config = host.config(dw::screenById(u"office"));
+  config.connection.allowedScreens = {"clients", "opponents", "cases", "sessions", "tasks", "reports"};
+  auto* office = new dw::CatalogPage(config);
+  ShownWindow window{office, 1300, 1200};
+  auto* tiles = office->findChild<dw::OfficeHubTiles*>();
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_TRUE(tiles->mosaic());
+  window.window->resize(800, 1200);
+  settle();
+  EXPECT_FALSE(tiles->mosaic());
+  EXPECT_EQ(destinations(tiles), (QStringList{"clients", "opponents", "cases", "sessions", "tasks", "reports"}));
+
+  dw::CatalogPageConfig daily = host.config(dw::screenById(u"daily"));
+  daily.connection.allowedScreens = {"judicial", "judicialAgendas"};
+  auto* dailyPage = new dw::CatalogPage(daily);
+  ShownWindow dailyWindow{dailyPage, 1300, 1000};
+  EXPECT_EQ(dailyPage->findChild<dw::GenericHubCards*>(), nullptr) << "no related cards on the daily hub";
+  auto* services = dailyPage->findChild<dw::DailyServiceTiles*>();
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(services->columns(), 2);
+  services->findChild<QPushButton*>(QStringLiteral("daily-action-judicialAgendas"))->click();
+  QTest::mouseClick(services->findChild<QWidget*>(QStringLiteral("destination-judicial")), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_EQ(host.navigated, (QStringList{"judicialAgendas", "judicial"}));
 }
 
 }  // namespace catalog_page_test

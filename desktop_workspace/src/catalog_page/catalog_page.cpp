@@ -9,6 +9,7 @@
 #include "desktop_workspace/src/catalog_page/catalog_icons.h"
 #include "desktop_workspace/src/catalog_page/catalog_pending_bodies.h"
 #include "desktop_workspace/src/catalog_page/draft_form.h"
+#include "desktop_workspace/src/catalog_page/hub_cards.h"
 #include "desktop_workspace/src/catalog_page/judicial_agendas_screen.h"
 #include "desktop_workspace/src/catalog_page/judicial_distributions_screen.h"
 #include "desktop_workspace/src/catalog_page/preferences_design.h"
@@ -253,7 +254,26 @@ void CatalogPage::build() {
   layout()->addWidget(frame_);
 }
 
-QWidget* CatalogPage::relatedCards() { return nullptr; }
+QWidget* CatalogPage::relatedCards() {
+  const ScreenSpec& spec = *config_.spec;
+  const RelatedCards cards = relatedCardsFor(spec);
+  const QSet<QString>& allowed = config_.connection.allowedScreens;
+  const OpenScreen open = [page = QPointer(this)](const QString& id) {
+    if (page) page->navigate(id);
+  };
+  switch (cards.form) {
+    case RelatedCardsForm::none:
+      return nullptr;
+    case RelatedCardsForm::office:
+      return new OfficeHubTiles(hubCardSpecs(spec.relatedIds, allowed, CardSource::office), open, metrics_);
+    case RelatedCardsForm::community:
+      return new CommunityHubCards(hubCardSpecs(spec.relatedIds, allowed, CardSource::community), open, metrics_);
+    case RelatedCardsForm::generic:
+      return new GenericHubCards(hubCardSpecs(spec.relatedIds, allowed, CardSource::generic), cards.featured, cards.large,
+                                 open, metrics_);
+  }
+  return nullptr;
+}
 
 QWidget* CatalogPage::buildBody() {
   const ScreenSpec& spec = *config_.spec;
@@ -320,11 +340,13 @@ QWidget* CatalogPage::buildBody() {
     case CatalogBody::settings:
       return new SettingsDesign(settingsInputs(), metrics_);
     case CatalogBody::dailyServices:
-      break;
+      return new DailyServiceTiles(
+          [page = QPointer(this)](const QString& id) {
+            if (page) page->navigate(id);
+          },
+          metrics_);
   }
-  auto* unfinished = new StatePanel(QStringLiteral("هذا القسم لم يُربط بعد"), QString(), {}, icons::folderOpen, metrics_);
-  unfinished->setObjectName(QStringLiteral("catalog-unfinished"));
-  return unfinished;
+  return nullptr;
 }
 
 QWidget* CatalogPage::pendingScreen() {
