@@ -26,6 +26,7 @@
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/portfolio_page/portfolio_page.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/workspace/desktop_workspace.h"
 
 namespace desktop_workspace {
 
@@ -64,6 +65,16 @@ CatalogPage::CatalogPage(CatalogPageConfig config, QWidget* parent) : QWidget(pa
 }
 
 CatalogPage::~CatalogPage() = default;
+
+void CatalogPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Built before the frame took it: once inside, it takes the frame's sizes (zoom and text size).
+  const Metrics frame = DesktopWorkspace::metricsOf(this);
+  if (frame.scale != metrics_.scale || frame.textScale != metrics_.textScale) {
+    metrics_ = frame;
+    build();
+  }
+}
 
 void CatalogPage::update(CatalogPageConfig config) {
   const bool otherId = config.spec->id != config_.spec->id;

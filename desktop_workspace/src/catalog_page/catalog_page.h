@@ -66,6 +66,9 @@ class CatalogPage : public QWidget {
   bool cardsMode() const { return cardsMode_; }
   const JudicialScreenState& judicialState() const { return judicialState_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void build();
   QWidget* buildBody();

@@ -525,66 +525,83 @@ int GenericHubCards::columns() const { return grid_->columns(); }
 
 OfficeHubTiles::OfficeHubTiles(const QList<const ScreenSpec*>& specs, OpenScreen open, const Metrics& metrics,
                                QWidget* parent)
-    : QWidget(parent), specs_(specs), open_(std::move(open)), metrics_(metrics) {
+    : QWidget(parent), specs_(specs), metrics_(metrics) {
   setObjectName(QStringLiteral("office-tiles"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  arrange(false);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  for (const ScreenSpec* spec : specs_) {
+    tiles_ << new PictureTile(*spec, officePicture(spec->id), PictureTile::Style::office, open, metrics_);
+    tiles_.last()->setParent(this);
+    // Only "cases" is ever drawn big; its twin waits hidden until the mosaic shows it.
+    auto* big = new PictureTile(*spec, officePicture(spec->id), PictureTile::Style::officeBig, open, metrics_);
+    big->setParent(this);
+    big->setObjectName(QString());
+    big->hide();
+    bigTiles_ << big;
+  }
+}
+
+QList<QRect> OfficeHubTiles::boxes(int width, int* big) const {
+  const Metrics& m = metrics_;
+  const int gap = m.px(14);
+  const int small = m.px(235);
+  QList<QRect> placed;
+  *big = -1;
+  if (officeMosaic(m.designWidth(width), specs_)) {
+    const auto at = [&](const char16_t* id) {
+      for (int i = 0; i < specs_.size(); ++i)
+        if (specs_[i]->id == id) return i;
+      return -1;
+    };
+    QList<QRect> byIndex(specs_.size());
+    const int share = (width - gap) / 3;
+    const int rest = width - gap - share;
+    // Boxes from the start side; mirrored below for right to left.
+    byIndex[at(u"cases")] = QRect(0, 0, share, m.px(484));
+    const int half = (rest - gap) / 2;
+    byIndex[at(u"clients")] = QRect(share + gap, 0, half, small);
+    byIndex[at(u"opponents")] = QRect(share + gap + half + gap, 0, rest - half - gap, small);
+    byIndex[at(u"sessions")] = QRect(share + gap, small + gap, rest, small);
+    const int second = m.px(484) + gap;
+    byIndex[at(u"reports")] = QRect(0, second, share, small);
+    byIndex[at(u"tasks")] = QRect(share + gap, second, rest, small);
+    *big = at(u"cases");
+    placed = byIndex;
+  } else {
+    const int columns = m.designWidth(width) >= 620 ? 2 : 1;
+    const int cell = (width - (columns - 1) * gap) / columns;
+    for (int i = 0; i < specs_.size(); ++i)
+      placed << QRect((i % columns) * (cell + gap), (i / columns) * (small + gap), cell, small);
+  }
+  return placed;
+}
+
+int OfficeHubTiles::heightForWidth(int width) const {
+  int big = -1;
+  int bottom = 0;
+  for (const QRect& box : boxes(width, &big)) bottom = std::max(bottom, box.bottom() + 1);
+  return bottom;
 }
 
 void OfficeHubTiles::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  arrange(officeMosaic(metrics_.designWidth(width()), specs_));
-}
-
-void OfficeHubTiles::arrange(bool mosaic) {
-  if (arranged_ && mosaic == mosaic_) return;
-  arranged_ = true;
-  mosaic_ = mosaic;
-  if (content_) {
-    layout()->removeWidget(content_);
-    content_->hide();
-    content_->deleteLater();
+  int big = -1;
+  const QList<QRect> placed = boxes(width(), &big);
+  mosaic_ = big >= 0;
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  for (int i = 0; i < tiles_.size(); ++i) {
+    QRect box = placed[i];
+    if (rtl) box.moveLeft(width() - box.right() - 1);
+    QWidget* shown = i == big ? bigTiles_[i] : tiles_[i];
+    QWidget* other = i == big ? tiles_[i] : bigTiles_[i];
+    other->hide();
+    other->setObjectName(QString());
+    shown->setObjectName(QStringLiteral("destination-") + specs_[i]->id.toString());
+    shown->setGeometry(box);
+    shown->show();
   }
-  const Metrics& m = metrics_;
-  content_ = new QWidget;
-  const auto tile = [&](const ScreenSpec& spec, bool big) {
-    auto* widget = new PictureTile(spec, officePicture(spec.id), big ? PictureTile::Style::officeBig : PictureTile::Style::office,
-                                   open_, m);
-    widget->setFixedHeight(m.px(big ? 484 : 235));
-    return widget;
-  };
-  if (mosaic) {
-    QHash<QString, const ScreenSpec*> byId;
-    for (const ScreenSpec* spec : specs_) byId.insert(spec->id.toString(), spec);
-    auto* rows = new QVBoxLayout(content_);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(m.px(14));
-    auto* first = new QHBoxLayout;
-    first->setSpacing(m.px(14));
-    first->addWidget(tile(*byId.value(QStringLiteral("cases")), true), 1);
-    auto* side = new QVBoxLayout;
-    side->setSpacing(m.px(14));
-    auto* pair = new QHBoxLayout;
-    pair->setSpacing(m.px(14));
-    pair->addWidget(tile(*byId.value(QStringLiteral("clients")), false), 1);
-    pair->addWidget(tile(*byId.value(QStringLiteral("opponents")), false), 1);
-    side->addLayout(pair);
-    side->addWidget(tile(*byId.value(QStringLiteral("sessions")), false));
-    first->addLayout(side, 2);
-    rows->addLayout(first);
-    auto* second = new QHBoxLayout;
-    second->setSpacing(m.px(14));
-    second->addWidget(tile(*byId.value(QStringLiteral("reports")), false), 1);
-    second->addWidget(tile(*byId.value(QStringLiteral("tasks")), false), 2);
-    rows->addLayout(second);
-  } else {
-    auto* grid = new ColumnGridLayout([m](int width) { return m.designWidth(width) >= 620 ? 2 : 1; }, m.px(14), m.px(14),
-                                      content_);
-    grid->setContentsMargins(0, 0, 0, 0);
-    for (const ScreenSpec* spec : specs_) grid->addWidget(tile(*spec, false));
-  }
-  layout()->addWidget(content_);
+  if (height() != heightForWidth(width())) updateGeometry();
 }
 
 CommunityHubCards::CommunityHubCards(const QList<const ScreenSpec*>& specs, OpenScreen open, const Metrics& metrics,

@@ -69,19 +69,22 @@ class OfficeHubTiles : public QWidget {
   OfficeHubTiles(const QList<const ScreenSpec*>& specs, OpenScreen open, const Metrics& metrics = {},
                  QWidget* parent = nullptr);
   bool mosaic() const { return mosaic_; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override { return QSize(width(), heightForWidth(width())); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void arrange(bool mosaic);
+  // The tiles' boxes at a width, in the order of the specs; the big tile's index, or -1.
+  QList<QRect> boxes(int width, int* big) const;
 
   QList<const ScreenSpec*> specs_;
-  OpenScreen open_;
   Metrics metrics_;
   bool mosaic_ = false;
-  bool arranged_ = false;
-  QWidget* content_ = nullptr;
+  QList<QWidget*> tiles_;
+  QList<QWidget*> bigTiles_;  // the mosaic's own copy of each tile in the big style
 };
 
 class CommunityHubCards : public QWidget {
