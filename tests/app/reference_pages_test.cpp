@@ -15,7 +15,9 @@
 #include "corvel/features/government_platforms/data/models/government_platform_model.h"
 #include "corvel/features/government_platforms/presentation/pages/government_platforms_page.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
+#include "tests/support/snapshot.h"
 
 namespace reference_pages_test {
 
@@ -56,6 +58,7 @@ class ReferencePagesTest : public ::testing::Test {
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(top);
+    desktop_workspace::applyTheme(window.get(), desktop_workspace::workspaceTheme());
     window->resize(width + 200, 1600);
     window->show();
     settleEvents();
@@ -119,6 +122,7 @@ TEST_F(ReferencePagesTest, PlatformsPageStandsInARowFrom760AndTapsOpenThePortals
             page->findChild<QWidget*>(QStringLiteral("platform-4"))->mapTo(page, QPoint()).y())
       << "two portal rows to a line";
 
+  corvel::testing::saveSnapshot(window.get(), QStringLiteral("government-platforms-wide"));
   tap(page, QStringLiteral("platform-3"));
   tap(page, QStringLiteral("platform-5"));
   ASSERT_EQ(links->opened.size(), 2);
@@ -144,6 +148,7 @@ TEST_F(ReferencePagesTest, CommunityTilesNavigateInsideTheWorkspaceAndTheResourc
   EXPECT_EQ(platforms->accessibleDescription(), QStringLiteral("9 منصات رسمية في مكان واحد"));
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("community-news"))->height(), 420);
 
+  corvel::testing::saveSnapshot(window.get(), QStringLiteral("community-wide"));
   tap(page, QStringLiteral("community-news"));
   tap(page, QStringLiteral("community-platforms"));
   tap(page, QStringLiteral("community-lawyerResources"));

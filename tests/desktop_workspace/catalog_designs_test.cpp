@@ -524,3 +524,37 @@ TEST(SettingsInCatalogPage, TheShareReadsTheConnectionAndItsFailureCopies) {
 }
 
 }  // namespace catalog_designs_test
+
+namespace catalog_designs_test {
+
+TEST(SettingsLayout, TilesShareOneRowFrom1000AndTheFooterStandsSideBySideFrom560) {
+  const auto tileTops = [](const dw::SettingsDesign* design) {
+    QList<int> tops;
+    for (const char* id : {"account", "appearance", "about"})
+      tops << design->findChild<QWidget*>(QStringLiteral("settings-section-") + QLatin1String(id))->mapTo(design, QPoint()).y();
+    return tops;
+  };
+  const auto footerSideBySide = [](const dw::SettingsDesign* design) {
+    const auto* logout = design->findChild<QPushButton*>(QStringLiteral("settings-logout"));
+    const auto* remove = design->findChild<QPushButton*>(QStringLiteral("settings-delete-account"));
+    return logout->mapTo(design, QPoint()).y() == remove->mapTo(design, QPoint()).y();
+  };
+  auto* design = new dw::SettingsDesign(dw::SettingsInputs{});
+  ShownWindow window{design, 1000, 1400};
+  ASSERT_EQ(design->width(), 1000);
+  QList<int> tops = tileTops(design);
+  EXPECT_TRUE(tops[0] == tops[1] && tops[1] == tops[2]);
+  window.window->resize(999, 1400);
+  settle();
+  tops = tileTops(design);
+  EXPECT_EQ(tops[0], tops[1]);
+  EXPECT_GT(tops[2], tops[0]) << "two to a row below 1000";
+  window.window->resize(560, 1400);
+  settle();
+  EXPECT_TRUE(footerSideBySide(design));
+  window.window->resize(559, 1400);
+  settle();
+  EXPECT_FALSE(footerSideBySide(design));
+}
+
+}  // namespace catalog_designs_test

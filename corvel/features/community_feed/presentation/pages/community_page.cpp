@@ -75,6 +75,8 @@ class PhotoTile : public QWidget {
     painter.drawRoundedRect(box, 14, 14);
     dw::paintIcon(painter, box.adjusted(12, 12, -12, -12), icon_, Qt::white);
 
+    // The texts lay out in the tile's reading direction, so a leading number stays at the start.
+    painter.setLayoutDirection(layoutDirection());
     const QFont titleFont = dw::textFont(22, QFont::Bold);
     const QFont subtitleFont = dw::textFont(13);
     const int titleHeight = QFontMetrics(titleFont).height();

@@ -77,6 +77,8 @@ class FeaturedPortalTile : public PortalTarget {
     QFont big = dw::textFont(10);
     big.setPointSizeF(110);
     painter.setFont(big);
+    // A font without colour glyphs draws the emoji in the pen's colour.
+    painter.setPen(Qt::white);
     painter.setOpacity(0.12);
     const QRect faint(rtl ? -20 : width() - 170, -30, 190, 190);
     painter.drawText(faint, Qt::AlignCenter, platform_.icon);
@@ -108,7 +110,8 @@ class PortalRow : public PortalTarget {
     auto* category = new QLabel(platform_.category);
     category->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 9px; padding: 2px 8px; font-size: 11px;")
                                 .arg(dw::rgba(dw::tokens::gold).name()));
-    row->addWidget(category);
+    category->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(category, 0, Qt::AlignVCenter);
     auto* arrow = new QLabel;
     arrow->setPixmap(dw::iconPixmap(kArrowOutward, dw::rgba(dw::tokens::neutralIcon), 18));
     row->addWidget(arrow);
