@@ -192,6 +192,8 @@ class PictureTile : public HubTapTarget {
     painter.setClipPath(outline);
     painter.fillPath(outline, rgba(theme.surface));
     const QRect pictureBox = community ? QRect(0, 0, width(), pictureHeight_) : rect();
+    painter.save();
+    painter.setClipRect(pictureBox, Qt::IntersectClip);
     if (!picture_.isNull()) {
       const QSize cover = picture_.size().scaled(pictureBox.size(), Qt::KeepAspectRatioByExpanding);
       // Aligned near its top: the motif sits in the upper part of the picture.
@@ -208,6 +210,7 @@ class PictureTile : public HubTapTarget {
     shade.setColorAt(community ? 0.0 : 0.3, QColor(0, 0, 0, 0));
     shade.setColorAt(1, navy);
     painter.fillRect(pictureBox, shade);
+    painter.restore();
 
     const int pad = m.px(16);
     const QRect inner = pictureBox.adjusted(pad, pad, -pad, -pad);
@@ -611,8 +614,11 @@ CommunityHubCards::CommunityHubCards(const QList<const ScreenSpec*>& specs, Open
   grid_ = new ColumnGridLayout([metrics](int width) { return metrics.designWidth(width) >= 760 ? 2 : 1; }, metrics.px(18),
                                metrics.px(18), this);
   grid_->setContentsMargins(0, 0, 0, 0);
+  pictureHeight_ = metrics.px(165);
   for (const ScreenSpec* spec : specs) {
     auto* card = new PictureTile(*spec, communityPicture(spec->id), PictureTile::Style::community, open, metrics);
+    card->setPictureHeight(metrics.px(165));
+    card->setFixedHeight(metrics.px(165 + 62));
     cards_ << card;
     grid_->addWidget(card);
   }
@@ -629,6 +635,8 @@ void CommunityHubCards::resizeEvent(QResizeEvent* event) {
     static_cast<PictureTile*>(card)->setPictureHeight(picture);
     card->setFixedHeight(picture + metrics_.px(62));
   }
+  grid_->invalidate();
+  updateGeometry();
 }
 
 DailyServiceTiles::DailyServiceTiles(OpenScreen open, const Metrics& metrics, QWidget* parent) : QWidget(parent) {
