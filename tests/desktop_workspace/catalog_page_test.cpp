@@ -546,6 +546,11 @@ TEST(HubCardsInPage, DisabledCardsShowDeferredAndStillOpenAndDeniedIdsAreLeftOut
   EXPECT_EQ(destinations(cards), (QStringList{"lawyerResources", "news", "platforms", "jobs"}))
       << "community cards are not filtered";
   EXPECT_EQ(cards->columns(), 2);
+  EXPECT_EQ(cards->pictureHeight(), 165);
+  window.window->resize(700, 1000);
+  settle();
+  EXPECT_EQ(cards->columns(), 1);
+  EXPECT_EQ(cards->pictureHeight(), 210) << "a card alone on its line has the taller picture";
 
   constexpr QStringView related[] = {u"jobs", u"jobEdit"};
   dw::ScreenSpec hub;
