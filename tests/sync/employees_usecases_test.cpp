@@ -115,7 +115,7 @@ TEST_F(EmployeesUseCasesTest, TransactionsBodiesAndTheirPlainRefusals) {
                   .isSuccess());
   ASSERT_TRUE(runSync(useCases_.saveTransaction(5, QStringLiteral("20.5"), 9, QString(), QStringLiteral("مصروف"))).isSuccess());
   ASSERT_TRUE(runSync(useCases_.deleteTransaction(9)).isSuccess());
-  EXPECT_EQ(sentPaths(), (QStringList{"POST /api/employee-financial-transactions/add",
+  ASSERT_EQ(sentPaths(), (QStringList{"POST /api/employee-financial-transactions/add",
                                       "PUT /api/employee-financial-transactions/9",
                                       "DELETE /api/employee-financial-transactions/9"}));
   const QList<Json> bodies = sentBodies();
@@ -139,7 +139,7 @@ TEST_F(EmployeesUseCasesTest, TransactionsBodiesAndTheirPlainRefusals) {
 TEST_F(EmployeesUseCasesTest, SaveCategoryGrantsCasesOnlyWhenNotOpenToAll) {
   ASSERT_TRUE(runSync(useCases_.saveCategory(5, PermissionCategory::cases, scoped("assigned"), {record(41), record(42)}))
                   .isSuccess());
-  EXPECT_EQ(sentPaths(), (QStringList{"POST /api/employee/permissions/update", "POST /api/employee-cases/save",
+  ASSERT_EQ(sentPaths(), (QStringList{"POST /api/employee/permissions/update", "POST /api/employee-cases/save",
                                       "POST /api/employee-cases/save"}));
   EXPECT_EQ(sentBodies()[2]["case_id"], 42);
   server_.clearRequests();
@@ -159,7 +159,7 @@ TEST_F(EmployeesUseCasesTest, SaveCategoryGrantsCasesOnlyWhenNotOpenToAll) {
 TEST_F(EmployeesUseCasesTest, AccessLevelsWithTheWorksheetFlag) {
   ASSERT_TRUE(runSync(useCases_.applyAccessLevel(5, true)).isSuccess());
   ASSERT_TRUE(runSync(useCases_.applyAccessLevel(5, false)).isSuccess());
-  EXPECT_EQ(sentPaths(), (QStringList{"POST /api/employee/permissions/update", "POST /api/employee-work-sheet-permissions/save",
+  ASSERT_EQ(sentPaths(), (QStringList{"POST /api/employee/permissions/update", "POST /api/employee-work-sheet-permissions/save",
                                       "POST /api/employee-work-sheet-permissions/save",
                                       "POST /api/employee/permissions/update"}));
   const QList<Json> bodies = sentBodies();
@@ -184,7 +184,7 @@ TEST_F(EmployeesUseCasesTest, GrantAndRemovalBodies) {
   ASSERT_TRUE(runSync(useCases_.unassign(5, PermissionCategory::adminWork, record(6))).isSuccess());
   ASSERT_TRUE(runSync(useCases_.assign(5, PermissionCategory::officerReport, record(7))).isSuccess());
   ASSERT_TRUE(runSync(useCases_.assign(5, PermissionCategory::opponents, record(3))).isSuccess());
-  EXPECT_EQ(sentPaths(), (QStringList{"POST /api/employee-clients/save", "POST /api/employee-clients/delete",
+  ASSERT_EQ(sentPaths(), (QStringList{"POST /api/employee-clients/save", "POST /api/employee-clients/delete",
                                       "POST /api/employee-cases/save", "POST /api/employee-admin-tasks/delete",
                                       "POST /api/employee-officer-reports/save", "POST /api/employee-opponents/save"}));
   const QList<Json> bodies = sentBodies();
@@ -222,10 +222,10 @@ TEST_F(EmployeesUseCasesTest, CaseAndClientCandidatesStoredElseFetchedElseEmpty)
        Json{{"id", 4}, {"name", "النور"}, {"type", "company"}, {"cases", Json{{"a", Json{{"id", 41}, {"case_title", "عقد"}}}}}}});
   server_.onJson("GET", "/api/allClientsWithCases", 200, Json{{"status", true}, {"data", clients}});
   const ApiResult<QList<AssignableItem>> cases = runSync(useCases_.assignable(PermissionCategory::cases));
-  EXPECT_EQ(itemIds(cases), (QList<qint64>{31, 41}));
+  ASSERT_EQ(itemIds(cases), (QList<qint64>{31, 41}));
   EXPECT_EQ(cases.data().front().subtitle, QStringLiteral("علي"));
   const ApiResult<QList<AssignableItem>> offered = runSync(useCases_.assignable(PermissionCategory::clients));
-  EXPECT_EQ(itemIds(offered), (QList<qint64>{3, 4}));
+  ASSERT_EQ(itemIds(offered), (QList<qint64>{3, 4}));
   EXPECT_EQ(offered.data()[0].subtitle, QStringLiteral("فرد"));
   EXPECT_EQ(offered.data()[1].subtitle, QStringLiteral("شركة"));
   EXPECT_EQ(offered.data()[1].clientType, QStringLiteral("company"));
