@@ -269,6 +269,7 @@ QWidget* DocumentPrepDesign::panel(const QString& title, QWidget* content, QWidg
   if (trailing) head->addWidget(trailing);
   column->addLayout(head);
   column->addWidget(content);
+  column->addStretch(1);  // side by side, the shorter panel keeps its content at the top
   return new Surface(box, std::nullopt, std::nullopt, metrics_);
 }
 
