@@ -10,6 +10,8 @@
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
 #include "corvel/features/government_platforms/presentation/pages/government_platforms_page.h"
+#include "corvel/features/document_preparation/presentation/pages/document_preparation_page.h"
+#include "corvel/features/settlement_request/presentation/pages/settlement_page.h"
 #include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
@@ -190,6 +192,10 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new RemindersPage(spec.openForm);
     case PageKind::documentPortfolio:
       return new DocumentPortfolioPage(di::Registry::instance());
+    case PageKind::settlement:
+      return new SettlementPage(di::Registry::instance());
+    case PageKind::documentPreparation:
+      return new DocumentPreparationPage(di::Registry::instance());
     case PageKind::tasks:
       return new TasksPage(spec.filter, spec.openForm);
     case PageKind::community:
@@ -201,8 +207,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::sessions:
     case PageKind::employees:
     case PageKind::assistant:
-    case PageKind::documentPreparation:
-    case PageKind::settlement:
     case PageKind::cooperation:
     case PageKind::myFinance:
       break;

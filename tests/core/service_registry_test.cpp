@@ -356,6 +356,9 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::ActivityUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::EntityActivityTabBuilder"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::DocumentPortfolioUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::SettlementFileWriter"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::SettlementUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::DocumentPreparationUseCases"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})

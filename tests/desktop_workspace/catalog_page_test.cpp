@@ -24,6 +24,7 @@
 #include "desktop_workspace/src/catalog_page/judicial_distributions_screen.h"
 #include "desktop_workspace/src/catalog_page/records_view.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/document_prep_page/document_prep_design.h"
 #include "desktop_workspace/src/employees_page/employees_design.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
@@ -182,7 +183,6 @@ TEST(CatalogComposition, HeroAndCardsOnlyOutsideEmbeddedScreensAndNeverForDailyO
 TEST(CatalogComposition, ScreensAwaitingTheirDesignsAnswerThroughTheirNames) {
   FakeHost host;
   const std::pair<const char16_t*, QString> cases[] = {{u"assistant", QStringLiteral("conversation-design")},
-                                                       {u"documents", QStringLiteral("document-prep")},
                                                        {u"settlement", QStringLiteral("special-settlement")}};
   for (const auto& [id, name] : cases) {
     dw::CatalogPage page(host.config(dw::screenById(id)));
@@ -192,6 +192,15 @@ TEST(CatalogComposition, ScreensAwaitingTheirDesignsAnswerThroughTheirNames) {
   }
   EXPECT_TRUE(host.liveAsked.isEmpty()) << "layouts other than records never read rows";
   EXPECT_TRUE(host.savedAsked.isEmpty());
+}
+
+TEST(CatalogComposition, DocumentsDrawsThePreparationScreenWithoutConversion) {
+  FakeHost host;
+  dw::CatalogPage page(host.config(dw::screenById(u"documents")));
+  auto* prep = page.findChild<dw::DocumentPrepDesign*>(QStringLiteral("document-prep"));
+  ASSERT_NE(prep, nullptr);
+  EXPECT_EQ(page.findChild<dw::StatePanel*>(QStringLiteral("document-prep")), nullptr);
+  EXPECT_TRUE(host.liveAsked.isEmpty());
 }
 
 // --- Row feed ------------------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // Writing a case from the add-case holder against the test server and the real outbox: the create
 // online, queued, refused and accepted without an id, its attachments, and the edit.
 
+#include <QDirIterator>
 #include <QFile>
 
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/data/repositories/general_case_repository.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
+#include "corvel/features/settlement_request/data/settlement_pdf_builder.h"
 #include "tests/sync/sync_fixture.h"
 #include "tests/support/json_test_helpers.h"
 
@@ -20,7 +22,7 @@ class AddCaseSubmitTest : public SyncTest {
       auto writer = std::make_shared<SettlementFileWriter>();
       writer->saveToTemporaryFile = [this](const SettlementFileData& data) {
         written_ << data;
-        return userFile(QStringLiteral("settlement_request_1.pdf"), "%PDF settlement");
+        return SettlementPdfBuilder::saveToTemporaryFile(data);
       };
       return writer;
     });
@@ -69,6 +71,13 @@ class AddCaseSubmitTest : public SyncTest {
     const auto* state = std::get_if<AddCaseSubmitted>(&holder.state());
     EXPECT_NE(state, nullptr) << "not submitted";
     return state ? *state : none;
+  }
+  // The settlement files still on the device, in the temporary folders of the support folder.
+  QStringList settlementFilesLeft() const {
+    QStringList left;
+    QDirIterator it(support_.filePath(QStringLiteral("tmp")), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) left << it.next();
+    return left;
   }
   static QString errorOf(const AddCaseCubit& holder) {
     const auto* state = std::get_if<AddCaseError>(&holder.state());
@@ -119,7 +128,12 @@ TEST_F(AddCaseSubmitTest, OnlineCreateSendsTheBodyThenUploadsEveryFileInOrder) {
   EXPECT_EQ(done.caseId, QStringLiteral("501"));
   EXPECT_TRUE(done.synced);
   EXPECT_EQ(done.failedUploads, 0);
-  EXPECT_EQ(done.settlementFilePath, userFile(QStringLiteral("settlement_request_1.pdf"), "%PDF settlement"));
+  // The upload sent the file's bytes; the file stays for printing while the answer is held, and goes with it.
+  ASSERT_TRUE(done.settlementFilePath);
+  EXPECT_TRUE(server_.requestsTo("/api/add/case_doc").back().body.contains("%PDF-1."));
+  EXPECT_EQ(settlementFilesLeft(), QStringList{*done.settlementFilePath});
+  holder.reset();
+  EXPECT_EQ(settlementFilesLeft(), QStringList());
   ASSERT_EQ(rows().size(), 1);
   EXPECT_EQ(rows()[0].id, QStringLiteral("501"));
   EXPECT_TRUE(entries().empty());
@@ -159,7 +173,15 @@ TEST_F(AddCaseSubmitTest, OfflineCreateKeepsATemporaryRowAndQueuesTheCaseWithIts
   EXPECT_FALSE(done.caseId);
   EXPECT_FALSE(done.synced);
   EXPECT_EQ(done.failedUploads, 1);  // the file gone before saving
-  EXPECT_TRUE(done.settlementFilePath);
+  ASSERT_TRUE(done.settlementFilePath);
+  // The outbox keeps its own copy; the temporary file goes with the answer.
+  const Json files = *json::parse(text(queued[3], "files_json"));
+  ASSERT_EQ(files.size(), 1u);
+  const QString copy = json::textForm(files[0]["path"]);
+  EXPECT_NE(copy, *done.settlementFilePath);
+  holder.reset();
+  EXPECT_EQ(settlementFilesLeft(), QStringList());
+  EXPECT_TRUE(QFile::exists(copy));
 }
 
 TEST_F(AddCaseSubmitTest, ARefusedCreateIsAnErrorWithNothingKept) {

@@ -42,6 +42,11 @@
 #include "corvel/features/reminders/reminders_injection.h"
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/document_portfolio/data/document_portfolio_pdf.h"
+#include "corvel/features/settlement_request/data/settlement_pdf_builder.h"
+#include "corvel/features/settlement_request/data/settlement_party_loader.h"
+#include "corvel/features/settlement_request/data/settlement_preview_renderer.h"
+#include "corvel/features/settlement_request/domain/settlement_usecases.h"
+#include "corvel/features/document_preparation/domain/document_preparation_usecases.h"
 #include "corvel/features/document_portfolio/domain/document_portfolio.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
@@ -238,6 +243,22 @@ void registerDocumentServices(Registry& registry) {
       return DocumentPortfolioPdf::build(std::move(portfolio), owner->get<OfficeLogoUseCase>()->logo());
     });
   });
+  registry.registerLazySingleton<SettlementFileWriter>([](Registry&) {
+    auto writer = std::make_shared<SettlementFileWriter>();
+    writer->saveToTemporaryFile = [](const SettlementFileData& data) {
+      return SettlementPdfBuilder::saveToTemporaryFile(data);
+    };
+    return writer;
+  });
+  registry.registerLazySingleton<SettlementUseCases>([](Registry&) {
+    return std::make_shared<SettlementUseCases>(
+        [](const SettlementFileData& data) { return SettlementPdfBuilder::build(data); },
+        [](QString id) { return SettlementPartyLoader::loadClient(std::move(id)); },
+        [](QString id) { return SettlementPartyLoader::loadOpponent(std::move(id)); },
+        [](const SettlementFileData& data, bool dispute) { return SettlementPreviewRenderer::page(data, dispute); });
+  });
+  registry.registerLazySingleton<DocumentPreparationUseCases>(
+      [](Registry&) { return std::make_shared<DocumentPreparationUseCases>(); });
 }
 
 // Cooperation services, between the documents and the content services.

@@ -201,7 +201,7 @@ void paintPage(QPainter& painter, const PdfPage& page, const PdfTextMeasure& mea
     clipTo(text.clip);
     QTextLayout layout(printable(text.text), measure.font(text.bold, text.size), painter.device());
     layoutText(layout, text.rect.width(), text.lineHeight, text.alignment);
-    painter.setPen(Qt::black);
+    painter.setPen(text.color);
     for (int i = 0; i < layout.lineCount(); ++i) {
       // Each line sits in the middle of its line height.
       QTextLine line = layout.lineAt(i);

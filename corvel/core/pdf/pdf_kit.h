@@ -41,6 +41,7 @@ struct PdfText {
   Qt::Alignment alignment = Qt::AlignRight;
   double lineHeight = 15;
   int clip = -1;  // index of the frame that clips it, or -1
+  QColor color = Qt::black;
 };
 
 struct PdfBar {  // a filled rectangle: rules and bars

@@ -164,6 +164,25 @@ QCoro::Task<std::optional<QString>> SystemEntryDialogs::saveFile(QPointer<QWidge
   co_return path;
 }
 
+QCoro::Task<std::optional<QString>> EntryDialogs::chooseFolder(QPointer<QWidget>, QString) {
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> SystemEntryDialogs::chooseFolder(QPointer<QWidget> parent, QString acceptLabel) {
+  QPointer<QFileDialog> dialog = new QFileDialog(windowOf(parent));
+  // The platform's own folder dialogs ignore a confirm label of ours.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setLabelText(QFileDialog::Accept, acceptLabel);
+  const int result = co_await awaitDialog(dialog);
+  std::optional<QString> path;
+  if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) path = dialog->selectedFiles().first();
+  if (dialog) dialog->deleteLater();
+  co_return path;
+}
+
 QCoro::Task<bool> SystemEntryDialogs::confirmReplace(QPointer<QWidget> parent, QString path) {
   QPointer<QMessageBox> box = new QMessageBox(windowOf(parent));
   box->setIcon(QMessageBox::Question);

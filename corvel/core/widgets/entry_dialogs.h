@@ -37,6 +37,9 @@ class EntryDialogs {
                                                        QString nameFilter) = 0;
   // True only when the user agreed to replace the existing file.
   virtual QCoro::Task<bool> confirmReplace(QPointer<QWidget> parent, QString path) = 0;
+  // A folder, confirmed by a button of the given label; nothing when cancelled. Dialogs that do
+  // not offer one answer nothing.
+  virtual QCoro::Task<std::optional<QString>> chooseFolder(QPointer<QWidget> parent, QString acceptLabel);
 };
 
 // Qt's own dialogs, shown window-modal without a nested event loop.
@@ -49,6 +52,7 @@ class SystemEntryDialogs final : public EntryDialogs {
   QCoro::Task<std::optional<QString>> saveFile(QPointer<QWidget> parent, QString suggestedName,
                                                QString nameFilter) override;
   QCoro::Task<bool> confirmReplace(QPointer<QWidget> parent, QString path) override;
+  QCoro::Task<std::optional<QString>> chooseFolder(QPointer<QWidget> parent, QString acceptLabel) override;
 };
 
 // The process-wide instance (Qt's dialogs unless replaced). Setting nullptr restores Qt's;

@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/document_prep_page/document_prep_design.h"
 #include "desktop_workspace/src/employees_page/employee_form_design.h"
 #include "desktop_workspace/src/employees_page/employees_design.h"
 #include "desktop_workspace/src/office_forms/office_entry_design.h"
@@ -341,7 +342,7 @@ QWidget* CatalogPage::buildBody() {
     case CatalogBody::pending:
       return pendingScreen();
     case CatalogBody::documentPrep:
-      return pendingDocumentPrepBody(config_.pickFiles);
+      return new DocumentPrepDesign(config_.pickFiles, {}, metrics_);
     case CatalogBody::special:
       return pendingSpecialBody(id, config_.link);
     case CatalogBody::preferences:

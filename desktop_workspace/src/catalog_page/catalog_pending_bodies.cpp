@@ -24,9 +24,4 @@ QWidget* pendingSpecialBody(const QString& id, const std::function<void(const QS
   return notConnected(QStringLiteral("special-") + id, icons::folderOpen);
 }
 
-QWidget* pendingDocumentPrepBody(const PickFiles& pickFiles) {
-  Q_UNUSED(pickFiles);
-  return notConnected(QStringLiteral("document-prep"), icons::pictureAsPdf);
-}
-
 }  // namespace desktop_workspace

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace corvel {
 
@@ -42,10 +43,18 @@ struct SettlementFileData {
   bool operator==(const SettlementFileData&) const = default;
 };
 
-// Writes the request as a PDF in the temporary folder and answers the file's path; raises on any
-// failure. The documents feature registers it; a flow that finds none goes on without a file.
+// A file that exists while its handle does: releasing the last copy removes it. Family data must not
+// outlive the step that needed it.
+class TemporaryFile {
+ public:
+  virtual ~TemporaryFile() = default;
+  virtual QString path() const = 0;
+};
+
+// Writes the request as a PDF in a private temporary folder and answers the file's handle; raises on
+// any failure. The documents feature registers it; a flow that finds none goes on without a file.
 struct SettlementFileWriter {
-  std::function<QString(const SettlementFileData&)> saveToTemporaryFile;
+  std::function<std::shared_ptr<TemporaryFile>(const SettlementFileData&)> saveToTemporaryFile;
 };
 
 }  // namespace corvel

@@ -154,6 +154,8 @@ struct AddCaseCubit::Submission {
   QStringList clientIds;
   QList<Attachment> attachments;  // the chosen documents, then the settlement file
   std::optional<QString> settlementFile;
+  // Holds the settlement file until its upload ended or the outbox took its own copy.
+  std::shared_ptr<TemporaryFile> settlementHandle;
   CaseModel row;  // the optimistic row, without its id
   Json hashData;
 };
@@ -435,8 +437,8 @@ AddCaseModel AddCaseCubit::buildModel() const {
 
 // --- Submission
 
-std::optional<QString> AddCaseCubit::buildSettlementFile() {
-  if (!writesSettlementFile() || !settlement_) return std::nullopt;
+std::shared_ptr<TemporaryFile> AddCaseCubit::buildSettlementFile() {
+  if (!writesSettlementFile() || !settlement_) return nullptr;
   try {
     di::Registry& registry = registry_ ? *registry_ : di::Registry::instance();
     const std::shared_ptr<SettlementFileWriter> writer = registry.get<SettlementFileWriter>();
@@ -445,12 +447,13 @@ std::optional<QString> AddCaseCubit::buildSettlementFile() {
   } catch (const std::exception&) {
     consoleLine(QStringLiteral("❌ تعذّر إنشاء ملف التسوية: ") + describe(std::current_exception()).message);
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 AddCaseCubit::Submission AddCaseCubit::takeSubmission() {
   Submission submission;
-  submission.settlementFile = buildSettlementFile();
+  submission.settlementHandle = buildSettlementFile();
+  if (submission.settlementHandle) submission.settlementFile = submission.settlementHandle->path();
   submission.model = buildModel();
   for (const Json& client : selectedClients)
     if (const auto id = idText(client)) submission.clientIds << *id;
@@ -585,6 +588,7 @@ QCoro::Task<void> AddCaseCubit::submitCase() {
     submitted.model = submission.model;
     submitted.caseId = *createdId;
     submitted.settlementFilePath = submission.settlementFile;
+    submitted.settlementFile = submission.settlementHandle;
     submitted.synced = result.synced;
     submitted.failedUploads = failed;
     publish(std::move(submitted));

@@ -137,7 +137,7 @@ class AddCaseCubit : public SafeCubit<AddCaseState> {
   bool hasTimedSession() const;
   std::optional<CourtDegree> degree() const;
   std::optional<Json> buildSessionPayload() const;
-  std::optional<QString> buildSettlementFile();
+  std::shared_ptr<TemporaryFile> buildSettlementFile();
   Submission takeSubmission();
 
   std::shared_ptr<AddCaseRepository> repository_;

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "corvel/features/cases/data/models/add_case_model.h"
+#include "corvel/features/settlement_request/domain/settlement_file_data.h"
 
 namespace corvel {
 
@@ -31,6 +32,8 @@ struct AddCaseSubmitted {
   AddCaseModel model;
   std::optional<QString> caseId;
   std::optional<QString> settlementFilePath;
+  // Keeps the settlement file for printing; the last copy's release removes it.
+  std::shared_ptr<TemporaryFile> settlementFile;
   bool synced = false;
   int failedUploads = 0;
   bool operator==(const AddCaseSubmitted&) const = default;

@@ -110,7 +110,10 @@ QCoro::Task<dw::CaseWizardSaved> saveCase(QPointer<CaseWizardPage> page, dw::Cas
   if (!outcome) throw WorkspaceActionException(QStringLiteral("حدث خطأ أثناء حفظ القضية"));
   if (const auto* failed = std::get_if<AddCaseError>(&*outcome)) throw WorkspaceActionException(failed->message);
   const AddCaseSubmitted& submitted = std::get<AddCaseSubmitted>(*outcome);
-  if (page) page->markSaved();
+  if (page) {
+    page->markSaved();
+    page->keepSettlementFile(submitted.settlementFile);
+  }
   dw::CaseWizardSaved answer;
   answer.message = savedCaseMessage(submitted);
   answer.settlementFilePath = submitted.settlementFilePath;

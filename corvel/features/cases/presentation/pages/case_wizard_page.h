@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
@@ -19,6 +20,7 @@ namespace corvel {
 
 class AddCaseCubit;
 class SettlementPartyControllers;
+class TemporaryFile;
 
 // Copies the wizard's data onto a holder, in the order the holder's setters expect.
 void fillAddCaseCubit(AddCaseCubit& holder, const desktop_workspace::CaseWizardData& data);
@@ -40,6 +42,8 @@ class CaseWizardPage : public QWidget {
   QFuture<desktop_workspace::CaseWizardSaved> save(const desktop_workspace::CaseWizardData& data);
   // A save went through: the way back reloads the board from now on.
   void markSaved() { saved_ = true; }
+  // The saved case's settlement file stays for the print button while the page is shown.
+  void keepSettlementFile(std::shared_ptr<TemporaryFile> file) { settlementFile_ = std::move(file); }
 
  private:
 
@@ -48,6 +52,7 @@ class CaseWizardPage : public QWidget {
   std::function<void(bool)> onClose_;
   bool saved_ = false;
   std::optional<QFuture<desktop_workspace::CaseWizardSaved>> running_;
+  std::shared_ptr<TemporaryFile> settlementFile_;
 };
 
 }  // namespace corvel
