@@ -8,6 +8,8 @@
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
+#include "corvel/core/di/delegation_injection.h"
+#include "corvel/features/delegation_note/presentation/pages/cooperation_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
@@ -169,6 +171,10 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new LegalTextPage(legalText(spec.legalText.value_or(LegalDocument::privacyPolicy)));
     case PageKind::legalWriter:
       return new LegalWriterPage();
+    case PageKind::cooperation:
+      setupDelegationDependencies(di::Registry::instance());
+      return new CooperationPage(spec.cooperationView.value_or(CooperationView::services), spec.cooperationForm,
+                                 di::Registry::instance());
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
     case PageKind::sessions:
@@ -183,7 +189,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::documentPreparation:
     case PageKind::documentPortfolio:
     case PageKind::settlement:
-    case PageKind::cooperation:
     case PageKind::community:
     case PageKind::governmentPlatforms:
     case PageKind::myFinance:

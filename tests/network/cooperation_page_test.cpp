@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include "corvel/app/feature_pages.h"
+#include "corvel/core/di/delegation_injection.h"
+#include "corvel/core/di/service_registry.h"
+#include "corvel/features/delegation_note/presentation/pages/cooperation_lists.h"
+#include "corvel/features/delegation_note/presentation/pages/cooperation_page.h"
+#include "corvel/features/delegation_note/presentation/pages/request_detail_panel.h"
+#include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
+#include "tests/network/network_fixture.h"
+#include "tests/support/widget_driving.h"
+
+namespace corvel {
+namespace cooperation_page_test {
+
+using testing::CannedAnswer;
+using testing::LoopbackManager;
+using testing::NetworkTest;
+using testing::RecordedRequest;
+using testing::waitUntil;
+
+Json ok(Json data) { return Json{{"success", true}, {"data", std::move(data)}}; }
+
+Json sessionService(Json extra) {
+  Json service{{"type", "session"}, {"label", "حضور جلسة"}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) service[it.key()] = it.value();
+  return service;
+}
+
+Json dashboard(Json services) { return Json{{"active", 3}, {"completed", 4}, {"services", std::move(services)}}; }
+
+Json requestRow(qint64 id, Json extra = Json::object()) {
+  Json row{{"id", id},
+           {"reference_number", "REF-" + std::to_string(id)},
+           {"service_label", "حضور جلسة"},
+           {"status", "pending"},
+           {"client_status_key", "pending"},
+           {"client_status_label", "قيد المراجعة"},
+           {"client_status_color", "warning"},
+           {"created_at", "2024-05-01T10:00:00"}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) row[it.key()] = it.value();
+  return row;
+}
+
+// The cooperation page on its own registry, against the test server through the platform host.
+class CooperationPageTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    ApiHelper::setNetworkManagerForTesting(&manager_);
+    signIn(QStringLiteral("tok"));
+    setupDelegationDependencies(registry_);
+  }
+
+  void TearDown() override {
+    page_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NetworkTest::TearDown();
+  }
+
+  CooperationPage* open(CooperationView view = CooperationView::services,
+                        std::optional<CooperationForm> form = std::nullopt, int width = 1200) {
+    // The server answers in turn: a test's own answers, registered first, go first.
+    server_.onJson("GET", "/api/delegation/dashboard", 200, ok(dashboard(Json::array({sessionService({{"price", 350}})}))));
+    server_.onJson("GET", "/api/delegation/requests", 200, ok(Json{{"items", Json::array({requestRow(12)})}}));
+    server_.onJson("GET", "/api/delegation/notifications", 200, ok(Json{{"items", Json::array()}}));
+    page_ = std::make_unique<CooperationPage>(view, form, registry_);
+    page_->resize(width, 900);
+    page_->show();
+    return page_.get();
+  }
+
+  template <typename W = QWidget>
+  W* find(const QString& name) const {
+    QCoreApplication::processEvents();  // a widget added to a shown page shows on the next turn
+    for (W* widget : page_->findChildren<W*>(name)) {
+      if (widget->isVisibleTo(page_.get())) return widget;
+    }
+    return nullptr;
+  }
+  template <typename W = QWidget>
+  W* waitFor(const QString& name) {
+    waitUntil([&] { return find<W>(name) != nullptr; });
+    return find<W>(name);
+  }
+
+  int requestsTo(const QString& method, const QString& path) const {
+    int n = 0;
+    for (const RecordedRequest& r : server_.requests()) n += r.method == method && r.path == path;
+    return n;
+  }
+
+  static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+  static void clickRow(QListView* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, static_cast<CooperationListView*>(list)->rowRect(row).center());
+  }
+
+  LoopbackManager manager_{server_.port()};
+  di::Registry registry_;
+  std::unique_ptr<CooperationPage> page_;
+};
+
+// --- Services view.
+
+struct BadgeCase {
+  const char* name;
+  Json services;
+  const char* badge;  // "" for none
+};
+void PrintTo(const BadgeCase& c, std::ostream* os) { *os << c.name; }
+
+class SessionBadge : public CooperationPageTest, public ::testing::WithParamInterface<BadgeCase> {};
+
+TEST_P(SessionBadge, FollowsTheSessionServicesPriceAndAvailability) {
+  server_.onJson("GET", "/api/delegation/dashboard", 200, ok(dashboard(GetParam().services)));
+  open();
+  QWidget* card = waitFor(QStringLiteral("service-session"));
+  EXPECT_EQ(card->property("badge").toString(), QString::fromUtf8(GetParam().badge));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Badges, SessionBadge,
+    ::testing::Values(
+        BadgeCase{"from350", Json::array({sessionService({{"price", 350}, {"price_from", true}})}), "يبدأ من 350 ج.م"},
+        BadgeCase{"plain349_6", Json::array({sessionService({{"price", 349.6}})}), "350 ج.م"},
+        BadgeCase{"halfUp", Json::array({sessionService({{"price", 350.5}})}), "351 ج.م"},
+        BadgeCase{"zero", Json::array({sessionService({{"price", 0}})}), ""},
+        BadgeCase{"comingSoon", Json::array({sessionService({{"price", 350}, {"coming_soon", true}})}), "قريباً"},
+        BadgeCase{"noSession", Json::array({Json{{"type", "civil_lawsuit"}, {"label", "x"}}}), "قريباً"}));
+
+TEST_F(CooperationPageTest, SummaryShowsTheCountsOnceLoaded) {
+  open();
+  waitFor(QStringLiteral("service-session"));
+  EXPECT_EQ(find<desktop_workspace::Tag>(QStringLiteral("cooperation-active"))->text(), QStringLiteral("نشطة: 3"));
+  EXPECT_EQ(find<desktop_workspace::Tag>(QStringLiteral("cooperation-completed"))->text(), QStringLiteral("مكتملة: 4"));
+}
+
+TEST_F(CooperationPageTest, CardsStandSideBySideFrom860) {
+  for (const auto& [width, sideBySide] : {std::pair{860, true}, std::pair{859, false}}) {
+    open(CooperationView::services, std::nullopt, width);
+    waitFor(QStringLiteral("service-session"));
+    ASSERT_EQ(page_->width(), width);
+    EXPECT_EQ(find(QStringLiteral("cooperation-cards"))->property("sideBySide").toBool(), sideBySide) << width;
+  }
+}
+
+TEST_F(CooperationPageTest, SessionCardWithoutSessionServiceOnlyTellsItIsComing) {
+  server_.onJson("GET", "/api/delegation/dashboard", 200, ok(dashboard(Json::array())));
+  open();
+  click(waitFor(QStringLiteral("service-session")));
+  QWidget* note = page_->window()->findChild<QWidget*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(note)->text(), CooperationPage::snackText());
+  EXPECT_FALSE(page_->form().has_value());
+}
+
+TEST_F(CooperationPageTest, SessionCardOpensTheFormAndBackReturnsToTheServices) {
+  open();
+  click(waitFor(QStringLiteral("service-session")));
+  ASSERT_EQ(page_->form(), CooperationForm::Session);
+  EXPECT_EQ(find(QStringLiteral("service-session")), nullptr);
+  auto* back = waitFor<QPushButton>(QStringLiteral("cooperation-form-back"));
+  EXPECT_EQ(back->text(), QStringLiteral("رجوع إلى الخدمات"));
+  click(back);
+  EXPECT_FALSE(page_->form().has_value());
+  EXPECT_NE(waitFor(QStringLiteral("service-session")), nullptr);
+  EXPECT_NE(find(QStringLiteral("cooperation-active")), nullptr);
+}
+
+TEST_F(CooperationPageTest, ScreenIdsOpenTheirViewAndForm) {
+  setupDelegationDependencies(di::Registry::instance());
+  struct Row {
+    const char* id;
+    CooperationView view;
+    std::optional<CooperationForm> form;
+  };
+  for (const Row& row : {Row{"cooperation", CooperationView::services, std::nullopt},
+                         Row{"cooperationRequests", CooperationView::requests, std::nullopt},
+                         Row{"cooperationSession", CooperationView::services, CooperationForm::Session},
+                         Row{"signatureRequest", CooperationView::services, CooperationForm::Signature},
+                         Row{"civilRequest", CooperationView::services, CooperationForm::Civil}}) {
+    std::unique_ptr<QWidget> built(unframedPage(QString::fromLatin1(row.id), std::nullopt, {}));
+    auto* page = qobject_cast<CooperationPage*>(built.get());
+    ASSERT_NE(page, nullptr) << row.id;
+    EXPECT_EQ(page->view(), row.view) << row.id;
+    EXPECT_EQ(page->form(), row.form) << row.id;
+  }
+}
+
+// --- Requests view.
+
+TEST_F(CooperationPageTest, FilterChipsFollowTheLoadedFilterAndResend) {
+  server_.on("GET", "/api/delegation/requests",
+             CannedAnswer::json(200, ok(Json{{"items", Json::array({requestRow(12)})}}), 200));
+  open(CooperationView::requests);
+  auto* active = waitFor<QPushButton>(QStringLiteral("requests-filter-active"));
+  EXPECT_FALSE(active->isChecked());  // still loading
+  waitFor(QStringLiteral("cooperation-requests-list"));
+  EXPECT_TRUE(find<QPushButton>(QStringLiteral("requests-filter-active"))->isChecked());
+  click(find<QPushButton>(QStringLiteral("requests-filter-all")));
+  waitUntil([&] {
+    for (const RecordedRequest& r : server_.requestsTo(QStringLiteral("/api/delegation/requests")))
+      if (r.query.queryItemValue(QStringLiteral("status")) == u"all") return true;
+    return false;
+  });
+  waitUntil([&] { return find<QPushButton>(QStringLiteral("requests-filter-all")) &&
+                         find<QPushButton>(QStringLiteral("requests-filter-all"))->isChecked(); });
+}
+
+TEST_F(CooperationPageTest, RequestRowsCarryTitleSubtitleAndTags) {
+  server_.onJson("GET", "/api/delegation/requests", 200,
+                 ok(Json{{"items", Json::array({requestRow(1), requestRow(2, {{"session_date", "2024-05-20"}, {"can_pay", true}})})}}));
+  open(CooperationView::requests);
+  auto* list = waitFor<QListView>(QStringLiteral("cooperation-requests-list"));
+  const QAbstractItemModel* model = list->model();
+  ASSERT_EQ(model->rowCount(), 2);
+  const QModelIndex first = model->index(0, 0);
+  const QModelIndex second = model->index(1, 0);
+  EXPECT_EQ(first.data().toString(), QStringLiteral("حضور جلسة — REF-1"));
+  EXPECT_EQ(first.data(RowKeyRole).toString(), QStringLiteral("request-tile-1"));
+  EXPECT_EQ(first.data(RowSubtitleRole).toString(), QStringLiteral("2024-05-01"));
+  EXPECT_EQ(first.data(RowTagsRole).toStringList(), QStringList{QStringLiteral("قيد المراجعة")});
+  EXPECT_EQ(second.data(RowSubtitleRole).toString(), QStringLiteral("2024-05-20 • 2024-05-01"));
+  EXPECT_EQ(second.data(RowTagsRole).toStringList(), (QStringList{QStringLiteral("بانتظار الدفع"), QStringLiteral("قيد المراجعة")}));
+  EXPECT_EQ(second.data(RowTagColorsRole).toList().first().value<QColor>(), QColor(0xA7, 0x7D, 0x3B));
+}
+
+TEST_F(CooperationPageTest, RowOpensItsDetailAndBackReturnsToTheList) {
+  server_.onJson("GET", "/api/delegation/requests/12", 200, ok(requestRow(12)));
+  open(CooperationView::requests);
+  clickRow(waitFor<QListView>(QStringLiteral("cooperation-requests-list")), 0);
+  EXPECT_EQ(page_->openRequestId(), 12);
+  waitFor(QStringLiteral("request-detail"));
+  EXPECT_EQ(find<QLabel>(QStringLiteral("request-title"))->text(), QStringLiteral("حضور جلسة — REF-12"));
+  click(find(QStringLiteral("request-back")));
+  EXPECT_FALSE(page_->openRequestId().has_value());
+  EXPECT_NE(waitFor(QStringLiteral("cooperation-requests-list")), nullptr);
+}
+
+// --- Notifications view.
+
+TEST_F(CooperationPageTest, NotificationTapsMarkReadAndOpenTheirRequest) {
+  server_.onJson("GET", "/api/delegation/notifications", 200,
+                 ok(Json{{"items", Json::array({Json{{"id", 5}, {"title", "a"}, {"body", "b"}, {"is_read", false},
+                                                     {"reference_type", "service_request"}, {"reference_id", 17}},
+                                                Json{{"id", 6}, {"title", "c"}, {"body", "d"}, {"is_read", false},
+                                                     {"reference_type", "payment"}, {"reference_id", 17}}})}}));
+  server_.onJson("POST", "/api/delegation/notifications/5/read", 200, Json{{"success", true}});
+  server_.onJson("POST", "/api/delegation/notifications/6/read", 200, Json{{"success", true}});
+  server_.onJson("GET", "/api/delegation/requests/17", 200, ok(requestRow(17)));
+  open(CooperationView::notifications);
+  auto* list = waitFor<QListView>(QStringLiteral("cooperation-notifications-list"));
+  EXPECT_EQ(list->model()->index(0, 0).data(RowTitleWeightRole).toInt(), int(QFont::ExtraBold));
+  EXPECT_NE(find(QStringLiteral("notifications-mark-all")), nullptr);
+
+  clickRow(list, 1);  // points elsewhere: only marked
+  waitUntil([&] { return requestsTo("POST", "/api/delegation/notifications/6/read") == 1; });
+  EXPECT_EQ(page_->view(), CooperationView::notifications);
+
+  clickRow(waitFor<QListView>(QStringLiteral("cooperation-notifications-list")), 0);
+  EXPECT_EQ(page_->view(), CooperationView::requests);
+  EXPECT_EQ(page_->openRequestId(), 17);
+  waitUntil([&] { return requestsTo("POST", "/api/delegation/notifications/5/read") == 1; });
+  EXPECT_NE(waitFor(QStringLiteral("request-detail")), nullptr);
+  EXPECT_EQ(find<QLabel>(QStringLiteral("request-title"))->text(), QStringLiteral("حضور جلسة — REF-17"));
+}
+
+// --- Request detail.
+
+TEST(RequestFacts, FallBackOnlyWhenMissingAndLeaveBlanksOut) {
+  struct Row {
+    const char* name;
+    Json extra;
+    QList<std::pair<QString, QString>> lines;
+  };
+  const QString fee = QStringLiteral("الرسوم");
+  const QString court = QStringLiteral("المحكمة");
+  for (const Row& row : {
+           Row{"fee rounds", {{"total_fee", 1500.4}}, {{fee, QStringLiteral("1500 ج.م")}}},
+           Row{"fee zero", {{"total_fee", 0}}, {{fee, QStringLiteral("0 ج.م")}}},
+           Row{"lawsuit court when session lacks it",
+               {{"session", Json{{"case_number", "55"}}}, {"lawsuit", Json{{"primary_court_name", "كلية"}}}},
+               {{court, QStringLiteral("كلية")}, {QStringLiteral("رقم القضية"), QStringLiteral("55")}}},
+           Row{"blank court is left out, not replaced",
+               {{"session", Json{{"court_name", "  "}}}, {"lawsuit", Json{{"primary_court_name", "كلية"}}}},
+               {}},
+           Row{"decision text as fallback", {{"decision_text", "رفض"}}, {{QStringLiteral("قرار المحكمة"), QStringLiteral("رفض")}}},
+       }) {
+    Json json{{"id", 1}};
+    for (auto it = row.extra.begin(); it != row.extra.end(); ++it) json[it.key()] = it.value();
+    EXPECT_EQ(requestFactLines(ServiceRequestDetailModel::fromJson(json)), row.lines) << row.name;
+  }
+}
+
+TEST(RequestFacts, OnlyHttpsFilesInTheirOrder) {
+  const Json json{{"id", 1},
+                  {"petition_url", "https://x.test/p"},
+                  {"decision_file_url", "HTTPS://x.test/d"},
+                  {"session", Json{{"court_decision_file", "https://x.test/c"}}}};
+  EXPECT_EQ(requestFileLinks(ServiceRequestDetailModel::fromJson(json)),
+            (QStringList{QStringLiteral("https://x.test/p"), QStringLiteral("https://x.test/c")}));
+  const Json plain{{"id", 1}, {"petition_url", "http://x.test/p"}};
+  EXPECT_TRUE(requestFileLinks(ServiceRequestDetailModel::fromJson(plain)).isEmpty());
+}
+
+TEST_F(CooperationPageTest, CancelOfferFollowsThePendingStatus) {
+  struct Row {
+    const char* name;
+    Json extra;
+    bool offered;
+  };
+  qint64 id = 20;
+  for (const Row& row : {Row{"key pending", {{"client_status_key", "pending"}, {"status", "x"}}, true},
+                         Row{"status pending", {{"client_status_key", "review"}, {"status", "pending"}}, true},
+                         Row{"neither", {{"client_status_key", "review"}, {"status", "done"}}, false}}) {
+    ++id;
+    server_.onJson("GET", QStringLiteral("/api/delegation/requests/%1").arg(id), 200, ok(requestRow(id, row.extra)));
+    RequestDetailPanel panel(id, registry_, {}, {});
+    panel.show();
+    waitUntil([&] { return panel.findChild<QWidget*>(QStringLiteral("request-detail")) != nullptr; });
+    EXPECT_EQ(panel.findChild<QPushButton*>(QStringLiteral("request-cancel")) != nullptr, row.offered) << row.name;
+  }
+}
+
+TEST_F(CooperationPageTest, CancelledRequestIsLoadedAgainAndTheListReloads) {
+  server_.onJson("GET", "/api/delegation/requests/12", 200, ok(requestRow(12)));
+  server_.onJson("GET", "/api/delegation/requests/12", 200,
+                 ok(requestRow(12, {{"client_status_key", "cancelled"}, {"status", "cancelled"}})));
+  server_.onJson("POST", "/api/delegation/requests/12/cancel", 200, Json{{"success", true}});
+  open(CooperationView::requests);
+  clickRow(waitFor<QListView>(QStringLiteral("cooperation-requests-list")), 0);
+  waitFor(QStringLiteral("request-cancel"));
+  const int listLoads = requestsTo("GET", "/api/delegation/requests");
+  click(find(QStringLiteral("request-cancel")));
+  // The stored copy shows first; the live answer then takes the offer away.
+  waitUntil([&] { return requestsTo("GET", "/api/delegation/requests/12") == 2 && find(QStringLiteral("request-detail")) &&
+                         !find(QStringLiteral("request-cancel")); });
+  waitUntil([&] { return requestsTo("GET", "/api/delegation/requests") == listLoads + 1; });
+}
+
+TEST_F(CooperationPageTest, RefusedCancelShowsTheRefusalInPlaceOfTheDetail) {
+  server_.onJson("GET", "/api/delegation/requests/12", 200, ok(requestRow(12)));
+  server_.onJson("POST", "/api/delegation/requests/12/cancel", 422, Json{{"success", false}, {"message", "لا يمكن الإلغاء الآن"}});
+  open(CooperationView::requests);
+  clickRow(waitFor<QListView>(QStringLiteral("cooperation-requests-list")), 0);
+  click(waitFor(QStringLiteral("request-cancel")));
+  QWidget* error = waitFor(QStringLiteral("request-error"));
+  bool shown = false;
+  for (QLabel* label : error->findChildren<QLabel*>()) shown |= label->text() == QStringLiteral("لا يمكن الإلغاء الآن");
+  EXPECT_TRUE(shown);
+  click(find(QStringLiteral("request-back")));
+  EXPECT_NE(waitFor(QStringLiteral("cooperation-requests-list")), nullptr);
+}
+
+}  // namespace cooperation_page_test
+}  // namespace corvel
