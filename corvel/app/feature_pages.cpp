@@ -7,10 +7,12 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
+#include "corvel/features/reminders/presentation/reminders_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
 #include "corvel/features/settings/presentation/office_profile_page.h"
@@ -177,17 +179,19 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
                                  di::Registry::instance());
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
+    case PageKind::reminders:
+      return new RemindersPage(spec.openForm);
+    case PageKind::documentPortfolio:
+      return new DocumentPortfolioPage(di::Registry::instance());
     case PageKind::sessions:
     case PageKind::tasks:
     case PageKind::reports:
     case PageKind::employees:
     case PageKind::notifications:
     case PageKind::notificationSettings:
-    case PageKind::reminders:
     case PageKind::assistant:
     case PageKind::legalStudio:
     case PageKind::documentPreparation:
-    case PageKind::documentPortfolio:
     case PageKind::settlement:
     case PageKind::community:
     case PageKind::governmentPlatforms:

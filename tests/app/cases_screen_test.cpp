@@ -21,6 +21,8 @@
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "corvel/shared/models/user_model.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
+#include "desktop_workspace/src/documents_panel/add_document_dialog.h"
+#include "desktop_workspace/src/documents_panel/documents_panel.h"
 #include "desktop_workspace/src/office_pages/detail_panel.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
@@ -28,6 +30,7 @@
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
+#include "tests/core/widgets/fake_dialogs.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/sync/sync_fixture.h"
 
@@ -68,6 +71,7 @@ class CaseOffice {
                          {"id": 6, "case_title": "تعويض"}])");
   QString liveSubject = QStringLiteral("من الخادم");
   int nextId = 100;
+  Json documents = Json::array();
 
  private:
   std::optional<CannedAnswer> answer(const RecordedRequest& request) {
@@ -83,6 +87,7 @@ class CaseOffice {
       data["case"]["court_type"] = "مدني";
       data["case"]["lawyer"] = "مدني";
       data["clients"] = parse(R"([{"id": 7, "name": "سارة", "type": "فرد", "role": "مدعية"}])");
+      data["documents"] = documents;
       return CannedAnswer::json(200, Json{{"data", data}}, 150);
     }
     if (path == QLatin1String("/api/cases/degrees"))
@@ -93,6 +98,14 @@ class CaseOffice {
       const int id = nextId++;
       cases.push_back(Json{{"id", id}, {"case_title", body.value("title", Json(""))}});
       return CannedAnswer::json(200, Json{{"success", true}, {"data", {{"id", id}}}});
+    }
+    if (request.method == QLatin1String("POST") && path == QLatin1String("/api/add/case_doc")) {
+      Json added = Json::object();
+      added["id"] = nextId++;
+      added["name"] = "مرفوع";
+      added["type"] = "pdf";
+      documents.push_back(added);
+      return CannedAnswer::json(200, Json{{"success", true}});
     }
     if (path == QLatin1String("/api/cases/edit")) {
       const Json body = request.json();
@@ -282,6 +295,47 @@ TEST_F(CasesScreenTest, TheServersCasesWithSavedThenLiveDetailsAndAnOfflineAddRe
            std::none_of(t.begin(), t.end(), [](const QString& s) { return s.startsWith(QStringLiteral("tmp_")); });
   });
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/add/case_doc")).size(), 1u);
+}
+
+TEST_F(CasesScreenTest, ACasesDocumentsTabUploadsThroughTheDialog) {
+  office_.documents = parse(R"([{"id": 1, "name": "صحيفة الدعوى", "type": "pdf"}])");
+  ScopedFakeDialogs dialogs;
+  dialogs->openAnswer = {userFile(QStringLiteral("contract.pdf"))};
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("4:نزاع إيجار")); });
+  clickRecord(page, QStringLiteral("4"));
+  desktop_workspace::RecordDetailPanel* panel = page->board()->detailPanel();
+  waitAt(__LINE__, [&] { return panel->shownDetail() && panel->shownDetail()->contains("documents"); });
+  QAbstractButton* tab = nullptr;
+  for (auto* button : panel->findChildren<QAbstractButton*>())
+    if (button->text() == QStringLiteral("المستندات")) tab = button;
+  ASSERT_NE(tab, nullptr);
+  tab->click();
+  desktop_workspace::DocumentsPanel* documents = nullptr;
+  waitAt(__LINE__, [&] {
+    documents = panel->findChild<desktop_workspace::DocumentsPanel*>(QStringLiteral("documents-cases-4"));
+    return documents && documents->documents().size() == 1;
+  });
+  ASSERT_TRUE(documents->actions() && documents->actions()->upload);
+
+  documents->openAddDialog();
+  auto* dialog = documents->findChild<desktop_workspace::AddDocumentDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->pick();
+  waitAt(__LINE__, [&] { return dialog->pickedFile().has_value(); });
+  dialog->nameField()->setText(QStringLiteral("  عقد الإيجار  "));
+  dialog->findChild<QPushButton*>(QStringLiteral("add-document-save"))->click();
+  waitAt(__LINE__, [&] { return !documents->busy() && documents->documents().size() == 2; });
+  EXPECT_EQ(documents->documents().last().name, QStringLiteral("مرفوع"));
+  EXPECT_FALSE(documents->documents().last().local);
+  const auto uploads = server_.requestsTo(QStringLiteral("/api/add/case_doc"));
+  ASSERT_EQ(uploads.size(), 1u);
+  const QByteArray body = uploads[0].body;
+  EXPECT_TRUE(body.contains("name=\"case_id\"\r\n\r\n4\r\n")) << body.left(600).toStdString();
+  EXPECT_TRUE(body.contains(QStringLiteral("name=\"document_name\"\r\n\r\nعقد الإيجار\r\n").toUtf8()));
+  EXPECT_TRUE(body.contains("filename=\"contract.pdf\""));
+  EXPECT_TRUE(body.contains("%PDF-1.4 test"));
 }
 
 TEST_F(CasesScreenTest, EditArchiveAndDeleteOnlineAndOffline) {

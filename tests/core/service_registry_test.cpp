@@ -337,7 +337,10 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::OpponentDetailsRepository"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::OpponentsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::OpponentFormCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::RemindersUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::ReminderModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::DocumentPortfolioUseCases"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
                            "corvel::JudicialUseCases", "corvel::CommunityFeedUseCases"})

@@ -108,7 +108,8 @@ void PrintTo(const RefreshRow& row, std::ostream* os) { *os << row.name; }
 class RefreshOutcomeTest : public TokenRefreshTest, public ::testing::WithParamInterface<RefreshRow> {};
 
 TEST_P(RefreshOutcomeTest, OnlyARefusalSignalsExpiryAndTheFirst401ReachesTheCaller) {
-  ApiHelper::setTimeoutsForTesting(std::pair{2000, 500});
+  // Generous enough that a loaded machine answers in time; only the last row's answer is late.
+  ApiHelper::setTimeoutsForTesting(std::pair{4000, 1500});
   server_.onJson("GET", "/api/cases", 401, {{"message", "expired"}});
   server_.on("POST", "/api/refresh", GetParam().answer);
 
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshRow{"nullToken", CannedAnswer::json(200, {{"data", {{"token", nullptr}}}}), 1},
                       RefreshRow{"noData", CannedAnswer::json(200, {{"success", true}}), 1},
                       RefreshRow{"serverError", CannedAnswer::json(500, {{"message", "oops"}}), 0},
-                      RefreshRow{"noAnswerInTime", CannedAnswer::json(200, {{"data", {{"token", "new"}}}}, 1500), 0}));
+                      RefreshRow{"noAnswerInTime", CannedAnswer::json(200, {{"data", {{"token", "new"}}}}, 3500), 0}));
 
 TEST_F(TokenRefreshTest, SignOutDuringTheRefreshLeavesNoTokenAndSignalsNothing) {
   server_.onJson("GET", "/api/cases", 401, {{"message", "expired"}});

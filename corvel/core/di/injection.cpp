@@ -29,7 +29,10 @@
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
+#include "corvel/features/reminders/reminders_injection.h"
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"
+#include "corvel/features/document_portfolio/data/document_portfolio_pdf.h"
+#include "corvel/features/document_portfolio/domain/document_portfolio.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/legal_templates_writing/domain/writer_client_work_sources.h"
@@ -160,7 +163,7 @@ void registerCaseServices(Registry& registry) {
 }
 
 // Sessions, office tasks, officer reports and reminders.
-void registerAgendaRecordServices(Registry&) {}
+void registerAgendaRecordServices(Registry& registry) { registerReminderServices(registry); }
 
 // Employees and permissions.
 void registerEmployeeServices(Registry&) {}
@@ -173,7 +176,16 @@ void registerHomeServices(Registry& registry) {
 }
 
 // Documents and generated PDF files.
-void registerDocumentServices(Registry&) {}
+void registerDocumentServices(Registry& registry) {
+  // The logo is looked up at each build, so a portfolio prints the office's current one. The
+  // registry outlives every service it holds.
+  registry.registerLazySingleton<DocumentPortfolioUseCases>([](Registry& r) {
+    Registry* owner = &r;
+    return std::make_shared<DocumentPortfolioUseCases>([owner](DocumentPortfolio portfolio) {
+      return DocumentPortfolioPdf::build(std::move(portfolio), owner->get<OfficeLogoUseCase>()->logo());
+    });
+  });
+}
 
 // Cooperation services, between the documents and the content services.
 void registerCooperationServices(Registry& registry) { setupDelegationDependencies(registry); }

@@ -40,6 +40,8 @@ constexpr ShortName kShortNames[] = {
     {u"schedule", 0xe8b5},
     {u"share", 0xe80d},
     {u"tag", 0xe9ef},
+    {u"title", 0xe264},
+    {u"undo", 0xe166},
     {u"upload", 0xe2c6},          // file_upload
     {u"wc", 0xe63d},
 };

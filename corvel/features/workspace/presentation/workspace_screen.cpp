@@ -13,6 +13,7 @@
 #include "corvel/features/app_update/domain/app_update_use_cases.h"
 #include "corvel/features/app_update/presentation/force_update_page.h"
 #include "corvel/features/auth/presentation/widgets/phone_required_gate.h"
+#include "corvel/features/reminders/reminders_injection.h"
 #include "corvel/features/settings/domain/display_settings_use_cases.h"
 #include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/workspace/data/feature_desktop_content.h"
@@ -51,7 +52,7 @@ bool changesTheFrame(RefreshType type) {
 
 std::shared_ptr<FeatureDesktopContent> contentFor(const SessionUser& user, di::Registry& registry) {
   const bool withReminders = WorkspaceAccess::availableScreens(user).contains(QStringLiteral("reminders"));
-  return std::make_shared<FeatureDesktopContent>(withReminders, DeviceReminderReader{}, registry);
+  return std::make_shared<FeatureDesktopContent>(withReminders, deviceReminderReader(registry), registry);
 }
 
 // The worksheet bindings look the use cases up on each call, so a registry reset in between is seen.

@@ -1,0 +1,21 @@
+#include "corvel/features/reminders/data/reminder_sync.h"
+
+#include <QUrl>
+
+namespace corvel::reminder_sync {
+
+QSet<QString> reminderIdsFromEndpoints(const QSet<QString>& endpoints) {
+  QSet<QString> ids;
+  for (const QString& endpoint : endpoints) {
+    const QString path = endpoint.section(QLatin1Char('?'), 0, 0);
+    const QString segment = path.section(QLatin1Char('/'), -1);
+    ids.insert(QUrl::fromPercentEncoding(segment.toUtf8()));
+  }
+  return ids;
+}
+
+QString reminderEndpoint(const QString& id) {
+  return QStringLiteral("/reminders/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+}  // namespace corvel::reminder_sync
