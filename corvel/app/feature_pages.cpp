@@ -8,9 +8,14 @@
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
+#include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
+#include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
+#include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_page.h"
+#include "corvel/features/notification_settings/presentation/pages/notification_settings_page.h"
+#include "corvel/features/notifications/presentation/pages/notifications_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
 #include "corvel/features/reminders/presentation/reminders_page.h"
 #include "corvel/features/settings/presentation/account_pages.h"
@@ -179,18 +184,23 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
                                  di::Registry::instance());
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
+    case PageKind::legalStudio:
+      return new studio::LegalStudioPage(spec.studioTrack, spec.recordId);
+    case PageKind::notifications:
+      return new NotificationsPage;
+    case PageKind::notificationSettings:
+      return new NotificationSettingsPage;
     case PageKind::reminders:
       return new RemindersPage(spec.openForm);
     case PageKind::documentPortfolio:
       return new DocumentPortfolioPage(di::Registry::instance());
-    case PageKind::sessions:
     case PageKind::tasks:
+      return new TasksPage(spec.filter, spec.openForm);
     case PageKind::reports:
+      return new ReportsPage(spec.filter, spec.openForm);
+    case PageKind::sessions:
     case PageKind::employees:
-    case PageKind::notifications:
-    case PageKind::notificationSettings:
     case PageKind::assistant:
-    case PageKind::legalStudio:
     case PageKind::documentPreparation:
     case PageKind::settlement:
     case PageKind::community:

@@ -4,6 +4,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/utils/json_kit.h"
+#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
 #include "corvel/features/employees/presentation/employee_rows.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/workspace/domain/worksheet_use_cases.h"
@@ -13,6 +14,8 @@ namespace corvel {
 namespace {
 const QString kNotLinked = QStringLiteral("هذا القسم لم يُربط بعد");
 
+const QString kNotForThisAccount = QStringLiteral("هذا القسم غير متاح لحسابك");
+
 std::shared_ptr<JudicialUseCases> judicialUseCases() { return di::Registry::instance().get<JudicialUseCases>(); }
 std::shared_ptr<WorksheetUseCases> worksheetUseCases() { return di::Registry::instance().get<WorksheetUseCases>(); }
 
@@ -21,6 +24,20 @@ QList<Json> employeeRows(const QList<EmployeeModel>& employees) {
   rows.reserve(employees.size());
   for (const EmployeeModel& employee : employees) rows << employeeRow(employee);
   return rows;
+}
+std::shared_ptr<ActivityUseCases> activityUseCases() { return di::Registry::instance().get<ActivityUseCases>(); }
+
+// The log is the owner's: another account's screen asks the server nothing.
+QCoro::Task<QList<Json>> activityRows() {
+  const std::shared_ptr<ActivityUseCases> activity = activityUseCases();
+  if (!co_await activity->canSee()) throw WorkspaceActionException(kNotForThisAccount);
+  co_return co_await activity->allRows();
+}
+
+QCoro::Task<QList<Json>> savedActivityRows() {
+  const std::shared_ptr<ActivityUseCases> activity = activityUseCases();
+  if (!co_await activity->canSee()) co_return {};
+  co_return co_await activity->savedRows();
 }
 }  // namespace
 
@@ -39,11 +56,11 @@ QCoro::Task<QList<Json>> savedEmployees(LocalEmployees local) { co_return employ
 
 }  // namespace feature_rows
 
-// The sources join as their use cases are registered: "activity" (activity use cases) and
-// "employees" (feature_rows::employees and savedEmployees over the employees use cases). Until then
+// The sources join as their use cases are registered: "employees" (feature_rows::employees and savedEmployees over the employees use cases). Until then
 // those ids answer like any other.
 
 QCoro::Task<QList<Json>> featureRows(QString screenId) {
+  if (screenId == QStringLiteral("activity")) co_return co_await activityRows();
   if (screenId == QStringLiteral("judicial")) {
     // Held for the whole await: the registry keeps the singleton, but a task must not rely on it.
     const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();
@@ -61,6 +78,7 @@ QCoro::Task<QList<Json>> featureRows(QString screenId) {
 }
 
 QCoro::Task<QList<Json>> featureSavedRows(QString screenId) {
+  if (screenId == QStringLiteral("activity")) co_return co_await savedActivityRows();
   if (screenId == QStringLiteral("judicial")) {
     const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();
     co_return co_await judicial->savedDistributions();

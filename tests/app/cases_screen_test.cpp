@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,18 +23,26 @@
 #include "corvel/features/cases/presentation/widgets/case_delete_dialog.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "corvel/shared/models/user_model.h"
+#include "corvel/features/cases/presentation/pages/case_wizard_page.h"
+#include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "desktop_workspace/src/case_wizard/case_creation_design.h"
+#include "desktop_workspace/src/case_wizard/party_picker.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/documents_panel/add_document_dialog.h"
 #include "desktop_workspace/src/documents_panel/documents_panel.h"
+#include "desktop_workspace/src/entry_form/date_dialog.h"
 #include "desktop_workspace/src/office_pages/detail_panel.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
 #include "desktop_workspace/src/office_pages/record_list_model.h"
+#include "desktop_workspace/src/session_decision/session_decision_panel.h"
+#include "desktop_workspace/src/session_outcome/session_outcome_panel.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/core/widgets/fake_dialogs.h"
 #include "tests/support/json_test_helpers.h"
+#include "tests/support/widget_driving.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -70,7 +81,9 @@ class CaseOffice {
                          {"id": 5, "case_title": "ريع أرض", "court_degree_type": "استئناف"},
                          {"id": 6, "case_title": "تعويض"}])");
   QString liveSubject = QStringLiteral("من الخادم");
+  QHash<QString, Json> sessionsOf;  // by case id
   int nextId = 100;
+  int nextDocumentId = 500;  // apart from the cases' ids, so an upload never moves a case's id
   Json documents = Json::array();
 
  private:
@@ -88,20 +101,28 @@ class CaseOffice {
       data["case"]["lawyer"] = "مدني";
       data["clients"] = parse(R"([{"id": 7, "name": "سارة", "type": "فرد", "role": "مدعية"}])");
       data["documents"] = documents;
+      if (sessionsOf.contains(id)) data["sessions"] = sessionsOf.value(id);
+      data["opponents"] = parse(R"([{"id": 3, "name": "كريم", "role": "مدعى عليه"}])");
       return CannedAnswer::json(200, Json{{"data", data}}, 150);
     }
+    if (path == QLatin1String("/api/add/clint_to_case/list"))
+      return CannedAnswer::json(200, parse(R"({"data": {"clients": [{"id": 7, "name": "سارة", "type": "فرد"},
+          {"id": 40, "name": "النور", "type": "شركة"}]}})"));
+    if (request.method == QLatin1String("GET") && path == QLatin1String("/api/opponents"))
+      return CannedAnswer::json(200, parse(R"({"data": [{"id": 3, "name": "كريم"}]})"));
     if (path == QLatin1String("/api/cases/degrees"))
       return CannedAnswer::json(200, parse(R"({"data": {"degrees": [{"court_degree_type": "أول درجة"},
           {"court_degree_type": "استئناف"}, {"court_degree_type": "نقض"}]}})"));
     if (request.method == QLatin1String("POST") && path == QLatin1String("/api/cases")) {
       const Json body = request.json();
       const int id = nextId++;
-      cases.push_back(Json{{"id", id}, {"case_title", body.value("title", Json(""))}});
-      return CannedAnswer::json(200, Json{{"success", true}, {"data", {{"id", id}}}});
+      const Json row{{"id", id}, {"case_title", body.value("title", Json(""))}};
+      cases.push_back(row);
+      return CannedAnswer::json(200, Json{{"success", true}, {"data", {{"id", id}}}, {"cases", Json::array({row})}});
     }
     if (request.method == QLatin1String("POST") && path == QLatin1String("/api/add/case_doc")) {
       Json added = Json::object();
-      added["id"] = nextId++;
+      added["id"] = nextDocumentId++;
       added["name"] = "مرفوع";
       added["type"] = "pdf";
       documents.push_back(added);
@@ -144,6 +165,83 @@ desktop_workspace::CaseWizardData newCase() {
   return data;
 }
 
+
+// The day and hour pickers of the wizard, answered at once.
+struct AnsweringDates : desktop_workspace::DateDialogs {
+  void pickDate(QWidget*, QDate, QDate, QDate, Answer answer) override { answer(QDate(2026, 3, 5)); }
+  void pickTime(QWidget*, QTime, TimeAnswer answer) override { answer(QTime(9, 30)); }
+};
+
+// A value anywhere in a JSON body, by key; null when absent.
+Json deepFind(const Json& body, const std::string& key) {
+  if (body.is_object()) {
+    for (auto it = body.begin(); it != body.end(); ++it) {
+      if (it.key() == key) return it.value();
+      if (Json found = deepFind(it.value(), key); !found.is_null()) return found;
+    }
+  }
+  if (body.is_array())
+    for (const Json& item : body)
+      if (Json found = deepFind(item, key); !found.is_null()) return found;
+  return Json();
+}
+
+// The wizard as a user's hand reaches it: by the keys of its controls.
+class WizardHand {
+ public:
+  explicit WizardHand(QWidget* root) : root_(root) {}
+  template <typename T = QWidget>
+  T* find(const QString& name) {
+    T* found = nullptr;
+    waitAt(__LINE__, [&] { return (found = root_->findChild<T*>(name)) != nullptr; });
+    return found;
+  }
+  // Below the fold in this window: click() presses it as a user who scrolled there would.
+  void click(const QString& name) {
+    auto* button = find<QAbstractButton>(name);
+    waitAt(__LINE__, [&] { return button->isEnabled(); });
+    button->click();
+    settleLayouts();
+  }
+  void type(const QString& name, const QString& text) {
+    auto* edit = find<QLineEdit>(name);
+    edit->setFocus();
+    typeText(edit, text);
+  }
+  void choose(const QString& picker, const QString& query) {
+    auto* shown = find<desktop_workspace::PartyPicker>(picker);
+    waitAt(__LINE__, [&] { return shown->loadState() == desktop_workspace::PartyPicker::LoadState::ready; });
+    typeText(shown->searchField(), query);
+    shown->findChild<QPushButton*>(QStringLiteral("party-picker-result-0"))->click();
+    settleLayouts();
+  }
+  void typeIn(const QString& picker, const QString& name, const QString& text) {
+    auto* edit = find<desktop_workspace::PartyPicker>(picker)->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    typeText(edit, text);
+  }
+  // Parties with roles (and a fee for the client) and the court fields of the mandatory step.
+  void fillMandatory(const QString& subject) {
+    choose(QStringLiteral("case-clients-picker"), QStringLiteral("سارة"));
+    typeIn(QStringLiteral("case-clients-picker"), QStringLiteral("party-picker-role-0"), QStringLiteral("مدعية"));
+    typeIn(QStringLiteral("case-clients-picker"), QStringLiteral("party-picker-fee-0"), QStringLiteral("1500"));
+    choose(QStringLiteral("case-opponents-picker"), QStringLiteral("كريم"));
+    typeIn(QStringLiteral("case-opponents-picker"), QStringLiteral("party-picker-role-0"), QStringLiteral("مدعى عليه"));
+    fillCourt(subject);
+  }
+  void fillCourt(const QString& subject) {
+    type(QStringLiteral("case-field-caseNumber"), QStringLiteral("9"));
+    type(QStringLiteral("case-field-year"), QStringLiteral("2026"));
+    type(QStringLiteral("case-field-courtName"), QStringLiteral("الجيزة"));
+    type(QStringLiteral("case-field-courtNumber"), QStringLiteral("2"));
+    type(QStringLiteral("case-field-subject"), subject);
+  }
+  QString savedMessage() { return find<QLabel>(QStringLiteral("case-saved-message"))->text(); }
+
+ private:
+  QWidget* root_;
+};
+
 class CasesScreenTest : public SyncTest {
  protected:
   void SetUp() override {
@@ -157,6 +255,7 @@ class CasesScreenTest : public SyncTest {
     AuthStorageService::saveDesktopProfile(owner);
   }
   void TearDown() override {
+    desktop_workspace::setDateDialogs(previousDays_);
     app_.reset();
     QCoreApplication::processEvents();
     SyncTest::TearDown();
@@ -234,6 +333,39 @@ class CasesScreenTest : public SyncTest {
     EXPECT_TRUE(said);
   }
 
+  // The wizard page the cases screen shows now.
+  CaseWizardPage* wizardPage() {
+    CaseWizardPage* shown = nullptr;
+    waitAt(__LINE__, [&] {
+      shown = app_->findChild<CaseWizardPage*>();
+      return shown && shown->wizard();
+    });
+    return shown;
+  }
+  // A civil first-degree case with an evening session and a named PDF, saved through the steps.
+  void addCivilCase(WizardHand& hand, const QString& subject, const QString& pdf) {
+    hand.click(QStringLiteral("case-type-مدني"));
+    hand.click(QStringLiteral("case-degree-first"));
+    hand.fillMandatory(subject);
+    hand.click(QStringLiteral("case-next"));
+    hand.click(QStringLiteral("case-next"));
+    hand.type(QStringLiteral("case-field-sessionTitle"), QStringLiteral("أولى"));
+    QTest::mouseClick(hand.find<QLineEdit>(QStringLiteral("case-field-sessionDate")), Qt::LeftButton);
+    hand.click(QStringLiteral("case-period-مسائي"));
+    hand.click(QStringLiteral("case-next"));
+    files_->openAnswer = {pdf};
+    hand.click(QStringLiteral("case-wizard-attach"));
+    hand.type(QStringLiteral("case-doc-name-0"), QStringLiteral("عقد الإيجار"));
+    hand.click(QStringLiteral("case-next"));
+    hand.click(QStringLiteral("case-wizard-save"));
+  }
+  Json lastCreate() const {
+    Json body;
+    for (const auto& request : server_.requestsTo(QStringLiteral("/api/cases")))
+      if (request.method == QLatin1String("POST")) body = request.json();
+    return body;
+  }
+
   size_t creates() const {
     size_t count = 0;
     for (const auto& request : server_.requestsTo(QStringLiteral("/api/cases")))
@@ -245,6 +377,9 @@ class CasesScreenTest : public SyncTest {
   std::shared_ptr<AuthCubit> cubit_;
   std::unique_ptr<CorvelApp> app_;
   CaseOffice office_{server_};
+  ScopedFakeDialogs files_;
+  std::shared_ptr<desktop_workspace::DateDialogs> days_ = std::make_shared<AnsweringDates>();
+  std::shared_ptr<desktop_workspace::DateDialogs> previousDays_ = desktop_workspace::setDateDialogs(days_);
 };
 
 TEST_F(CasesScreenTest, TheServersCasesWithSavedThenLiveDetailsAndAnOfflineAddReplayed) {
@@ -338,6 +473,74 @@ TEST_F(CasesScreenTest, ACasesDocumentsTabUploadsThroughTheDialog) {
   EXPECT_TRUE(body.contains("%PDF-1.4 test"));
 }
 
+TEST_F(CasesScreenTest, ASessionDecisionReachesTheSeamAndADetentionIsAppealedInTheEmbeddedPanel) {
+  const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  office_.cases.push_back(parse(R"({"id": 8, "case_title": "تحقيق نيابة", "court_degree_type": "investigation"})"));
+  Json due = parse(R"([{"id": 11, "type": "جلسة محكمة", "status": "مجدولة", "agenda": "المرافعة"}])");
+  due[0]["date"] = today;
+  office_.sessionsOf.insert(QStringLiteral("4"), due);
+  office_.sessionsOf.insert(QStringLiteral("8"), parse(R"([{"id": 12, "type": "جلسة تحقيق", "date": "2026-01-10",
+      "status": "منتهية", "outcome": "حبس", "outcome_type": "detention"}])"));
+
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("8:تحقيق نيابة")); });
+  auto openTab = [page](const QString& title) {
+    waitAt(__LINE__, [&] {
+      for (auto* chip : page->findChildren<QAbstractButton*>())
+        if (chip->objectName().startsWith(QStringLiteral("office-tab-")) && chip->text() == title && chip->isVisible()) {
+          QTest::mouseClick(chip, Qt::LeftButton);
+          return true;
+        }
+      return false;
+    });
+  };
+  auto clickKey = [page](QWidget* root, const QString& key) {
+    QTest::qWait(400);  // the live details replace the stored copy first
+    QAbstractButton* button = nullptr;
+    waitAt(__LINE__, [&] { return (button = root->findChild<QAbstractButton*>(key)) != nullptr; });
+    button->click();
+  };
+
+  // A decision recorded from the case file reaches the host's seam, which answers that the sessions
+  // are not bound yet; the panel keeps its form and its inputs.
+  clickRecord(page, QStringLiteral("4"));
+  openTab(QStringLiteral("الجلسات"));
+  clickKey(page, QStringLiteral("case-session-record-11"));
+  QPointer<desktop_workspace::SessionDecisionPanel> decision;
+  waitAt(__LINE__, [&] {
+    return (decision = page->findChild<desktop_workspace::SessionDecisionPanel*>("session-decision-11")) != nullptr;
+  });
+  EXPECT_FALSE(decision->showsRecorded());
+  clickKey(decision, QStringLiteral("session-decision-hgz"));
+  auto* judgment = decision->findChild<QPlainTextEdit*>(QStringLiteral("decision-field-decision"));
+  judgment->setPlainText(QStringLiteral("رفض الدعوى"));
+  clickKey(decision, QStringLiteral("session-decision-save"));
+  const QString refused = QStringLiteral("فشل في حفظ نتيجة الجلسة — هذا القسم لم يُربط بعد");
+  waitAt(__LINE__, [&] {
+    for (QLabel* note : page->window()->findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName)))
+      if (note->text() == refused) return true;
+    return false;
+  });
+  ASSERT_TRUE(decision);
+  EXPECT_FALSE(decision->showsRecorded());
+  EXPECT_EQ(judgment->toPlainText(), QStringLiteral("رفض الدعوى"));
+
+  // The detention appeal's dialog holds the embedded panel, started on the appeal session.
+  clickRecord(page, QStringLiteral("8"));
+  openTab(QStringLiteral("جلسات التحقيق والتجديد"));
+  clickKey(page, QStringLiteral("case-session-appeal-12"));
+  QDialog* dialog = nullptr;
+  waitAt(__LINE__, [&] { return (dialog = page->window()->findChild<QDialog*>("detention-appeal-dialog")) != nullptr; });
+  auto* panel = dialog->findChild<desktop_workspace::SessionOutcomePanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->findChild<QWidget*>("investigation-next-session")->isVisible());
+  EXPECT_EQ(panel->findChild<QWidget*>("investigation-decision-detention"), nullptr);
+  EXPECT_EQ(panel->findChild<QLineEdit*>("outcome-field-nextTitle")->text(), QStringLiteral("استئناف حبس"));
+  EXPECT_TRUE(panel->findChild<QPushButton*>("investigation-outcome-save")->isEnabled());
+  EXPECT_EQ(panel->data()["detentionMode"], "appeal");
+}
+
 TEST_F(CasesScreenTest, EditArchiveAndDeleteOnlineAndOffline) {
   CasesPage* page = openCases();
   ASSERT_NE(page, nullptr);
@@ -417,6 +620,131 @@ TEST_F(CasesScreenTest, EditArchiveAndDeleteOnlineAndOffline) {
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/employee/delete-request")).size(), 1u);
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases/delete")).size(), deletes);
   EXPECT_EQ(office_.cases.size(), 1u);
+}
+
+
+TEST_F(CasesScreenTest, ACivilCaseAddedThroughTheWizardOnlineThenOffline) {
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  waitForTitles(page, [](const QStringList& t) { return t.size() == 3; });
+
+  page->openWizard(std::nullopt);
+  WizardHand hand(wizardPage());
+  addCivilCase(hand, QStringLiteral("قضية جديدة"), userFile(QStringLiteral("contract.pdf")));
+  waitAt(__LINE__, [&] { return app_->findChild<QLabel*>(QStringLiteral("case-saved-message")); });
+  EXPECT_EQ(hand.savedMessage(), QStringLiteral("تم حفظ القضية بنجاح")) << hand.savedMessage().toStdString();
+  const Json body = lastCreate();
+  EXPECT_EQ(deepFind(body, "title"), "قضية جديدة");
+  EXPECT_EQ(deepFind(body, "session_time"), "مسائي");
+  EXPECT_EQ(deepFind(body, "session_date"), "5/3/2026");
+  EXPECT_NE(body.dump().find("1500"), std::string::npos) << body.dump();
+  EXPECT_NE(body.dump().find("مدعى عليه"), std::string::npos) << body.dump();
+  waitAt(__LINE__, [&] { return server_.requestsTo(QStringLiteral("/api/add/case_doc")).size() == 1; });
+  hand.click(QStringLiteral("case-saved-close"));
+  EXPECT_EQ(page->mode(), CasesPage::Mode::board);
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("100:قضية جديدة")); });
+
+  setOnline(false);
+  page->openWizard(std::nullopt);
+  WizardHand offline(wizardPage());
+  addCivilCase(offline, QStringLiteral("قضية بلا اتصال"), userFile(QStringLiteral("deed.pdf")));
+  waitAt(__LINE__, [&] { return app_->findChild<QLabel*>(QStringLiteral("case-saved-message")); });
+  EXPECT_EQ(offline.savedMessage(), QStringLiteral("تم حفظ القضية محلياً وسترفع تلقائياً عند عودة الاتصال"));
+  offline.click(QStringLiteral("case-saved-close"));
+  waitForTitles(page, [](const QStringList& t) {
+    return std::any_of(t.begin(), t.end(), [](const QString& s) { return s.startsWith(QStringLiteral("tmp_")); });
+  });
+  setOnline(true);
+  flush();
+  waitForTitles(page, [](const QStringList& t) {
+    return t.contains(QStringLiteral("101:قضية بلا اتصال")) &&
+           std::none_of(t.begin(), t.end(), [](const QString& s) { return s.startsWith(QStringLiteral("tmp_")); });
+  });
+}
+
+TEST_F(CasesScreenTest, AnInvestigationSendsItsSessionTimeInWesternDigits) {
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  page->openWizard(std::nullopt);
+  WizardHand hand(wizardPage());
+  hand.click(QStringLiteral("case-type-جنايات"));
+  hand.click(QStringLiteral("case-degree-investigation"));
+  hand.fillMandatory(QStringLiteral("سرقة"));
+  hand.click(QStringLiteral("case-report-type-جنح"));
+  hand.click(QStringLiteral("case-next"));
+  hand.click(QStringLiteral("case-next"));
+  hand.type(QStringLiteral("case-field-sessionTitle"), QStringLiteral("تحقيق أول"));
+  QTest::mouseClick(hand.find<QLineEdit>(QStringLiteral("case-field-sessionDate")), Qt::LeftButton);
+  QTest::mouseClick(hand.find<QLineEdit>(QStringLiteral("case-field-sessionTime")), Qt::LeftButton);
+  hand.click(QStringLiteral("case-step-review"));
+  hand.click(QStringLiteral("case-wizard-save"));
+  waitAt(__LINE__, [&] { return app_->findChild<QLabel*>(QStringLiteral("case-saved-message")); });
+  EXPECT_EQ(deepFind(lastCreate(), "session_time"), "09:30");
+}
+
+TEST_F(CasesScreenTest, ASettlementWithoutItsActionIsRefusedOnRedAndCanBeSavedAgain) {
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  page->openWizard(std::nullopt);
+  WizardHand hand(wizardPage());
+  hand.click(QStringLiteral("case-type-أسرة"));
+  hand.click(QStringLiteral("case-degree-settlement"));
+  hand.fillMandatory(QStringLiteral("نفقة"));
+  hand.click(QStringLiteral("case-step-review"));
+  hand.click(QStringLiteral("case-wizard-save"));
+  QLabel* note = nullptr;
+  waitAt(__LINE__, [&] {
+    for (QLabel* shown : app_->findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName)))
+      if (shown->text() == QStringLiteral("اختر الإجراء في التسوية.")) note = shown;
+    return note != nullptr;
+  });
+  EXPECT_EQ(note->palette().color(QPalette::ToolTipBase), QColor(0xC6, 0x33, 0x33));
+  waitAt(__LINE__, [&] { return hand.find<QPushButton>(QStringLiteral("case-wizard-save"))->isEnabled(); });
+  EXPECT_EQ(creates(), 0u);
+}
+
+TEST_F(CasesScreenTest, AnAppealCarriesThePartiesAndTheSourceCase) {
+  office_.cases[0]["lawyer"] = "مدني";
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  waitForTitles(page, [](const QStringList& t) { return t.size() == 3; });
+  const QFuture<void> appealing = page->boardConfig().actions->appeal(rowOf(page, QStringLiteral("4")));
+  waitAt(__LINE__, [&] { return appealing.isFinished(); });
+  CaseWizardPage* shown = wizardPage();
+  desktop_workspace::CaseWizardModel& model = shown->wizard()->model();
+  EXPECT_EQ(model.step(), desktop_workspace::WizardStep::mandatory);
+  EXPECT_EQ(model.degree(), desktop_workspace::CourtDegree::appeal);
+  WizardHand hand(shown);
+  auto* clients = hand.find<desktop_workspace::PartyPicker>(QStringLiteral("case-clients-picker"));
+  EXPECT_EQ(clients->findChild<QLineEdit*>(QStringLiteral("party-picker-role-0"))->text(), QStringLiteral("مدعية"));
+  auto* opponents = hand.find<desktop_workspace::PartyPicker>(QStringLiteral("case-opponents-picker"));
+  EXPECT_EQ(opponents->findChild<QLineEdit*>(QStringLiteral("party-picker-role-0"))->text(), QStringLiteral("مدعى عليه"));
+  hand.fillCourt(QStringLiteral("استئناف نزاع إيجار"));
+  hand.click(QStringLiteral("case-step-review"));
+  hand.click(QStringLiteral("case-wizard-save"));
+  waitAt(__LINE__, [&] { return app_->findChild<QLabel*>(QStringLiteral("case-saved-message")); });
+  EXPECT_EQ(deepFind(lastCreate(), "old_id"), "4");
+}
+
+TEST_F(CasesScreenTest, AddingACaseForACompanyStartsWithItFixed) {
+  CasesPage* cases = openCases();
+  ASSERT_NE(cases, nullptr);
+  auto* screen = qobject_cast<WorkspaceScreen*>(app_->content());
+  screen->root()->frame()->navigator().navigate(QStringLiteral("clients"));
+  ClientsPage* clients = nullptr;
+  waitAt(__LINE__, [&] { return (clients = app_->findChild<ClientsPage*>()) != nullptr; });
+  const auto addCase = clients->addRelated(Json{{"id", "40"}, {"name", "النور"}, {"record_type", "company"}},
+                                           QStringLiteral("القضايا"));
+  ASSERT_TRUE(addCase);
+  addCase();
+  WizardHand hand(wizardPage());
+  EXPECT_FALSE(desktop_workspace::case_creation::takePendingClient());
+  hand.click(QStringLiteral("case-type-مدني"));
+  hand.click(QStringLiteral("case-degree-first"));
+  auto* picker = hand.find<desktop_workspace::PartyPicker>(QStringLiteral("case-clients-picker"));
+  EXPECT_NE(picker->findChild<QWidget*>(QStringLiteral("party-picker-chip-0")), nullptr);
+  EXPECT_EQ(picker->findChild<QWidget*>(QStringLiteral("party-picker-remove-0")), nullptr);
+  EXPECT_EQ(picker->findChild<QWidget*>(QStringLiteral("party-picker-chip-1")), nullptr);
 }
 
 }  // namespace

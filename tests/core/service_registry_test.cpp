@@ -339,7 +339,20 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::OpponentFormCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::RemindersUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::ReminderModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::AdministrativeWorksUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::AddAdministrativeWorkCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::AdministrativeWorkModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::TaskForm"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::CourtOfficerReportsUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CourtOfficerReportModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::ReportForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::NotificationsUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::NotificationEntity>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::NotificationSettingsUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::NotificationSettingsCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::ActivityUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::EntityActivityTabBuilder"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::DocumentPortfolioUseCases"), Lifetime::lazySingleton, {}});
   for (const auto& row : cooperationRows()) expected.push_back(row);
   for (const char* type : {"corvel::AgendaUseCases", "corvel::NewsUseCases", "corvel::LibraryUseCases",
@@ -348,6 +361,10 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::LegalWriterRepository"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::LegalWriterUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::LegalWriterCubit"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::studio::LegalStudioUseCases"), Lifetime::lazySingleton, {}});
+  for (const char* type : {"corvel::studio::LegalStudioHubCubit", "corvel::studio::StudioJobsCubit",
+                           "corvel::studio::StudioWorkCubit"})
+    expected.push_back({QString::fromLatin1(type), Lifetime::factory, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }
 

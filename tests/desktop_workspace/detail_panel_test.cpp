@@ -1397,4 +1397,27 @@ TEST_F(DetailPanelTest, ARecordCardLaysItsFactsOutByWidth) {
   EXPECT_EQ(grid->columnsAt(360), 2);
 }
 
+TEST_F(DetailPanelTest, ARecordCardCutsOnlyItsTitleAndStandsWithoutFacts) {
+  const QString longText = QStringLiteral("دعوى مطالبة بريع أرض زراعية مع التعويض عن سنوات الانتفاع ").repeated(12);
+  dw::CaseRecordCardContent content{QColor(0xFF4A82B0), 1, longText, longText, QString(), QColor(0xFF2F8F5B), {}, {}};
+  auto* card = new dw::CaseRecordCard(content, {}, nullptr, {});
+  card->setFixedWidth(420);
+  layout->addWidget(card);
+  window->show();
+  settle();
+  auto* title = card->findChild<dw::ClampedLabel*>("record-title");
+  ASSERT_NE(title, nullptr);
+  const QStringList lines = title->shownLines(title->width());
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines.last().endsWith(QStringLiteral("..."))) << lines.last().toStdString();
+  auto* subtitle = card->findChild<QLabel*>("record-subtitle");
+  EXPECT_EQ(subtitle->text(), longText);
+  EXPECT_TRUE(subtitle->wordWrap());
+  EXPECT_GT(subtitle->height(), title->height());
+  auto* facts = card->findChild<QWidget*>("record-facts");
+  ASSERT_NE(facts, nullptr);
+  EXPECT_TRUE(card->findChildren<QLabel*>("record-fact-value").isEmpty());
+  EXPECT_TRUE(card->findChildren<QWidget*>("record-note").isEmpty());
+}
+
 }  // namespace detail_panel_test

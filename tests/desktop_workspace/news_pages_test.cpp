@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/news_panel/news_bulletin_page.h"
 #include "desktop_workspace/src/news_panel/news_phone_panel.h"
 #include "desktop_workspace/src/news_panel/news_widgets.h"

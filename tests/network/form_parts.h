@@ -12,6 +12,7 @@ namespace corvel::testing {
 struct FormPart {
   QString name;
   std::optional<QString> fileName;
+  QByteArray contentType;  // empty when the part names none
   QByteArray bytes;
 };
 
@@ -47,6 +48,10 @@ inline QList<FormPart> formParts(const RecordedRequest& request) {
     FormPart part;
     part.name = quoted(head, "name").value_or(QString());
     part.fileName = quoted(head, "filename");
+    for (const QByteArray& line : head.split('\n')) {
+      const QByteArray trimmed = line.trimmed();
+      if (trimmed.toLower().startsWith("content-type:")) part.contentType = trimmed.mid(13).trimmed();
+    }
     part.bytes = chunk.mid(headEnd + 4);
     parts << part;
     from = next;

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace corvel::testing {
 
@@ -99,12 +100,19 @@ bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     responder->writeHeader("Content-Length", QByteArray::number(a.body.size()));
     responder->writeBody(a.body);
   };
-  if (answer->delayMs > 0)
+  if (holding_)
+    held_.append(send);
+  else if (answer->delayMs > 0)
     QTimer::singleShot(answer->delayMs, this, send);
   else
     send();
   emit requestReceived();
   return true;
+}
+
+void TestServer::releaseHeld() {
+  const QList<std::function<void()>> waiting = std::exchange(held_, {});
+  for (const auto& send : waiting) send();
 }
 
 void TestServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -52,6 +52,11 @@ class TestServer : public QAbstractHttpServer {
   // A handler consulted before the canned answers; returning nullopt falls through.
   std::function<std::optional<CannedAnswer>(const RecordedRequest&)> handler;
 
+  // While holding, answers are kept back until released (in arrival order).
+  void holdAnswers(bool hold) { holding_ = hold; }
+  qsizetype heldCount() const { return held_.size(); }
+  void releaseHeld();
+
   const std::vector<RecordedRequest>& requests() const { return requests_; }
   std::vector<RecordedRequest> requestsTo(const QString& path) const;
   void clearRequests() { requests_.clear(); }
@@ -67,6 +72,8 @@ class TestServer : public QAbstractHttpServer {
   quint16 port_ = 0;
   std::vector<RecordedRequest> requests_;
   QHash<QString, std::deque<CannedAnswer>> answers_;
+  bool holding_ = false;
+  QList<std::function<void()>> held_;
 };
 
 }  // namespace corvel::testing

@@ -155,6 +155,9 @@ class FakeActivity final : public ActivityUseCases {
     const bool answer = allowed;
     co_return answer;
   }
+  QCoro::Task<ApiResult<ActivityPage>> entityPage(QString, qint64, int) override { co_return ApiResult<ActivityPage>(Success(ActivityPage())); }
+  QCoro::Task<QList<Json>> allRows() override { co_return QList<Json>(); }
+  QCoro::Task<QList<Json>> savedRows() override { co_return QList<Json>(); }
 };
 
 CourtOfficerReportModel reportNumbered(qint64 id) {

@@ -17,6 +17,8 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/features/clients/domain/entities/client_draft.h"
+#include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/clients/presentation/pages/company_client_form_page.h"
 #include "corvel/features/clients/presentation/pages/individual_client_form_page.h"
@@ -563,9 +565,44 @@ TEST_F(ClientsPageTest, SectionAddActionsFollowTheRowAndTheRight) {
   page->setParent(nullptr);
 }
 
+TEST_F(ClientsPageTest, AnOpenedClientShowsItsProfileAndItsCasesWithTheirEarlierDegrees) {
+  serveLists(parse(R"([{"id": 1, "name": "منى", "phone": "0100"}])"), Json::array());
+  answer("GET", "/api/clients/info", 200, parse(R"({"data": {"info": {"name": "منى سعيد", "phone": "0100"},
+      "cases": [{"id": 30, "case_title": "نزاع إيجار", "court_degree_type": "first", "case_namber": 7, "year": 2021},
+                {"id": 31, "parent_degree_id": 30, "case_title": "نزاع إيجار", "court_degree_type": "appeal"}]}})"));
+  auto page = shownPage();
+  QStringList opened;
+  WorkspaceNavigation navigation(new QWidget, [&](const QString& route) { opened << route; }, {});
+  page->setParent(navigation.page());
+  navigation.page()->resize(1400, 900);
+  navigation.page()->show();
+  waitUntil([&] {
+    auto* value = page->findChild<QLabel*>(QStringLiteral("client-value-name"));
+    return value && value->text() == QStringLiteral("منى سعيد");
+  });
+  EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("client-value-phone-main"))->text(), QStringLiteral("0100"));
+
+  QAbstractButton* tab = nullptr;
+  for (auto* chip : page->findChildren<QAbstractButton*>())
+    if (chip->objectName().startsWith(QStringLiteral("office-tab-")) && chip->text() == QStringLiteral("القضايا")) tab = chip;
+  ASSERT_NE(tab, nullptr);
+  tab->click();
+  waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("client-case-0")) != nullptr; });
+  EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("client-case-1")), nullptr);  // the appeal is the latest degree
+  auto* earlier = page->findChild<QLabel*>(QStringLiteral("client-earlier-degree-text"));
+  ASSERT_NE(earlier, nullptr);
+  EXPECT_EQ(earlier->text(), QStringLiteral("أول درجة • نزاع إيجار • رقم 7 لسنة 2021"));
+  page->findChild<QPushButton*>(QStringLiteral("client-open-القضايا-0"))->click();
+  EXPECT_EQ(opened, QStringList{QStringLiteral("cases#31")});
+  page->setParent(nullptr);
+}
+
 class SeeingActivity final : public ActivityUseCases {
  public:
   QCoro::Task<bool> canSee() override { co_return true; }
+  QCoro::Task<ApiResult<ActivityPage>> entityPage(QString, qint64, int) override { co_return ApiResult<ActivityPage>(Success(ActivityPage())); }
+  QCoro::Task<QList<Json>> allRows() override { co_return QList<Json>(); }
+  QCoro::Task<QList<Json>> savedRows() override { co_return QList<Json>(); }
 };
 
 TEST_F(ClientsPageTest, TheActivityTabJoinsOnceRegisteredAndAllowed) {

@@ -366,43 +366,20 @@ TEST_F(OpponentsPageTest, ASaveUnderWayKeepsThePanelOpenUntilItEnds) {
   waitUntil([&] { return listRequests() == loads + 1; });  // saved: the list is read again
 }
 
-class AnsweringActivity final : public ActivityUseCases {
- public:
-  explicit AnsweringActivity(bool allowed) : allowed_(allowed) {}
-  QCoro::Task<bool> canSee() override {
-    const bool answer = allowed_;
-    co_return answer;
-  }
-
- private:
-  bool allowed_;
-};
-
 TEST_F(OpponentsPageTest, TheActivityTabShowsOnlyToThoseWhoMaySeeActivity) {
   serve(Json::array());
-  for (const bool allowed : {true, false}) {
+  for (const bool owner : {true, false}) {
+    AuthStorageService::saveDesktopProfile(Json{{"user_type", owner ? "Owner" : "Employee"}});
     di::Registry registry;
     setupDependencies(registry);
-    QStringList asked;
-    registry.registerLazySingleton<ActivityUseCases>(
-        [allowed](di::Registry&) { return std::make_shared<AnsweringActivity>(allowed); });
-    registry.registerLazySingleton<EntityActivityTabBuilder>([&asked](di::Registry&) {
-      auto builder = std::make_shared<EntityActivityTabBuilder>();
-      builder->make = [&asked](std::function<QString(const Json&)> entityTypeOf) {
-        asked << entityTypeOf(Json{{"id", 3}});
-        dw::RecordTab tab;
-        tab.title = QStringLiteral("سجل النشاط");
-        return tab;
-      };
-      return builder;
-    });
     OpponentsPage::setRegistryForTesting(&registry);
     auto page = shownPage();
+    waitUntil([&] { return !owner || page->showsActivity(); });
     QCoreApplication::processEvents();
     const auto actions = page->boardConfig().actions;
-    EXPECT_EQ(page->showsActivity(), allowed);
-    EXPECT_EQ(actions->extraTabs.size(), allowed ? 1 : 0);
-    if (allowed) EXPECT_EQ(asked.value(0), QStringLiteral("opponent"));
+    EXPECT_EQ(page->showsActivity(), owner);
+    ASSERT_EQ(actions->extraTabs.size(), owner ? 1 : 0);
+    if (owner) EXPECT_EQ(actions->extraTabs.front().title, QStringLiteral("سجل النشاط"));
     page.reset();
     OpponentsPage::setRegistryForTesting(nullptr);
   }

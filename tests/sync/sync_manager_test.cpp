@@ -169,10 +169,10 @@ TEST_F(SyncManagerTest, NoAnswerAtTheSecondOfFiveLeavesTheRestAndKeepsTheDoneEnt
 }
 
 TEST_F(SyncManagerTest, AKindWithoutAReplayerIsParked) {
-  queue(QStringLiteral("/notifications/3/read"), "notification", Json::object(), update());
+  queue(QStringLiteral("/polls/3/vote"), "poll", Json::object(), update());
   flush();
   const Json row = entries().front();
-  EXPECT_EQ(text(row, "last_error"), "no replay handler for notification");
+  EXPECT_EQ(text(row, "last_error"), "no replay handler for poll");
   EXPECT_EQ(nextAttemptIn(row), daysAhead(3650));
   EXPECT_TRUE(server_.requests().empty());
 }
@@ -183,7 +183,7 @@ TEST_F(SyncManagerTest, WhatHappensToTheNextWriteWhileOneIsOutIsHeldByTheCommitT
   RecordServer records(server_, true);
   queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}});
   const qint64 discarded = idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}}));
-  queue(QStringLiteral("/notifications/3/read"), "notification", Json::object(), update());
+  queue(QStringLiteral("/polls/3/vote"), "poll", Json::object(), update());
   queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 3}});
   records.afterApply = [&](const RecordedRequest& request) {
     if (request.json()["n"] == 0) EXPECT_EQ(OutboxService::discard(discarded).size(), 1);
@@ -193,8 +193,8 @@ TEST_F(SyncManagerTest, WhatHappensToTheNextWriteWhileOneIsOutIsHeldByTheCommitT
   ASSERT_EQ(server_.requests().size(), 2u);
   EXPECT_EQ(server_.requests().back().json()["n"], 3);
   const std::vector<Json> left = entries();
-  ASSERT_EQ(left.size(), 1u);  // the notification, parked; the discarded write was never sent
-  EXPECT_EQ(text(left.front(), "last_error"), "no replay handler for notification");
+  ASSERT_EQ(left.size(), 1u);  // the poll vote, parked; the discarded write was never sent
+  EXPECT_EQ(text(left.front(), "last_error"), "no replay handler for poll");
 }
 
 TEST_F(SyncManagerTest, WithoutAConnectionTheFlushEndsAtOnceAndMarksNothing) {

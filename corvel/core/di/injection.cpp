@@ -6,9 +6,13 @@
 #include "corvel/core/archive/presentation/archived_items_cubit.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
+#include "corvel/core/di/works_reports_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
+#include "corvel/features/activity_logs/domain/usecases/owner_activity_usecases.h"
+#include "corvel/features/activity_logs/presentation/entity_activity_tab.h"
+#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/app_update/domain/app_update_use_cases.h"
 #include "corvel/features/auth/data/account_sync.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
@@ -24,6 +28,8 @@
 #include "corvel/features/clients/presentation/cubit/client_form_cubit.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
+#include "corvel/features/legal_studio/domain/legal_studio_use_cases.h"
+#include "corvel/features/legal_studio/presentation/cubit/studio_cubits.h"
 #include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
@@ -39,6 +45,8 @@
 #include "corvel/features/legal_templates_writing/presentation/cubit/legal_writer_cubit.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
 #include "corvel/features/news/domain/news_use_cases.h"
+#include "corvel/features/notification_settings/presentation/cubit/notification_settings_cubit.h"
+#include "corvel/features/notifications/domain/usecases/notifications_usecases.h"
 #include "corvel/features/settings/domain/display_settings_use_cases.h"
 #include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/settings/domain/settings_use_cases.h"
@@ -135,9 +143,9 @@ void registerClientServices(Registry& registry) {
       [](Registry&) { return std::make_unique<CorporateClientListCubit>(); });
   registry.registerFactory<ClientFormCubit>(
       [](Registry& r) { return std::make_unique<ClientFormCubit>(r.get<ClientsUseCases>()); });
-  // The legal writer's documents; the studio's jobs are bound by the studio.
+  // The legal writer's documents and the studio's jobs.
   registry.registerLazySingleton<ClientWorkSources>([](Registry& r) -> std::shared_ptr<ClientWorkSources> {
-    return std::make_shared<WriterClientWorkSources>(r.get<LegalWriterUseCases>());
+    return std::make_shared<WriterClientWorkSources>(r.get<LegalWriterUseCases>(), r.get<studio::LegalStudioUseCases>());
   });
 }
 
@@ -163,7 +171,10 @@ void registerCaseServices(Registry& registry) {
 }
 
 // Sessions, office tasks, officer reports and reminders.
-void registerAgendaRecordServices(Registry& registry) { registerReminderServices(registry); }
+void registerAgendaRecordServices(Registry& registry) {
+  registerReminderServices(registry);
+  registerWorkAndReportServices(registry);
+}
 
 // Employees and permissions.
 void registerEmployeeServices(Registry&) {}
@@ -172,6 +183,32 @@ void registerEmployeeServices(Registry&) {}
 void registerHomeServices(Registry& registry) {
   registry.registerLazySingleton<WorksheetUseCases>([](Registry&) {
     return std::make_shared<WorksheetUseCases>(std::make_shared<const WorksheetRecordsRepository>());
+  });
+  registry.registerLazySingleton<NotificationsUseCases>([](Registry&) {
+    return std::make_shared<NotificationsUseCases>(
+        std::make_shared<NotificationRecordsRepository>(std::make_shared<NotificationsRepositoryImpl>()));
+  });
+  // Reloads by itself only when everything is refreshed.
+  registry.registerFactory<RecordsBoardCubit<NotificationEntity>>([](Registry& r) {
+    std::shared_ptr<NotificationsUseCases> notifications = r.get<NotificationsUseCases>();
+    return std::make_unique<RecordsBoardCubit<NotificationEntity>>([notifications] { return notifications->local(); },
+                                                                   [notifications] { return notifications->refresh(); },
+                                                                   QSet<RefreshType>{});
+  });
+  registry.registerLazySingleton<NotificationSettingsUseCases>([](Registry&) {
+    return std::make_shared<NotificationSettingsUseCases>(std::make_shared<NotificationSettingsRepository>());
+  });
+  registry.registerFactory<NotificationSettingsCubit>(
+      [](Registry& r) { return std::make_unique<NotificationSettingsCubit>(r.get<NotificationSettingsUseCases>()); });
+  registry.registerLazySingleton<ActivityUseCases>([](Registry&) -> std::shared_ptr<ActivityUseCases> {
+    return std::make_shared<OwnerActivityUseCases>(std::make_shared<const ActivityRecordsRepository>());
+  });
+  registry.registerLazySingleton<EntityActivityTabBuilder>([](Registry&) {
+    auto builder = std::make_shared<EntityActivityTabBuilder>();
+    builder->make = [](std::function<QString(const Json&)> entityTypeOf) {
+      return entityActivityTab(std::move(entityTypeOf));
+    };
+    return builder;
   });
 }
 
@@ -219,6 +256,20 @@ void registerWriterServices(Registry& registry) {
       [](Registry& r) { return std::make_unique<LegalWriterCubit>(r.get<LegalWriterRepository>()); });
 }
 
+// The legal studio: one client and use cases for the process, new holders for every studio page.
+void registerStudioServices(Registry& registry) {
+  using namespace studio;
+  registry.registerLazySingleton<LegalStudioUseCases>([](Registry&) {
+    return std::make_shared<LegalStudioUseCases>(std::make_shared<LegalStudioRepository>());
+  });
+  registry.registerFactory<LegalStudioHubCubit>(
+      [](Registry& r) { return std::make_unique<LegalStudioHubCubit>(r.get<LegalStudioUseCases>()); });
+  registry.registerFactory<StudioJobsCubit>(
+      [](Registry& r) { return std::make_unique<StudioJobsCubit>(r.get<LegalStudioUseCases>()); });
+  registry.registerFactory<StudioWorkCubit>(
+      [](Registry& r) { return std::make_unique<StudioWorkCubit>(r.get<LegalStudioUseCases>()); });
+}
+
 }  // namespace
 
 namespace di {
@@ -243,6 +294,7 @@ void setupDependencies(Registry& registry) {
       registerEmployeeServices, registerHomeServices,
       registerDocumentServices, registerCooperationServices,
       registerContentServices,  registerWriterServices,
+      registerStudioServices,
   };
   // The first type of the table (the archive's use cases) marks a filled registry.
   if (di::holdsFirstRowOf(registry, table)) return;

@@ -174,6 +174,14 @@ QCoro::Task<QString> replayEmployee(PendingMutation entry, Json payload) {
   co_return serverId;
 }
 
+// A read mark: the online step reads no body either, so any 2xx answer means done.
+QCoro::Task<QString> replayReadMark(PendingMutation entry, Json payload) {
+  ApiOptions options = co_await optionsFor(entry.localUuid);
+  ApiBody body(std::move(payload));
+  co_await ApiHelper::post(entry.endpoint, std::move(body), std::move(options));
+  co_return idFromEndpoint(entry.endpoint);
+}
+
 OfflineSyncManager::Replayer generic(const QString& createPath) {
   return [createPath](PendingMutation entry, Json payload) {
     return replayEntity(std::move(entry), std::move(payload), createPath);
@@ -213,6 +221,9 @@ void registerOutboxReplayers(OfflineSyncManager& manager) {
   // Archive entries are always updates.
   manager.registerReplayer(QStringLiteral("archive"), generic(QString()));
   manager.registerReplayer(QStringLiteral("reminder"), generic(QStringLiteral("/reminders")));
+  manager.registerReplayer(QStringLiteral("notification"), [](PendingMutation entry, Json payload) {
+    return replayReadMark(std::move(entry), std::move(payload));
+  });
 }
 
 void setupOfflineSync() {

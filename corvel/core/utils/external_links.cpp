@@ -6,10 +6,13 @@
 
 namespace corvel {
 
+bool isOpenableExternalLink(const QUrl& url) {
+  return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty();
+}
+
 QCoro::Task<void> openExternalLink(QString address) {
   const QUrl url(address, QUrl::StrictMode);
-  if (!url.isValid()) co_return;
-  if (url.scheme() != QLatin1String("https") || url.host().isEmpty() || !url.userInfo().isEmpty()) co_return;
+  if (!isOpenableExternalLink(url)) co_return;
   platformServices().openUrl(url);
 }
 

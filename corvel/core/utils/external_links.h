@@ -4,7 +4,12 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+class QUrl;
+
 namespace corvel {
+
+// The links the application opens: valid, https, with a host and without user information.
+bool isOpenableExternalLink(const QUrl& url);
 
 // Opens the address in the browser only when it is https with a host and no user information;
 // anything else is ignored without a word.

@@ -94,6 +94,9 @@ PartyRanking rankParties(const QList<PartyRow>& options, const QList<PartyRow>& 
 }
 
 PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<Json>> options, QWidget* parent)
+    : PartyPicker(std::move(config), options.then([](QList<Json> rows) { return sharedParties(rows); }), parent) {}
+
+PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<PartyRow>> options, QWidget* parent)
     : QFrame(parent), config_(std::move(config)) {
   setObjectName(QStringLiteral("party-picker"));
   const Metrics m = entryMetricsOf(parent);
@@ -137,7 +140,7 @@ PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<Json>> options,
   showResults();
 
   if (options.isFinished() && !options.isCanceled()) {
-    QList<Json> rows;
+    QList<PartyRow> rows;
     try {
       rows = options.result();
     } catch (...) {
@@ -146,7 +149,7 @@ PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<Json>> options,
     return;
   }
   // With the picker as context: an answer after the picker is gone is dropped.
-  options.then(this, [this](QList<Json> rows) { optionsArrived(rows); })
+  options.then(this, [this](QList<PartyRow> rows) { optionsArrived(rows); })
       .onFailed(this, [this] { optionsArrived({}); })
       .onCanceled(this, [this] { optionsArrived({}); });
 }
@@ -166,8 +169,8 @@ void PartyPicker::paintEvent(QPaintEvent*) {
   }
 }
 
-void PartyPicker::optionsArrived(const QList<Json>& rows) {
-  options_ = sharedParties(rows);
+void PartyPicker::optionsArrived(const QList<PartyRow>& rows) {
+  options_ = rows;
   state_ = options_.isEmpty() ? LoadState::empty : LoadState::ready;
   showSearchState();
   showResults();

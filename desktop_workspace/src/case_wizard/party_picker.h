@@ -69,6 +69,8 @@ class PartyPicker : public QFrame {
   // The options arrive once; an answer after the picker is gone is dropped, and a failed or
   // empty load counts as no options.
   PartyPicker(PartyPickerConfig config, QFuture<QList<Json>> options, QWidget* parent = nullptr);
+  // Options whose shared rows are made by the owner, so that they outlive this picker.
+  PartyPicker(PartyPickerConfig config, QFuture<QList<PartyRow>> options, QWidget* parent = nullptr);
 
   // Draws a new chosen list (the wizard's answer to onChanged).
   void setSelected(QList<PartyRow> selected);
@@ -81,7 +83,7 @@ class PartyPicker : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void optionsArrived(const QList<Json>& rows);
+  void optionsArrived(const QList<PartyRow>& rows);
   void showChosen();
   void showResults();
   void showSearchState();

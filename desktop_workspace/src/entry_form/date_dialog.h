@@ -4,6 +4,7 @@
 // a nested event loop.
 
 #include <QDate>
+#include <QTime>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -19,6 +20,10 @@ class DateDialogs {
   // A day between first and last, starting on initial; nothing when cancelled. The answer is not
   // given when the parent is gone by then.
   virtual void pickDate(QWidget* parent, QDate first, QDate initial, QDate last, Answer answer) = 0;
+
+  using TimeAnswer = std::function<void(std::optional<QTime> time)>;
+  // A time of day starting on initial; nothing when cancelled. The same rule for a gone parent.
+  virtual void pickTime(QWidget* parent, QTime initial, TimeAnswer answer);
 };
 
 // A calendar in a window-modal dialog.
@@ -31,5 +36,10 @@ class CalendarDateDialogs final : public DateDialogs {
 // calendar; the previous instance is returned.
 DateDialogs& dateDialogs();
 std::shared_ptr<DateDialogs> setDateDialogs(std::shared_ptr<DateDialogs> dialogs);
+
+// The package's "today", which the pickers open on: the system's day unless replaced. Setting an
+// empty function restores the system's; the previous one is returned.
+QDate uiToday();
+std::function<QDate()> setUiToday(std::function<QDate()> today);
 
 }  // namespace desktop_workspace

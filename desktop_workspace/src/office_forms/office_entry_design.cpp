@@ -1,5 +1,7 @@
 #include "desktop_workspace/src/office_forms/office_entry_design.h"
 
+#include "desktop_workspace/src/case_wizard/case_creation_design.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -289,6 +291,11 @@ OfficeEntryDesign::OfficeEntryDesign(OfficeEntryInputs inputs, QWidget* parent)
   setObjectName(QStringLiteral("office-entry-design"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
+  if (spec_ == nullptr && inputs_.screenId == QStringLiteral("caseCreate")) {
+    caseWizard_ = new CaseCreationDesign(casePreviewInputs(), inputs_.metrics, this);
+    column->addWidget(caseWizard_);
+    return;
+  }
   if (spec_ == nullptr) {
     column->addWidget(new StatePanel(QStringLiteral("لا توجد معاينة لهذا النموذج"), QString()));
     return;

@@ -18,6 +18,7 @@
 
 namespace desktop_workspace {
 
+class CaseCreationDesign;
 class EntryFormLayout;
 class TextController;
 struct EntryFieldSpec;
@@ -45,6 +46,8 @@ class OfficeEntryDesign : public QWidget {
   // The one text value of a field (choices included); null before the field was drawn.
   TextController* controller(const QString& key) const { return values_.value(key); }
   EntryFormLayout* form() const { return form_; }
+  // The wizard drawn in preview form for "caseCreate"; null for the other forms.
+  CaseCreationDesign* caseWizard() const { return caseWizard_; }
 
  private:
   QWidget* fieldView(const EntryFieldSpec& field);
@@ -56,6 +59,7 @@ class OfficeEntryDesign : public QWidget {
   OfficeEntryInputs inputs_;
   QHash<QString, TextController*> values_;  // owned by this view
   EntryFormLayout* form_ = nullptr;
+  CaseCreationDesign* caseWizard_ = nullptr;
   const EntryFormSpec* spec_ = nullptr;
 };
 

@@ -49,6 +49,18 @@ void showTransientNote(QWidget* view, const QString& text, std::chrono::millisec
   note->setPalette(palette);
 }
 
+void replaceTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration) {
+  if (view == nullptr || !view->isVisible()) return;
+  const auto shown = view->window()->findChildren<QLabel*>(QString::fromLatin1(transientNoteObjectName),
+                                                           Qt::FindDirectChildrenOnly);
+  for (QLabel* note : shown) {
+    note->hide();
+    note->setObjectName(QString());  // already on its way out
+    note->deleteLater();
+  }
+  makeTransientNote(view, text, duration);
+}
+
 void showTransientError(QWidget* view, const QString& text, std::chrono::milliseconds duration) {
   showTransientNote(view, text, duration, rgba(tokens::failureGround));
 }

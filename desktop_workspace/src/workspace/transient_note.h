@@ -17,6 +17,8 @@ void showTransientNote(QWidget* view, const QString& text, std::chrono::millisec
 // The same on the given background, in the text colour of highlighted items.
 void showTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration,
                        const QColor& background);
+// Hides the message the view's window shows now, then shows the text as showTransientNote does.
+void replaceTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration);
 // The same on the red ground of a failure (0xFFC63333).
 void showTransientError(QWidget* view, const QString& text, std::chrono::milliseconds duration);
 

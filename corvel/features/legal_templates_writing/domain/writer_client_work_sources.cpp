@@ -1,9 +1,12 @@
 #include "corvel/features/legal_templates_writing/domain/writer_client_work_sources.h"
 
+#include "corvel/features/legal_studio/domain/legal_studio_use_cases.h"
+
 namespace corvel {
 
-WriterClientWorkSources::WriterClientWorkSources(std::shared_ptr<LegalWriterUseCases> writer)
-    : writer_(std::move(writer)) {}
+WriterClientWorkSources::WriterClientWorkSources(std::shared_ptr<LegalWriterUseCases> writer,
+                                                 std::shared_ptr<studio::LegalStudioUseCases> studio)
+    : writer_(std::move(writer)), studio_(std::move(studio)) {}
 
 QCoro::Task<ApiResult<QList<SavedLegalDocument>>> WriterClientWorkSources::clientDocuments(qint64 clientId,
                                                                                           ApiMode mode) {
@@ -44,7 +47,9 @@ QCoro::Task<ApiResult<QByteArray>> WriterClientWorkSources::wordFile(QString tit
 QCoro::Task<ApiResult<QList<StudioJob>>> WriterClientWorkSources::jobs(std::optional<qint64> clientId,
                                                                        std::optional<qint64> corporateClientId,
                                                                        ApiMode mode) {
-  return studio_.jobs(clientId, corporateClientId, mode);
+  // The studio keeps no copies: both passes of a stored-first reading ask the server.
+  if (!studio_) return unbound_.jobs(clientId, corporateClientId, mode);
+  return studio::clientStudioJobs(studio_, clientId, corporateClientId);
 }
 
 }  // namespace corvel

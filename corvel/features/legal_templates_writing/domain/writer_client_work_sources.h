@@ -1,18 +1,24 @@
 #pragma once
 // The clients screen's reading of the legal writer: its saved documents, their Word files and
-// the office letterhead, through the writer's use cases. The studio's jobs stay unconnected until
-// the studio binds them.
+// the office letterhead, through the writer's use cases; a client's studio jobs through the
+// studio's use cases.
 
 #include <memory>
 
 #include "corvel/features/clients/domain/client_work_sources.h"
 #include "corvel/features/legal_templates_writing/domain/legal_writer_usecases.h"
 
+namespace corvel::studio {
+class LegalStudioUseCases;
+}
+
 namespace corvel {
 
 class WriterClientWorkSources : public ClientWorkSources {
  public:
-  explicit WriterClientWorkSources(std::shared_ptr<LegalWriterUseCases> writer);
+  // Without the studio's use cases, the jobs answer that the section is not connected.
+  explicit WriterClientWorkSources(std::shared_ptr<LegalWriterUseCases> writer,
+                                   std::shared_ptr<studio::LegalStudioUseCases> studio = nullptr);
 
   QCoro::Task<ApiResult<QList<SavedLegalDocument>>> clientDocuments(qint64 clientId, ApiMode mode) override;
   QCoro::Task<ApiResult<void>> deleteSavedDocument(QString documentId) override;
@@ -27,7 +33,8 @@ class WriterClientWorkSources : public ClientWorkSources {
 
  private:
   std::shared_ptr<LegalWriterUseCases> writer_;
-  UnboundClientWorkSources studio_;
+  std::shared_ptr<studio::LegalStudioUseCases> studio_;
+  UnboundClientWorkSources unbound_;
 };
 
 }  // namespace corvel

@@ -1,21 +1,43 @@
 #pragma once
-// What other screens ask of the administrative works feature. That feature implements it and
-// registers its implementation under this type.
+// Every administrative-work operation the screens use, each reported as an ApiResult that never
+// raises, and what the signed-in user may do with works. Registered once, lazily.
 
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <memory>
 
 #include "corvel/core/network/api_result.h"
+#include "corvel/core/permissions/record_permissions.h"
 #include "corvel/core/utils/json_kit.h"
+#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
 
 namespace corvel {
 
+class AdministrativeWorkRecordsRepository;
+
+inline constexpr char16_t kWorkNotOnServer[] = u"العمل لم يُرفع إلى الخادم بعد";
+
 class AdministrativeWorksUseCases {
  public:
+  explicit AdministrativeWorksUseCases(std::shared_ptr<AdministrativeWorkRecordsRepository> records);
   virtual ~AdministrativeWorksUseCases() = default;
 
+  // No rights at all when they cannot be read.
+  virtual QCoro::Task<RecordPermissions> permissions();
+  virtual QList<AdministrativeWorkModel> localWorks();
+  virtual QCoro::Task<ApiResult<QList<AdministrativeWorkModel>>> refreshWorks();
+  // A work not yet on the server (an id below 1) is refused with "العمل لم يُرفع إلى الخادم بعد".
+  virtual QCoro::Task<ApiResult<void>> update(qint64 workId, Json fields);
   // completion: the task status dialog's map; a blank "done_details" fails with "اكتب ما تم إنجازه".
-  virtual QCoro::Task<ApiResult<void>> complete(qint64 workId, Json completion) = 0;
-  virtual QCoro::Task<ApiResult<void>> remove(qint64 workId) = 0;
+  virtual QCoro::Task<ApiResult<void>> complete(qint64 workId, Json completion);
+  virtual QCoro::Task<ApiResult<void>> remove(qint64 workId);
+
+ protected:
+  // For stand-ins in tests that override what they use.
+  AdministrativeWorksUseCases() = default;
+
+ private:
+  std::shared_ptr<AdministrativeWorkRecordsRepository> records_;
 };
 
 }  // namespace corvel

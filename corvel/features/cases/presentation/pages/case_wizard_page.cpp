@@ -13,6 +13,7 @@
 #include "corvel/core/utils/external_links.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
+#include "desktop_workspace/src/case_wizard/case_creation_design.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/icons/icons.h"
@@ -212,8 +213,8 @@ CaseWizardPage::CaseWizardPage(std::optional<Json> appealFrom, bool showFees, st
   top->addWidget(back);
   top->addStretch();
   layout->addLayout(top);
-  // The wizard's steps are not part of this build yet: the place says so.
-  layout->addWidget(new dw::StatePanel(QStringLiteral("هذا القسم لم يُربط بعد"), QString(), {}, dw::icons::inbox, {}, this), 1);
+  wizard_ = new dw::CaseCreationDesign(inputs_, std::nullopt, this);
+  layout->addWidget(wizard_, 1);
   connect(back, &QPushButton::clicked, this, [this] {
     if (onClose_) onClose_(saved_);
   });

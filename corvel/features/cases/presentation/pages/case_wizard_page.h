@@ -11,6 +11,10 @@
 #include "corvel/core/utils/json_kit.h"
 #include "desktop_workspace/src/case_wizard/case_creation_contract.h"
 
+namespace desktop_workspace {
+class CaseCreationDesign;
+}
+
 namespace corvel {
 
 class AddCaseCubit;
@@ -30,6 +34,7 @@ class CaseWizardPage : public QWidget {
   bool saved() const { return saved_; }
   // What the wizard is built with.
   const desktop_workspace::CaseCreationInputs& inputs() const { return inputs_; }
+  desktop_workspace::CaseCreationDesign* wizard() const { return wizard_; }
 
   // The wizard's submit. While one save runs, a second press gets the same answer.
   QFuture<desktop_workspace::CaseWizardSaved> save(const desktop_workspace::CaseWizardData& data);
@@ -39,6 +44,7 @@ class CaseWizardPage : public QWidget {
  private:
 
   desktop_workspace::CaseCreationInputs inputs_;
+  desktop_workspace::CaseCreationDesign* wizard_ = nullptr;
   std::function<void(bool)> onClose_;
   bool saved_ = false;
   std::optional<QFuture<desktop_workspace::CaseWizardSaved>> running_;

@@ -1,23 +1,46 @@
 #pragma once
-// What other screens ask of the court officer reports feature. That feature implements it and
-// registers its implementation under this type.
+// The one entry to court officer reports: every repository call as an ApiResult that never
+// raises, the draft's check before any write, and the signed-in user's rights over reports.
+// Registered once, lazily.
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <memory>
 
 #include "corvel/core/network/api_result.h"
+#include "corvel/core/permissions/record_permissions.h"
 #include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/features/court_officer_reports/domain/entities/report_draft.h"
 
 namespace corvel {
 
+class CourtOfficerReportRecordsRepository;
+
+inline constexpr char16_t kReportNotOnServer[] = u"المحضر لم يُرفع إلى الخادم بعد";
+
 class CourtOfficerReportsUseCases {
  public:
+  explicit CourtOfficerReportsUseCases(std::shared_ptr<CourtOfficerReportRecordsRepository> records);
   virtual ~CourtOfficerReportsUseCases() = default;
 
-  virtual QCoro::Task<ApiResult<void>> remove(qint64 reportId) = 0;
+  // No rights at all when they cannot be read.
+  virtual QCoro::Task<RecordPermissions> permissions();
   // The reports kept on this device.
-  virtual QCoro::Task<QList<CourtOfficerReportModel>> localReports() = 0;
-  virtual QCoro::Task<ApiResult<void>> markReceived(CourtOfficerReportModel report) = 0;
+  virtual QCoro::Task<QList<CourtOfficerReportModel>> localReports();
+  virtual QList<CourtOfficerReportModel> storedReports();
+  virtual QCoro::Task<ApiResult<QList<CourtOfficerReportModel>>> refreshReports();
+  // True: reached the server; false: queued. A draft problem fails before anything is sent.
+  virtual QCoro::Task<ApiResult<bool>> add(ReportDraft draft);
+  virtual QCoro::Task<ApiResult<void>> update(CourtOfficerReportModel report, ReportDraft draft);
+  virtual QCoro::Task<ApiResult<void>> markReceived(CourtOfficerReportModel report);
+  virtual QCoro::Task<ApiResult<void>> remove(qint64 reportId);
+
+ protected:
+  // For stand-ins in tests that override what they use.
+  CourtOfficerReportsUseCases() = default;
+
+ private:
+  std::shared_ptr<CourtOfficerReportRecordsRepository> records_;
 };
 
 }  // namespace corvel

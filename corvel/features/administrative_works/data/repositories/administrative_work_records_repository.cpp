@@ -1,0 +1,65 @@
+#include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"
+
+#include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/local_administrative_works_storage.h"
+#include "corvel/core/utils/api_helper.h"
+
+namespace corvel {
+
+AdministrativeWorkRecordsRepository::AdministrativeWorkRecordsRepository(
+    std::shared_ptr<AdministrativeWorkRepositoryIsar> table, std::shared_ptr<AddAdministrativeWorkRepository> server)
+    : table_(std::move(table)), server_(std::move(server)) {}
+
+QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository::refreshWorks() {
+  QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/administrative-orders"));
+  const Json answer = co_await std::move(get);
+  const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
+  if (!data || !data->is_array()) throw ApiException(QStringLiteral("تنسيق قائمة غير متوافق مع الخادم"), 422);
+  QList<AdministrativeWorkModel> works;
+  for (const Json& item : *data) {
+    if (item.is_object()) works << AdministrativeWorkModel::fromJson(item);
+  }
+  table_->replaceAllFromServer(works);
+  co_return table_->getAll();
+}
+
+QCoro::Task<void> AdministrativeWorkRecordsRepository::update(qint64 id, Json fields) {
+  QCoro::Task<Json> sent = server_->updateAdministrativeOrder(fields, id);
+  const Json result = co_await std::move(sent);
+  if (!result.value("success", false)) throw ApiException(QStringLiteral("تعذّر تعديل العمل الإداري"), 422);
+  const Json* data = json::find(result, "data");
+  if (!data || data->is_null()) patchLocal(id, fields);
+}
+
+QCoro::Task<void> AdministrativeWorkRecordsRepository::updateStatus(qint64 id, Json completion) {
+  QCoro::Task<Json> sent = server_->updateAdministrativeOrderStatus(completion, id);
+  const Json result = co_await std::move(sent);
+  if (!result.value("success", false)) throw ApiException(QStringLiteral("تعذّر تحديث حالة العمل"), 422);
+  const Json* data = json::find(result, "data");
+  if (!data || data->is_null()) {
+    const Json* done = json::find(completion, "done_details");
+    Json patch = Json::object();
+    patch["is_dane"] = json::str(done && !done->is_null() ? json::textForm(*done).trimmed() : QString());
+    patchLocal(id, patch);
+  }
+}
+
+QCoro::Task<void> AdministrativeWorkRecordsRepository::remove(qint64 id) {
+  QCoro::Task<bool> sent = server_->deleteAdministrativeOrder(id);
+  const bool gone = co_await std::move(sent);
+  if (!gone) throw ApiException(QStringLiteral("فشل في حذف العمل الإداري"), 422);
+}
+
+void AdministrativeWorkRecordsRepository::patchLocal(qint64 id, const Json& patch) {
+  // Only a work the server numbered is patched: every work still in the outbox reads id 0.
+  if (id <= 0) return;
+  for (const AdministrativeWorkModel& work : table_->getAll()) {
+    if (work.id != id) continue;
+    Json merged = work.toJson();
+    for (auto it = patch.begin(); it != patch.end(); ++it) merged[it.key()] = it.value();
+    LocalAdministrativeWorksStorage::addOrUpdateWork(AdministrativeWorkModel::fromJson(merged));
+    return;
+  }
+}
+
+}  // namespace corvel

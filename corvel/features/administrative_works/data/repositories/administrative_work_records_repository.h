@@ -1,0 +1,38 @@
+#pragma once
+// The administrative works as the screens see them: the local table (works still in the outbox
+// included) refreshed from the server, and the writes that keep the local copy in step.
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <memory>
+
+#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
+#include "corvel/features/administrative_works/data/repositories/add_administrative_work_repository.h"
+#include "corvel/features/administrative_works/data/repositories/administrative_work_repository_isar.h"
+
+namespace corvel {
+
+class AdministrativeWorkRecordsRepository {
+ public:
+  AdministrativeWorkRecordsRepository(std::shared_ptr<AdministrativeWorkRepositoryIsar> table,
+                                      std::shared_ptr<AddAdministrativeWorkRepository> server);
+
+  QList<AdministrativeWorkModel> localWorks() { return table_->getAll(); }
+  // Raises ApiException 422 "تنسيق قائمة غير متوافق مع الخادم" for a list in another form, leaving
+  // the table as it was.
+  QCoro::Task<QList<AdministrativeWorkModel>> refreshWorks();
+  // Raise ApiException 422 when the server refuses; queued writes patch the local row at once.
+  QCoro::Task<void> update(qint64 id, Json fields);
+  QCoro::Task<void> updateStatus(qint64 id, Json completion);
+  QCoro::Task<void> remove(qint64 id);
+
+  AddAdministrativeWorkRepository& server() { return *server_; }
+
+ private:
+  void patchLocal(qint64 id, const Json& patch);
+
+  std::shared_ptr<AdministrativeWorkRepositoryIsar> table_;
+  std::shared_ptr<AddAdministrativeWorkRepository> server_;
+};
+
+}  // namespace corvel

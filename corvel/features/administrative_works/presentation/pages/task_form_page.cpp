@@ -1,0 +1,287 @@
+#include "corvel/features/administrative_works/presentation/pages/task_form_page.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/di/service_registry.h"
+#include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/core/network/failure_messages.h"
+#include "corvel/core/widgets/entry_fields.h"
+#include "corvel/core/widgets/entry_form_shell.h"
+#include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
+#include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
+#include "corvel/shared/widgets/client_case_picker.h"
+#include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/design/tokens.h"
+
+namespace corvel {
+
+namespace dw = desktop_workspace;
+
+namespace task_form {
+
+QString rowText(const Json& row, std::string_view key) { return dw::textValue(dw::member(row, key)).value_or(QString()); }
+
+// A read-only field that shows what editing does not change.
+DecoratedField* readOnly(const QString& label, const QString& value) {
+  auto* controller = new dw::TextController(value);
+  DecoratedField* field = entryText(controller, label, QStringLiteral("lock"), false);
+  controller->setParent(field);
+  field->setObjectName(QStringLiteral("task-readonly-") + label);
+  return field;
+}
+
+}  // namespace task_form
+
+using task_form::rowText;
+
+const QList<std::pair<QString, QString>>& TaskFormPage::workTypes() {
+  static const QList<std::pair<QString, QString>> types{{QStringLiteral("كتابي"), QStringLiteral("written")},
+                                                        {QStringLiteral("إجرائي"), QStringLiteral("procedural")},
+                                                        {QStringLiteral("استخراج"), QStringLiteral("extraction")}};
+  return types;
+}
+
+TaskFormPage::TaskFormPage(std::optional<Json> row, std::function<void(bool)> onDone, QWidget* parent)
+    : QWidget(parent),
+      row_(std::move(row)),
+      onDone_(std::move(onDone)),
+      holder_(di::Registry::instance().create<AddAdministrativeWorkCubit>()),
+      useCases_(di::Registry::instance().get<AdministrativeWorksUseCases>()),
+      handOff_(PendingClient::take()),
+      form_(new EntryForm(this)),
+      typeLabel_(QStringLiteral("إجرائي")) {
+  setObjectName(QStringLiteral("task-form"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(scroll_);
+  if (row_) {
+    const Json& row = *row_;
+    holder_->nameController->setText(rowText(row, "administrative_work_name"));
+    holder_->executionPlaceController->setText(rowText(row, "execution_place"));
+    holder_->requirementsController->setText(rowText(row, "requirements"));
+    holder_->executionDateController->setText(rowText(row, "work_date").section(u' ', 0, 0));
+    holder_->notesController->setText(rowText(row, "notes"));
+    const QString type = rowText(row, "work_type");
+    for (const auto& [label, key] : workTypes())
+      if (label == type) typeLabel_ = label;
+    loading_ = false;
+  } else {
+    connect(holder_.get(), &StateHolder::stateChanged, this, [this] { onState(); });
+    async::runDetached(holder_->loadInitialData());
+  }
+  rebuild();
+}
+
+TaskFormPage::~TaskFormPage() { holder_->close(); }
+
+QString TaskFormPage::backLabel() const {
+  const QString route = handOff_ ? handOff_->returnRoute : QString();
+  if (route.startsWith(QStringLiteral("cases#"))) return QStringLiteral("رجوع إلى القضية");
+  if (route.startsWith(QStringLiteral("clients#"))) return QStringLiteral("رجوع إلى الموكل");
+  return QStringLiteral("رجوع إلى الأعمال الإدارية");
+}
+
+void TaskFormPage::onState() {
+  const AddAdministrativeWorkState& state = holder_->state();
+  if (const auto* loaded = std::get_if<AddAdministrativeWorkLoaded>(&state)) {
+    clients_ = loaded->clients;
+    loading_ = false;
+    if (handOff_ && !client_) {
+      client_ = PendingClient::pick(
+          clients_, *handOff_, [](const ClientWithCasesModel& c) { return c.id; },
+          [](const ClientWithCasesModel& c) { return c.type; });
+      if (client_ && handOff_->caseId) {
+        for (const ClientCaseEntry& entry : client_->cases)
+          if (entry.id == *handOff_->caseId) caseId_ = entry.id;
+      }
+    }
+    rebuild();
+  } else if (const auto* success = std::get_if<AddAdministrativeWorkSuccess>(&state)) {
+    entry_form_shell::showSavedMessage(this, success->message);
+    finish(true);
+  } else if (const auto* failed = std::get_if<AddAdministrativeWorkError>(&state)) {
+    saving_ = false;
+    loading_ = false;
+    error_ = failed->message;
+    rebuild();
+  }
+}
+
+void TaskFormPage::finish(bool saved) {
+  if (done_) return;
+  done_ = true;
+  if (handOff_ && !handOff_->returnRoute.isEmpty()) {
+    if (const OpenRoute open = WorkspaceNavigation::of(this)) {
+      open(handOff_->returnRoute);
+      return;
+    }
+  }
+  if (onDone_) onDone_(saved);
+}
+
+void TaskFormPage::submit() {
+  if (done_ || saving_ || !form_->validate()) return;
+  saving_ = true;
+  error_.reset();
+  rebuild();
+  QString typeKey = QStringLiteral("procedural");
+  for (const auto& [label, key] : workTypes())
+    if (label == typeLabel_) typeKey = key;
+  if (row_) {
+    async::runDetached(sendEdit());
+    return;
+  }
+  if (client_) {
+    Json chosen = Json::object();
+    chosen["id"] = json::str(client_->id);
+    chosen["type"] = json::str(client_->type);
+    chosen["name"] = json::str(client_->name);
+    holder_->selectedClient = chosen;
+  }
+  holder_->isLinkedToCase = caseId_.has_value();
+  holder_->selectedCase.reset();
+  if (caseId_ && client_) {
+    Json chosenCase = Json::object();
+    chosenCase["id"] = json::str(*caseId_);
+    for (const ClientCaseEntry& entry : client_->cases)
+      if (entry.id == *caseId_) chosenCase["title"] = json::str(entry.caseTitle);
+    holder_->selectedCase = chosenCase;
+  }
+  holder_->workType = typeKey;
+  async::runDetached(holder_->submitAdministrativeWork());
+}
+
+QCoro::Task<void> TaskFormPage::sendEdit() {
+  const QPointer<TaskFormPage> self(this);
+  QString typeKey = QStringLiteral("procedural");
+  for (const auto& [label, key] : workTypes())
+    if (label == typeLabel_) typeKey = key;
+  const qint64 id = dw::intValue(dw::member(*row_, "id")).value_or(0);
+  const QString typed = holder_->executionDateController->text().trimmed();
+  const std::optional<QDate> date = EntryDateField::parse(typed);
+  Json fields = Json::object();
+  fields["administrative_work_name"] = json::str(holder_->nameController->text().trimmed());
+  fields["execution_place"] = json::str(holder_->executionPlaceController->text().trimmed());
+  fields["requirements"] = json::str(holder_->requirementsController->text().trimmed());
+  // The board dates a work by this text: a day typed day first is kept as year-month-day.
+  fields["work_date"] = json::str(date ? EntryDateField::format(*date) : typed);
+  fields["notes"] = json::str(holder_->notesController->text().trimmed());
+  fields["work_type"] = json::str(typeKey);
+  std::shared_ptr<AdministrativeWorksUseCases> useCases = useCases_;
+  QCoro::Task<ApiResult<void>> sent = useCases->update(id, fields);
+  const ApiResult<void> result = co_await std::move(sent);
+  if (!self) co_return;
+  if (result.isSuccess()) {
+    entry_form_shell::showSavedMessage(self.data(), QStringLiteral("تم تعديل العمل الإداري"));
+    self->finish(true);
+    co_return;
+  }
+  self->saving_ = false;
+  self->error_ = userMessageFor(result.failure()).value_or(result.failure()->message());
+  self->rebuild();
+}
+
+void TaskFormPage::rebuild() {
+  const bool enabled = !saving_;
+  const QPointer<TaskFormPage> self(this);
+  EntryFormSection section;
+  section.title = QStringLiteral("بيانات العمل الإداري");
+  section.subtitle = QStringLiteral("الموكل والعمل ومكان ونوع وموعد التنفيذ");
+  section.hint = QStringLiteral("القضية اختيارية ويمكن إضافة العمل للموكل مباشرة.");
+  section.icon = QStringLiteral("assignment");
+  if (row_) {
+    const QString clientName = rowText(*row_, "client_name");
+    const QString caseTitle = rowText(*row_, "case_title");
+    section.fields << task_form::readOnly(QStringLiteral("الموكل"), clientName.isEmpty() ? QStringLiteral("—") : clientName);
+    section.fields << task_form::readOnly(QStringLiteral("القضية المرتبطة"),
+                                          caseTitle.isEmpty() ? QStringLiteral("بدون قضية") : caseTitle);
+  } else {
+    ClientCasePicker::Config picker;
+    picker.clients = clients_;
+    picker.chosenClient = client_;
+    picker.chosenCaseId = caseId_;
+    picker.enabled = enabled;
+    picker.loading = loading_;
+    picker.onClientChosen = [self](const std::optional<ClientWithCasesModel>& client) {
+      if (!self) return;
+      self->client_ = client;
+      self->caseId_.reset();
+    };
+    picker.onCaseChosen = [self](const std::optional<ClientCaseEntry>& entry) {
+      if (!self) return;
+      self->caseId_ = entry ? std::optional<QString>(entry->id) : std::nullopt;
+    };
+    auto* pickerView = new ClientCasePicker(std::move(picker));
+    pickerView->setObjectName(QStringLiteral("task-client-picker"));
+    section.fields << pickerView;
+  }
+  EntryTextOptions required;
+  required.required = true;
+  DecoratedField* name = entryText(holder_->nameController, QStringLiteral("اسم العمل الإداري"), QStringLiteral("assignment"), enabled, required);
+  name->setObjectName(QStringLiteral("task-name"));
+  DecoratedField* place = entryText(holder_->executionPlaceController, QStringLiteral("مكان التنفيذ"), QStringLiteral("location_on"), enabled, required);
+  place->setObjectName(QStringLiteral("task-place"));
+  QStringList labels;
+  for (const auto& [label, key] : workTypes()) labels << label;
+  DecoratedField* type = entryChoice(
+      QStringLiteral("نوع العمل"), QStringLiteral("category"), labels, typeLabel_,
+      [self](const QString& chosen) {
+        if (self) self->typeLabel_ = chosen;
+      },
+      enabled, true);
+  type->setObjectName(QStringLiteral("task-type"));
+  EntryTextOptions multiline = required;
+  multiline.multiline = true;
+  DecoratedField* requirements = entryText(holder_->requirementsController, QStringLiteral("المطلوب أثناء التنفيذ"),
+                                           QStringLiteral("checklist"), enabled, multiline);
+  requirements->setObjectName(QStringLiteral("task-requirements"));
+  EntryDateOptions dateOptions;
+  dateOptions.enabled = enabled;
+  dateOptions.required = true;
+  dateOptions.dayFirst = true;
+  auto* date = new EntryDateField(holder_->executionDateController, QStringLiteral("تاريخ التنفيذ"), QStringLiteral("event"), dateOptions);
+  date->setObjectName(QStringLiteral("task-date"));
+  EntryTextOptions notesOptions;
+  notesOptions.multiline = true;
+  DecoratedField* notes = entryText(holder_->notesController, QStringLiteral("ملاحظات"), QStringLiteral("notes"), enabled, notesOptions);
+  notes->setObjectName(QStringLiteral("task-notes"));
+  section.fields << name << place << type << requirements << date << new EntryFullWidth(notes);
+
+  EntryFormShellConfig config;
+  config.form = form_;
+  config.title = row_ ? QStringLiteral("تعديل العمل الإداري") : QStringLiteral("إضافة عمل إداري");
+  config.subtitle = QStringLiteral("الموكل والعمل ومكان وموعد التنفيذ والمطلوب فيه.");
+  config.saveLabel = row_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ العمل الإداري");
+  config.backLabel = backLabel();
+  config.icon = QStringLiteral("assignment");
+  config.requiredCount = row_ ? 4 : 6;
+  config.sections = {section};
+  config.onSave = [self] {
+    if (self) self->submit();
+  };
+  config.onBack = [self] {
+    if (self) self->back();
+  };
+  config.saving = saving_;
+  config.error = error_;
+  auto* shell = new EntryFormShell(std::move(config), this);
+  if (QWidget* previous = scroll_->takeWidget()) {
+    previous->hide();
+    previous->deleteLater();
+  }
+  scroll_->setWidget(shell);
+  QPalette ground = shell->palette();
+  ground.setColor(QPalette::Window, dw::rgba(dw::tokensFor(this).pageBackground));
+  shell->setPalette(ground);
+}
+
+}  // namespace corvel
