@@ -14,98 +14,11 @@
 #include "corvel/features/delegation_note/presentation/pages/request_detail_panel.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
-#include "tests/network/network_fixture.h"
+#include "tests/network/cooperation_fixture.h"
 #include "tests/support/widget_driving.h"
 
 namespace corvel {
-namespace cooperation_page_test {
-
-using testing::CannedAnswer;
-using testing::LoopbackManager;
-using testing::NetworkTest;
-using testing::RecordedRequest;
-using testing::waitUntil;
-
-Json ok(Json data) { return Json{{"success", true}, {"data", std::move(data)}}; }
-
-Json sessionService(Json extra) {
-  Json service{{"type", "session"}, {"label", "حضور جلسة"}};
-  for (auto it = extra.begin(); it != extra.end(); ++it) service[it.key()] = it.value();
-  return service;
-}
-
-Json dashboard(Json services) { return Json{{"active", 3}, {"completed", 4}, {"services", std::move(services)}}; }
-
-Json requestRow(qint64 id, Json extra = Json::object()) {
-  Json row{{"id", id},
-           {"reference_number", "REF-" + std::to_string(id)},
-           {"service_label", "حضور جلسة"},
-           {"status", "pending"},
-           {"client_status_key", "pending"},
-           {"client_status_label", "قيد المراجعة"},
-           {"client_status_color", "warning"},
-           {"created_at", "2024-05-01T10:00:00"}};
-  for (auto it = extra.begin(); it != extra.end(); ++it) row[it.key()] = it.value();
-  return row;
-}
-
-// The cooperation page on its own registry, against the test server through the platform host.
-class CooperationPageTest : public NetworkTest {
- protected:
-  void SetUp() override {
-    NetworkTest::SetUp();
-    ApiHelper::setNetworkManagerForTesting(&manager_);
-    signIn(QStringLiteral("tok"));
-    setupDelegationDependencies(registry_);
-  }
-
-  void TearDown() override {
-    page_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NetworkTest::TearDown();
-  }
-
-  CooperationPage* open(CooperationView view = CooperationView::services,
-                        std::optional<CooperationForm> form = std::nullopt, int width = 1200) {
-    // The server answers in turn: a test's own answers, registered first, go first.
-    server_.onJson("GET", "/api/delegation/dashboard", 200, ok(dashboard(Json::array({sessionService({{"price", 350}})}))));
-    server_.onJson("GET", "/api/delegation/requests", 200, ok(Json{{"items", Json::array({requestRow(12)})}}));
-    server_.onJson("GET", "/api/delegation/notifications", 200, ok(Json{{"items", Json::array()}}));
-    page_ = std::make_unique<CooperationPage>(view, form, registry_);
-    page_->resize(width, 900);
-    page_->show();
-    return page_.get();
-  }
-
-  template <typename W = QWidget>
-  W* find(const QString& name) const {
-    QCoreApplication::processEvents();  // a widget added to a shown page shows on the next turn
-    for (W* widget : page_->findChildren<W*>(name)) {
-      if (widget->isVisibleTo(page_.get())) return widget;
-    }
-    return nullptr;
-  }
-  template <typename W = QWidget>
-  W* waitFor(const QString& name) {
-    waitUntil([&] { return find<W>(name) != nullptr; });
-    return find<W>(name);
-  }
-
-  int requestsTo(const QString& method, const QString& path) const {
-    int n = 0;
-    for (const RecordedRequest& r : server_.requests()) n += r.method == method && r.path == path;
-    return n;
-  }
-
-  static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-  static void clickRow(QListView* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, static_cast<CooperationListView*>(list)->rowRect(row).center());
-  }
-
-  LoopbackManager manager_{server_.port()};
-  di::Registry registry_;
-  std::unique_ptr<CooperationPage> page_;
-};
+namespace cooperation_test {
 
 // --- Services view.
 
@@ -166,7 +79,7 @@ TEST_F(CooperationPageTest, SessionCardOpensTheFormAndBackReturnsToTheServices) 
   click(waitFor(QStringLiteral("service-session")));
   ASSERT_EQ(page_->form(), CooperationForm::Session);
   EXPECT_EQ(find(QStringLiteral("service-session")), nullptr);
-  auto* back = waitFor<QPushButton>(QStringLiteral("cooperation-form-back"));
+  auto* back = waitFor<QPushButton>(QStringLiteral("entry-form-back"));
   EXPECT_EQ(back->text(), QStringLiteral("رجوع إلى الخدمات"));
   click(back);
   EXPECT_FALSE(page_->form().has_value());
@@ -246,13 +159,13 @@ TEST_F(CooperationPageTest, RowOpensItsDetailAndBackReturnsToTheList) {
 
 // --- Notifications view.
 
-// Crashes when run alone in its process; to be found before it is enabled again.
-TEST_F(CooperationPageTest, DISABLED_NotificationTapsMarkReadAndOpenTheirRequest) {
-  server_.onJson("GET", "/api/delegation/notifications", 200,
-                 ok(Json{{"items", Json::array({Json{{"id", 5}, {"title", "a"}, {"body", "b"}, {"is_read", false},
-                                                     {"reference_type", "service_request"}, {"reference_id", 17}},
-                                                Json{{"id", 6}, {"title", "c"}, {"body", "d"}, {"is_read", false},
-                                                     {"reference_type", "payment"}, {"reference_id", 17}}})}}));
+TEST_F(CooperationPageTest, NotificationTapsMarkReadAndOpenTheirRequest) {
+  const Json toRequest{{"id", 5}, {"title", "a"}, {"body", "b"}, {"is_read", false},
+                       {"reference_type", "service_request"}, {"reference_id", 17}};
+  Json elsewhere{{"id", 6}, {"title", "c"}, {"body", "d"}, {"is_read", false}, {"reference_type", "payment"}, {"reference_id", 17}};
+  server_.onJson("GET", "/api/delegation/notifications", 200, ok(Json{{"items", Json::array({toRequest, elsewhere})}}));
+  elsewhere["is_read"] = true;
+  server_.onJson("GET", "/api/delegation/notifications", 200, ok(Json{{"items", Json::array({toRequest, elsewhere})}}));
   server_.onJson("POST", "/api/delegation/notifications/5/read", 200, Json{{"success", true}});
   server_.onJson("POST", "/api/delegation/notifications/6/read", 200, Json{{"success", true}});
   server_.onJson("GET", "/api/delegation/requests/17", 200, ok(requestRow(17)));
@@ -262,7 +175,14 @@ TEST_F(CooperationPageTest, DISABLED_NotificationTapsMarkReadAndOpenTheirRequest
   EXPECT_NE(find(QStringLiteral("notifications-mark-all")), nullptr);
 
   clickRow(list, 1);  // points elsewhere: only marked
-  waitUntil([&] { return requestsTo("POST", "/api/delegation/notifications/6/read") == 1; });
+  // Marking reloads the list (the stored copy, then the live one): the tap below goes to the
+  // list that the live answer draws.
+  waitUntil([&] {
+    auto* shown = find<QListView>(QStringLiteral("cooperation-notifications-list"));
+    return requestsTo("GET", "/api/delegation/notifications") == 2 && shown &&
+           shown->model()->index(1, 0).data(RowTitleWeightRole).toInt() == int(QFont::Medium);
+  });
+  EXPECT_EQ(requestsTo("POST", "/api/delegation/notifications/6/read"), 1);
   EXPECT_EQ(page_->view(), CooperationView::notifications);
 
   clickRow(waitFor<QListView>(QStringLiteral("cooperation-notifications-list")), 0);
@@ -360,5 +280,5 @@ TEST_F(CooperationPageTest, RefusedCancelShowsTheRefusalInPlaceOfTheDetail) {
   EXPECT_NE(waitFor(QStringLiteral("cooperation-requests-list")), nullptr);
 }
 
-}  // namespace cooperation_page_test
+}  // namespace cooperation_test
 }  // namespace corvel

@@ -3,6 +3,7 @@
 //   g++ -std=c++20 -fPIC render.cpp $(pkg-config --cflags --libs Qt6Svg Qt6Gui) -o /tmp/render-artwork
 //   /tmp/render-artwork corvel-logo.svg ../corvel-logo.png 256 256
 //   /tmp/render-artwork legal-hero.svg ../legal-hero.png 1600 900
+//   /tmp/render-artwork community-resources.svg ../community-resources.png 1600 900
 //   /tmp/render-artwork chevron-down.svg ../chevron-down-light.png 48 48
 //   (and the dark one from a copy with the stroke colour of its comment)
 #include <QGuiApplication>

@@ -9,6 +9,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/delegation/request_status_ui.h"
 #include "corvel/core/utils/external_links.h"
+#include "corvel/features/delegation_note/presentation/pages/payment_dialog.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/spinner.h"
@@ -22,6 +23,7 @@ namespace {
 
 const QColor kDetailGold = QColor::fromRgb(0xA7, 0x7D, 0x3B);
 const QColor kDetailNavy = QColor::fromRgb(0x34, 0x4D, 0x70);
+constexpr dw::MaterialIcon kPayments{0xef63};
 
 template <typename Block, typename Field>
 std::optional<QString> fieldOf(const std::optional<Block>& block, Field field) {
@@ -77,6 +79,7 @@ RequestDetailPanel::RequestDetailPanel(qint64 requestId, di::Registry& registry,
                                        std::function<void()> onChanged, const dw::Metrics& metrics, QWidget* parent)
     : QWidget(parent),
       requestId_(requestId),
+      registry_(registry),
       onBack_(std::move(onBack)),
       onChanged_(std::move(onChanged)),
       metrics_(metrics),
@@ -209,6 +212,13 @@ QWidget* RequestDetailPanel::buildDetail(const ServiceRequestDetailModel& detail
 
   auto* actions = new QHBoxLayout;
   actions->setSpacing(metrics_.px(10));
+  if (detail.summary.canPay) {
+    auto* payButton = new QPushButton(dw::iconOf(kPayments, Qt::white, metrics_.px(16)), QStringLiteral("الدفع"));
+    payButton->setObjectName(QStringLiteral("request-pay"));
+    payButton->setDefault(true);
+    connect(payButton, &QPushButton::clicked, this, [this] { runDetached(pay()); });
+    actions->addWidget(payButton);
+  }
   const bool pending = detail.summary.clientStatusKey == u"pending" || detail.summary.status == u"pending";
   if (pending) {
     auto* cancelButton = new QPushButton(dw::iconOf(dw::icons::cancel, kDetailNavy, metrics_.px(16)), QStringLiteral("إلغاء الطلب"));
@@ -227,6 +237,14 @@ QCoro::Task<void> RequestDetailPanel::cancel() {
   const bool cancelled = co_await holder->cancel(requestId_);
   if (!self || !cancelled) co_return;
   // Loaded anew so that the actions match the request's new status.
+  runDetached(self->holder_->load(self->requestId_));
+  if (self->onChanged_) self->onChanged_();
+}
+
+QCoro::Task<void> RequestDetailPanel::pay() {
+  QPointer<RequestDetailPanel> self(this);
+  const std::optional<bool> paid = co_await showPaymentDialog(this, requestId_, registry_, metrics_);
+  if (!self || paid != true) co_return;
   runDetached(self->holder_->load(self->requestId_));
   if (self->onChanged_) self->onChanged_();
 }

@@ -34,8 +34,10 @@ class RequestDetailPanel : public QWidget {
   void redraw();
   QWidget* buildDetail(const ServiceRequestDetailModel& detail);
   QCoro::Task<void> cancel();
+  QCoro::Task<void> pay();
 
   qint64 requestId_;
+  di::Registry& registry_;
   std::function<void()> onBack_;
   std::function<void()> onChanged_;
   desktop_workspace::Metrics metrics_;
