@@ -10,7 +10,9 @@
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_lists.h"
+#include "corvel/features/delegation_note/presentation/cubit/join_chat_cubit.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_page.h"
+#include "corvel/features/delegation_note/presentation/pages/join_chat_dialog.h"
 #include "corvel/features/delegation_note/presentation/pages/request_detail_panel.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
@@ -278,6 +280,146 @@ TEST_F(CooperationPageTest, RefusedCancelShowsTheRefusalInPlaceOfTheDetail) {
   EXPECT_TRUE(shown);
   click(find(QStringLiteral("request-back")));
   EXPECT_NE(waitFor(QStringLiteral("cooperation-requests-list")), nullptr);
+}
+
+// --- Join chat and the child picker.
+
+class JoinFlowTest : public CooperationPageTest {
+ protected:
+  void SetUp() override {
+    CooperationPageTest::SetUp();
+    Json main = Json::array();
+    main.push_back(Json{{"number", 1}, {"title", "حضور الجلسات"}, {"body", ""}, {"action", "menu:session"}});
+    Json session = Json::array();
+    session.push_back(Json{{"number", 1}, {"title", "اطلب حضور جلسة"}, {"body", "هنفتحلك نموذج الطلب."}, {"action", "order"}});
+    Json texts{{"chat.join.welcome", "أهلاً بيك."}, {"chat.join.menu_hint", "اختار رقم:"}};
+    Json script{{"texts", texts}, {"menus", Json{{"main", main}, {"session", session}}}, {"questions", Json::array()}};
+    server_.onJson("GET", "/api/delegation/join", 200, ok(script));
+  }
+
+  JoinChatDialog* shownDialog() {
+    for (JoinChatDialog* dialog : page_->findChildren<JoinChatDialog*>())
+      if (dialog->isVisible()) return dialog;
+    return nullptr;
+  }
+  // Starts the chat from the join card, without the bot's typing pauses.
+  void startChat() {
+    click(waitFor(QStringLiteral("cooperation-join")));
+    ASSERT_NE(page_->chat(), nullptr);
+    page_->chat()->setTypingDelay([](const QString&) { return std::chrono::milliseconds(0); });
+  }
+  // Taps the option that reads the title once the dialog offers it.
+  void choose(const QString& title) {
+    QPushButton* option = nullptr;
+    waitUntil([&] {
+      option = nullptr;
+      if (JoinChatDialog* dialog = shownDialog()) {
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+          auto* label = b->findChild<QLabel*>(QStringLiteral("join-option-label"));
+          if (label && label->text() == title && b->isVisibleTo(dialog) && b->isEnabled()) option = b;
+        }
+      }
+      return option != nullptr;
+    });
+    click(option);
+  }
+  void chooseOrder() { choose(QStringLiteral("اطلب حضور جلسة")); }
+};
+
+TEST_F(JoinFlowTest, OrderOpensTheSessionFormAndBackReopensTheSameChat) {
+  open();
+  startChat();
+  JoinChatCubit* chat = page_->chat();
+  choose(QStringLiteral("حضور الجلسات"));
+  chooseOrder();
+  waitUntil([&] { return page_->form() == CooperationForm::Session; });
+  EXPECT_EQ(waitFor<QPushButton>(QStringLiteral("entry-form-back"))->text(), QStringLiteral("رجوع إلى المحادثة"));
+  EXPECT_EQ(page_->chat(), chat);  // held while the form is open
+
+  click(find(QStringLiteral("entry-form-back")));
+  waitUntil([&] { return shownDialog() != nullptr; });
+  EXPECT_FALSE(page_->form().has_value());
+  EXPECT_EQ(page_->chat(), chat);
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/delegation/join")).size(), 1u);  // not started again
+
+  // Ordered again, and this time the form creates a request: the chat ends and the detail opens.
+  chooseOrder();
+  waitUntil([&] { return page_->form() == CooperationForm::Session; });
+  server_.onJson("GET", "/api/delegation/requests/77", 200, ok(requestRow(77)));
+  page_->formDone(77);
+  EXPECT_EQ(page_->chat(), nullptr);
+  EXPECT_EQ(page_->view(), CooperationView::requests);
+  EXPECT_EQ(page_->openRequestId(), 77);
+  EXPECT_NE(waitFor(QStringLiteral("request-detail")), nullptr);
+}
+
+TEST_F(JoinFlowTest, OrderWithoutASessionServiceOnlyTellsAndTheCardReopensTheSameChat) {
+  server_.onJson("GET", "/api/delegation/dashboard", 200, ok(dashboard(Json::array())));
+  open();
+  startChat();
+  JoinChatCubit* chat = page_->chat();
+  choose(QStringLiteral("حضور الجلسات"));
+  chooseOrder();
+  waitUntil([&] { return shownDialog() == nullptr; });
+  QWidget* note = page_->window()->findChild<QWidget*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(note)->text(), CooperationPage::snackText());
+  EXPECT_FALSE(page_->form().has_value());
+  EXPECT_EQ(page_->chat(), chat);
+  click(waitFor(QStringLiteral("cooperation-join")));
+  waitUntil([&] { return shownDialog() != nullptr; });
+  EXPECT_EQ(page_->chat(), chat);
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/delegation/join")).size(), 1u);
+}
+
+TEST_F(CooperationPageTest, ChildPickerOffersOnlyAvailableChoicesAndOpensTheirForm) {
+  open();
+  waitFor(QStringLiteral("service-session"));
+  const auto pick = [&](const DelegationServiceModel& service, const QString& child) -> QStringList {
+    page_->openService(service);
+    QDialog* picker = nullptr;
+    waitUntil([&] {
+      picker = page_->findChild<QDialog*>(QStringLiteral("cooperation-child-picker"));
+      return picker && picker->isVisible();
+    });
+    QStringList offered;
+    for (QPushButton* b : picker->findChildren<QPushButton*>())
+      offered << b->text() + (b->isEnabled() ? QString() : QStringLiteral(" [off]"));
+    click(picker->findChild<QPushButton*>(QStringLiteral("child-") + child));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return offered;
+  };
+  DelegationServiceModel prosecution;
+  prosecution.type = QStringLiteral("prosecution_request");
+  prosecution.label = QStringLiteral("النيابة");
+  prosecution.subtypes = {{QStringLiteral("soon"), QStringLiteral("قريب"), true},
+                          {QStringLiteral("session_minutes_copy"), QStringLiteral("صورة محضر"), false}};
+  EXPECT_EQ(pick(prosecution, QStringLiteral("session_minutes_copy")),
+            (QStringList{QStringLiteral("قريب — قريباً [off]"), QStringLiteral("صورة محضر")}));
+  EXPECT_EQ(page_->form(), CooperationForm::prosecution(QStringLiteral("session_minutes_copy")));
+  EXPECT_EQ(waitFor<QPushButton>(QStringLiteral("entry-form-back"))->text(), QStringLiteral("رجوع إلى الخدمات"));
+
+  page_->formDone(std::nullopt);
+  DelegationServiceModel digital;
+  digital.type = QStringLiteral("digital_egypt");
+  digital.label = QStringLiteral("مصر الرقمية");
+  DelegationServiceModel signature;
+  signature.type = QStringLiteral("signature_lawsuit");
+  signature.label = QStringLiteral("صحة توقيع");
+  DelegationServiceModel unknown;
+  unknown.type = QStringLiteral("other_kind");
+  unknown.label = QStringLiteral("أخرى");
+  digital.children = {signature, unknown};
+  pick(digital, QStringLiteral("signature_lawsuit"));
+  EXPECT_EQ(page_->form(), CooperationForm::Signature);
+
+  page_->formDone(std::nullopt);
+  pick(digital, QStringLiteral("other_kind"));  // a child without a form
+  EXPECT_FALSE(page_->form().has_value());
+  QWidget* note = page_->window()->findChild<QWidget*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(note)->text(), CooperationPage::snackText());
 }
 
 }  // namespace cooperation_test

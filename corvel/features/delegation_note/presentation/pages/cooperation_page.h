@@ -45,6 +45,10 @@ class CooperationPage : public QWidget {
 
   static QString snackText();
 
+  // Opens the service's form; a service with sub-services first asks which one. The session card
+  // and the join chat's hand-over come here with the session service.
+  void openService(const DelegationServiceModel& service);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -59,7 +63,6 @@ class CooperationPage : public QWidget {
   QWidget* buildForm();
   void arrangeCards();
   void chooseView(CooperationView view);
-  void openService(const DelegationServiceModel& service);
   QCoro::Task<void> pickChild(DelegationServiceModel service);
   QCoro::Task<void> join(QList<DelegationServiceModel> services);
   void closeChat();

@@ -36,6 +36,9 @@ PaymentDialog::PaymentDialog(qint64 requestId, di::Registry& registry, const dw:
   setObjectName(QStringLiteral("payment-dialog"));
   setWindowTitle(QStringLiteral("دفع الطلب"));
   setLayoutDirection(Qt::RightToLeft);
+  // A window of its own: it paints its ground instead of showing what lies under it.
+  setAutoFillBackground(true);
+  setStyleSheet(QStringLiteral("QDialog#payment-dialog{background:#FFFFFF;}"));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(metrics_.px(22), metrics_.px(18), metrics_.px(22), metrics_.px(16));
   column_->setSpacing(metrics_.px(14));

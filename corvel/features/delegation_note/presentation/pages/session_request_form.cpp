@@ -515,7 +515,6 @@ void SessionRequestForm::rebuild() {
     action->setCheck([actionText]() {
       return minCharsProblem(actionText ? std::optional<QString>(actionText->text()) : std::nullopt);
     });
-    if (action->input()) action->input()->setMaximumHeight(action->input()->fontMetrics().lineSpacing() * 2 + metrics_.px(24));
     caseData.fields << new EntryFullWidth(action);
     sections << caseData;
 
