@@ -60,6 +60,11 @@ class CooperationFormsTest : public CooperationPageTest {
     emit box->activated(index);
   }
   QPushButton* button(const QString& name) { return waitFor<QPushButton>(name); }
+  // The files a file block lists; none while the block is not shown.
+  QStringList pathsOf(const QString& block) {
+    QWidget* shown = find(block);
+    return shown ? shown->property("paths").toStringList() : QStringList();
+  }
   bool shows(const QString& text) {
     for (QLabel* label : page_->findChildren<QLabel*>())
       if (label->isVisibleTo(page_.get()) && label->text() == text) return true;
@@ -141,8 +146,7 @@ TEST_F(CooperationFormsTest, ListedCourtWithReceiptGoesWithItsProofAndOpensTheNe
 
   dialogs_->files << QStringList{file(QStringLiteral("r.jpg"), "jpeg")};
   QTest::mouseClick(waitFor(QStringLiteral("session-receipts"))->findChild<QPushButton*>(QStringLiteral("files-add")), Qt::LeftButton);
-  waitUntil([&] { return find(QStringLiteral("session-receipts")) &&
-                         find(QStringLiteral("session-receipts"))->property("paths").toStringList().size() == 1; });
+  waitUntil([&] { return pathsOf(QStringLiteral("session-receipts")).size() == 1; });
   EXPECT_EQ(dialogs_->filters.value(0), desktop_file_picker::nameFilter(QStringLiteral("صور"), {"jpg", "jpeg", "png", "webp"}));
   QPushButton* send = button(QStringLiteral("entry-form-save"));
   EXPECT_EQ(send->text(), QStringLiteral("أرسل الطلب والإيصال"));
@@ -203,9 +207,9 @@ TEST_F(CooperationFormsTest, FeeIsShownWholeExceptOnThePaymentLine) {
     waitFor(QStringLiteral("session-payment-line"));
     const QString amount = QString::fromLatin1(whole) + QStringLiteral(" ج.م");
     EXPECT_TRUE(shows(QStringLiteral("الرسوم: ") + amount)) << fee;
-    EXPECT_EQ(find<QLabel>(QStringLiteral("session-fee-amount"))->text(), amount);
-    EXPECT_TRUE(find(QStringLiteral("session-circuit-info"))->property("lines").toStringList().contains(QStringLiteral("الرسوم: ") + amount));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("session-payment-line"))->text(),
+    EXPECT_EQ(waitFor<QLabel>(QStringLiteral("session-fee-amount"))->text(), amount);
+    EXPECT_TRUE(waitFor(QStringLiteral("session-circuit-info"))->property("lines").toStringList().contains(QStringLiteral("الرسوم: ") + amount));
+    EXPECT_EQ(waitFor<QLabel>(QStringLiteral("session-payment-line"))->text(),
               QStringLiteral("اختر طريقة الدفع — ") + QString::fromLatin1(exact) + QStringLiteral(" ج.م"));
     page_.reset();
   }
@@ -261,7 +265,7 @@ TEST_F(CooperationFormsTest, RefusalIsShownAndClearedWhenSentAgain) {
   fillCase(QStringLiteral("2026-12-17"), QStringLiteral("2024"));
   dialogs_->files << QStringList{file(QStringLiteral("r.png"), "png")};
   QTest::mouseClick(waitFor(QStringLiteral("session-receipts"))->findChild<QPushButton*>(QStringLiteral("files-add")), Qt::LeftButton);
-  waitUntil([&] { return button(QStringLiteral("entry-form-save")) && button(QStringLiteral("entry-form-save"))->isEnabled(); });
+  waitUntil([&] { return button(QStringLiteral("entry-form-save"))->isEnabled(); });
   QTest::mouseClick(button(QStringLiteral("entry-form-save")), Qt::LeftButton);
   waitUntil([&] { return shows(QStringLiteral("الدائرة مغلقة")); });
   EXPECT_TRUE(shows(QStringLiteral("تعذّر الحفظ")));
@@ -373,7 +377,7 @@ TEST_F(LawsuitFormsTest, PayloadsFollowTheFormAndLevel) {
     typeInto(QStringLiteral("lawsuit-notes"), QStringLiteral("صحة ونفاذ عقد"));
     dialogs_->files << QStringList{file(QStringLiteral("a.pdf"), "A"), file(QStringLiteral("b.png"), "B")};
     QTest::mouseClick(waitFor(QStringLiteral("lawsuit-files"))->findChild<QPushButton*>(QStringLiteral("files-add")), Qt::LeftButton);
-    waitUntil([&] { return find(QStringLiteral("lawsuit-files")) && find(QStringLiteral("lawsuit-files"))->property("paths").toStringList().size() == 2; });
+    waitUntil([&] { return pathsOf(QStringLiteral("lawsuit-files")).size() == 2; });
     EXPECT_EQ(save(), QString()) << row.name;
     waitUntil([&] { return page_->openRequestId() == 60; });
     const QList<FormPart> parts = partsOf(QString::fromLatin1(row.path));
@@ -426,8 +430,7 @@ class ProsecutionFormTest : public CooperationFormsTest {
     if (!shell->layout()->openSections().contains(1)) shell->layout()->toggleSection(1);
     dialogs_->files << QStringList{file(QStringLiteral("poa.pdf"), "poa")};
     QTest::mouseClick(waitFor(QStringLiteral("prosecution-attorney"))->findChild<QPushButton*>(QStringLiteral("files-add")), Qt::LeftButton);
-    waitUntil([&] { return find(QStringLiteral("prosecution-attorney")) &&
-                           !find(QStringLiteral("prosecution-attorney"))->property("paths").toStringList().isEmpty(); });
+    waitUntil([&] { return !pathsOf(QStringLiteral("prosecution-attorney")).isEmpty(); });
   }
   ProsecutionForm* form() { return page_->findChild<ProsecutionForm*>(); }
   void save() { QTest::mouseClick(button(QStringLiteral("entry-form-save")), Qt::LeftButton); }

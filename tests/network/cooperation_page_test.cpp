@@ -62,7 +62,7 @@ TEST_F(CooperationPageTest, CardsStandSideBySideFrom860) {
     open(CooperationView::services, std::nullopt, width);
     waitFor(QStringLiteral("service-session"));
     ASSERT_EQ(page_->width(), width);
-    EXPECT_EQ(find(QStringLiteral("cooperation-cards"))->property("sideBySide").toBool(), sideBySide) << width;
+    EXPECT_EQ(waitFor(QStringLiteral("cooperation-cards"))->property("sideBySide").toBool(), sideBySide) << width;
   }
 }
 
@@ -118,15 +118,18 @@ TEST_F(CooperationPageTest, FilterChipsFollowTheLoadedFilterAndResend) {
   auto* active = waitFor<QPushButton>(QStringLiteral("requests-filter-active"));
   EXPECT_FALSE(active->isChecked());  // still loading
   waitFor(QStringLiteral("cooperation-requests-list"));
-  EXPECT_TRUE(find<QPushButton>(QStringLiteral("requests-filter-active"))->isChecked());
-  click(find<QPushButton>(QStringLiteral("requests-filter-all")));
+  auto* activeLoaded = waitFor<QPushButton>(QStringLiteral("requests-filter-active"));
+  EXPECT_TRUE(activeLoaded->isChecked());
+  click(waitFor<QPushButton>(QStringLiteral("requests-filter-all")));
   waitUntil([&] {
     for (const RecordedRequest& r : server_.requestsTo(QStringLiteral("/api/delegation/requests")))
       if (r.query.queryItemValue(QStringLiteral("status")) == u"all") return true;
     return false;
   });
-  waitUntil([&] { return find<QPushButton>(QStringLiteral("requests-filter-all")) &&
-                         find<QPushButton>(QStringLiteral("requests-filter-all"))->isChecked(); });
+  waitUntil([&] {
+    auto* all = find<QPushButton>(QStringLiteral("requests-filter-all"));
+    return all && all->isChecked();
+  });
 }
 
 TEST_F(CooperationPageTest, RequestRowsCarryTitleSubtitleAndTags) {
@@ -153,7 +156,7 @@ TEST_F(CooperationPageTest, RowOpensItsDetailAndBackReturnsToTheList) {
   clickRow(waitFor<QListView>(QStringLiteral("cooperation-requests-list")), 0);
   EXPECT_EQ(page_->openRequestId(), 12);
   waitFor(QStringLiteral("request-detail"));
-  EXPECT_EQ(find<QLabel>(QStringLiteral("request-title"))->text(), QStringLiteral("حضور جلسة — REF-12"));
+  EXPECT_EQ(waitFor<QLabel>(QStringLiteral("request-title"))->text(), QStringLiteral("حضور جلسة — REF-12"));
   click(find(QStringLiteral("request-back")));
   EXPECT_FALSE(page_->openRequestId().has_value());
   EXPECT_NE(waitFor(QStringLiteral("cooperation-requests-list")), nullptr);
@@ -192,7 +195,7 @@ TEST_F(CooperationPageTest, NotificationTapsMarkReadAndOpenTheirRequest) {
   EXPECT_EQ(page_->openRequestId(), 17);
   waitUntil([&] { return requestsTo("POST", "/api/delegation/notifications/5/read") == 1; });
   EXPECT_NE(waitFor(QStringLiteral("request-detail")), nullptr);
-  EXPECT_EQ(find<QLabel>(QStringLiteral("request-title"))->text(), QStringLiteral("حضور جلسة — REF-17"));
+  EXPECT_EQ(waitFor<QLabel>(QStringLiteral("request-title"))->text(), QStringLiteral("حضور جلسة — REF-17"));
 }
 
 // --- Request detail.
@@ -360,9 +363,11 @@ TEST_F(JoinFlowTest, OrderWithoutASessionServiceOnlyTellsAndTheCardReopensTheSam
   JoinChatCubit* chat = page_->chat();
   choose(QStringLiteral("حضور الجلسات"));
   chooseOrder();
-  waitUntil([&] { return shownDialog() == nullptr; });
-  QWidget* note = page_->window()->findChild<QWidget*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
-  ASSERT_NE(note, nullptr);
+  QWidget* note = nullptr;
+  waitUntil([&] {
+    note = page_->window()->findChild<QWidget*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
+    return shownDialog() == nullptr && note != nullptr;
+  });
   EXPECT_EQ(qobject_cast<QLabel*>(note)->text(), CooperationPage::snackText());
   EXPECT_FALSE(page_->form().has_value());
   EXPECT_EQ(page_->chat(), chat);
@@ -417,8 +422,11 @@ TEST_F(CooperationPageTest, ChildPickerOffersOnlyAvailableChoicesAndOpensTheirFo
   page_->formDone(std::nullopt);
   pick(digital, QStringLiteral("other_kind"));  // a child without a form
   EXPECT_FALSE(page_->form().has_value());
-  QWidget* note = page_->window()->findChild<QWidget*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
-  ASSERT_NE(note, nullptr);
+  QWidget* note = nullptr;
+  waitUntil([&] {
+    note = page_->window()->findChild<QWidget*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
+    return note != nullptr;
+  });
   EXPECT_EQ(qobject_cast<QLabel*>(note)->text(), CooperationPage::snackText());
 }
 
