@@ -97,6 +97,9 @@ TEST_F(CooperationPageTest, ScreenIdsOpenTheirViewAndForm) {
     std::optional<CooperationForm> form;
   };
   for (const Row& row : {Row{"cooperation", CooperationView::services, std::nullopt},
+                         Row{"digitalEgypt", CooperationView::services, std::nullopt},
+                         Row{"prosecution", CooperationView::services, std::nullopt},
+                         Row{"cooperationPayment", CooperationView::services, std::nullopt},
                          Row{"cooperationRequests", CooperationView::requests, std::nullopt},
                          Row{"cooperationSession", CooperationView::services, CooperationForm::Session},
                          Row{"signatureRequest", CooperationView::services, CooperationForm::Signature},
