@@ -16,6 +16,8 @@
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
+#include "corvel/core/di/delegation_injection.h"
+#include "corvel/features/delegation_note/presentation/pages/cooperation_page.h"
 #include "corvel/features/notification_settings/presentation/pages/notification_settings_page.h"
 #include "corvel/features/notifications/presentation/pages/notifications_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
@@ -180,6 +182,10 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new LegalTextPage(legalText(spec.legalText.value_or(LegalDocument::privacyPolicy)));
     case PageKind::legalWriter:
       return new LegalWriterPage();
+    case PageKind::cooperation:
+      setupDelegationDependencies(di::Registry::instance());
+      return new CooperationPage(spec.cooperationView.value_or(CooperationView::services), spec.cooperationForm,
+                                 di::Registry::instance());
     case PageKind::opponents:
       return new OpponentsPage(spec.openForm, spec.filter);
     case PageKind::legalStudio:
@@ -207,7 +213,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::sessions:
     case PageKind::employees:
     case PageKind::assistant:
-    case PageKind::cooperation:
     case PageKind::myFinance:
       break;
   }

@@ -293,7 +293,7 @@ std::vector<RegistrationInfo> cooperationRows() {
     add(type, Lifetime::lazySingleton);
   for (const char* type : {"DelegationDashboardCubit", "MyRequestsCubit", "CourtsPickerCubit", "AddSessionRequestCubit",
                            "SessionPickerCubit", "DelegationNotificationsCubit", "LawsuitCourtsPickerCubit",
-                           "AddLawsuitCubit", "JoinChatCubit", "ProsecutionCubit", "PaymentCubit"})
+                           "AddLawsuitCubit", "JoinChatCubit", "ProsecutionCubit", "RequestDetailCubit", "PaymentCubit"})
     add(type, Lifetime::factory);
   return rows;
 }

@@ -6,6 +6,7 @@
 #include "corvel/features/delegation_note/presentation/cubit/join_chat_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/prosecution_cubit.h"
+#include "corvel/features/delegation_note/presentation/cubit/request_detail_cubit.h"
 #include "corvel/features/delegation_note/presentation/cubit/request_submission_cubits.h"
 
 namespace corvel {
@@ -86,6 +87,7 @@ void registerDelegationStateHolders(Registry& registry) {
   registerHolder<AddLawsuitCubit, CreateSignatureLawsuit, CreateCivilLawsuit>(registry);
   registerHolder<JoinChatCubit, GetJoinChatScript, SubmitJoinRequest>(registry);
   registerHolder<ProsecutionCubit, InitiateProsecution, VerifyProsecutionOtp, ResendProsecutionOtp>(registry);
+  registerHolder<RequestDetailCubit, GetRequestDetail, CancelRequest>(registry);
   // Registered last: its presence marks a filled registry.
   registerHolder<PaymentCubit, GetPaymentInfo, SubmitManualProof, InitiatePaymobPayment, ConfirmPaymobPayment>(registry);
 }

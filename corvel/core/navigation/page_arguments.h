@@ -2,6 +2,8 @@
 // The fixed arguments with which the screen table opens the application's pages. The pages
 // take them in their constructors.
 
+#include <QString>
+
 namespace corvel {
 
 // Which empty client form the clients page opens at once.
@@ -18,9 +20,23 @@ enum class AssistantMode { office, legal };
 enum class StudioTrack { caseAnalysis, contractAnalysis, contractWriting };
 
 // The tab the cooperation page opens on.
-enum class CooperationView { services, requests };
+enum class CooperationView { services, requests, notifications };
 
-// The cooperation request form opened at once.
-enum class CooperationForm { Session, Signature, Civil };
+// A cooperation request form: the three fixed ones, or a prosecution request of one subtype.
+struct CooperationForm {
+  enum class Kind { session, signature, civil, prosecution };
+  Kind kind = Kind::session;
+  QString subtypeKey;  // only for a prosecution request
+
+  static CooperationForm prosecution(const QString& key) { return {Kind::prosecution, key}; }
+  static const CooperationForm Session;
+  static const CooperationForm Signature;
+  static const CooperationForm Civil;
+
+  bool operator==(const CooperationForm&) const = default;
+};
+inline const CooperationForm CooperationForm::Session{CooperationForm::Kind::session, {}};
+inline const CooperationForm CooperationForm::Signature{CooperationForm::Kind::signature, {}};
+inline const CooperationForm CooperationForm::Civil{CooperationForm::Kind::civil, {}};
 
 }  // namespace corvel

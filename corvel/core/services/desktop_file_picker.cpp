@@ -60,9 +60,11 @@ QList<PickedFile> pickedFiles(const QStringList& paths) {
   return files;
 }
 
-QCoro::Task<QList<PickedFile>> pickDesktopFiles(QStringList extensions, bool multiple, QPointer<QWidget> parent) {
-  const QStringList paths = co_await entryDialogs().openFiles(
-      parent, nameFilter(QStringLiteral("الملفات المسموح بها"), extensions), multiple);
+QCoro::Task<QList<PickedFile>> pickDesktopFiles(QStringList extensions, bool multiple, QPointer<QWidget> parent,
+                                                QString groupLabel) {
+  if (groupLabel.isEmpty()) groupLabel = QStringLiteral("الملفات المسموح بها");
+  const QString filter = nameFilter(groupLabel, extensions);
+  const QStringList paths = co_await entryDialogs().openFiles(parent, filter, multiple);
   co_return pickedFiles(paths);
 }
 

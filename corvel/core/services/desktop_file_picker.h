@@ -35,9 +35,10 @@ QString nameFilter(const QString& groupLabel, const QStringList& extensions);
 // size is read from the file system and absent when the file cannot be found.
 QList<PickedFile> pickedFiles(const QStringList& paths);
 
-// The open-file dialog with the group "الملفات المسموح بها"; empty when cancelled.
+// The open-file dialog with one group of the extensions, "الملفات المسموح بها" unless another
+// label is given; empty when cancelled.
 QCoro::Task<QList<PickedFile>> pickDesktopFiles(QStringList extensions, bool multiple = false,
-                                                QPointer<QWidget> parent = nullptr);
+                                                QPointer<QWidget> parent = nullptr, QString groupLabel = {});
 
 // The save dialog proposing the name; "." and the extension are added when the chosen path
 // lacks them, and a file that the dialog never asked about is replaced only after the user
