@@ -24,11 +24,24 @@ Json parsed(const char* text) { return json::parse(std::string_view(text)).value
 
 const QString kNotOnServer = QStringLiteral("الجلسة لم تُرفع إلى الخادم بعد");
 
+// Remembers every address as the client sent it, percent-encoding kept.
+class SentUrls final : public QNetworkAccessManager {
+ public:
+  QStringList paths;
+
+ protected:
+  QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+    paths << request.url().path(QUrl::FullyEncoded);
+    return QNetworkAccessManager::createRequest(op, request, data);
+  }
+};
+
 class SessionsTest : public SyncTest {
  protected:
   void SetUp() override {
     SyncTest::SetUp();
     signInAs(7);
+    ApiHelper::setNetworkManagerForTesting(&sent_);
   }
 
   void signInAs(qint64 id) {
@@ -81,6 +94,7 @@ class SessionsTest : public SyncTest {
     return serverIds("sessions").last();
   }
 
+  SentUrls sent_;
   QHash<QString, CannedAnswer> canned_;
   std::shared_ptr<SessionRepository> table_ = std::make_shared<SessionRepository>();
   std::shared_ptr<ExpertSessionsRepository> expertList_ = std::make_shared<ExpertSessionsRepository>();
@@ -117,9 +131,9 @@ TEST_P(SessionPaths, DecisionAndPostponementSendTheIdAsOneSegmentOrNothing) {
   ASSERT_TRUE(postponed.isSuccess()) << failureText(postponed).toStdString();
   ASSERT_EQ(server_.requests().size(), 2u);
   const QString segment = QString::fromUtf8(GetParam().segment);
-  EXPECT_EQ(server_.requests()[0].encodedPath, QStringLiteral("/api/sessions/update/") + segment);
+  EXPECT_EQ(sent_.paths, (QStringList{QStringLiteral("/api/sessions/update/") + segment,
+                                      QStringLiteral("/api/sessions/") + segment + QStringLiteral("/postpone-report")}));
   EXPECT_TRUE(server_.requests()[0].query.isEmpty());
-  EXPECT_EQ(server_.requests()[1].encodedPath, QStringLiteral("/api/sessions/") + segment + QStringLiteral("/postpone-report"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, SessionPaths,
@@ -459,7 +473,7 @@ TEST_F(SessionsTest, ExpertDeleteEncodesTheIdAndReportsARefusalWithTheServersWor
       EXPECT_EQ(statusOf(removed.failure()), 422);
     }
   }
-  EXPECT_EQ(server_.requests().back().encodedPath, QStringLiteral("/api/expert-sessions/3%2Fx"));
+  EXPECT_EQ(sent_.paths.back(), QStringLiteral("/api/expert-sessions/3%2Fx"));
   EXPECT_EQ(server_.requests().back().header("Authorization"), QByteArray("Bearer sync-token"));
 }
 
