@@ -7,6 +7,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/di/works_reports_injection.h"
+#include "corvel/core/di/session_forms_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
@@ -174,6 +175,7 @@ void registerCaseServices(Registry& registry) {
 void registerAgendaRecordServices(Registry& registry) {
   registerReminderServices(registry);
   registerWorkAndReportServices(registry);
+  registerSessionFormServices(registry);
 }
 
 // Employees and permissions.
