@@ -339,6 +339,9 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::OpponentFormCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::RemindersUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::ReminderModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::SessionsUseCases"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::ExpertSession>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::SessionModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::AdministrativeWorksUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::AddAdministrativeWorkCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::AdministrativeWorkModel>"), Lifetime::factory, {}});

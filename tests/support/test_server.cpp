@@ -76,6 +76,7 @@ bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
   RecordedRequest recorded;
   recorded.method = methodName(request.method());
   recorded.path = request.url().path();
+  recorded.encodedPath = request.url().path(QUrl::FullyEncoded);
   recorded.query = request.query();
   recorded.headers = request.headers();
   recorded.body = request.body();

@@ -20,6 +20,7 @@ namespace corvel::testing {
 struct RecordedRequest {
   QString method;  // "GET", "POST", ...
   QString path;    // decoded path, without the query
+  QString encodedPath;  // the path as sent, percent-encoding kept
   QUrlQuery query;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;

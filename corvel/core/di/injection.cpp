@@ -6,6 +6,7 @@
 #include "corvel/core/archive/presentation/archived_items_cubit.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/delegation_injection.h"
+#include "corvel/core/di/sessions_injection.h"
 #include "corvel/core/di/works_reports_injection.h"
 #include "corvel/core/di/session_forms_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
@@ -174,6 +175,7 @@ void registerCaseServices(Registry& registry) {
 // Sessions, office tasks, officer reports and reminders.
 void registerAgendaRecordServices(Registry& registry) {
   registerReminderServices(registry);
+  registerSessionRecordServices(registry);
   registerWorkAndReportServices(registry);
   registerSessionFormServices(registry);
 }

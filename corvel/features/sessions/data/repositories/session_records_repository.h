@@ -1,0 +1,50 @@
+#pragma once
+// What the session use cases call for court sessions: the local table, the list refresh, the add
+// with its duplicate guard and optimistic row, the edit, the delete and the decision. Raises on
+// failure.
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "corvel/core/utils/json_kit.h"
+#include "corvel/features/sessions/data/models/session_model.h"
+
+namespace corvel {
+
+class AddSessionRepository;
+class SessionDetailsRepository;
+class SessionRepository;
+class SessionsRepository;
+
+class SessionRecordsRepository {
+ public:
+  SessionRecordsRepository(std::shared_ptr<AddSessionRepository> adder, std::shared_ptr<SessionRepository> table,
+                           std::shared_ptr<SessionsRepository> list = nullptr,
+                           std::shared_ptr<SessionDetailsRepository> details = nullptr);
+  virtual ~SessionRecordsRepository();
+
+  virtual QList<SessionModel> localSessions();
+  virtual QCoro::Task<QList<SessionModel>> refreshSessions();
+  // True when the server has the session (or an equal one was added in this run), false when it
+  // waits in the outbox.
+  virtual QCoro::Task<bool> addSession(QString caseId, QString notes, QString requirements, QString sessionDate,
+                                       QString sessionTime, QString sessionTitle);
+  virtual QCoro::Task<void> edit(QString id, Json body);
+  virtual QCoro::Task<void> remove(QString id);
+  // POST "/sessions/update/<segment>" with the decision unchanged.
+  virtual QCoro::Task<void> saveDecision(QString segment, Json payload);
+
+ private:
+  void saveOptimistic(const QString& tempId, const Json& payload) const;
+  // A queued edit shows at once: the row takes the new values and waits for its upload.
+  void patchQueued(const QString& id, const Json& body) const;
+
+  std::shared_ptr<AddSessionRepository> adder_;
+  std::shared_ptr<SessionRepository> table_;
+  std::shared_ptr<SessionsRepository> list_;
+  std::shared_ptr<SessionDetailsRepository> details_;
+};
+
+}  // namespace corvel
