@@ -350,6 +350,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CourtOfficerReportModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::ReportForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::SessionOutcomeSaver"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::ExpertSessionForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NotificationsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::NotificationEntity>"), Lifetime::factory, {}});

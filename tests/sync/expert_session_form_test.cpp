@@ -12,6 +12,9 @@
 
 #include "corvel/core/di/injection.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
+#include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/features/cases/presentation/case_related_actions.h"
+#include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
 #include "corvel/features/sessions/presentation/pages/expert_session_form_page.h"
 #include "corvel/shared/models/user_model.h"
 #include "corvel/shared/widgets/client_case_picker.h"
@@ -45,17 +48,11 @@ class ExpertSessionFormTest : public SyncTest {
                      {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", "Owner"}};
     runSync(AuthStorageService::startSession(UserModel::fromJson(owner), QStringLiteral("sync-token"), false));
     LocalClientsWithCasesStorage::clearClientsWithCases();
+    server_.onJson("POST", "/api/add/expertSessions", 200, parsed(R"({"success": true})"));
+    server_.onJson("POST", "/api/update/expertSessions", 200, parsed(R"({"success": true})"));
     server_.onJson("GET", "/api/allClientsWithCases", 200,
                    parsed(R"({"data": [{"id": 7, "name": "سارة", "type": "فرد", "cases": [{"id": 4, "case_title": "إيجار"}]},
                                        {"id": 8, "name": "شركة النور", "type": "شركة", "cases": []}]})"));
-  }
-
-  // Records what the form hands on and answers with `answer`.
-  ExpertSessionFormPage::Send recorder() {
-    return [this](ExpertSessionFormValues values, std::optional<int> id) -> QCoro::Task<ApiResult<void>> {
-      sent_.push_back({std::move(values), id});
-      co_return answer_;
-    };
   }
 
   static QString fieldText(QWidget* form, const char* name) {
@@ -93,16 +90,14 @@ class ExpertSessionFormTest : public SyncTest {
     form.input(ExpertSessionFormPage::requirements)->setText(QStringLiteral("العقد"));
   }
 
-  struct Sent {
-    ExpertSessionFormValues values;
-    std::optional<int> id;
-  };
-  std::vector<Sent> sent_;
-  ApiResult<void> answer_ = ApiResult<void>(Success());
+  Json sentTo(const char* path) {
+    const auto sent = server_.requestsTo(QString::fromLatin1(path));
+    return sent.empty() ? Json() : sent.back().json();
+  }
 };
 
 TEST_F(ExpertSessionFormTest, ANewFormOffersTheClientsAndStopsWithoutAClientOrItsRequiredFields) {
-  ExpertSessionFormPage form(std::nullopt, [](bool) {}, recorder());
+  ExpertSessionFormPage form(std::nullopt, [](bool) {});
   form.resize(1100, 900);
   form.show();
   EXPECT_TRUE(form.loading());
@@ -122,12 +117,12 @@ TEST_F(ExpertSessionFormTest, ANewFormOffersTheClientsAndStopsWithoutAClientOrIt
   EXPECT_EQ(errorOf(&form, "expert-requirements"), QStringLiteral("يرجى إدخال المتطلبات"));
   EXPECT_EQ(errorOf(&form, "expert-date"), QStringLiteral("التاريخ مطلوب"));
   EXPECT_FALSE(form.saving());
-  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(server_.requestsTo("/api/add/expertSessions").empty());
 }
 
 TEST_F(ExpertSessionFormTest, TheChosenCaseGoesWithTheValuesAndAnotherClientClearsIt) {
   std::optional<bool> done;
-  ExpertSessionFormPage form(std::nullopt, [&done](bool saved) { done = saved; }, recorder());
+  ExpertSessionFormPage form(std::nullopt, [&done](bool saved) { done = saved; });
   form.resize(1100, 900);
   form.show();
   waitUntil([&] { return !form.loading(); });
@@ -146,16 +141,26 @@ TEST_F(ExpertSessionFormTest, TheChosenCaseGoesWithTheValuesAndAnotherClientClea
 
   fillRequired(form);
   save(&form);
-  waitUntil([&] { return done.has_value(); });
-  ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(sent_[0].values.caseId, QString());
-  EXPECT_EQ(sent_[0].values.mission, QStringLiteral(" معاينة "));  // trimmed by the request, not the form
-  EXPECT_FALSE(sent_[0].id);
-  EXPECT_EQ(done, true);
+  waitUntil([&] { return form.error().has_value(); });
+  EXPECT_EQ(form.error(), QStringLiteral("اختر القضية"));
+  EXPECT_TRUE(server_.requestsTo("/api/add/expertSessions").empty());
+
+  shown = picker(&form);
+  shown->searchField()->selectAll();
+  QTest::keyClick(shown->searchField(), Qt::Key_Backspace);
+  chooseClient(shown, QStringLiteral("سارة"));
+  emit shown->caseField()->activated(1);
+  save(&form);
+  waitUntil([&] { return done.has_value() || !form.saving(); });
+  ASSERT_EQ(done, true) << qPrintable(form.error().value_or(QString()));
+  EXPECT_EQ(sentTo("/api/add/expertSessions"),
+            parsed(R"({"title": "إحالة للخبراء", "date": "2026-12-20", "time": "10:00", "Mission": "معاينة",
+                       "Requirements": "العقد", "notes": "", "outgoing_number": "", "outgoing_date": "", "incoming_number": "",
+                       "incoming_date": "", "expert_name": "", "expert_place": "", "expert_work_days": "", "case_id": "4"})"));
 }
 
 TEST_F(ExpertSessionFormTest, AnEditShowsTheSessionAndRefusesAnIdTheServerCannotHaveGiven) {
-  ExpertSessionFormPage form(stored(), [](bool) {}, recorder());
+  ExpertSessionFormPage form(stored(), [](bool) {});
   form.resize(1100, 900);
   form.show();
   EXPECT_FALSE(form.loading());
@@ -169,38 +174,82 @@ TEST_F(ExpertSessionFormTest, AnEditShowsTheSessionAndRefusesAnIdTheServerCannot
   EXPECT_EQ(ExpertSessionFormPage::subtitleOf(stored(R"({"case_title": " ", "case_number": null})")), QString());
 
   for (const char* id : {R"({"id": "tmp_1_2"})", R"({"id": ""})", R"({"id": "7/x"})"}) {
-    ExpertSessionFormPage unsent(stored(id), [](bool) {}, recorder());
+    ExpertSessionFormPage unsent(stored(id), [](bool) {});
     unsent.show();
     save(&unsent);
     EXPECT_EQ(unsent.error(), QStringLiteral("جلسة الخبراء غير موجودة")) << id;
     EXPECT_FALSE(unsent.saving());
   }
-  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(server_.requests().empty());
 
   std::optional<bool> done;
-  ExpertSessionFormPage edited(stored(), [&done](bool saved) { done = saved; }, recorder());
+  ExpertSessionFormPage edited(stored(), [&done](bool saved) { done = saved; });
   edited.show();
+  edited.input(ExpertSessionFormPage::expertPlace)->setText(QStringLiteral(" مكتب الجيزة "));
   save(&edited);
-  waitUntil([&] { return done.has_value(); });
-  ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(sent_[0].id, 14);
-  EXPECT_EQ(sent_[0].values.caseId, QStringLiteral("4"));
+  waitUntil([&] { return done.has_value() || edited.error(); });
+  ASSERT_EQ(done, true) << qPrintable(edited.error().value_or(QString()));
+  const Json update = sentTo("/api/update/expertSessions");
+  EXPECT_EQ(update.begin().key(), "session_id");
+  EXPECT_EQ(update["session_id"], 14);
+  EXPECT_EQ(update["case_id"], "4");
+  EXPECT_EQ(update["expert_place"], "مكتب الجيزة");
+  EXPECT_TRUE(server_.requestsTo("/api/add/expertSessions").empty());
 }
 
 TEST_F(ExpertSessionFormTest, AFailureIsShownAndTheInputsStayForARetry) {
-  answer_ = ApiResult<void>(ResultFailure{makeFailure<ServerFailure>(QStringLiteral("اختر القضية"))});
+  ExpertSessionFormPage caseless(stored(R"({"case_id": ""})"), [](bool) {});
+  caseless.show();
+  save(&caseless);
+  waitUntil([&] { return caseless.error().has_value(); });
+  EXPECT_EQ(caseless.error(), QStringLiteral("اختر القضية"));
+  EXPECT_TRUE(server_.requests().empty());
+
+  server_.handler = [](const RecordedRequest& r) -> std::optional<CannedAnswer> {
+    if (r.path != QLatin1String("/api/update/expertSessions")) return std::nullopt;
+    return CannedAnswer::json(200, parsed(R"({"success": false, "message": "الجلسة مغلقة"})"));
+  };
   std::optional<bool> done;
-  ExpertSessionFormPage form(stored(R"({"case_id": ""})"), [&done](bool saved) { done = saved; }, recorder());
+  ExpertSessionFormPage form(stored(), [&done](bool saved) { done = saved; });
   form.show();
   save(&form);
   waitUntil([&] { return form.error().has_value(); });
-  EXPECT_EQ(form.error(), QStringLiteral("اختر القضية"));
-  EXPECT_TRUE(labels(&form).contains(QStringLiteral("اختر القضية")));
+  EXPECT_EQ(form.error(), QStringLiteral("الجلسة مغلقة"));
+  EXPECT_TRUE(labels(&form).contains(QStringLiteral("الجلسة مغلقة")));
   EXPECT_FALSE(form.saving());
   EXPECT_FALSE(done);
   EXPECT_EQ(fieldText(&form, "expert-mission"), QStringLiteral("معاينة العين"));
   form.findChild<QPushButton*>(QStringLiteral("entry-form-back"))->click();
   EXPECT_EQ(done, false);
+}
+
+// The case file opens the registered form in a dialog over its stored copy and learns that it saved.
+TEST_F(ExpertSessionFormTest, TheCaseFileEditsAStoredExpertSessionInTheRegisteredForm) {
+  LocalKeyValueStorage::save(ExpertSessionsRepository::cacheKey(), Json::array({stored().toJson()}));
+  QWidget screen;
+  screen.resize(1200, 900);
+  screen.show();
+  CaseRelatedActions actions(&screen, [] {});
+  const auto failureOf = [](QFuture<bool> future) {
+    waitUntil([&] { return future.isFinished(); });
+    try {
+      future.waitForFinished();
+    } catch (const dw::WorkspaceActionException& e) {
+      return e.message();
+    }
+    return QStringLiteral("(no failure)");
+  };
+  EXPECT_EQ(failureOf(actions.edit(&screen, QStringLiteral("expert"), parsed(R"({"id": 15})"))),
+            QStringLiteral("جلسة الخبراء غير موجودة"));
+
+  QFuture<bool> edited = actions.edit(&screen, QStringLiteral("expert"), parsed(R"({"id": 14, "case_id": 4})"));
+  ExpertSessionFormPage* form = nullptr;
+  waitUntil([&] { return (form = screen.findChild<ExpertSessionFormPage*>()) != nullptr; });
+  EXPECT_EQ(fieldText(form, "expert-mission"), QStringLiteral("معاينة العين"));
+  save(form);
+  waitUntil([&] { return edited.isFinished(); });
+  EXPECT_TRUE(edited.result());
+  EXPECT_EQ(sentTo("/api/update/expertSessions")["session_id"], 14);
 }
 
 }  // namespace

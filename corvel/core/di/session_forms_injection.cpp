@@ -1,6 +1,7 @@
 #include "corvel/core/di/session_forms_injection.h"
 
 #include "corvel/features/cases/presentation/related_record_forms.h"
+#include "corvel/features/sessions/presentation/pages/expert_session_form_page.h"
 #include "corvel/features/sessions/presentation/session_outcome_saver.h"
 
 namespace corvel {
@@ -14,6 +15,13 @@ void registerSessionFormServices(Registry& registry) {
       return session_outcome_saver::saveSessionOutcome(std::move(row), std::move(outcome));
     };
     return saver;
+  });
+  registry.registerLazySingleton<ExpertSessionForm>([](Registry&) {
+    auto form = std::make_shared<ExpertSessionForm>();
+    form->make = [](const ExpertSession& session, RelatedFormDone done) -> QWidget* {
+      return new ExpertSessionFormPage(session, std::move(done));
+    };
+    return form;
   });
 }
 

@@ -5,7 +5,7 @@
 
 namespace corvel {
 
-// The outcome saver of investigation and settlement sessions (lazy).
+// The outcome saver of investigation and settlement sessions and the expert session form (lazy).
 void registerSessionFormServices(di::Registry& registry);
 
 }  // namespace corvel

@@ -2,12 +2,11 @@
 
 #include <QScopeGuard>
 #include <memory>
-#include <stdexcept>
 
 #include "corvel/core/navigation/workspace_bridge.h"
-#include "corvel/core/utils/api_helper.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/features/sessions/data/repositories/session_outcome_repository.h"
+#include "corvel/features/sessions/data/repositories/sessions_repository.h"
 #include "corvel/features/sessions/presentation/cubit/settlement_outcome_cubit.h"
 #include "desktop_workspace/src/contracts/readers.h"
 
@@ -47,18 +46,11 @@ std::optional<Enum> named(const std::optional<QString>& name, std::initializer_l
 // The next investigation session goes straight to the server: a detention decision is only
 // recorded where the server can answer.
 QCoro::Task<void> postNextSession(NextInvestigationSession session) {
-  Json body = Json::object();
-  body["case_id"] = json::str(session.caseId);
-  body["session_title"] = json::str(session.title);
-  body["session_nature"] = json::str(QStringLiteral("جلسة تحقيق"));
-  body["session_date"] = json::str(session.date);
-  body["session_time"] = json::str(session.time);
-  body["requirements"] = json::str(session.requirements);
-  if (!session.notes.isEmpty()) body["notes"] = json::str(session.notes);
-  QCoro::Task<Json> sent = ApiHelper::post(QStringLiteral("/add/session"), body);
-  const Json answer = co_await std::move(sent);
-  const Json* success = answer.is_object() ? json::find(answer, "success") : nullptr;
-  if (!success || *success != Json(true)) throw std::runtime_error("the server did not add the session");
+  AddSessionRepository adder;
+  QCoro::Task<std::optional<SessionModel>> sent =
+      adder.addSession(session.caseId, session.notes, session.requirements, session.date,
+                       QStringLiteral("جلسة تحقيق"), session.time, session.title);
+  co_await std::move(sent);
 }
 
 void fill(InvestigationOutcomeCubit& cubit, const Json& data) {

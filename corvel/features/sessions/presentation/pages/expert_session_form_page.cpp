@@ -3,7 +3,6 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
-#include <limits>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
@@ -12,6 +11,7 @@
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
+#include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
 #include "corvel/shared/widgets/client_case_picker.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -21,11 +21,11 @@ namespace corvel {
 namespace dw = desktop_workspace;
 
 ExpertSessionFormPage::ExpertSessionFormPage(std::optional<ExpertSession> session, std::function<void(bool)> onDone,
-                                             Send send, QWidget* parent)
+                                             QWidget* parent)
     : QWidget(parent),
       session_(std::move(session)),
       onDone_(std::move(onDone)),
-      send_(std::move(send)),
+      useCases_(di::Registry::instance().get<SessionsUseCases>()),
       form_(new EntryForm(this)) {
   setObjectName(QStringLiteral("expert-session-form"));
   auto* column = new QVBoxLayout(this);
@@ -79,8 +79,8 @@ void ExpertSessionFormPage::onClients() {
   }
 }
 
-ExpertSessionFormValues ExpertSessionFormPage::values() const {
-  ExpertSessionFormValues v;
+ExpertSessionDraft ExpertSessionFormPage::draft() const {
+  ExpertSessionDraft v;
   v.caseId = caseId_.value_or(QString());
   const auto at = [this](Input which) { return inputs_[size_t(which)]->text(); };
   v.title = at(title);
@@ -107,16 +107,15 @@ void ExpertSessionFormPage::back() {
 
 void ExpertSessionFormPage::submit() {
   if (done_ || saving_ || !form_->validate()) return;
-  std::optional<int> id;
+  std::optional<qint64> id;
   if (session_) {
     // An edit whose id the server cannot have given would be sent as a new session.
-    const std::optional<qint64> parsed = json::parseDecimal(session_->id.trimmed());
-    if (!parsed || *parsed < std::numeric_limits<int>::min() || *parsed > std::numeric_limits<int>::max()) {
+    id = json::parseDecimal(session_->id.trimmed());
+    if (!id) {
       error_ = QStringLiteral("جلسة الخبراء غير موجودة");
       rebuild();
       return;
     }
-    id = int(*parsed);
   }
   saving_ = true;
   error_.reset();
@@ -124,10 +123,10 @@ void ExpertSessionFormPage::submit() {
   async::runDetached(save(id));
 }
 
-QCoro::Task<void> ExpertSessionFormPage::save(std::optional<int> id) {
+QCoro::Task<void> ExpertSessionFormPage::save(std::optional<qint64> id) {
   const QPointer<ExpertSessionFormPage> self(this);
-  Send send = send_;
-  QCoro::Task<ApiResult<void>> sent = send(values(), id);
+  std::shared_ptr<SessionsUseCases> useCases = useCases_;
+  QCoro::Task<ApiResult<void>> sent = useCases->saveExpertSession(draft(), id);
   const ApiResult<void> result = co_await std::move(sent);
   if (!self) co_return;
   if (result.isFailure()) {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "corvel/core/network/api_result.h"
 #include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
+#include "corvel/features/sessions/data/models/expert_session_drafts.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
 
 class QScrollArea;
@@ -22,32 +22,25 @@ namespace corvel {
 
 class AddAdministrativeWorkCubit;
 class EntryForm;
-
-// What the form holds when it saves, every text as typed; in the order of the request's fields.
-struct ExpertSessionFormValues {
-  QString caseId, title, date, time, mission, requirements, notes, outgoingNumber, outgoingDate, incomingNumber,
-      incomingDate, expertName, expertPlace, expertWorkDays;
-};
+class SessionsUseCases;
 
 class ExpertSessionFormPage : public QWidget {
   Q_OBJECT
  public:
-  // Adds (no id) or updates the expert session; checks the values before anything is sent.
-  using Send = std::function<QCoro::Task<ApiResult<void>>(ExpertSessionFormValues values, std::optional<int> id)>;
-
   enum Input {
     title, date, time, mission, requirements, notes, outgoingNumber, outgoingDate, incomingNumber, incomingDate,
     expertName, expertPlace, expertWorkDays, inputCount
   };
 
   // session: the expert session to edit, none to add one. onDone: true after a save, false on back.
-  ExpertSessionFormPage(std::optional<ExpertSession> session, std::function<void(bool saved)> onDone, Send send,
+  ExpertSessionFormPage(std::optional<ExpertSession> session, std::function<void(bool saved)> onDone,
                         QWidget* parent = nullptr);
   ~ExpertSessionFormPage() override;
 
   static QString subtitleOf(const ExpertSession& session);
 
-  ExpertSessionFormValues values() const;
+  // Every text as typed: the request trims.
+  ExpertSessionDraft draft() const;
   desktop_workspace::TextController* input(Input which) const { return inputs_[size_t(which)]; }
   bool loading() const { return loading_; }
   bool saving() const { return saving_; }
@@ -60,11 +53,11 @@ class ExpertSessionFormPage : public QWidget {
  private:
   void onClients();
   void rebuild();
-  QCoro::Task<void> save(std::optional<int> id);
+  QCoro::Task<void> save(std::optional<qint64> id);
 
   std::optional<ExpertSession> session_;
   std::function<void(bool)> onDone_;
-  Send send_;
+  std::shared_ptr<SessionsUseCases> useCases_;
   std::unique_ptr<AddAdministrativeWorkCubit> clientsSource_;
   std::array<desktop_workspace::TextController*, inputCount> inputs_{};
   EntryForm* form_;
