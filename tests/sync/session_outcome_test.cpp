@@ -8,6 +8,7 @@
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
+#include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/cases/presentation/related_record_forms.h"
 #include "corvel/features/sessions/data/models/session_outcome_model.h"
 #include "corvel/features/sessions/presentation/session_outcome_saver.h"
@@ -284,13 +285,30 @@ TEST_F(SessionOutcomeTest, SessionIdsReachThePathAsOneSegmentAndUnsentSessionsAr
   EXPECT_TRUE(server_.requests().empty());
 }
 
-TEST_F(SessionOutcomeTest, TheCaseFileReachesTheRegisteredSaver) {
+// The case file's postponement and outcome go through the registered sessions feature, and a saved
+// outcome reloads the cases screen while it is shown.
+TEST_F(SessionOutcomeTest, TheCaseFileReachesTheRegisteredSessionsFeature) {
   di::Registry registry;
   setupDependencies(registry);
-  const std::shared_ptr<SessionOutcomeSaver> saver = registry.get<SessionOutcomeSaver>();
-  EXPECT_EQ(runSync(saver->save(kRow, investigation(R"({"decision": "referral", "decisionText": "للجنايات"})"))),
-            QStringLiteral("تم حفظ القرار"));
-  EXPECT_EQ(posted("/api/sessions/update/31")["outcome_type"], "referral");
+  reply("/api/sessions/31/postpone-report", 200, parsed(R"({"status": true})"));
+  QWidget screen;
+  screen.show();
+  int reloads = 0;
+  CaseRelatedActions actions(&screen, [&reloads] { ++reloads; });
+  actions.setRegistryForTesting(registry);
+
+  QFuture<QString> postponed = actions.postponeReport(kRow, QStringLiteral("2026-12-30"), QStringLiteral(" تقرير الخبير "));
+  waitUntil([&] { return postponed.isFinished(); });
+  EXPECT_EQ(postponed.result(), QStringLiteral("تم التأجيل لحين ورود التقرير وإضافة الجلسة الجديدة"));
+  EXPECT_EQ(posted("/api/sessions/31/postpone-report"), parsed(R"({"date": "2026-12-30", "title": "تقرير الخبير"})"));
+
+  QFuture<QString> saved =
+      actions.saveSessionOutcome(kRow, investigation(R"({"decision": "referral", "decisionText": "للجنايات"})"));
+  waitUntil([&] { return saved.isFinished(); });
+  EXPECT_EQ(saved.result(), QStringLiteral("تم حفظ القرار"));
+  EXPECT_EQ(posted("/api/sessions/update/31"),
+            parsed(R"({"session_id": "31", "outcome_type": "referral", "outcome": "إحالة", "decision": "للجنايات"})"));
+  EXPECT_EQ(reloads, 1);
 }
 
 }  // namespace
