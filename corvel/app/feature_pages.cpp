@@ -10,6 +10,7 @@
 #include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
 #include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
+#include "corvel/features/sessions/presentation/pages/sessions_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
 #include "corvel/features/notification_settings/presentation/pages/notification_settings_page.h"
@@ -193,6 +194,7 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::reports:
       return new ReportsPage(spec.filter, spec.openForm);
     case PageKind::sessions:
+      return new SessionsPage(spec.filter);
     case PageKind::employees:
     case PageKind::assistant:
     case PageKind::documentPreparation:

@@ -134,6 +134,8 @@ class CaseOffice {
         if (field(row, "id") == field(body, "id")) row["case_title"] = body["title"];
       return CannedAnswer::json(200, Json{{"success", true}});
     }
+    if (request.method == QLatin1String("POST") && path.startsWith(QLatin1String("/api/sessions/update/")))
+      return CannedAnswer::json(200, Json{{"success", true}});
     if (path.startsWith(QLatin1String("/api/archive/cases/"))) {
       drop(path.section(u'/', -1));
       return CannedAnswer::json(200, Json{{"success", true}});
@@ -502,8 +504,7 @@ TEST_F(CasesScreenTest, ASessionDecisionReachesTheSeamAndADetentionIsAppealedInT
     button->click();
   };
 
-  // A decision recorded from the case file reaches the host's seam, which answers that the sessions
-  // are not bound yet; the panel keeps its form and its inputs.
+  // A decision recorded from the case file reaches the server through the sessions' use cases.
   clickRecord(page, QStringLiteral("4"));
   openTab(QStringLiteral("الجلسات"));
   clickKey(page, QStringLiteral("case-session-record-11"));
@@ -516,15 +517,9 @@ TEST_F(CasesScreenTest, ASessionDecisionReachesTheSeamAndADetentionIsAppealedInT
   auto* judgment = decision->findChild<QPlainTextEdit*>(QStringLiteral("decision-field-decision"));
   judgment->setPlainText(QStringLiteral("رفض الدعوى"));
   clickKey(decision, QStringLiteral("session-decision-save"));
-  const QString refused = QStringLiteral("فشل في حفظ نتيجة الجلسة — هذا القسم لم يُربط بعد");
-  waitAt(__LINE__, [&] {
-    for (QLabel* note : page->window()->findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName)))
-      if (note->text() == refused) return true;
-    return false;
-  });
-  ASSERT_TRUE(decision);
-  EXPECT_FALSE(decision->showsRecorded());
-  EXPECT_EQ(judgment->toPlainText(), QStringLiteral("رفض الدعوى"));
+  waitAt(__LINE__, [&] { return !server_.requestsTo(QStringLiteral("/api/sessions/update/11")).empty(); });
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/sessions/update/11")).front().json()["decision"], "رفض الدعوى");
+  waitAt(__LINE__, [&] { return !decision || decision->showsRecorded(); });
 
   // The detention appeal's dialog holds the embedded panel, started on the appeal session.
   clickRecord(page, QStringLiteral("8"));

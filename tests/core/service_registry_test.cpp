@@ -342,6 +342,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::SessionsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::ExpertSession>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::SessionModel>"), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::SessionEditForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::AdministrativeWorksUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::AddAdministrativeWorkCubit"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::AdministrativeWorkModel>"), Lifetime::factory, {}});

@@ -296,8 +296,8 @@ TEST_F(CasesPageTest, TheBundleFollowsTheRights) {
             QStringLiteral("سيتم إرسال طلب حذف هذه القضية إلى المحامي الأساسي للموافقة عليه."));
   EXPECT_TRUE(page->boardConfig().reactivate);
   EXPECT_FALSE(bundle.archive || bundle.showArchived);
-  // An unconnected section says so.
-  EXPECT_EQ(failureOf(bundle.addSession(Json{{"id", "4"}}, Json::object())), QStringLiteral("هذا القسم لم يُربط بعد"));
+  // The sessions section answers for itself: an entry without title or date goes nowhere.
+  EXPECT_EQ(failureOf(bundle.addSession(Json{{"id", "4"}}, Json::object())), QStringLiteral("عنوان الجلسة وتاريخها مطلوبان"));
 
   page->setPermissions(rights(true, false, ResourcePermissions::kNone));
   page->setCanArchive(true);

@@ -22,6 +22,7 @@ struct SessionEditForm {
   std::function<QWidget*(const Json& sessionRow, bool dateEditable, RelatedFormDone done)> make;
 };
 
+// An expert session without an id opens the form to add a new one.
 struct ExpertSessionForm {
   std::function<QWidget*(const ExpertSession& session, RelatedFormDone done)> make;
 };

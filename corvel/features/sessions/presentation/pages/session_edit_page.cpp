@@ -1,0 +1,179 @@
+#include "corvel/features/sessions/presentation/pages/session_edit_page.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/di/service_registry.h"
+#include "corvel/core/network/failure_messages.h"
+#include "corvel/core/widgets/entry_fields.h"
+#include "corvel/core/widgets/entry_form_shell.h"
+#include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
+#include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/design/tokens.h"
+
+namespace corvel {
+
+namespace dw = desktop_workspace;
+
+namespace session_edit {
+
+std::optional<QString> rowText(const Json& row, std::string_view key) { return dw::textValue(dw::member(row, key)); }
+
+const QString kMorning = QStringLiteral("صباحي");
+const QString kEvening = QStringLiteral("مسائي");
+
+}  // namespace session_edit
+
+QString SessionEditPage::periodOf(const std::optional<QString>& time) {
+  if (time && (time->contains(session_edit::kEvening) || time->contains(QStringLiteral("PM")))) return session_edit::kEvening;
+  return session_edit::kMorning;
+}
+
+SessionEditPage::SessionEditPage(Json sessionRow, bool dateLocked, std::function<void(bool)> onDone, QWidget* parent)
+    : QWidget(parent),
+      row_(std::move(sessionRow)),
+      dateLocked_(dateLocked),
+      onDone_(std::move(onDone)),
+      useCases_(di::Registry::instance().get<SessionsUseCases>()),
+      form_(new EntryForm(this)),
+      title_(new dw::TextController(session_edit::rowText(row_, "session_title").value_or(QString()), this)),
+      date_(new dw::TextController(session_edit::rowText(row_, "session_date").value_or(QString()), this)),
+      requirements_(new dw::TextController(session_edit::rowText(row_, "requirements").value_or(QString()), this)),
+      notes_(new dw::TextController(session_edit::rowText(row_, "notes").value_or(QString()), this)),
+      period_(periodOf(session_edit::rowText(row_, "session_time"))) {
+  setObjectName(QStringLiteral("session-edit-page"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(scroll_);
+  rebuild();
+}
+
+SessionEditPage::~SessionEditPage() = default;
+
+void SessionEditPage::choosePeriod(const QString& period) {
+  if (saving_ || period_ == period) return;
+  period_ = period;
+  rebuild();
+}
+
+void SessionEditPage::back() {
+  if (done_ || saving_) return;
+  done_ = true;
+  if (onDone_) onDone_(false);
+}
+
+void SessionEditPage::submit() {
+  if (done_ || saving_ || !form_->validate()) return;
+  saving_ = true;
+  error_.reset();
+  rebuild();
+  async::runDetached(send());
+}
+
+QCoro::Task<void> SessionEditPage::send() {
+  const QPointer<SessionEditPage> self(this);
+  const std::optional<QString> rowTime = session_edit::rowText(row_, "session_time");
+  // A period left as the row had it keeps the row's own time ("10:30" stays "10:30").
+  const QString time = period_ == periodOf(rowTime) ? rowTime.value_or(QString()) : period_;
+  const Json& id = dw::member(row_, "id");
+  const QString sessionId = id.is_null() ? QString() : json::textForm(id);
+  std::shared_ptr<SessionsUseCases> useCases = useCases_;
+  QCoro::Task<ApiResult<void>> sent =
+      useCases->edit(sessionId, date_->text(), notes_->text(), requirements_->text(), time, title_->text());
+  const ApiResult<void> result = co_await std::move(sent);
+  if (!self) co_return;
+  if (result.isSuccess()) {
+    entry_form_shell::showSavedMessage(self.data(), QStringLiteral("تم تحديث الجلسة"));
+    self->done_ = true;
+    if (self->onDone_) self->onDone_(true);
+    co_return;
+  }
+  self->saving_ = false;
+  self->error_ = userMessageFor(result.failure()).value_or(result.failure()->message());
+  self->rebuild();
+}
+
+void SessionEditPage::rebuild() {
+  const bool enabled = !saving_;
+  const QPointer<SessionEditPage> self(this);
+
+  EntryFormSection main;
+  main.title = QStringLiteral("بيانات الجلسة");
+  main.subtitle = QStringLiteral("العنوان والتاريخ والموعد");
+  main.icon = QStringLiteral("event");
+  main.accent = QColor::fromRgba(0xFF3E607E);
+  main.hint = dateLocked_ ? QStringLiteral("تاريخ هذه الجلسة لا يتغيّر لأن بعدها جلسة أحدث في القضية.")
+                          : QStringLiteral("تاريخ آخر جلسة في القضية فقط هو القابل للتعديل.");
+  EntryTextOptions required;
+  required.required = true;
+  DecoratedField* title = entryText(title_, QStringLiteral("عنوان الجلسة"), QStringLiteral("title"), enabled, required);
+  title->setObjectName(QStringLiteral("session-edit-title"));
+  EntryDateOptions dateOptions;
+  dateOptions.enabled = enabled && !dateLocked_;
+  dateOptions.required = true;
+  auto* date = new EntryDateField(date_, dateLocked_ ? QStringLiteral("تاريخ الجلسة (غير قابل للتعديل)") : QStringLiteral("تاريخ الجلسة"),
+                                  QStringLiteral("event"), dateOptions);
+  date->setObjectName(QStringLiteral("session-edit-date"));
+  DecoratedField* period = entryChoice(
+      QStringLiteral("الموعد"), QStringLiteral("schedule"), {session_edit::kMorning, session_edit::kEvening}, period_,
+      [self](const QString& chosen) {
+        if (self) self->choosePeriod(chosen);
+      },
+      enabled);
+  period->setObjectName(QStringLiteral("session-edit-period"));
+  main.fields << title << date << period;
+
+  EntryFormSection extra;
+  extra.title = QStringLiteral("الطلبات والملاحظات");
+  extra.subtitle = QStringLiteral("اختيارية");
+  extra.icon = QStringLiteral("notes");
+  extra.accent = QColor::fromRgba(0xFF6E7188);
+  extra.hint = QStringLiteral("تظهر في تفاصيل الجلسة.");
+  EntryTextOptions multiline;
+  multiline.multiline = true;
+  DecoratedField* requirements = entryText(requirements_, QStringLiteral("الطلبات"), QStringLiteral("checklist"), enabled, multiline);
+  requirements->setObjectName(QStringLiteral("session-edit-requirements"));
+  DecoratedField* notes = entryText(notes_, QStringLiteral("ملاحظات"), QStringLiteral("notes"), enabled, multiline);
+  notes->setObjectName(QStringLiteral("session-edit-notes"));
+  extra.fields << requirements << notes;
+
+  QStringList subtitle;
+  for (std::string_view key : {std::string_view("case_title"), std::string_view("client")})
+    if (const std::optional<QString> part = session_edit::rowText(row_, key)) subtitle << *part;
+
+  EntryFormShellConfig config;
+  config.form = form_;
+  config.title = QStringLiteral("تعديل الجلسة");
+  config.subtitle = subtitle.join(QStringLiteral(" \u2022 "));
+  config.icon = QStringLiteral("edit_calendar");
+  config.requiredCount = 2;
+  config.saveLabel = QStringLiteral("حفظ التعديلات");
+  config.backLabel = QStringLiteral("رجوع إلى الجلسات");
+  config.sections = {main, extra};
+  config.onSave = [self] {
+    if (self) self->submit();
+  };
+  config.onBack = [self] {
+    if (self) self->back();
+  };
+  config.saving = saving_;
+  config.error = error_;
+  auto* shell = new EntryFormShell(std::move(config), this);
+  if (QWidget* previous = scroll_->takeWidget()) {
+    previous->hide();
+    previous->deleteLater();
+  }
+  scroll_->setWidget(shell);
+  QPalette ground = shell->palette();
+  ground.setColor(QPalette::Window, dw::rgba(dw::tokensFor(this).pageBackground));
+  shell->setPalette(ground);
+}
+
+}  // namespace corvel
