@@ -19,7 +19,9 @@ void registerSessionFormServices(Registry& registry) {
   registry.registerLazySingleton<ExpertSessionForm>([](Registry&) {
     auto form = std::make_shared<ExpertSessionForm>();
     form->make = [](const ExpertSession& session, RelatedFormDone done) -> QWidget* {
-      return new ExpertSessionFormPage(session, std::move(done));
+      std::optional<ExpertSession> edited;
+      if (!session.id.isEmpty()) edited = session;
+      return new ExpertSessionFormPage(std::move(edited), std::move(done));
     };
     return form;
   });
