@@ -6,8 +6,10 @@
 #include "corvel/app/legal_texts.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
+#include "corvel/features/community_feed/presentation/pages/community_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
+#include "corvel/features/government_platforms/presentation/pages/government_platforms_page.h"
 #include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 #include "corvel/features/sessions/presentation/pages/sessions_page.h"
@@ -191,6 +193,10 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new DocumentPortfolioPage(di::Registry::instance());
     case PageKind::tasks:
       return new TasksPage(spec.filter, spec.openForm);
+    case PageKind::community:
+      return new CommunityPage;
+    case PageKind::governmentPlatforms:
+      return new GovernmentPlatformsPage;
     case PageKind::reports:
       return new ReportsPage(spec.filter, spec.openForm);
     case PageKind::sessions:
@@ -200,8 +206,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::documentPreparation:
     case PageKind::settlement:
     case PageKind::cooperation:
-    case PageKind::community:
-    case PageKind::governmentPlatforms:
     case PageKind::myFinance:
       break;
   }

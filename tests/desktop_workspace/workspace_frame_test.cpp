@@ -287,6 +287,7 @@ TEST_F(WorkspaceFrameTest, PageMemoryIsKeptByPlainLinksAndBackAndClearedByFreshO
 TEST_F(WorkspaceFrameTest, ARegisteredBackStepGoesFirst) {
   open();
   nav().navigate(QStringLiteral("settings"));
+  QCoreApplication::processEvents();  // the settings page takes its own step when it is first shown
   dw::PageBackHandler* handler = dw::PageBackScope::maybeOf(frame()->currentPageWidget());
   ASSERT_NE(handler, nullptr);
   int closedSections = 1;

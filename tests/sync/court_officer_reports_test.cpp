@@ -122,7 +122,7 @@ TEST_F(CourtOfficerReportsTest, CreateOnlineStoresTheServersReportAndAProblemSen
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].json(), sampleDraft().toPayload());
   EXPECT_FALSE(sent[0].header(kIdempotencyKeyHeader).isEmpty());
-  QCoreApplication::processEvents();  // refresh events are delivered queued
+  QCoreApplication::processEvents();  // refresh events are queued: they arrive once the loop turns
   EXPECT_TRUE(refreshes_.contains(RefreshType::courtOfficerReport));
 
   ReportDraft incomplete = sampleDraft();

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                          "worksheetSetup", "worksheet", "employees", "clientAccount", "staffAccounts", "community",
                          "news", "platforms", "daily", "judicial", "judicialAgendas", "ai", "assistant",
                          "legalAssistant", "analysis", "library", "forms", "cooperation", "activity", "notifications",
-                         "reminders", "preferences", "settings", "officeProfile", "password", "help"})
+                         "reminders", "preferences", "settings", "officeProfile", "password", "help", "jobs", "lawyerResources"})
     config.connection.allowedScreens.insert(QString::fromLatin1(id));
   config.connection.logout = [] { return dw::readyFuture(); };
   config.connection.changeOfficeLogo = [] { return dw::readyFuture(std::optional<QString>(QStringLiteral("تم تحديث الشعار"))); };

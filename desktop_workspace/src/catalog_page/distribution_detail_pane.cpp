@@ -124,9 +124,9 @@ class FieldIconTile : public QWidget {
   MaterialIcon icon_;
 };
 
-class FieldCard : public QWidget {
+class CircuitFieldCard : public QWidget {
  public:
-  FieldCard(const DetailField& field, const Metrics& metrics) : metrics_(metrics) {
+  CircuitFieldCard(const DetailField& field, const Metrics& metrics) : metrics_(metrics) {
     setObjectName(QStringLiteral("distribution-field-") + field.key);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(metrics.px(14), metrics.px(12), metrics.px(14), metrics.px(12));
@@ -317,7 +317,7 @@ FieldCardsSection::FieldCardsSection(const DetailSection& section, const Metrics
   grid_->setHorizontalSpacing(metrics.px(14));
   grid_->setVerticalSpacing(metrics.px(14));
   column->addLayout(grid_);
-  for (const DetailField& field : section.fields) cards_ << new FieldCard(field, metrics);
+  for (const DetailField& field : section.fields) cards_ << new CircuitFieldCard(field, metrics);
   arrange(1);
 }
 
