@@ -350,6 +350,8 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   expected.push_back({QStringLiteral("corvel::CourtOfficerReportsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::CourtOfficerReportModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::ReportForm"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::SessionOutcomeSaver"), Lifetime::lazySingleton, {}});
+  expected.push_back({QStringLiteral("corvel::ExpertSessionForm"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::EmployeesUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::RecordsBoardCubit<corvel::EmployeeModel>"), Lifetime::factory, {}});
   expected.push_back({QStringLiteral("corvel::WorksheetUseCases"), Lifetime::lazySingleton, {}});

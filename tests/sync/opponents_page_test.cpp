@@ -13,6 +13,7 @@
 #include "corvel/core/archive/presentation/archived_items_dialog.h"
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
 #include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/opponents/data/repositories/opponent_repository_sqflite.h"

@@ -8,6 +8,7 @@
 #include "corvel/core/di/delegation_injection.h"
 #include "corvel/core/di/sessions_injection.h"
 #include "corvel/core/di/works_reports_injection.h"
+#include "corvel/core/di/session_forms_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
@@ -185,6 +186,7 @@ void registerAgendaRecordServices(Registry& registry) {
   registerReminderServices(registry);
   registerSessionRecordServices(registry);
   registerWorkAndReportServices(registry);
+  registerSessionFormServices(registry);
 }
 
 // Employees and permissions.
