@@ -424,11 +424,13 @@ QWidget* ConversationDesign::buildChatPanel() {
   input_->setPlaceholderText(bound() ? QStringLiteral("اكتب سؤالك...") : QStringLiteral("اكتب هنا لتجربة شكل المحادثة..."));
   input_->setTabChangesFocus(true);
   input_->installEventFilter(this);
-  const int lineHeight = input_->fontMetrics().lineSpacing();
-  const auto fit = [this, lineHeight] {
-    // One to four lines, then it scrolls.
+  const auto fit = [this] {
+    // One to four lines, then it scrolls. The style sheet's padding and the frame come on top.
+    input_->ensurePolished();
     const int lines = qBound(1, int(input_->document()->size().height()), 4);
-    input_->setFixedHeight(lines * lineHeight + metrics_.inputInsetV() * 2 + 4);
+    const int chrome = 2 * (metrics_.inputInsetV() + int(input_->document()->documentMargin()) + input_->frameWidth());
+    input_->setFixedHeight(lines * input_->fontMetrics().lineSpacing() + chrome + 2);
+    input_->setVerticalScrollBarPolicy(lines < 4 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   };
   connect(input_, &QPlainTextEdit::textChanged, this, fit);
   fit();
@@ -768,7 +770,17 @@ void ConversationDesign::renderMessages() {
   }
   for (const Message& message : selected_->messages) {
     const Qt::Alignment edge = Qt::AlignAbsolute | (message.mine ? Qt::AlignRight : Qt::AlignLeft);
-    bubbles_->insertWidget(bubbles_->count() - 1, bubble(message), 0, edge);
+    QWidget* shown = bubble(message);
+    bubbles_->insertWidget(bubbles_->count() - 1, shown, 0, edge);
+    // A wrapped label asks for little width: give it its text's own width, up to the bubble's.
+    // Measured once it stands in the page, whose style sheet sets its type.
+    if (auto* text = shown->findChild<QLabel*>(QStringLiteral("chat-bubble-text"))) {
+      text->ensurePolished();
+      int natural = 0;
+      for (const QString& line : message.text.split(u'\n'))
+        natural = qMax(natural, text->fontMetrics().horizontalAdvance(line));
+      text->setMinimumWidth(qMin(natural + metrics_.px(6), metrics_.px(kBubbleMaxWidth) - 2 * metrics_.px(14)));
+    }
   }
   messageArea_->setCurrentIndex(2);
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/clamped_label.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -273,8 +274,10 @@ AnalysisDesign::AnalysisDesign(const QString& title, const QColor& accent, const
   auto* card = new QVBoxLayout(first);
   card->setContentsMargins(0, 0, 0, 0);
   card->setSpacing(m.px(14));
-  card->addWidget(new SectionHeading(title, QStringLiteral("PDF أو صورة • لا يتم قراءة أو رفع أي ملف من جهازك في هذه المعاينة"),
-                                     nullptr, m));
+  // The Latin word is isolated so that the line reads right to left.
+  card->addWidget(new SectionHeading(
+      title, isolate(QStringLiteral("PDF")) + QStringLiteral(" أو صورة • لا يتم قراءة أو رفع أي ملف من جهازك في هذه المعاينة"),
+      nullptr, m));
   auto* drop = new TintedBox(accent, 0.07, m.px(14));
   drop->setObjectName(QStringLiteral("analysis-drop"));
   auto* dropColumn = new QVBoxLayout(drop);
