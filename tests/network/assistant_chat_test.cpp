@@ -81,11 +81,12 @@ class AssistantChatTest : public NetworkTest {
 
   // A server that keeps conversation 7's history as the PUTs leave it, answers every question
   // with "reply N" and creates conversation 50.
-  void serveConversation(Json history = Json::array(), int chatDelayMs = 0) {
+  // A read answers with the history as it stood when the read arrived.
+  void serveConversation(Json history = Json::array(), int chatDelayMs = 0, int readDelayMs = 0) {
     history_ = std::move(history);
-    server_.handler = [this, chatDelayMs](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+    server_.handler = [this, chatDelayMs, readDelayMs](const RecordedRequest& request) -> std::optional<CannedAnswer> {
       if (request.method == "GET" && request.path == "/api/ai/conversations/7/messages")
-        return CannedAnswer::json(200, Json{{"messages", history_}});
+        return CannedAnswer::json(200, Json{{"messages", history_}}, readDelayMs);
       if (request.method == "PUT" && request.path == "/api/ai/conversations/7/messages") {
         history_ = request.json()["messages"];
         return CannedAnswer::json(200, Json{{"success", true}});
@@ -358,9 +359,12 @@ TEST_F(AssistantChatTest, EverySendReadsTheServersHistoryFirstAndStoresItWithThe
 }
 
 TEST_F(AssistantChatTest, TwoOverlappingSendsToOneConversationStoreBothPairs) {
-  serveConversation(Json::array(), 150);
+  // The second send's read is answered late, after the first has stored its pair: it must not
+  // put the older history back under the first one's pair.
+  serveConversation(Json::array(), 50, 250);
   auto assistant = useCases();
   auto first = launch(assistant->send(AssistantMode::office, 7, QStringLiteral("أ"), {}));
+  waitUntil([&] { return server_.requestsTo("/api/ai/chat").size() == 1u; });
   auto second = launch(assistant->send(AssistantMode::office, 7, QStringLiteral("ب"), {}));
   waitUntil([&] { return first->done && second->done; });
   ASSERT_TRUE(first->value && first->value->isSuccess());
