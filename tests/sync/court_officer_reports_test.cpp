@@ -122,7 +122,8 @@ TEST_F(CourtOfficerReportsTest, CreateOnlineStoresTheServersReportAndAProblemSen
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].json(), sampleDraft().toPayload());
   EXPECT_FALSE(sent[0].header(kIdempotencyKeyHeader).isEmpty());
-  EXPECT_TRUE(refreshes_.contains(RefreshType::courtOfficerReport));
+  // The refresh bus delivers on the next turn of the event loop.
+  EXPECT_NO_THROW(waitUntil([&] { return refreshes_.contains(RefreshType::courtOfficerReport); }, 2000));
 
   ReportDraft incomplete = sampleDraft();
   incomplete.officerPen.clear();
