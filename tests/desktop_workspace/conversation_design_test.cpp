@@ -375,6 +375,25 @@ TEST_F(ConversationDesignTest, TheSidebarNeedsSevenHundredSixtyUnits) {
   settle();
   EXPECT_EQ(page->threadTitles(), QStringList{u(u"محادثة جديدة")});
 
+  // With threads, the picker lists them in a dialog and opens the one chosen.
+  page->input()->setPlainText(u(u"سؤال"));
+  QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+  page->startNewThread();
+  settle();
+  EXPECT_EQ(picker->text(), u(u"محادثة جديدة"));
+  QTest::mouseClick(picker, Qt::LeftButton);
+  settle();
+  QPointer<QWidget> choices = dialog(QStringLiteral("chat-thread-dialog"));
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(choices->windowTitle(), u(u"محادثاتي"));
+  auto* list = choices->findChild<QListView*>(QStringLiteral("chat-thread-choices"));
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+  settle();
+  EXPECT_EQ(page->selectedRow(), 1);
+  EXPECT_EQ(picker->text(), u(u"سؤال"));
+  EXPECT_EQ(dialog(QStringLiteral("chat-thread-dialog")), nullptr);
+
   shown->window->resize(760, 900);
   settle();
   EXPECT_TRUE(page->wide());
