@@ -5,6 +5,7 @@
 
 #include "corvel/app/legal_texts.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/features/ai_chat/presentation/pages/assistant_page.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/community_feed/presentation/pages/community_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
@@ -211,10 +212,11 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new GovernmentPlatformsPage;
     case PageKind::reports:
       return new ReportsPage(spec.filter, spec.openForm);
+    case PageKind::assistant:
+      return new AssistantPage(spec.assistantMode.value_or(AssistantMode::office));
     case PageKind::sessions:
       return new SessionsPage(spec.filter);
     case PageKind::employees:
-    case PageKind::assistant:
     case PageKind::myFinance:
       break;
   }

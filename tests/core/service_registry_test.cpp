@@ -376,6 +376,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
   for (const char* type : {"corvel::studio::LegalStudioHubCubit", "corvel::studio::StudioJobsCubit",
                            "corvel::studio::StudioWorkCubit"})
     expected.push_back({QString::fromLatin1(type), Lifetime::factory, {}});
+  expected.push_back({QStringLiteral("corvel::AssistantUseCases"), Lifetime::lazySingleton, {}});
   EXPECT_EQ(registry.registrations(), expected);
 }
 

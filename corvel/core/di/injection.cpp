@@ -13,6 +13,7 @@
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/features/activity_logs/domain/usecases/owner_activity_usecases.h"
+#include "corvel/features/ai_chat/domain/usecases/assistant_use_cases.h"
 #include "corvel/features/activity_logs/presentation/entity_activity_tab.h"
 #include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/app_update/domain/app_update_use_cases.h"
@@ -311,6 +312,17 @@ void registerStudioServices(Registry& registry) {
       [](Registry& r) { return std::make_unique<StudioWorkCubit>(r.get<LegalStudioUseCases>()); });
 }
 
+// The AI assistant: one set of use cases for the process, whose history cache goes with the
+// account that filled it.
+void registerAssistantServices(Registry& registry) {
+  registry.registerLazySingleton<AssistantUseCases>([](Registry& r) {
+    auto useCases = std::make_shared<AssistantUseCases>(
+        std::make_shared<AssistantRecordsRepository>(std::make_shared<AiConversationRepository>()));
+    useCases->clearOnSignOut(*r.get<AuthCubit>());
+    return useCases;
+  });
+}
+
 }  // namespace
 
 namespace di {
@@ -335,7 +347,7 @@ void setupDependencies(Registry& registry) {
       registerEmployeeServices, registerHomeServices,
       registerDocumentServices, registerCooperationServices,
       registerContentServices,  registerWriterServices,
-      registerStudioServices,
+      registerStudioServices,   registerAssistantServices,
   };
   // The first type of the table (the archive's use cases) marks a filled registry.
   if (di::holdsFirstRowOf(registry, table)) return;
