@@ -5,6 +5,7 @@
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/features/employees/domain/usecases/employees_usecases.h"
 #include "corvel/features/employees/presentation/employee_rows.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/workspace/domain/worksheet_use_cases.h"
@@ -18,6 +19,16 @@ const QString kNotForThisAccount = QStringLiteral("هذا القسم غير مت
 
 std::shared_ptr<JudicialUseCases> judicialUseCases() { return di::Registry::instance().get<JudicialUseCases>(); }
 std::shared_ptr<WorksheetUseCases> worksheetUseCases() { return di::Registry::instance().get<WorksheetUseCases>(); }
+std::shared_ptr<EmployeesUseCases> employeesUseCases() { return di::Registry::instance().get<EmployeesUseCases>(); }
+
+feature_rows::EmployeesRefresh employeesRefresh() {
+  std::shared_ptr<EmployeesUseCases> employees = employeesUseCases();
+  return [employees] { return employees->refreshEmployees(); };
+}
+feature_rows::LocalEmployees localEmployees() {
+  std::shared_ptr<EmployeesUseCases> employees = employeesUseCases();
+  return [employees]() -> QCoro::Task<QList<EmployeeModel>> { co_return employees->localEmployees(); };
+}
 
 QList<Json> employeeRows(const QList<EmployeeModel>& employees) {
   QList<Json> rows;
@@ -56,10 +67,11 @@ QCoro::Task<QList<Json>> savedEmployees(LocalEmployees local) { co_return employ
 
 }  // namespace feature_rows
 
-// The sources join as their use cases are registered: "employees" (feature_rows::employees and savedEmployees over the employees use cases). Until then
-// those ids answer like any other.
-
 QCoro::Task<QList<Json>> featureRows(QString screenId) {
+  if (screenId == QStringLiteral("employees")) {
+    QCoro::Task<QList<Json>> rows = feature_rows::employees(employeesRefresh(), localEmployees());
+    co_return co_await std::move(rows);
+  }
   if (screenId == QStringLiteral("activity")) co_return co_await activityRows();
   if (screenId == QStringLiteral("judicial")) {
     // Held for the whole await: the registry keeps the singleton, but a task must not rely on it.
@@ -78,6 +90,10 @@ QCoro::Task<QList<Json>> featureRows(QString screenId) {
 }
 
 QCoro::Task<QList<Json>> featureSavedRows(QString screenId) {
+  if (screenId == QStringLiteral("employees")) {
+    QCoro::Task<QList<Json>> rows = feature_rows::savedEmployees(localEmployees());
+    co_return co_await std::move(rows);
+  }
   if (screenId == QStringLiteral("activity")) co_return co_await savedActivityRows();
   if (screenId == QStringLiteral("judicial")) {
     const std::shared_ptr<JudicialUseCases> judicial = judicialUseCases();

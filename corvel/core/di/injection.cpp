@@ -28,6 +28,10 @@
 #include "corvel/features/clients/presentation/cubit/client_form_cubit.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
+#include "corvel/core/services/local_employee_details_storage.h"
+#include "corvel/core/services/local_employees_list_storage.h"
+#include "corvel/features/employees/domain/usecases/employees_usecases.h"
+#include "corvel/features/employees_list/data/repositories/employee_repository_isar.h"
 #include "corvel/features/legal_studio/domain/legal_studio_use_cases.h"
 #include "corvel/features/legal_studio/presentation/cubit/studio_cubits.h"
 #include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
@@ -177,7 +181,19 @@ void registerAgendaRecordServices(Registry& registry) {
 }
 
 // Employees and permissions.
-void registerEmployeeServices(Registry&) {}
+void registerEmployeeServices(Registry& registry) {
+  registry.registerLazySingleton<EmployeesUseCases>([](Registry&) {
+    return std::make_shared<EmployeesUseCases>(std::make_shared<EmployeeRecordsRepository>(
+        std::make_shared<const LocalEmployeesListStorage>(std::make_shared<EmployeeRepositoryIsar>()),
+        std::make_shared<const LocalEmployeeDetailsStorage>()));
+  });
+  registry.registerFactory<RecordsBoardCubit<EmployeeModel>>([](Registry& r) {
+    std::shared_ptr<EmployeesUseCases> employees = r.get<EmployeesUseCases>();
+    return std::make_unique<RecordsBoardCubit<EmployeeModel>>(
+        [employees]() -> QCoro::Task<QList<EmployeeModel>> { co_return employees->localEmployees(); },
+        [employees] { return employees->refreshEmployees(); }, QSet<RefreshType>{});
+  });
+}
 
 // Home, agenda, worksheet and notifications.
 void registerHomeServices(Registry& registry) {

@@ -1,0 +1,187 @@
+#include "corvel/features/employees/domain/usecases/employees_usecases.h"
+
+#include <cmath>
+
+#include "corvel/core/network/api_guard.h"
+#include "corvel/core/network/failures.h"
+
+namespace corvel {
+
+namespace {
+
+const QString kEmployeeNotOnServer = QStringLiteral("الموظف لم يُرفع إلى الخادم بعد");
+const QString kRecordNotOnServer = QStringLiteral("السجل لم يُرفع إلى الخادم بعد");
+const QString kCustody = QStringLiteral("عهدة");
+const QString kExpense = QStringLiteral("مصروف");
+
+template <typename T>
+QCoro::Task<ApiResult<T>> refuse(QString text) {
+  co_return ApiResult<T>(ResultFailure{makeFailure<ServerFailure>(text)});
+}
+
+QCoro::Task<void> saveCategorySteps(std::shared_ptr<EmployeeRecordsRepository> records, qint64 employeeId,
+                                    PermissionCategory category, CategoryPermissions choice, QList<AssignableItem> items) {
+  Json body = EmployeePermissionRules::category(employeeId, category, choice);
+  co_await records->updatePermissions(std::move(body));
+  if (category != PermissionCategory::cases || choice.scope == QLatin1String("all")) co_return;
+  for (const AssignableItem& item : items) co_await records->assign(employeeId, PermissionCategory::cases, item);
+}
+
+QCoro::Task<void> accessLevelSteps(std::shared_ptr<EmployeeRecordsRepository> records, qint64 employeeId,
+                                   bool officeManager) {
+  if (officeManager) {
+    Json body = EmployeePermissionRules::officeManager(employeeId);
+    co_await records->updatePermissions(std::move(body));
+    co_await records->workSheet().saveWorkSheetPermission(true, employeeId);
+  } else {
+    co_await records->workSheet().saveWorkSheetPermission(false, employeeId);
+    Json body = EmployeePermissionRules::manual(employeeId);
+    co_await records->updatePermissions(std::move(body));
+  }
+}
+
+QCoro::Task<void> transactionStep(std::shared_ptr<EmployeeRecordsRepository> records, qint64 employeeId, double amount,
+                                  std::optional<qint64> transactionId, QString notes, QString type) {
+  if (transactionId)
+    co_await records->finance().updateEmployeeTransaction(notes, *transactionId, type, amount);
+  else
+    co_await records->finance().addEmployeeTransaction(employeeId, notes, type, amount);
+}
+
+}  // namespace
+
+EmployeesUseCases::EmployeesUseCases(std::shared_ptr<EmployeeRecordsRepository> records) : records_(std::move(records)) {}
+
+QList<EmployeeModel> EmployeesUseCases::localEmployees() { return records_->localEmployees(); }
+
+QCoro::Task<ApiResult<QList<EmployeeModel>>> EmployeesUseCases::refreshEmployees() {
+  auto records = records_;
+  return guardApi([records] { return records->refreshEmployees(); });
+}
+
+QCoro::Task<ApiResult<EmployeeDetailsData>> EmployeesUseCases::details(qint64 id, ApiMode mode) {
+  if (id <= 0) return refuse<EmployeeDetailsData>(kEmployeeNotOnServer);
+  auto records = records_;
+  return guardApi([records, id, mode] { return records->details(id, mode); });
+}
+
+QCoro::Task<ApiResult<std::optional<EmployeeFinance>>> EmployeesUseCases::myFinance(ApiMode mode) {
+  auto records = records_;
+  return guardApi([records, mode] { return records->myFinance(mode); });
+}
+
+QCoro::Task<ApiResult<EmployeeAddResult>> EmployeesUseCases::add(EmployeeDraft draft) {
+  if (const auto problem = draft.problem()) return refuse<EmployeeAddResult>(*problem);
+  auto records = records_;
+  return guardApi([records, draft] { return records->add(draft); });
+}
+
+QCoro::Task<ApiResult<bool>> EmployeesUseCases::edit(QString id, EmployeeDraft draft) {
+  if (const auto problem = draft.problem()) return refuse<bool>(*problem);
+  auto records = records_;
+  return guardApi([records, id, draft] { return records->edit(id, draft); });
+}
+
+QCoro::Task<ApiResult<void>> EmployeesUseCases::remove(QString id) {
+  auto records = records_;
+  return guardApi([records, id] { return records->remove(id); });
+}
+
+QCoro::Task<ApiResult<EmployeeAccountResult>> EmployeesUseCases::createAccount(qint64 id, QString phone, QString userType) {
+  if (id <= 0) return refuse<EmployeeAccountResult>(kEmployeeNotOnServer);
+  const QString trimmed = phone.trimmed();
+  if (trimmed.isEmpty()) return refuse<EmployeeAccountResult>(QStringLiteral("أدخل رقم الموبايل"));
+  auto records = records_;
+  return guardApi([records, id, trimmed, userType] { return records->createAccount(id, trimmed, userType); });
+}
+
+QCoro::Task<ApiResult<std::optional<ManagedLogin>>> EmployeesUseCases::resetAccount(qint64 accountId) {
+  auto records = records_;
+  return guardApi([records, accountId] { return records->accounts().reset(accountId); });
+}
+
+QCoro::Task<std::optional<ManagedLogin>> EmployeesUseCases::revealAccount(qint64 accountId) {
+  auto records = records_;
+  try {
+    QCoro::Task<std::optional<ManagedLogin>> reveal = records->accounts().reveal(accountId);
+    std::optional<ManagedLogin> login = co_await std::move(reveal);
+    co_return login;
+  } catch (...) {
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<ApiResult<void>> EmployeesUseCases::saveTransaction(qint64 employeeId, QString amount,
+                                                                std::optional<qint64> transactionId, QString notes,
+                                                                QString type) {
+  if (employeeId <= 0) return refuse<void>(kEmployeeNotOnServer);
+  if (type != kCustody && type != kExpense) return refuse<void>(QStringLiteral("اختر نوع المعاملة"));
+  bool isNumber = false;
+  const double value = amount.trimmed().toDouble(&isNumber);
+  // "inf" reads as a number, and JSON cannot carry it.
+  if (!isNumber || !std::isfinite(value) || value <= 0) return refuse<void>(QStringLiteral("أدخل مبلغاً صحيحاً"));
+  auto records = records_;
+  const QString trimmedNotes = notes.trimmed();
+  return guardApi([records, employeeId, value, transactionId, trimmedNotes, type] {
+    return transactionStep(records, employeeId, value, transactionId, trimmedNotes, type);
+  });
+}
+
+QCoro::Task<ApiResult<void>> EmployeesUseCases::deleteTransaction(qint64 transactionId) {
+  auto records = records_;
+  return guardApi([records, transactionId] { return records->finance().deleteEmployeeTransaction(transactionId); });
+}
+
+FinanceTotals EmployeesUseCases::totals(const EmployeeFinance& finance) {
+  FinanceTotals totals;
+  for (const EmployeePayment& payment : finance.payments) {
+    const QString type = payment.type.trimmed();
+    if (type == kCustody)
+      totals.custody += payment.amount;
+    else if (type == kExpense)
+      totals.expenses += payment.amount;
+  }
+  totals.balance = totals.custody - totals.expenses;
+  return totals;
+}
+
+QCoro::Task<ApiResult<QList<AssignableItem>>> EmployeesUseCases::assignable(PermissionCategory category) {
+  auto records = records_;
+  return guardApi([records, category] { return records->assignable(category); });
+}
+
+QCoro::Task<ApiResult<void>> EmployeesUseCases::assign(qint64 employeeId, PermissionCategory category, AssignableItem item) {
+  if (employeeId <= 0) return refuse<void>(kEmployeeNotOnServer);
+  if (item.id <= 0) return refuse<void>(kRecordNotOnServer);
+  auto records = records_;
+  return guardApi([records, employeeId, category, item] { return records->assign(employeeId, category, item); });
+}
+
+QCoro::Task<ApiResult<void>> EmployeesUseCases::unassign(qint64 employeeId, PermissionCategory category,
+                                                         AssignableItem item) {
+  if (employeeId <= 0) return refuse<void>(kEmployeeNotOnServer);
+  if (item.id <= 0) return refuse<void>(kRecordNotOnServer);
+  auto records = records_;
+  return guardApi([records, employeeId, category, item] { return records->unassign(employeeId, category, item); });
+}
+
+QCoro::Task<ApiResult<void>> EmployeesUseCases::saveCategory(qint64 employeeId, PermissionCategory category,
+                                                             CategoryPermissions choice, QList<AssignableItem> items) {
+  if (employeeId <= 0) return refuse<void>(kEmployeeNotOnServer);
+  if (category == PermissionCategory::cases && choice.scope != QLatin1String("all")) {
+    for (const AssignableItem& item : items)
+      if (item.id <= 0) return refuse<void>(kRecordNotOnServer);
+  }
+  auto records = records_;
+  return guardApi([records, employeeId, category, choice, items] {
+    return saveCategorySteps(records, employeeId, category, choice, items);
+  });
+}
+
+QCoro::Task<ApiResult<void>> EmployeesUseCases::applyAccessLevel(qint64 employeeId, bool officeManager) {
+  if (employeeId <= 0) return refuse<void>(kEmployeeNotOnServer);
+  auto records = records_;
+  return guardApi([records, employeeId, officeManager] { return accessLevelSteps(records, employeeId, officeManager); });
+}
+
+}  // namespace corvel

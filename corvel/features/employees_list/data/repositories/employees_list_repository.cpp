@@ -1,0 +1,38 @@
+#include "corvel/features/employees_list/data/repositories/employees_list_repository.h"
+
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/local_employees_list_storage.h"
+#include "corvel/core/services/outbox_service.h"
+#include "corvel/features/employees_list/data/pending_employee_changes.h"
+
+namespace corvel {
+
+EmployeesListRepository::EmployeesListRepository(std::shared_ptr<const LocalEmployeesListStorage> storage)
+    : storage_(std::move(storage)) {}
+
+void EmployeesListRepository::replaceEmployeesLocally(const QList<EmployeeModel>& employees) const {
+  storage_->clearEmployees();
+  saveEmployeesLocally(employees);
+}
+
+void EmployeesListRepository::saveEmployeesLocally(const QList<EmployeeModel>& employees) const {
+  if (!AuthStorageService::getUserData()) return;
+  storage_->saveEmployees(employees);
+}
+
+QList<EmployeeModel> EmployeesListRepository::applyPendingChanges(const QList<EmployeeModel>& employees) const {
+  const QList<PendingMutation> queued = OutboxService::unsynced(QStringLiteral("employee"));
+  if (queued.isEmpty()) return employees;
+  QList<PendingEmployeeChange> changes;
+  changes.reserve(queued.size());
+  for (const PendingMutation& entry : queued) {
+    PendingEmployeeChange change;
+    change.op = entry.op;
+    change.tempServerId = entry.tempServerId;
+    change.payload = entry.payload;
+    changes << change;
+  }
+  return applyPendingEmployeeChanges(employees, changes);
+}
+
+}  // namespace corvel
