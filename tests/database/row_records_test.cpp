@@ -22,6 +22,7 @@
 #include "corvel/core/database/models/opponent_collection.h"
 #include "corvel/core/database/models/session_collection.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/database/sql_rows.h"
 #include "tests/database/database_fixture.h"
 #include "tests/support/json_test_helpers.h"
 
@@ -283,6 +284,87 @@ TEST_F(RowRecords, CachedAtIsLocalWithoutZoneAndUnreadableMeansNow) {
   EXPECT_EQ(o.toMap()["cached_at"], "2024-03-01T10:15:00.007");
   o.cachedAt = QDateTime(QDate(2024, 3, 1), QTime(10, 15), Qt::UTC);
   EXPECT_FALSE(QString::fromStdString(o.toMap()["cached_at"].get<std::string>()).endsWith(QLatin1Char('Z')));
+}
+
+// The client lists read their rows in place. SQLite keeps whatever kind of value a cell is given, so
+// every kind, a missing column and a repeated name must give the record, or the error, that the
+// row's JSON object gives.
+TEST_F(RowRecords, RowsReadInPlaceGiveWhatTheirObjectsGive) {
+  const QSqlDatabase user = DbManager::ensureUserDb();
+  using Cells = QList<std::pair<QString, QVariant>>;
+  const Cells base{{"id", qint64(4)},           {"server_id", "12"},   {"name", "أحمد"},
+                   {"phone", "0100"},           {"national_id", "299"}, {"email", "a@b"},
+                   {"total_cases", qint64(3)},  {"active_cases", qint64(1)}, {"user_id", QVariant()},
+                   {"can_add_case", qint64(1)}, {"can_contact", qint64(0)}, {"cached_at", "2024-03-01 10:15:00"}};
+  auto with = [&base](const QString& column, const QVariant& value) {
+    Cells cells = base;
+    for (auto& cell : cells)
+      if (cell.first == column) cell.second = value;
+    return cells;
+  };
+  Cells withoutName = base;
+  withoutName.removeAt(2);
+  Cells repeated = base;
+  repeated.append({"name", qint64(8)});
+  repeated.append({"total_cases", QVariant()});
+  const QList<Cells> cases{base,
+                           with("name", " أحمد "),
+                           with("name", QVariant()),
+                           with("name", qint64(5)),
+                           with("name", 2.5),
+                           with("name", QByteArray("\x01\x02")),
+                           with("name", QString(QChar(0xD800)) + QStringLiteral("x")),
+                           with("email", QVariant()),
+                           with("email", qint64(7)),
+                           with("user_id", "55"),
+                           with("user_id", 2.0),
+                           with("total_cases", QVariant()),
+                           with("total_cases", "7"),
+                           with("total_cases", 3.0),
+                           with("total_cases", qint64(1) << 40),
+                           with("can_add_case", qint64(2)),
+                           with("can_add_case", "1"),
+                           with("can_contact", QVariant()),
+                           with("cached_at", "x"),
+                           with("cached_at", "2025-01-02T03:04:05"),
+                           with("cached_at", qint64(5)),
+                           with("cached_at", QVariant()),
+                           with("cached_at", QByteArray("2024")),
+                           with("id", "x"),
+                           with("server_id", QVariant()),
+                           withoutName,
+                           repeated};
+  auto outcome = [](auto read) -> std::string {
+    try {
+      return dump(read().toMap());
+    } catch (const JsonFormatError& error) {
+      return std::string("error: ") + error.what();
+    }
+  };
+  for (const Cells& cells : cases) {
+    QStringList columns;
+    QVariantList values;
+    for (const auto& [column, value] : cells) {
+      columns << QStringLiteral("? AS ") + column;
+      values << value;
+    }
+    const QString statement = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
+    const Json object = sql::select(user, statement, values).front();
+    int rows = 0;
+    sql::forEachRow(user, statement, values, [&](const sql::RecordView& record) {
+      ++rows;
+      EXPECT_EQ(dump(record.toJson()), dump(object));
+      EXPECT_EQ(outcome([&] { return ClientCollection::fromRecord(record); }),
+                outcome([&] { return ClientCollection::fromMap(object); }))
+          << dump(object);
+      EXPECT_EQ(outcome([&] { return CorporateClientCollection::fromRecord(record); }),
+                outcome([&] { return CorporateClientCollection::fromMap(object); }))
+          << dump(object);
+    });
+    EXPECT_EQ(rows, 1);
+  }
+  // A repeated name keeps its first place and its last value.
+  EXPECT_EQ(dump(sql::select(user, QStringLiteral("SELECT 1 AS a, 2 AS b, 3 AS a")).front()), R"({"a":3,"b":2})");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QSqlResult>
 #include <QSqlRecord>
 
+#include "corvel/core/database/sql_rows.h"
+
 namespace corvel {
 
 SqlError::SqlError(const QString& message, QString nativeCode)
@@ -169,21 +171,67 @@ void exec(const QSqlDatabase& db, const QString& statement, const QVariantList& 
   run(db, statement, args);
 }
 
+namespace {
+std::vector<std::string> columnNames(const QSqlQuery& query) {
+  const QSqlRecord record = query.record();
+  std::vector<std::string> names;
+  names.reserve(size_t(record.count()));
+  for (int i = 0; i < record.count(); ++i) names.push_back(json::toStd(record.fieldName(i)));
+  return names;
+}
+
+bool allDistinct(const std::vector<std::string>& names) {
+  for (size_t i = 0; i < names.size(); ++i)
+    for (size_t j = i + 1; j < names.size(); ++j)
+      if (names[i] == names[j]) return false;
+  return true;
+}
+
+// The row as one object. With distinct names the members are appended in column order without the
+// object's key search, which is linear and costs more than the values for a wide table; a join that
+// repeats a name keeps the first place and the last value, as assigning by key does.
+Json rowObject(const QSqlQuery& query, const std::vector<std::string>& names, bool distinct) {
+  Json row = Json::object();
+  if (distinct) {
+    auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(row.get_ref<Json::object_t&>());
+    members.reserve(names.size());
+    for (int i = 0; i < int(names.size()); ++i) members.emplace_back(names[size_t(i)], fromVariant(query.value(i)));
+  } else {
+    for (int i = 0; i < int(names.size()); ++i) row[names[size_t(i)]] = fromVariant(query.value(i));
+  }
+  return row;
+}
+}  // namespace
+
 std::vector<Json> select(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
   QSqlQuery query = runKept(db, statement, args);
   // Read to the end and let go before returning: the kept statement must hold no open read.
   const auto release = qScopeGuard([&query] { query.finish(); });
   std::vector<Json> rows;
-  QSqlRecord record = query.record();
-  std::vector<std::string> names;
-  for (int i = 0; i < record.count(); ++i) names.push_back(json::toStd(record.fieldName(i)));
-  while (query.next()) {
-    Json row = Json::object();
-    for (int i = 0; i < int(names.size()); ++i) row[names[size_t(i)]] = fromVariant(query.value(i));
-    rows.push_back(std::move(row));
-  }
+  const std::vector<std::string> names = columnNames(query);
+  const bool distinct = allDistinct(names);
+  while (query.next()) rows.push_back(rowObject(query, names, distinct));
   if (query.lastError().isValid()) fail(query.lastError(), statement);
   return rows;
+}
+
+int RecordView::indexOf(std::string_view column) const {
+  for (int i = int(names_.size()) - 1; i >= 0; --i)
+    if (names_[size_t(i)] == column) return i;
+  return -1;
+}
+
+Json RecordView::toJson() const { return rowObject(query_, names_, allDistinct(names_)); }
+
+void forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& args,
+                const std::function<void(const RecordView&)>& each) {
+  // A query of its own, not a kept one: `each` may run statements, this one among them.
+  QSqlQuery query = run(db, statement, args);
+  const auto release = qScopeGuard([&query] { query.finish(); });
+  const std::vector<std::string> names = columnNames(query);
+  const RecordView view(query, names);
+  while (query.next()) each(view);
+  if (query.lastError().isValid()) fail(query.lastError(), statement);
 }
 
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {

@@ -12,6 +12,7 @@
 
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/database/sql_rows.h"
 #include "corvel/core/utils/json_kit.h"
 
 namespace corvel {
@@ -22,12 +23,22 @@ class BaseSqfliteRepository {
   virtual ~BaseSqfliteRepository() = default;
 
   // Every row, in the order of the local id unless the adapter orders its list otherwise.
+  // A row type that reads itself in place is read without the JSON object of each row, which for a
+  // long list costs more than the query; an adapter that overrides fromMap for such a row type must
+  // override getAll as well.
   QList<Model> getAll() {
-    const auto rows =
-        sql::select(db(), QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" ORDER BY ") + listOrder());
+    const QString statement =
+        QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" ORDER BY ") + listOrder();
     QList<Model> models;
-    models.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows) models << toModel(fromMap(row));
+    if constexpr (requires(const sql::RecordView& record) { Row::fromRecord(record); }) {
+      sql::forEachRow(db(), statement, {}, [this, &models](const sql::RecordView& record) {
+        models << toModel(Row::fromRecord(record));
+      });
+    } else {
+      const auto rows = sql::select(db(), statement);
+      models.reserve(qsizetype(rows.size()));
+      for (const Json& row : rows) models << toModel(fromMap(row));
+    }
     return models;
   }
 

@@ -1,10 +1,15 @@
 #include "corvel/core/database/models/client_collection.h"
 
 #include "corvel/core/database/models/row_kit.h"
+#include "corvel/core/database/sql_rows.h"
 
 namespace corvel {
 
-ClientCollection ClientCollection::fromMap(const Json& m) {
+namespace {
+
+// One reader for both sources of a row, so they cannot drift apart.
+template <typename Source>
+ClientCollection readClientCollection(const Source& m) {
   // Copied from one blank made once: every field is set below, and a fresh value would read
   // the clock for each row of a list.
   static const ClientCollection blank;
@@ -22,6 +27,12 @@ ClientCollection ClientCollection::fromMap(const Json& m) {
   r.cachedAt = row::cachedAt(m, "cached_at");
   return r;
 }
+
+}  // namespace
+
+ClientCollection ClientCollection::fromMap(const Json& m) { return readClientCollection(m); }
+
+ClientCollection ClientCollection::fromRecord(const sql::RecordView& m) { return readClientCollection(m); }
 
 Json ClientCollection::toMap() const {
   Json m = Json::object();

@@ -11,6 +11,10 @@
 
 namespace corvel {
 
+namespace sql {
+class RecordView;
+}
+
 struct ClientCollection {
   std::optional<qint64> id;
   QString serverId;
@@ -25,6 +29,8 @@ struct ClientCollection {
   QDateTime cachedAt = appClock().now();
 
   static ClientCollection fromMap(const Json& map);
+  // The same record from a row read in place, without its JSON object.
+  static ClientCollection fromRecord(const sql::RecordView& row);
   Json toMap() const;
 };
 

@@ -1,10 +1,15 @@
 #include "corvel/core/database/models/corporate_client_collection.h"
 
 #include "corvel/core/database/models/row_kit.h"
+#include "corvel/core/database/sql_rows.h"
 
 namespace corvel {
 
-CorporateClientCollection CorporateClientCollection::fromMap(const Json& m) {
+namespace {
+
+// One reader for both sources of a row, so they cannot drift apart.
+template <typename Source>
+CorporateClientCollection readCorporateClientCollection(const Source& m) {
   // Copied from one blank made once: every field is set below, and a fresh value would read
   // the clock for each row of a list.
   static const CorporateClientCollection blank;
@@ -26,6 +31,12 @@ CorporateClientCollection CorporateClientCollection::fromMap(const Json& m) {
   r.cachedAt = row::cachedAt(m, "cached_at");
   return r;
 }
+
+}  // namespace
+
+CorporateClientCollection CorporateClientCollection::fromMap(const Json& m) { return readCorporateClientCollection(m); }
+
+CorporateClientCollection CorporateClientCollection::fromRecord(const sql::RecordView& m) { return readCorporateClientCollection(m); }
 
 Json CorporateClientCollection::toMap() const {
   Json m = Json::object();

@@ -11,6 +11,10 @@
 
 namespace corvel {
 
+namespace sql {
+class RecordView;
+}
+
 struct CorporateClientCollection {
   std::optional<qint64> id;
   QString serverId;
@@ -29,6 +33,8 @@ struct CorporateClientCollection {
   QDateTime cachedAt = appClock().now();
 
   static CorporateClientCollection fromMap(const Json& map);
+  // The same record from a row read in place, without its JSON object.
+  static CorporateClientCollection fromRecord(const sql::RecordView& row);
   Json toMap() const;
 };
 

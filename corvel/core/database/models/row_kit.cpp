@@ -1,5 +1,7 @@
 #include "corvel/core/database/models/row_kit.h"
 
+#include "corvel/core/database/sql.h"
+#include "corvel/core/database/sql_rows.h"
 #include "corvel/core/utils/clock.h"
 
 namespace corvel::row {
@@ -74,6 +76,72 @@ QDateTime cachedAt(const Json& row, std::string_view column) {
 }
 
 Json cachedAtValue(const QDateTime& time) { return json::str(iso::local(time)); }
+
+// --- Rows read in place
+// The common cells (text, integers, null) are read directly; every other kind goes through the
+// object select would make of the cell, so the rules and messages above stay the only ones.
+
+namespace {
+// The cell as select's object holds it: absent, or the driver's value as JSON.
+Json cellObject(const sql::RecordView& row, std::string_view column, int at) {
+  Json cell = Json::object();
+  if (at >= 0) cell[std::string(column)] = sql::fromVariant(row.value(at));
+  return cell;
+}
+
+bool isNullCell(const QVariant& value) { return value.isNull() || !value.isValid(); }
+
+// Text as it comes out of the JSON object: well-formed UTF-16 is unchanged by the UTF-8 round trip,
+// anything else takes it.
+QString throughUtf8(const QString& text) { return text.isValidUtf16() ? text : json::toQString(json::toStd(text)); }
+}  // namespace
+
+QString requiredText(const sql::RecordView& row, std::string_view column) {
+  const int at = row.indexOf(column);
+  if (at >= 0) {
+    const QVariant value = row.value(at);
+    if (!isNullCell(value) && value.typeId() == QMetaType::QString) return throughUtf8(value.toString());
+  }
+  return requiredText(cellObject(row, column, at), column);
+}
+
+std::optional<QString> optionalText(const sql::RecordView& row, std::string_view column) {
+  const int at = row.indexOf(column);
+  if (at < 0) return std::nullopt;
+  const QVariant value = row.value(at);
+  if (isNullCell(value)) return std::nullopt;
+  if (value.typeId() == QMetaType::QString) return throughUtf8(value.toString());
+  return optionalText(cellObject(row, column, at), column);
+}
+
+std::optional<qint64> optionalInt(const sql::RecordView& row, std::string_view column) {
+  const int at = row.indexOf(column);
+  if (at < 0) return std::nullopt;
+  const QVariant value = row.value(at);
+  if (isNullCell(value)) return std::nullopt;
+  if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) return value.toLongLong();
+  return optionalInt(cellObject(row, column, at), column);
+}
+
+bool flag(const sql::RecordView& row, std::string_view column, bool whenNull) {
+  auto n = optionalInt(row, column);
+  return n ? *n == 1 : whenNull;
+}
+
+QDateTime cachedAt(const sql::RecordView& row, std::string_view column) {
+  const int at = row.indexOf(column);
+  const QVariant value = at >= 0 ? row.value(at) : QVariant();
+  if (at < 0 || isNullCell(value)) return appClock().now();
+  if (value.typeId() != QMetaType::QString) return cachedAt(cellObject(row, column, at), column);
+  thread_local QString lastText;
+  thread_local std::optional<std::optional<QDateTime>> lastParsed;
+  const QString text = throughUtf8(value.toString());
+  if (!lastParsed || text != lastText) {
+    lastParsed = iso::parse(text);
+    lastText = text;
+  }
+  return *lastParsed ? **lastParsed : appClock().now();
+}
 
 void putId(Json& map, const std::optional<qint64>& id) {
   if (id) map["id"] = *id;

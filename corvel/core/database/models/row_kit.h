@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/database/sql_rows.h"
 #include "corvel/core/utils/json_kit.h"
 
 namespace corvel::row {
@@ -31,6 +32,14 @@ Json triStateValue(const std::optional<bool>& value);
 // The local time of the row's last write: unreadable, empty or missing gives the current time.
 QDateTime cachedAt(const Json& row, std::string_view column = "cached_at");
 Json cachedAtValue(const QDateTime& time);
+
+// The same reads on a row read in place: the same values and the same errors as on the object
+// sql::select makes of that row, without making it.
+QString requiredText(const sql::RecordView& row, std::string_view column);
+std::optional<QString> optionalText(const sql::RecordView& row, std::string_view column);
+std::optional<qint64> optionalInt(const sql::RecordView& row, std::string_view column);
+bool flag(const sql::RecordView& row, std::string_view column, bool whenNull);
+QDateTime cachedAt(const sql::RecordView& row, std::string_view column = "cached_at");
 
 // A JSON list column read with the nested record's reader: null or empty text is absent, and so
 // is anything that is not a JSON array of objects that all read.

@@ -269,32 +269,51 @@ QCoro::Task<void> addPoa(QPointer<ClientsPage> page, ClientKind kind, QString id
 
 // --- Rows -----------------------------------------------------------------------------------------
 
+namespace {
+// A board row's keys are the builder's own and distinct: appended in order, without the object's
+// key search for each of them, which for a list of thousands costs more than the values.
+class RowBuilder {
+ public:
+  RowBuilder() : members_(static_cast<Members&>(row_.get_ref<Json::object_t&>())) { members_.reserve(8); }
+  RowBuilder& put(const char* key, Json value) {
+    members_.emplace_back(key, std::move(value));
+    return *this;
+  }
+  Json take() { return std::move(row_); }
+
+ private:
+  using Members = std::vector<std::pair<const std::string, Json>>;
+  Json row_ = Json::object();  // before members_, which refers to it
+  Members& members_;
+};
+}  // namespace
+
 Json individualRow(const ClientModel& model) {
-  Json row = Json::object();
-  row["id"] = json::str(model.id);
-  row["name"] = json::str(model.name);
-  row["phone"] = model.phone.isEmpty() ? Json() : json::str(model.phone);
-  row["nationalId"] = model.nationalId.isEmpty() ? Json() : json::str(model.nationalId);
-  row["totalCases"] = model.totalCases;
-  row["activeCases"] = model.activeCases;
-  row["user_id"] = json::orNull(model.userId);
-  row["record_type"] = "individual";
-  return row;
+  return RowBuilder()
+      .put("id", json::str(model.id))
+      .put("name", json::str(model.name))
+      .put("phone", model.phone.isEmpty() ? Json() : json::str(model.phone))
+      .put("nationalId", model.nationalId.isEmpty() ? Json() : json::str(model.nationalId))
+      .put("totalCases", model.totalCases)
+      .put("activeCases", model.activeCases)
+      .put("user_id", json::orNull(model.userId))
+      .put("record_type", "individual")
+      .take();
 }
 
 Json companyRow(const ClientCorporate& model) {
-  Json row = Json::object();
   // A company made offline reads back with a negative id: its temporary id names it instead, so
   // every rule for records not yet on the server holds for it.
-  row["id"] = model.tempServerId && !model.tempServerId->isEmpty() ? json::str(*model.tempServerId)
-                                                                   : json::str(QString::number(model.id));
-  row["name"] = json::str(model.name);
-  row["phone"] = json::orNull(model.phone);
-  row["commercial_registration_number"] = json::orNull(model.commercialRegistrationNumber);
-  row["totalCases"] = model.totalCases;
-  row["user_id"] = json::orNull(model.userId);
-  row["record_type"] = "company";
-  return row;
+  return RowBuilder()
+      .put("id", model.tempServerId && !model.tempServerId->isEmpty() ? json::str(*model.tempServerId)
+                                                                       : json::str(QString::number(model.id)))
+      .put("name", json::str(model.name))
+      .put("phone", json::orNull(model.phone))
+      .put("commercial_registration_number", json::orNull(model.commercialRegistrationNumber))
+      .put("totalCases", model.totalCases)
+      .put("user_id", json::orNull(model.userId))
+      .put("record_type", "company")
+      .take();
 }
 
 QString ClientsPage::recordKey(const Json& row) {
