@@ -18,6 +18,7 @@
 
 #include "desktop_workspace/src/catalog_page/catalog_page.h"
 #include "desktop_workspace/src/catalog_page/catalog_rules.h"
+#include "desktop_workspace/src/catalog_page/conversation_design.h"
 #include "desktop_workspace/src/catalog_page/draft_form.h"
 #include "desktop_workspace/src/catalog_page/flow_grid_view.h"
 #include "desktop_workspace/src/catalog_page/hub_cards.h"
@@ -28,6 +29,8 @@
 #include "desktop_workspace/src/employees_page/employees_design.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/special_pages/settlement_design.h"
+#include "desktop_workspace/src/special_pages/special_page.h"
 #include "tests/desktop_workspace/panel_test_kit.h"
 
 namespace catalog_page_test {
@@ -180,16 +183,20 @@ TEST(CatalogComposition, HeroAndCardsOnlyOutsideEmbeddedScreensAndNeverForDailyO
   EXPECT_TRUE(visibleLabels(hero).contains(u(u"مساحة منظّمة للوصول إلى بياناتك ومتابعة أعمالك.")));
 }
 
-TEST(CatalogComposition, ScreensAwaitingTheirDesignsAnswerThroughTheirNames) {
+TEST(CatalogComposition, ConversationAndCustomScreensDrawTheirDesignsUnbound) {
   FakeHost host;
-  const std::pair<const char16_t*, QString> cases[] = {{u"assistant", QStringLiteral("conversation-design")},
-                                                       {u"settlement", QStringLiteral("special-settlement")}};
-  for (const auto& [id, name] : cases) {
-    dw::CatalogPage page(host.config(dw::screenById(id)));
-    auto* panel = page.findChild<dw::StatePanel*>(name);
-    ASSERT_NE(panel, nullptr) << name.toStdString();
-    EXPECT_TRUE(visibleLabels(panel).contains(u(u"هذا القسم لم يُربط بعد")));
-  }
+  dw::CatalogPage assistant(host.config(dw::screenById(u"assistant")));
+  auto* conversation = assistant.findChild<dw::ConversationDesign*>(QStringLiteral("conversation-design"));
+  ASSERT_NE(conversation, nullptr);
+  EXPECT_FALSE(conversation->bound()) << "the catalog draws the conversation in its preview mode";
+
+  dw::CatalogPage settlement(host.config(dw::screenById(u"settlement")));
+  auto* special = settlement.findChild<dw::SpecialPage*>(QStringLiteral("special-settlement"));
+  ASSERT_NE(special, nullptr);
+  auto* form = special->findChild<dw::SettlementDesign*>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->generateCallback());
+  EXPECT_EQ(settlement.findChild<dw::StatePanel*>(QStringLiteral("special-settlement")), nullptr);
   EXPECT_TRUE(host.liveAsked.isEmpty()) << "layouts other than records never read rows";
   EXPECT_TRUE(host.savedAsked.isEmpty());
 }

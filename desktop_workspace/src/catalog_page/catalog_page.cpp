@@ -7,7 +7,7 @@
 
 #include "desktop_workspace/src/catalog_page/activity_page.h"
 #include "desktop_workspace/src/catalog_page/catalog_icons.h"
-#include "desktop_workspace/src/catalog_page/catalog_pending_bodies.h"
+#include "desktop_workspace/src/catalog_page/conversation_design.h"
 #include "desktop_workspace/src/catalog_page/draft_form.h"
 #include "desktop_workspace/src/catalog_page/hub_cards.h"
 #include "desktop_workspace/src/catalog_page/judicial_agendas_screen.h"
@@ -27,6 +27,7 @@
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/portfolio_page/portfolio_page.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/special_pages/special_page.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 
 namespace desktop_workspace {
@@ -338,13 +339,14 @@ QWidget* CatalogPage::buildBody() {
     case CatalogBody::draftForm:
       return new DraftForm(spec, Json::object(), metrics_);
     case CatalogBody::conversation:
-      return pendingConversationBody(spec.title.toString(), spec.icon.toString());
+      return new ConversationDesign(spec.title.toString(), materialIconNamed(spec.icon.toString()).value_or(icons::autoAwesome),
+                                    std::nullopt, {}, metrics_);
     case CatalogBody::pending:
       return pendingScreen();
     case CatalogBody::documentPrep:
       return new DocumentPrepDesign(config_.pickFiles, {}, metrics_);
     case CatalogBody::special:
-      return pendingSpecialBody(id, config_.link);
+      return new SpecialPage(id, config_.link, metrics_);
     case CatalogBody::preferences:
       return new PreferencesDesign(config_.darkMode, config_.textScale, config_.setDarkMode, config_.setTextScale, metrics_);
     case CatalogBody::activityTimeline:

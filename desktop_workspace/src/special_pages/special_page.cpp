@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/employees_page/account_credentials_card.h"
 #include "desktop_workspace/src/employees_page/employee_permissions_panel.h"
+#include "desktop_workspace/src/special_pages/settlement_design.h"
 
 namespace desktop_workspace {
 
@@ -176,6 +177,8 @@ SpecialPage::SpecialPage(const QString& id, OpenScreen navigate, const Metrics& 
     body_ = new AnalysisDesign(QStringLiteral("تحليل القضايا"), QColor::fromRgba(0xFF3E7CB1), metrics);
   } else if (id == QLatin1String("contractAnalysis")) {
     body_ = new AnalysisDesign(QStringLiteral("تحليل العقود"), QColor::fromRgba(0xFFAD7943), metrics);
+  } else if (id == QLatin1String("settlement")) {
+    body_ = new SettlementDesign({}, {}, {}, metrics);
   }
   if (!body_) {
     setFixedSize(0, 0);
