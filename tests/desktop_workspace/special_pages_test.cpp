@@ -9,6 +9,7 @@
 
 #include "desktop_workspace/src/employees_page/account_credentials_card.h"
 #include "desktop_workspace/src/employees_page/employee_permissions_panel.h"
+#include "desktop_workspace/src/special_pages/settlement_design.h"
 #include "desktop_workspace/src/special_pages/special_page.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "tests/desktop_workspace/panel_test_kit.h"
@@ -19,6 +20,7 @@ namespace special_pages_tests {
 using namespace panel_test_kit;
 using dw::AiHubDesign;
 using dw::AnalysisDesign;
+using dw::SettlementDesign;
 using dw::SpecialPage;
 
 TEST(SpecialPageDispatch, PicksThePageByExactId) {
@@ -38,6 +40,7 @@ TEST(SpecialPageDispatch, PicksThePageByExactId) {
       {"analysis", [](QWidget* w) { return qobject_cast<AiHubDesign*>(w) != nullptr; }},
       {"caseAnalysis", [](QWidget* w) { return qobject_cast<AnalysisDesign*>(w) != nullptr; }},
       {"contractAnalysis", [](QWidget* w) { return qobject_cast<AnalysisDesign*>(w) != nullptr; }},
+      {"settlement", [](QWidget* w) { return qobject_cast<SettlementDesign*>(w) != nullptr; }},
   };
   for (const Case& c : cases) {
     SpecialPage page(QString::fromLatin1(c.id), open);

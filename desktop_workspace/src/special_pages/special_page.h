@@ -1,7 +1,7 @@
 #pragma once
 // The catalog screens whose body is a page of its own, picked by screen id: the assistant services
 // hub, the analysis preview, and the preview modes of the employees' permission editor and of a
-// client's login card.
+// client's login card, and the settlement request form without its host.
 
 #include <QColor>
 #include <QString>
