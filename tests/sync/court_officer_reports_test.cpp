@@ -140,19 +140,24 @@ TEST_F(CourtOfficerReportsTest, OfflineCreateForAQueuedClientIsListedWithIdZeroA
   const auto result = runSync(useCases_.add(sampleDraft()));
   ASSERT_TRUE(result.isSuccess());
   EXPECT_FALSE(result.data());
-  ASSERT_TRUE(local(0));
-  EXPECT_EQ(local(0)->noticeType, QStringLiteral("إنذار"));
+  // The flush that queueing starts may replay the create before the add has answered (it does on
+  // one core), so the optimistic row is looked for once the replay is over: under the server's id.
   ApiHelper::setTimeoutsForTesting(std::nullopt);
   flush();
   const auto creates = server_.requestsTo("/api/add/court_officer_reports");
   ASSERT_EQ(creates.size(), 2u);
   EXPECT_EQ(creates[1].header(kIdempotencyKeyHeader), creates[0].header(kIdempotencyKeyHeader));
   EXPECT_EQ(records.applied(creates[0].header(kIdempotencyKeyHeader)), 1);
+  ASSERT_TRUE(local(100));
+  EXPECT_EQ(local(100)->noticeType, QStringLiteral("إنذار"));
+  EXPECT_FALSE(local(0));
 
   setOnline(false);
   ReportDraft forQueued = sampleDraft();
   forQueued.clientId = QStringLiteral("tmp_5_1");
   ASSERT_TRUE(runSync(useCases_.add(forQueued)).isSuccess());
+  ASSERT_TRUE(local(0)) << "a report whose client waits in the outbox is listed with id 0";
+  EXPECT_EQ(local(0)->noticeType, QStringLiteral("إنذار"));
   ASSERT_EQ(entries().size(), 1u);
   const Json refs = json::parse(text(entries()[0], "parent_refs_json")).value_or(Json());
   ASSERT_EQ(refs.size(), 1u);
