@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -14,21 +13,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "corvel/app/app.h"
-#include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
-#include "corvel/core/navigation/pending_client.h"
-#include "corvel/core/services/auth_storage_service.h"
-#include "corvel/core/services/local_clients_with_cases_storage.h"
-#include "corvel/features/auth/presentation/auth_cubit.h"
-#include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/sessions/presentation/pages/expert_session_form_page.h"
 #include "corvel/features/sessions/presentation/pages/sessions_page.h"
 #include "corvel/shared/widgets/client_case_picker.h"
-#include "corvel/features/workspace/presentation/workspace_screen.h"
-#include "corvel/shared/models/user_model.h"
-#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
@@ -36,46 +24,21 @@
 #include "desktop_workspace/src/session_decision/session_decision_panel.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
-#include "desktop_workspace/src/workspace/transient_note.h"
+#include "tests/app/owner_workspace.h"
 #include "tests/core/widgets/fake_dialogs.h"
 #include "tests/support/widget_driving.h"
-#include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
 namespace {
 
 namespace dw = desktop_workspace;
 
-QString sessionKeyOf(const Json& row, const char* key) {
-  const Json* value = json::find(row, key);
-  return value && !value->is_null() ? json::textForm(*value) : QString();
-}
-
-Json sessionsJson(const char* text) { return json::parse(std::string_view(text)).value(); }
-
-template <typename Ready>
-void waitFor(int line, Ready&& ready) {
-  try {
-    waitUntil(std::forward<Ready>(ready));
-  } catch (...) {
-    ADD_FAILURE() << "waited in vain at line " << line;
-    throw;
-  }
-}
-
-class SessionsScreenAppTest : public SyncTest {
+class SessionsScreenAppTest : public OwnerWorkspaceTest {
  protected:
   void SetUp() override {
-    SyncTest::SetUp();
-    setupDependencies(registry_);
-    setupDependencies(di::Registry::instance());
-    const Json owner{{"id", 17}, {"name", "أحمد سالم"}, {"email", "owner@office.test"},
-                     {"created_at", "2024-01-01T10:00:00Z"}, {"updated_at", "2024-02-01T10:00:00Z"},
-                     {"user_type", "Owner"}};
-    runSync(AuthStorageService::startSession(UserModel::fromJson(owner), QStringLiteral("sync-token"), false));
-    AuthStorageService::saveDesktopProfile(owner);
+    OwnerWorkspaceTest::SetUp();
     const QString due = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
-    court_ = sessionsJson(R"([{"id": 7, "session_title": "جلسة مرافعة", "case_id": 4, "case_title": "نزاع إيجار"}])");
+    court_ = parsed(R"([{"id": 7, "session_title": "جلسة مرافعة", "case_id": 4, "case_title": "نزاع إيجار"}])");
     court_[0]["session_date"] = due.toStdString();
     server_.handler = [this](const RecordedRequest& request) { return answer(request); };
   }
@@ -86,7 +49,7 @@ class SessionsScreenAppTest : public SyncTest {
     if (get && request.path == QLatin1String("/api/sessions")) return CannedAnswer::json(200, Json{{"data", court_}});
     if (get && request.path == QLatin1String("/api/expert-sessions")) return CannedAnswer::json(200, Json{{"data", experts_}});
     if (get && request.path == QLatin1String("/api/allClientsWithCases"))
-      return CannedAnswer::json(200, sessionsJson(R"({"data": [{"id": 5, "name": "سارة", "type": "فرد",
+      return CannedAnswer::json(200, parsed(R"({"data": [{"id": 5, "name": "سارة", "type": "فرد",
           "cases": [{"id": 4, "case_title": "نزاع إيجار"}]}]})"));
     if (request.path == QLatin1String("/api/add/expertSessions")) {
       Json added = request.json();
@@ -96,60 +59,32 @@ class SessionsScreenAppTest : public SyncTest {
     }
     if (request.path.startsWith(QLatin1String("/api/sessions/update/"))) {
       for (Json& row : court_)
-        if (sessionKeyOf(row, "id") == request.path.section(u'/', -1)) row["outcome"] = request.json()["outcome"];
+        if (keyOf(row, "id") == request.path.section(u'/', -1)) row["outcome"] = request.json()["outcome"];
       return CannedAnswer::json(200, Json{{"success", true}});
     }
     if (!get) return CannedAnswer::json(200, Json{{"success", true}});
     return std::nullopt;
   }
-  void TearDown() override {
-    app_.reset();
-    QCoreApplication::processEvents();
-    SyncTest::TearDown();
-  }
-
   SessionsPage* openSessions() {
-    cubit_ = registry_.get<AuthCubit>();
-    app_.reset(new CorvelApp(cubit_.get(), Startup::defaultPages(registry_)));
-    app_->resize(1440, 900);
-    app_->show();
-    SessionUser user;
-    user.id = QStringLiteral("17");
-    user.name = QStringLiteral("أحمد سالم");
-    user.userType = QStringLiteral("Owner");
-    user.officeName = QStringLiteral("مكتب سالم");
-    cubit_->signedIn(user);
-    auto* screen = qobject_cast<WorkspaceScreen*>(app_->content());
+    WorkspaceScreen* screen = signInOwner();
     screen->root()->frame()->navigator().navigate(QStringLiteral("sessions"));
     SessionsPage* page = nullptr;
-    waitFor(__LINE__, [&] {
+    waitAt(__LINE__, [&] {
       page = app_->findChild<SessionsPage*>();
       return page && !page->starting() && ids(page->board()).contains(QStringLiteral("expert-3"));
     });
     return page;
   }
-  static QStringList ids(dw::OfficeRecordsDesign* board) {
-    QStringList shown;
-    if (const dw::RowList rows = board->model().rows())
-      for (const Json& row : *rows) shown << sessionKeyOf(row, "id");
-    return shown;
-  }
-  static Json rowOf(dw::OfficeRecordsDesign* board, const QString& id) {
-    if (const dw::RowList rows = board->model().rows())
-      for (const Json& row : *rows)
-        if (sessionKeyOf(row, "id") == id) return row;
-    return Json();
-  }
   static QString selectedId(dw::OfficeRecordsDesign* board) {
     const Json* row = board->model().selectedRow();
-    return row ? sessionKeyOf(*row, "id") : QString();
+    return row ? keyOf(*row, "id") : QString();
   }
   // Clicks the record's card in the list, as a user picks it.
   static void clickRecord(dw::OfficeRecordsDesign* board, const QString& id) {
     dw::RecordListModel* model = board->listModel();
     const dw::RowList rows = board->model().rows();
     for (int row = 0; row < model->rowCount(); ++row) {
-      if (sessionKeyOf((*rows)[model->item(row).rowIndex], "id") != id) continue;
+      if (keyOf((*rows)[model->item(row).rowIndex], "id") != id) continue;
       QListView* view = board->listView();
       view->scrollTo(model->index(row));
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(row)).center());
@@ -159,11 +94,8 @@ class SessionsScreenAppTest : public SyncTest {
   }
   size_t reads(const char* path) const { return server_.requestsTo(QString::fromLatin1(path)).size(); }
 
-  di::Registry registry_;
-  std::shared_ptr<AuthCubit> cubit_;
-  std::unique_ptr<CorvelApp> app_;
   Json court_;
-  Json experts_ = sessionsJson(R"([{"id": 3, "case_id": 4, "title": "معاينة"}])");
+  Json experts_ = parsed(R"([{"id": 3, "case_id": 4, "title": "معاينة"}])");
   int nextExpertId_ = 9;
 };
 
@@ -173,10 +105,10 @@ TEST_F(SessionsScreenAppTest, ADuePostponementIsPostedUnchangedAndBothListsReloa
   EXPECT_EQ(ids(page->board()), (QStringList{"7", "expert-3"}));
   const dw::OfficeRecordsConfig config = page->boardConfig();
   ASSERT_TRUE(config.saveDecision && config.reload);
-  const Json decision = sessionsJson(R"({"session_id": "7", "outcome_type": "postponed", "outcome": "تأجيل",
+  const Json decision = parsed(R"({"session_id": "7", "outcome_type": "postponed", "outcome": "تأجيل",
       "next_session_date": "2027-01-10T00:00:00.000", "next_session_title": "جلسة مرافعة", "requirements": "مذكرة"})");
   QFuture<void> saved = config.saveDecision(rowOf(page->board(), QStringLiteral("7")), decision);
-  waitFor(__LINE__, [&] { return saved.isFinished(); });
+  waitAt(__LINE__, [&] { return saved.isFinished(); });
   saved.waitForFinished();
   ASSERT_EQ(server_.requestsTo(QStringLiteral("/api/sessions/update/7")).size(), 1u);
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/sessions/update/7")).front().json(), decision);
@@ -185,7 +117,7 @@ TEST_F(SessionsScreenAppTest, ADuePostponementIsPostedUnchangedAndBothListsReloa
   const size_t court = server_.requestsTo(QStringLiteral("/api/sessions")).size();
   const size_t experts = server_.requestsTo(QStringLiteral("/api/expert-sessions")).size();
   config.reload();
-  waitFor(__LINE__, [&] {
+  waitAt(__LINE__, [&] {
     return server_.requestsTo(QStringLiteral("/api/sessions")).size() > court &&
            server_.requestsTo(QStringLiteral("/api/expert-sessions")).size() > experts;
   });
@@ -204,7 +136,7 @@ TEST_F(SessionsScreenAppTest, APostponementRecordedInTheDecisionPanelIsPostedAsB
   clickRecord(page->board(), QStringLiteral("7"));
   // The detail is drawn again once right after the pick; the user acts on the panel that stays.
   QPointer<dw::SessionDecisionPanel> panel;
-  waitFor(__LINE__, [&] {
+  waitAt(__LINE__, [&] {
     panel = page->board()->findChild<dw::SessionDecisionPanel*>(QStringLiteral("session-decision-7"));
     if (!panel || !panel->isVisible()) return false;
     QTest::qWait(300);
@@ -220,20 +152,20 @@ TEST_F(SessionsScreenAppTest, APostponementRecordedInTheDecisionPanelIsPostedAsB
   requirements->setFocus();
   typeText(requirements, QStringLiteral("مذكرة"));
   const Json built = panel->payload();
-  EXPECT_EQ(built, sessionsJson(R"({"session_id": "7", "outcome_type": "tajil", "outcome": "تأجيل", "decision": "للاطلاع",
+  EXPECT_EQ(built, parsed(R"({"session_id": "7", "outcome_type": "tajil", "outcome": "تأجيل", "decision": "للاطلاع",
       "next_session_date": "2027-01-10T00:00:00.000", "requirements": "مذكرة"})"));
 
   const size_t court = reads("/api/sessions");
   const size_t experts = reads("/api/expert-sessions");
   panel->findChild<QPushButton*>(QStringLiteral("session-decision-save"))->click();
-  waitFor(__LINE__, [&] { return !server_.requestsTo(QStringLiteral("/api/sessions/update/7")).empty(); });
+  waitAt(__LINE__, [&] { return !server_.requestsTo(QStringLiteral("/api/sessions/update/7")).empty(); });
   const auto posted = server_.requestsTo(QStringLiteral("/api/sessions/update/7"));
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted.front().json(), built);
   // Both lists are read again and the board shows the session with its decision.
-  waitFor(__LINE__, [&] {
+  waitAt(__LINE__, [&] {
     return reads("/api/sessions") > court && reads("/api/expert-sessions") > experts &&
-           sessionKeyOf(rowOf(page->board(), QStringLiteral("7")), "outcome") == QStringLiteral("تأجيل");
+           keyOf(rowOf(page->board(), QStringLiteral("7")), "outcome") == QStringLiteral("تأجيل");
   });
 }
 
@@ -251,7 +183,7 @@ TEST_F(SessionsScreenAppTest, AnExpertSessionAddedThroughItsFormIsSelectedOnTheB
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->objectName(), QStringLiteral("expert-form-null"));
   EXPECT_FALSE(page->board()->isVisible());
-  waitFor(__LINE__, [&] { return !form->loading(); });
+  waitAt(__LINE__, [&] { return !form->loading(); });
 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   auto* picker = form->findChild<ClientCasePicker*>();
@@ -272,10 +204,10 @@ TEST_F(SessionsScreenAppTest, AnExpertSessionAddedThroughItsFormIsSelectedOnTheB
   }
   form->findChild<EntryDateField*>(QStringLiteral("expert-date"))->calendarButton()->click();
   QTest::mouseClick(form->findChild<EntryTimeField*>(QStringLiteral("expert-time"))->lineEdit(), Qt::LeftButton);
-  waitFor(__LINE__, [&] { return !form->input(ExpertSessionFormPage::time)->text().isEmpty(); });
+  waitAt(__LINE__, [&] { return !form->input(ExpertSessionFormPage::time)->text().isEmpty(); });
   form->findChild<QPushButton*>(QStringLiteral("entry-form-save"))->click();
 
-  waitFor(__LINE__, [&] { return page->openForm() == nullptr; });
+  waitAt(__LINE__, [&] { return page->openForm() == nullptr; });
   const auto added = server_.requestsTo(QStringLiteral("/api/add/expertSessions"));
   ASSERT_EQ(added.size(), 1u);
   const Json body = added.front().json();
@@ -285,7 +217,7 @@ TEST_F(SessionsScreenAppTest, AnExpertSessionAddedThroughItsFormIsSelectedOnTheB
   EXPECT_EQ(body["time"], "11:00");
   EXPECT_EQ(body["Mission"], "معاينة العين");
   // Back on the board, reloaded, with the new expert session chosen rather than the first row.
-  waitFor(__LINE__, [&] { return page->board()->isVisible() && selectedId(page->board()) == QStringLiteral("expert-9"); });
+  waitAt(__LINE__, [&] { return page->board()->isVisible() && selectedId(page->board()) == QStringLiteral("expert-9"); });
   EXPECT_EQ(ids(page->board()), (QStringList{"7", "expert-3", "expert-9"}));
 }
 
