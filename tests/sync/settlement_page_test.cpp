@@ -5,10 +5,13 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include "corvel/core/navigation/workspace_bridge.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/local_opponents_storage.h"
@@ -260,6 +263,33 @@ TEST_F(SettlementPageTest, TheFormSeamCarriesTheThreeCallbacks) {
   } catch (const WorkspaceActionException& e) {
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("أكمل: ")));
   }
+}
+
+TEST_F(SettlementPageTest, TheScreenShowsARefusedGenerationAndFillsALoadedParty) {
+  clients_ = {Json::parse(R"({"id": 9, "name": "شركة النيل", "type": "شركة"})")};
+  SettlementPage page(services_);
+  page.resize(1200, 900);
+  page.show();
+  desktop_workspace::SettlementDesign* design = page.design();
+  design->findChild<QLineEdit*>(QStringLiteral("settlement-0-job"))->setText(QStringLiteral("تجارة"));
+  QTest::mouseClick(design->findChild<QPushButton*>(QStringLiteral("settlement-load-0")), Qt::LeftButton);
+  waitUntil([&] { return page.partyList() && page.partyList()->isVisible(); });
+  auto* view = page.partyList()->findChild<QListView*>();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+  waitUntil([&] { return !design->loading(); });
+  EXPECT_EQ(design->text(QStringLiteral("0-name")), QStringLiteral("شركة النيل"));
+  EXPECT_EQ(design->text(QStringLiteral("0-job")), QStringLiteral("تجارة"));
+
+  design->setStep(3);
+  QTest::mouseClick(design->findChild<QPushButton*>(QStringLiteral("settlement-generate")), Qt::LeftButton);
+  QString shown;
+  waitUntil([&] {
+    for (QLabel* note : page.findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName)))
+      if (note->isVisible()) shown = note->text();
+    return !shown.isEmpty();
+  });
+  EXPECT_EQ(shown, QStringLiteral("أكمل: عنوان المدعي، اسم المدعى عليه، عنوان المدعى عليه"));
+  EXPECT_TRUE(saved_.isEmpty());
 }
 
 }  // namespace
