@@ -20,7 +20,11 @@
 #include "corvel/features/settlement_request/data/settlement_preview_renderer.h"
 #include "corvel/features/settlement_request/domain/settlement_usecases.h"
 #include "corvel/features/settlement_request/presentation/pages/settlement_page.h"
+#include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/special_pages/settlement_design.h"
+#include "tests/support/snapshot.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -290,6 +294,26 @@ TEST_F(SettlementPageTest, TheScreenShowsARefusedGenerationAndFillsALoadedParty)
   });
   EXPECT_EQ(shown, QStringLiteral("أكمل: عنوان المدعي، اسم المدعى عليه، عنوان المدعى عليه"));
   EXPECT_TRUE(saved_.isEmpty());
+}
+
+TEST_F(SettlementPageTest, Snapshots) {
+  if (qEnvironmentVariable("CORVEL_SNAPSHOT_DIR").isEmpty()) GTEST_SKIP() << "only for looking at";
+  for (const int width : {1440, 700}) {
+    // As the screen table shows it: in the catalog's scrolling frame.
+    auto* framedPage = new SettlementPage(services_);
+    desktop_workspace::CatalogFrame frame(*desktop_workspace::screenById(u"settlement"), framedPage);
+    frame.setLayoutDirection(Qt::RightToLeft);
+    desktop_workspace::applyTheme(&frame, desktop_workspace::workspaceTheme());
+    frame.resize(width, 900);
+    frame.show();
+    auto* design = framedPage->design();
+    design->findChild<QLineEdit*>(QStringLiteral("settlement-0-name"))->setText(QStringLiteral("سارة محمود عبد الله"));
+    design->findChild<QLineEdit*>(QStringLiteral("settlement-0-address"))->setText(QStringLiteral("12 شارع التحرير، الدقي"));
+    waitUntil([&] { return !design->previewImage().isNull(); }, 20000);
+    QTest::qWait(600);
+    waitUntil([&] { return !design->previewWaiting(); }, 20000);
+    saveSnapshot(&frame, QStringLiteral("settlement_page_") + QString::number(width));
+  }
 }
 
 }  // namespace
