@@ -186,12 +186,19 @@ TEST(SettlementPreviewOnly, NoLoadsLivePaperTaggedReviewAndNoGeneration) {
   EXPECT_EQ(design->findChild<QWidget*>(QStringLiteral("settlement-paper-file")), nullptr);
   EXPECT_EQ(child<QLabel>(design, "settlement-paper-note")->text(), u(u"تتحدث مع كل حرف"));
 
+  QWidget* paper = child<QWidget>(design, "settlement-paper-live");
   line(design, "0-name")->setText(u(u"سارة"));
+  EXPECT_TRUE(paper->accessibleDescription().contains(u(u"بيانات المدعي\nالاسم كاملًا: سارة\nتاريخ الميلاد: ................")))
+      << paper->accessibleDescription().toStdString();
   line(design, "1-childrenPrev")->setText(u(u"2"));
   auto* status = child<QComboBox>(design, "settlement-1-status");
   status->setCurrentIndex(status->findText(u(u"مطلق")));
   emit status->activated(status->currentIndex());
   child<QPlainTextEdit>(design, "settlement-2-reasons")->setPlainText(u(u"خلاف <b>مالي</b>"));
+  click(design, "settlement-step-2");
+  EXPECT_TRUE(paper->accessibleDescription().contains(u(u"بيانات النزاع\nنوع النزاع: ................\nأسباب النزاع: خلاف <b>مالي</b>")))
+      << paper->accessibleDescription().toStdString();
+  EXPECT_FALSE(paper->accessibleDescription().contains(u(u"سارة")));
   click(design, "settlement-step-3");
   EXPECT_FALSE(design->paper()->isVisibleTo(design));
   EXPECT_EQ(child<dw::Tag>(design, "settlement-review-tag")->text(), u(u"معاينة بيانات فقط — ليست وثيقة قانونية نهائية"));
@@ -269,6 +276,8 @@ TEST(SettlementPreview, OneRenderAfterTheLastChangeOfTheShownPage) {
   host.previews.answer(0, std::optional<QByteArray>(png(Qt::red)));
   waitFor([&] { return !design->previewImage().isNull(); });
   EXPECT_FALSE(child<QWidget>(design, "settlement-paper-spinner")->isVisibleTo(design));
+  QWidget* sheet = child<QWidget>(design, "settlement-paper-file");
+  EXPECT_NEAR(double(sheet->height()) / sheet->width(), 297.0 / 210.0, 0.06) << "an A4 sheet";
   EXPECT_EQ(design->previewDispute(), false);
 
   click(design, "settlement-step-2");

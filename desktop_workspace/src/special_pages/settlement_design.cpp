@@ -146,6 +146,8 @@ class LivePaper : public QWidget {
 
   void refresh() {
     fit();
+    // Painted text is invisible to screen readers; the sheet tells them what it shows.
+    setAccessibleDescription(document(1000)->toPlainText());
     update();
   }
   QSize sizeHint() const override { return {metrics_.px(360), minimumHeight()}; }
