@@ -265,7 +265,8 @@ TEST(SettlementLoad, FillsTheNotedStepWithUsableValuesOnly) {
 }
 
 TEST(SettlementPreview, OneRenderAfterTheLastChangeOfTheShownPage) {
-  BoundScreen host(40ms);
+  // Long enough that typing three keys never spans it on a loaded machine.
+  BoundScreen host(300ms);
   SettlementDesign* design = host.design;
   ShownWindow shown(design, 1200, 1400);
   EXPECT_EQ(child<QLabel>(design, "settlement-paper-note")->text(), u(u"نفس صفحة الملف"));
@@ -285,7 +286,8 @@ TEST(SettlementPreview, OneRenderAfterTheLastChangeOfTheShownPage) {
   QTest::keyClicks(reasons, QStringLiteral("abc"));
   EXPECT_TRUE(design->previewWaiting());
   EXPECT_EQ(host.previews.count(), 1) << "nothing before the quiet time";
-  QTest::qWait(150);
+  waitFor([&] { return host.previews.count() >= 2; });
+  QTest::qWait(400);
   EXPECT_EQ(host.previews.count(), 2) << "one render for the step change and the three keys";
   EXPECT_TRUE(host.previewedWith[1].second);
   EXPECT_EQ(host.previewedWith[1].first.value("2-reasons"), QStringLiteral("abc"));
@@ -295,17 +297,17 @@ TEST(SettlementPreview, OneRenderAfterTheLastChangeOfTheShownPage) {
 
   // Back on a party step the parties page is drawn again.
   click(design, "settlement-back-2");
-  QTest::qWait(150);
+  waitFor([&] { return host.previews.count() >= 3; });
   ASSERT_EQ(host.previews.count(), 3);
   EXPECT_FALSE(host.previewedWith[2].second);
   // None, a failure and bytes that are no picture all keep the last page.
   host.previews.answer(2, std::optional<QByteArray>());
   line(design, "1-job")->setText(QStringLiteral("x"));
-  QTest::qWait(150);
+  waitFor([&] { return host.previews.count() >= 4; });
   ASSERT_EQ(host.previews.count(), 4);
   host.previews.fail(3, QStringLiteral("no page"));
   line(design, "1-job")->setText(QStringLiteral("xy"));
-  QTest::qWait(150);
+  waitFor([&] { return host.previews.count() >= 5; });
   ASSERT_EQ(host.previews.count(), 5);
   host.previews.answer(4, std::optional<QByteArray>(QByteArray("not a png")));
   settle();
