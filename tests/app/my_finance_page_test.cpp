@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include "corvel/app/feature_pages.h"
 #include "corvel/core/di/injection.h"
@@ -162,6 +164,28 @@ INSTANTIATE_TEST_SUITE_P(
                    Json::array({transaction(50, "مصروف "), transaction(70, "سلفة"), transaction("abc", "عهدة")}),
                    {"العهدة الحالية: -50 ج.م", "العهد: 0 ج.م", "المصروفات: 50 ج.م"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MyFinancePageTest, ANegativeBalanceKeepsItsMinusInFrontOfTheDigitsInTheArabicLine) {
+  serve(200, answer(Json::array({transaction(100, "عهدة"), transaction(350.5, "مصروف")})));
+  MyFinancePage* page = open();
+  ASSERT_NE(waitFor(page, "my-finance-totals"), nullptr);
+  const QString text = qobject_cast<dw::Tag*>(shown(page, "my-finance-balance"))->text();
+  QTextLayout layout(text, QFont());
+  QTextOption option;
+  option.setTextDirection(Qt::RightToLeft);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const int minus = int(text.indexOf(QLatin1Char('-')));
+  ASSERT_GE(minus, 0);
+  // Read left to right as a number: the minus stands on the left of the 2 that follows it.
+  const auto centre = [&](int at) {
+    const QList<QGlyphRun> runs = layout.glyphRuns(at, 1);
+    return runs.isEmpty() ? -1.0 : runs.first().boundingRect().center().x();
+  };
+  EXPECT_LT(centre(minus), centre(minus + 1));
+}
 
 // --- Rows
 

@@ -34,6 +34,14 @@ const QString kExpense = QStringLiteral("مصروف");
 const QString kCurrency = QStringLiteral(" ج.م");
 constexpr dw::MaterialIcon kWallet{0xe850};  // account_balance_wallet
 
+// The money text as drawn: the number kept left to right, so that a minus stays in front of it
+// inside the Arabic line.
+QString shownMoney(double amount) {
+  QString text = MyFinancePage::money(amount);
+  const qsizetype end = text.size() - kCurrency.size();
+  return QChar(0x2066) + text.left(end) + QChar(0x2069) + text.mid(end);  // LEFT-TO-RIGHT ISOLATE ... POP
+}
+
 QColor typeColor(const QString& type) { return QColor::fromRgba(type.trimmed() == kExpense ? kRust : kNavy); }
 
 // The transaction rows are painted, not built from widgets, so a long history scrolls smoothly.
@@ -116,7 +124,7 @@ class TransactionDelegate : public QStyledItemDelegate {
 };
 
 dw::Tag* totalTag(const QString& caption, double amount, QRgb color, const char* key, const dw::Metrics& metrics) {
-  auto* tag = new dw::Tag(caption + dw::isolate(MyFinancePage::money(amount)), QColor::fromRgba(color), std::nullopt,
+  auto* tag = new dw::Tag(caption + shownMoney(amount), QColor::fromRgba(color), std::nullopt,
                           metrics);
   tag->setObjectName(QString::fromLatin1(key));
   return tag;
@@ -138,7 +146,7 @@ QVariant MyFinanceTransactionsModel::data(const QModelIndex& index, int role) co
   const EmployeePayment& payment = payments_[index.row()];
   switch (role) {
     case Qt::DisplayRole:
-      return dw::isolate(MyFinancePage::money(payment.amount));
+      return shownMoney(payment.amount);
     case Qt::AccessibleTextRole:
       return payment.type + QLatin1Char(' ') + MyFinancePage::money(payment.amount);
     case typeRole:
