@@ -231,8 +231,13 @@ TEST_F(MyFinancePageTest, NoTransactionsShowsZeroTagsAndTheEmptyPanel) {
 
 TEST_F(MyFinancePageTest, StoredCopyShowsWhileTheLiveReadRunsThenTheLiveAnswerReplacesIt) {
   serve(200, answer(Json::array({transaction(300, "عهدة")})));
+  server_.holdAnswers(true);
   MyFinancePage* first = open();
+  waitUntil([&] { return server_.heldCount() == 1; });
+  EXPECT_NE(shown(first, "my-finance-loading"), nullptr) << "nothing stored yet: the spinner";
+  server_.releaseHeld();
   ASSERT_NE(waitFor(first, "my-finance-transactions"), nullptr);
+  EXPECT_EQ(shown(first, "my-finance-loading"), nullptr);
   windows_.clear();
 
   serve(200, answer(Json::array({transaction(300, "عهدة"), transaction(100, "مصروف")})));
