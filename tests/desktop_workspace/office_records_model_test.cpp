@@ -316,7 +316,8 @@ TEST_F(OfficeRecordsModelTest, RowsThatDifferFromTheRowBeforeAreReadOnTheirOwn) 
           {"id": 1, "record_type": "company", "name": "b"}, {"id": 2, "record_type": "company", "name": "c"}])", "",
        "company", {"1", "2"}},
   };
-  // One model takes every answer in turn; each answer also goes to a model of its own.
+  // Each answer goes to a model of its own, searched once it holds the rows; and to one model that
+  // takes every answer in turn with the search already typed.
   OfficeRecordsModel reused(on(u"clients"), fixedClock());
   reused.openOn(nullptr);
   for (const Case& c : cases) {
@@ -325,10 +326,10 @@ TEST_F(OfficeRecordsModelTest, RowsThatDifferFromTheRowBeforeAreReadOnTheirOwn) 
       own.openOn(nullptr);
       OfficeRecordsModel& model = fresh ? own : reused;
       model.chooseKind(QStringLiteral("all"));
-      model.clearSearch();
+      if (!fresh) model.setSearch(QString::fromUtf8(c.search));
       model.setRows(rowsOf(c.rows));
       model.chooseKind(c.kind);
-      model.setSearch(QString::fromUtf8(c.search));
+      if (fresh) model.setSearch(QString::fromUtf8(c.search));
       QStringList found = ids(model);
       found.sort();
       EXPECT_EQ(found, c.expected) << c.what << (fresh ? "" : " (after other answers)");

@@ -20,7 +20,7 @@ struct OfficeRecordsModel::RowFacts {
   QString lowerTitle;
   QString letter;
   int rank = 0;
-  QString search;  // lower-cased
+  QString search;  // lower-cased; made on the answer's first search
   std::optional<QDate> day;
   std::optional<QDate> openDay;  // the agenda entry's day while it is known to be open
   QString caseStatus;
@@ -43,6 +43,7 @@ struct OfficeRecordsModel::Derived {
   RowList rows;
   QString screenId;
   std::vector<RowFacts> facts;
+  bool searchReady = false;
   QSet<QString> appealed;
   QStringList lawyers;  // the case types, each once
   std::vector<int> letterOrder;
@@ -462,8 +463,6 @@ enum Slot {
   slotPreviousId,
   slotTotalCases,
   slotActiveCases,
-  slotCaseNamber,
-  slotClientName,
   kFixedSlots
 };
 
@@ -472,7 +471,6 @@ struct SlotPlan {
   int slotCount = kFixedSlots;
   std::vector<int> title;
   std::vector<int> dates;
-  std::vector<int> fields;
 
   int slotOf(std::string_view key) {
     auto it = byKey.find(key);
@@ -482,18 +480,17 @@ struct SlotPlan {
   }
 };
 
-SlotPlan planFor(const ScreenSpec& spec, BoardScreen screen) {
+SlotPlan planFor(BoardScreen screen) {
   SlotPlan plan;
   const std::pair<std::string_view, int> fixed[] = {
       {"id", slotId},         {"record_type", slotRecordType},   {"is_dane", slotIsDane},
       {"status", slotStatus}, {"lawyer", slotLawyer},            {"parent_degree_id", slotParentDegree},
       {"outcome", slotOutcome}, {"decision", slotDecision},      {"session_nature", slotSessionNature},
       {"case_id", slotCaseId}, {"previous_id", slotPreviousId}, {"totalCases", slotTotalCases},
-      {"activeCases", slotActiveCases}, {"case_namber", slotCaseNamber}, {"client_name", slotClientName}};
+      {"activeCases", slotActiveCases}};
   for (const auto& [key, slot] : fixed) plan.byKey[key].push_back(slot);
   for (std::string_view key : titleKeys(screen)) plan.title.push_back(plan.slotOf(key));
   for (std::string_view key : rowDateKeys(screen)) plan.dates.push_back(plan.slotOf(key));
-  for (const FieldSpec& field : spec.fields) plan.fields.push_back(plan.slotOf(field.key));
   return plan;
 }
 
@@ -522,7 +519,7 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
   const QList<Json>& rows = *rows_;
   const int count = int(rows.size());
   d->facts.resize(std::size_t(count));
-  SlotPlan plan = planFor(settings_.spec, screen_);
+  SlotPlan plan = planFor(screen_);
   std::vector<const Json*> found(std::size_t(plan.slotCount));
   static const Json absent;
   auto valueAt = [&found](int slot) -> const Json& { return found[std::size_t(slot)] ? *found[std::size_t(slot)] : absent; };
@@ -577,9 +574,6 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
 
   QHash<QString, int> lawyers;
   QSet<QString> superseded;
-  std::vector<int> searchSlots(plan.fields);
-  searchSlots.push_back(slotCaseNamber);
-  searchSlots.push_back(slotClientName);
   const QString nullText = QStringLiteral("null");
   // The rows of one answer are built alike: a member is first matched by its place and name
   // against the row before, and its key is hashed only when that fails.
@@ -625,20 +619,6 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
     f.letter = known->second.first;
     f.rank = known->second.second;
 
-    // The search keys' texts joined by single spaces (an absent one adds only its space), then
-    // lower-cased in place.
-    qsizetype length = qsizetype(searchSlots.size()) - 1;
-    for (int slot : searchSlots)
-      if (const auto& part = textAt(slot)) length += part->size();
-    QString search;
-    search.reserve(length);
-    bool first = true;
-    for (int slot : searchSlots) {
-      if (!first) search.append(QLatin1Char(' '));
-      first = false;
-      if (const auto& part = textAt(slot)) search.append(*part);
-    }
-    f.search = std::move(search).toLower();
 
     for (int slot : plan.dates)
       if ((f.day = dayOf(valueAt(slot)))) break;
@@ -721,6 +701,33 @@ std::vector<int> OfficeRecordsModel::filterRows() const {
   const bool anyStatus = s.caseStatus == kAll;
   const bool anyType = s.caseType == kAll;
   const bool anyNature = s.sessionNature == kAll;
+
+  if (!query.isEmpty() && !d.searchReady) {
+    // Most answers are only shown, never searched: their search texts wait for the first search.
+    // Each is the search keys' texts joined by single spaces (an absent one adds only its space).
+    auto& searched = const_cast<Derived&>(d);
+    std::vector<std::string_view> keys;
+    for (const FieldSpec& field : settings_.spec.fields) keys.push_back(field.key);
+    keys.push_back("case_namber");
+    keys.push_back("client_name");
+    std::vector<std::optional<QString>> parts(keys.size());
+    const QList<Json>& rows = *d.rows;
+    for (int i = 0; i < count; ++i) {
+      qsizetype length = qsizetype(keys.size()) - 1;
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        parts[k] = textValue(member(rows[i], keys[k]));
+        if (parts[k]) length += parts[k]->size();
+      }
+      QString search;
+      search.reserve(length);
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k) search.append(QLatin1Char(' '));
+        if (parts[k]) search.append(*parts[k]);
+      }
+      searched.facts[std::size_t(i)].search = std::move(search).toLower();
+    }
+    searched.searchReady = true;
+  }
 
   auto passes = [&](int i) {
     const RowFacts& f = d.facts[std::size_t(i)];
