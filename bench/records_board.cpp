@@ -284,22 +284,25 @@ void a_sql_scan_clients(benchmark::State& state) {
   }
 }
 
-void b_clients_to_board(benchmark::State& state) {
+// One reload of both holders until the list is painted.
+void reloadClientsToBoard() {
   corvel::ClientsPage* page = clientsBench->page;
-  for (auto _ : state) {
-    const quint64 before = page->rowsGeneration();
-    page->reload();
-    // Both holders publish their freshly read lists, which the page turns into one rows answer;
-    // the failing server reads add nothing.
-    while (page->rowsGeneration() < before + 1) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QWidget* viewport = page->board()->listView()->viewport();
-    QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-    viewport->render(&image);
-    benchmark::DoNotOptimize(image.constBits());
-    // The refused server reads end here, so they do not pile up across iterations.
-    QApplication::processEvents();
-    state.counters["shown"] = double(page->board()->model().view().filtered.size());
-  }
+  const quint64 before = page->rowsGeneration();
+  page->reload();
+  // Both holders publish their freshly read lists, which the page turns into one rows answer;
+  // the failing server reads add nothing.
+  while (page->rowsGeneration() < before + 1) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QWidget* viewport = page->board()->listView()->viewport();
+  QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+  viewport->render(&image);
+  benchmark::DoNotOptimize(image.constBits());
+  // The refused server reads end here, so they do not pile up across iterations.
+  QApplication::processEvents();
+}
+
+void b_clients_to_board(benchmark::State& state) {
+  for (auto _ : state) reloadClientsToBoard();
+  state.counters["shown"] = double(clientsBench->page->board()->model().view().filtered.size());
 }
 
 int runClients(int argc, char** argv) {
@@ -332,6 +335,10 @@ int runClients(int argc, char** argv) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   std::printf("clients: %d natural and %d corporate in the file, %zu on the board\n", kNaturalClients, kCompanies,
               state.page->board()->model().view().filtered.size());
+  // The window's first paint (fonts, style) and the process's first heap growth are not part of
+  // a reload: a few untimed reloads first, else a first iteration over the minimum time is all
+  // that gets reported.
+  for (int i = 0; i < 3; ++i) reloadClientsToBoard();
 
   benchmark::RegisterBenchmark("a_sql_scan_clients", a_sql_scan_clients)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("b_clients_to_board", b_clients_to_board)->Unit(benchmark::kMillisecond);

@@ -283,6 +283,60 @@ TEST_F(OfficeRecordsModelTest, SearchIsTrimmedLowerCasedAndCoversTheSearchKeys) 
   EXPECT_EQ(model.state().tabIndex, 1);  // clearing leaves the tab
 }
 
+// Rows of one answer usually share their members' order and many values; rows that do not must
+// still be read member by member.
+TEST_F(OfficeRecordsModelTest, RowsThatDifferFromTheRowBeforeAreReadOnTheirOwn) {
+  struct Case {
+    const char* what;
+    const char* rows;
+    const char* search;
+    QString kind;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"members in another order", R"([{"id": 1, "name": "a", "phone": "0100"}, {"phone": "0200", "name": "b", "id": 2},
+          {"name": "c", "id": 3}])", "0200", "all", {"2"}},
+      {"a search key's place taken by another key", R"([{"id": 1, "name": "a", "phone": "555"},
+          {"id": 2, "name": "b", "note": "555"}])", "555", "all", {"1"}},
+      {"another key's place taken by a search key", R"([{"id": 1, "name": "a", "note": "777"},
+          {"id": 2, "name": "b", "phone": "777"}])", "777", "all", {"2"}},
+      {"the same value again", R"([{"id": 1, "phone": "12"}, {"id": 2, "phone": "12"}, {"id": 3, "phone": "13"}])",
+       "12", "all", {"1", "2"}},
+      {"a value missing between two equal ones", R"([{"id": 1, "phone": "42"}, {"id": 2}, {"id": 3, "phone": null},
+          {"id": 4, "phone": "42"}])", "42", "all", {"1", "4"}},
+      {"an equal number of another type", R"([{"id": 1, "totalCases": 1}, {"id": 2, "totalCases": 1.0},
+          {"id": 3, "totalCases": true}, {"id": 4, "totalCases": "1"}])", "1.0", "all", {"2"}},
+      {"a boolean after a number", R"([{"id": 1, "totalCases": 1}, {"id": 2, "totalCases": true}])", "true", "all",
+       {"2"}},
+      {"a missing key keeps its space", R"([{"id": 1, "name": "ali", "phone": "1", "nationalId": "99"},
+          {"id": 2, "name": "ali", "nationalId": "99"}])", "ali  99", "all", {"2"}},
+      {"keys joined by one space", R"([{"id": 1, "name": "Ali", "phone": "0100"}, {"id": 2, "name": "Ali0100"}])",
+       "ali 0100", "all", {"1"}},
+      {"the record type of each row", R"([{"id": 1, "record_type": "individual", "name": "a"},
+          {"id": 1, "record_type": "company", "name": "b"}, {"id": 2, "record_type": "company", "name": "c"}])", "",
+       "company", {"1", "2"}},
+  };
+  // Each answer goes to a model of its own, searched once it holds the rows; and to one model that
+  // takes every answer in turn with the search already typed.
+  OfficeRecordsModel reused(on(u"clients"), fixedClock());
+  reused.openOn(nullptr);
+  for (const Case& c : cases) {
+    for (bool fresh : {true, false}) {
+      OfficeRecordsModel own(on(u"clients"), fixedClock());
+      own.openOn(nullptr);
+      OfficeRecordsModel& model = fresh ? own : reused;
+      model.chooseKind(QStringLiteral("all"));
+      if (!fresh) model.setSearch(QString::fromUtf8(c.search));
+      model.setRows(rowsOf(c.rows));
+      model.chooseKind(c.kind);
+      if (fresh) model.setSearch(QString::fromUtf8(c.search));
+      QStringList found = ids(model);
+      found.sort();
+      EXPECT_EQ(found, c.expected) << c.what << (fresh ? "" : " (after other answers)");
+    }
+  }
+}
+
 TEST_F(OfficeRecordsModelTest, CountTagAndEmptyList) {
   auto model = opened(u"reports", R"([{"id": 1, "notice_type": "a", "is_dane": "1"}, {"id": 2, "notice_type": "b"}])");
   EXPECT_EQ(model.view().countText(), QStringLiteral("1 من 2"));

@@ -38,10 +38,15 @@ int compareCodeUnits(QStringView a, QStringView b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+// Whether a normal form starts with one of the 28 letters: looked at as one code unit, since every
+// list is sorted by it and a text per name would cost more than the sort.
+bool startsWithIndexLetter(const QString& normal) {
+  static const QString letters = arabicIndexLetters().join(QString());
+  return !normal.isEmpty() && letters.contains(normal.front());
+}
+
 QString indexLetterOfNormal(const QString& normal) {
-  if (normal.isEmpty()) return QStringLiteral("#");
-  const QString first = normal.left(1);
-  return arabicIndexLetters().contains(first) ? first : QStringLiteral("#");
+  return startsWithIndexLetter(normal) ? normal.left(1) : QStringLiteral("#");
 }
 
 }  // namespace
@@ -69,7 +74,7 @@ QString normalizeArabicName(const QString& name) {
     inSpace = false;
     out.append(QChar(folded(c)));
   }
-  return out.toLower();
+  return std::move(out).toLower();
 }
 
 QString nameIndexLetter(const QString& name) { return indexLetterOfNormal(normalizeArabicName(name)); }
@@ -79,7 +84,7 @@ namespace detail {
 ArabicNameSortKey arabicNameSortKey(const QString& name) {
   ArabicNameSortKey key;
   key.normal = normalizeArabicName(name);
-  key.unlettered = indexLetterOfNormal(key.normal) == QLatin1String("#");
+  key.unlettered = !startsWithIndexLetter(key.normal);
   key.raw = name;
   return key;
 }

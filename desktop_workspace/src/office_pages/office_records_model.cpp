@@ -20,7 +20,7 @@ struct OfficeRecordsModel::RowFacts {
   QString lowerTitle;
   QString letter;
   int rank = 0;
-  QString search;  // lower-cased
+  QString search;  // lower-cased; made on the answer's first search
   std::optional<QDate> day;
   std::optional<QDate> openDay;  // the agenda entry's day while it is known to be open
   QString caseStatus;
@@ -43,6 +43,7 @@ struct OfficeRecordsModel::Derived {
   RowList rows;
   QString screenId;
   std::vector<RowFacts> facts;
+  bool searchReady = false;
   QSet<QString> appealed;
   QStringList lawyers;  // the case types, each once
   std::vector<int> letterOrder;
@@ -462,8 +463,6 @@ enum Slot {
   slotPreviousId,
   slotTotalCases,
   slotActiveCases,
-  slotCaseNamber,
-  slotClientName,
   kFixedSlots
 };
 
@@ -472,7 +471,6 @@ struct SlotPlan {
   int slotCount = kFixedSlots;
   std::vector<int> title;
   std::vector<int> dates;
-  std::vector<int> fields;
 
   int slotOf(std::string_view key) {
     auto it = byKey.find(key);
@@ -482,18 +480,17 @@ struct SlotPlan {
   }
 };
 
-SlotPlan planFor(const ScreenSpec& spec, BoardScreen screen) {
+SlotPlan planFor(BoardScreen screen) {
   SlotPlan plan;
   const std::pair<std::string_view, int> fixed[] = {
       {"id", slotId},         {"record_type", slotRecordType},   {"is_dane", slotIsDane},
       {"status", slotStatus}, {"lawyer", slotLawyer},            {"parent_degree_id", slotParentDegree},
       {"outcome", slotOutcome}, {"decision", slotDecision},      {"session_nature", slotSessionNature},
       {"case_id", slotCaseId}, {"previous_id", slotPreviousId}, {"totalCases", slotTotalCases},
-      {"activeCases", slotActiveCases}, {"case_namber", slotCaseNamber}, {"client_name", slotClientName}};
+      {"activeCases", slotActiveCases}};
   for (const auto& [key, slot] : fixed) plan.byKey[key].push_back(slot);
   for (std::string_view key : titleKeys(screen)) plan.title.push_back(plan.slotOf(key));
   for (std::string_view key : rowDateKeys(screen)) plan.dates.push_back(plan.slotOf(key));
-  for (const FieldSpec& field : spec.fields) plan.fields.push_back(plan.slotOf(field.key));
   return plan;
 }
 
@@ -505,17 +502,60 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
   const QString screenId = settings_.spec.id.toString();
   if (derived_ && derived_->rows == rows_ && derived_->screenId == screenId) return *derived_;
 
-  auto d = std::make_shared<Derived>();
+  std::shared_ptr<Derived> d;
+  if (derived_ && derived_.use_count() == 1) {
+    // Nobody else reads the previous facts: their storage is kept, which spares mapping and
+    // touching fresh pages for every answer.
+    d = std::move(derived_);
+    std::vector<RowFacts> facts = std::move(d->facts);
+    facts.clear();
+    *d = Derived{};
+    d->facts = std::move(facts);
+  } else {
+    d = std::make_shared<Derived>();
+  }
   d->rows = rows_;
   d->screenId = screenId;
   const QList<Json>& rows = *rows_;
   const int count = int(rows.size());
   d->facts.resize(std::size_t(count));
-  SlotPlan plan = planFor(settings_.spec, screen_);
+  SlotPlan plan = planFor(screen_);
   std::vector<const Json*> found(std::size_t(plan.slotCount));
   static const Json absent;
   auto valueAt = [&found](int slot) -> const Json& { return found[std::size_t(slot)] ? *found[std::size_t(slot)] : absent; };
-  auto textAt = [&valueAt](int slot) { return textValue(valueAt(slot)); };
+  // A row's texts, each made at most once: the title's key is also a search key, and the key, the
+  // title and the search text all read the same members.
+  std::vector<std::optional<QString>> texts(std::size_t(plan.slotCount));
+  // Values repeat from row to row (the record type, counts): a value equal to the one last read
+  // for its slot shares that text.
+  std::vector<int> textRow(std::size_t(plan.slotCount), -1);
+  std::vector<const Json*> textFrom(std::size_t(plan.slotCount), nullptr);
+  int current = -1;
+  auto sameScalar = [](const Json* before, const Json& value) {
+    if (!before || before->type() != value.type()) return false;
+    switch (value.type()) {
+      case Json::value_t::string:
+        return before->get_ref<const std::string&>() == value.get_ref<const std::string&>();
+      case Json::value_t::number_integer:
+      case Json::value_t::number_unsigned:
+      case Json::value_t::boolean:
+        return *before == value;
+      default:  // a float's text is not fixed by its value (0 and -0)
+        return false;
+    }
+  };
+  auto textAt = [&](int slot) -> const std::optional<QString>& {
+    static const std::optional<QString> none;
+    const auto at = std::size_t(slot);
+    const Json* value = found[at];
+    if (!value) return none;
+    if (textRow[at] != current) {
+      if (!sameScalar(textFrom[at], *value)) texts[at] = textValue(*value);
+      textFrom[at] = value;
+      textRow[at] = current;
+    }
+    return texts[at];
+  };
   // Dates repeat a lot within a list; each text is read once.
   std::unordered_map<std::string, std::optional<QDate>> days;
   auto dayOf = [&days](const Json& value) -> std::optional<QDate> {
@@ -534,34 +574,51 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
 
   QHash<QString, int> lawyers;
   QSet<QString> superseded;
-  QStringList searchParts;
+  const QString nullText = QStringLiteral("null");
+  // The rows of one answer are built alike: a member is first matched by its place and name
+  // against the row before, and its key is hashed only when that fails.
+  static const std::vector<int> unwanted;
+  std::vector<std::pair<const std::string*, const std::vector<int>*>> byPlace;
+  // One text and rank per group letter, shared by its rows.
+  std::unordered_map<char16_t, std::pair<QString, int>> letterTexts;
   for (int i = 0; i < count; ++i) {
     const Json& row = rows[i];
+    current = i;
     std::fill(found.begin(), found.end(), nullptr);
     if (row.is_object()) {
-      for (auto it = row.begin(); it != row.end(); ++it) {
-        auto wanted = plan.byKey.find(it.key());
-        if (wanted == plan.byKey.end()) continue;
-        for (int slot : wanted->second) found[std::size_t(slot)] = &it.value();
+      std::size_t place = 0;
+      for (auto it = row.begin(); it != row.end(); ++it, ++place) {
+        const std::string& name = it.key();
+        const std::vector<int>* memberSlots = nullptr;
+        if (place < byPlace.size() && *byPlace[place].first == name) {
+          memberSlots = byPlace[place].second;
+        } else {
+          auto wanted = plan.byKey.find(name);
+          memberSlots = wanted == plan.byKey.end() ? &unwanted : &wanted->second;
+          if (place >= byPlace.size()) byPlace.resize(place + 1);
+          byPlace[place] = {&name, memberSlots};
+        }
+        for (int slot : *memberSlots) found[std::size_t(slot)] = &it.value();
       }
     }
     RowFacts& f = d->facts[std::size_t(i)];
     f.id = textAt(slotId);
     f.recordType = textAt(slotRecordType);
-    f.key = f.recordType.value_or(QStringLiteral("null")) + QLatin1Char('-') + f.id.value_or(QStringLiteral("null"));
-    std::optional<QString> title;
+    const QString& typeText = f.recordType ? *f.recordType : nullText;
+    const QString& idText = f.id ? *f.id : nullText;
+    f.key.reserve(typeText.size() + 1 + idText.size());
+    f.key.append(typeText).append(QLatin1Char('-')).append(idText);
+    const std::optional<QString>* title = nullptr;
     for (int slot : plan.title)
-      if ((title = textAt(slot))) break;
-    f.title = title ? *title : settings_.spec.title.toString();
+      if (*(title = &textAt(slot))) break;
+    f.title = title && *title ? **title : settings_.spec.title.toString();
     f.lowerTitle = f.title.trimmed().toLower();
-    f.letter = groupLetter(f.title);
-    f.rank = letterRank(f.letter);
+    const QChar letter = groupLetterChar(f.title);
+    auto [known, added] = letterTexts.try_emplace(letter.unicode());
+    if (added) known->second = {QString(letter), letterRank(QString(letter))};
+    f.letter = known->second.first;
+    f.rank = known->second.second;
 
-    searchParts.clear();
-    for (int slot : plan.fields) searchParts << textAt(slot).value_or(QString());
-    searchParts << textAt(slotCaseNamber).value_or(QString());
-    searchParts << textAt(slotClientName).value_or(QString());
-    f.search = searchParts.join(QLatin1Char(' ')).toLower();
 
     for (int slot : plan.dates)
       if ((f.day = dayOf(valueAt(slot)))) break;
@@ -644,6 +701,33 @@ std::vector<int> OfficeRecordsModel::filterRows() const {
   const bool anyStatus = s.caseStatus == kAll;
   const bool anyType = s.caseType == kAll;
   const bool anyNature = s.sessionNature == kAll;
+
+  if (!query.isEmpty() && !d.searchReady) {
+    // Most answers are only shown, never searched: their search texts wait for the first search.
+    // Each is the search keys' texts joined by single spaces (an absent one adds only its space).
+    auto& searched = const_cast<Derived&>(d);
+    std::vector<std::string_view> keys;
+    for (const FieldSpec& field : settings_.spec.fields) keys.push_back(field.key);
+    keys.push_back("case_namber");
+    keys.push_back("client_name");
+    std::vector<std::optional<QString>> parts(keys.size());
+    const QList<Json>& rows = *d.rows;
+    for (int i = 0; i < count; ++i) {
+      qsizetype length = qsizetype(keys.size()) - 1;
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        parts[k] = textValue(member(rows[i], keys[k]));
+        if (parts[k]) length += parts[k]->size();
+      }
+      QString search;
+      search.reserve(length);
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k) search.append(QLatin1Char(' '));
+        if (parts[k]) search.append(*parts[k]);
+      }
+      searched.facts[std::size_t(i)].search = std::move(search).toLower();
+    }
+    searched.searchReady = true;
+  }
 
   auto passes = [&](int i) {
     const RowFacts& f = d.facts[std::size_t(i)];

@@ -1,6 +1,7 @@
 #include "desktop_workspace/src/office_pages/record_rules.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "desktop_workspace/src/case_wizard/court_degree.h"
@@ -229,15 +230,17 @@ bool sessionMatches(bool decided, bool overdue, const std::optional<QDate>& day,
   return true;
 }
 
-QString groupLetter(const QString& title) {
-  const QString trimmed = title.trimmed();
-  if (trimmed.isEmpty()) return QStringLiteral("#");
-  QChar c = trimmed.at(0).toUpper();
+QChar groupLetterChar(const QString& title) {
+  const auto first = std::find_if_not(title.cbegin(), title.cend(), [](QChar c) { return c.isSpace(); });
+  if (first == title.cend()) return QLatin1Char('#');
+  QChar c = first->toUpper();
   if (c == QChar(0x0623) || c == QChar(0x0625) || c == QChar(0x0622) || c == QChar(0x0671)) c = QChar(0x0627);
   const char16_t u = c.unicode();
-  if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 0x0600 && u <= 0x06FF)) return QString(c);
-  return QStringLiteral("#");
+  if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 0x0600 && u <= 0x06FF)) return c;
+  return QLatin1Char('#');
 }
+
+QString groupLetter(const QString& title) { return QString(groupLetterChar(title)); }
 
 int letterRank(const QString& letter) {
   if (letter == QLatin1String("#")) return 1 << 20;

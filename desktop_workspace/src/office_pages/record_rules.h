@@ -133,6 +133,8 @@ bool sessionMatches(bool decided, bool overdue, const std::optional<QDate>& day,
 // The first letter of the trimmed title, upper-cased, alef forms folded to "ا"; "#" for anything
 // that is not a Latin or Arabic-block character.
 QString groupLetter(const QString& title);
+// The same letter as one character, for callers that keep one text per letter.
+QChar groupLetterChar(const QString& title);
 // Arabic block first in code order, then other letters, "#" last.
 int letterRank(const QString& letter);
 
