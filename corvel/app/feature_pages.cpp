@@ -12,6 +12,7 @@
 #include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
 #include "corvel/features/government_platforms/presentation/pages/government_platforms_page.h"
 #include "corvel/features/document_preparation/presentation/pages/document_preparation_page.h"
+#include "corvel/features/employees/presentation/pages/employees_page.h"
 #include "corvel/features/settlement_request/presentation/pages/settlement_page.h"
 #include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
@@ -217,6 +218,7 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::sessions:
       return new SessionsPage(spec.filter);
     case PageKind::employees:
+      return new EmployeesPage(spec.openForm);
     case PageKind::myFinance:
       break;
   }
