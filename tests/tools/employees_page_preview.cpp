@@ -1,8 +1,9 @@
 // Shows the owner's staff page over a small office served from 127.0.0.1, for a person to look at
 // (not installed).
-//   employees_page_preview [list|permissions|finance|account|form|add] [--snapshot file.png] [--width W --height H]
+//   employees_page_preview [list|permissions|finance|account|form|form-end|add] [--snapshot file.png] [--width W --height H]
 // "list" opens the first employee on its information tab, "permissions", "finance" and "account"
-// on those tabs; "form" is the edit form of an assistant lawyer, "add" the empty add form. With
+// on those tabs; "form" is the edit form of an assistant lawyer ("form-end" scrolled to its bar),
+// "add" the empty add form. With
 // --snapshot the window is saved once drawn, and the tool ends.
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -125,8 +128,15 @@ int main(int argc, char** argv) {
                                                                QString::number(tabs.value(mode))))
         chip->click();
     }
-    if (mode == QStringLiteral("form") && page->screen() && page->screen()->shownDetail())
+    if (mode.startsWith(QStringLiteral("form")) && page->screen() && page->screen()->shownDetail())
       page->openEdit(*page->screen()->shownDetail());
+    if (mode == QStringLiteral("form-end") && page->form()) {
+      QTimer::singleShot(300, page, [page] {
+        if (!page->form()) return;
+        if (auto* scroll = page->form()->findChild<QScrollArea*>())
+          scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+      });
+    }
   });
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(2500, &window, [&window, snapshot] {

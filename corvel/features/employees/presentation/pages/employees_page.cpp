@@ -303,6 +303,8 @@ void EmployeesPage::showView() {
   form_->setObjectName(QStringLiteral("employee-form-") +
                        json::textForm(formSource_->is_object() && formSource_->contains("id") ? (*formSource_)["id"]
                                                                                                 : Json()));
+  // The form scrolls by itself: in the frame it takes the window's height, its action bar at the end.
+  form_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   formFrame_ = inFrame(QStringLiteral("employeeEdit"), form_);
   stack_->addWidget(formFrame_);
   stack_->setCurrentWidget(formFrame_);
