@@ -252,12 +252,13 @@ dw::EmployeesConfig EmployeesPage::screenConfig() {
   config.matcherGeneration = matcherGeneration_;
   config.rows = rows_;
   config.rowsGeneration = rowsGeneration_;
-  const OpenRoute open = WorkspaceNavigation::of(this);
-  config.navigate = [open](const QString& screenId) {
-    if (open) open(screenId);
+  const QPointer<EmployeesPage> self(this);
+  // Looked up when used: the page may be built before the workspace takes it in.
+  config.navigate = [self](const QString& screenId) {
+    if (!self) return;
+    if (const OpenRoute open = WorkspaceNavigation::of(self.data())) open(screenId);
   };
   config.actions = actions();
-  const QPointer<EmployeesPage> self(this);
   config.reload = [self] {
     if (self) self->reload();
   };
