@@ -16,6 +16,7 @@
 #include "corvel/core/widgets/credentials_dialog.h"
 #include "corvel/features/employees/presentation/pages/employees_page.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
+#include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/employees_page/employee_form_design.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
@@ -182,6 +183,32 @@ TEST_F(EmployeesPageTest, EmployeeEditOpensTheAddFormAndItsCancelShowsTheListWit
   EXPECT_TRUE(staffNotes().isEmpty());
 }
 
+TEST_F(EmployeesPageTest, ACancelledFormComesBackToTheSameSearchSelectionAndTab) {
+  serveList({staffMember(12, 40, "هدى"), staffMember(13, 41, "سعد"), staffMember(14, 42, "سعاد")});
+  EmployeesPage& page = show();
+  waitUntil([&] { return listed(page) == 3; });
+  auto* search = child<dw::ListSearchField>(page.screen(), "employees-search");
+  ASSERT_NE(search, nullptr);
+  typeText(search->input(), QStringLiteral("سع"));
+  waitUntil([&] { return listed(page) == 2; });
+  answer("GET", "/api/employee/info", 200, parse(R"({"success": true, "data": {"employee": {"id": 14, "name": "سعاد"}}})"));
+  page.screen()->tapCard(1);
+  waitUntil([&] { return child(page.screen(), "employee-tab-2") != nullptr; });
+  press(page.screen(), "employee-tab-2");
+  const size_t loads = sent("/api/employees");
+
+  press(page.screen(), "employees-add");
+  ASSERT_TRUE(page.formOpen());
+  press(page.form(), "employee-form-cancel");
+  EXPECT_EQ(qobject_cast<dw::CatalogFrame*>(page.currentView())->body(), page.screen());
+  EXPECT_EQ(search->text(), QStringLiteral("سع"));
+  EXPECT_EQ(listed(page), 2);
+  EXPECT_EQ(page.screen()->selectedPosition(), 1);
+  EXPECT_EQ(page.screen()->openTab(), 2);
+  settle();
+  EXPECT_EQ(sent("/api/employees"), loads) << "a cancel reloads nothing";
+}
+
 TEST_F(EmployeesPageTest, OnlineAddShowsTheCredentialsAndSelectsTheNewRowByItsUserId) {
   serveList({staffMember(12, 41, "سعيد"), staffMember(13, 42, "هدى")});
   EmployeesPage& page = show();
@@ -247,6 +274,27 @@ TEST_F(EmployeesPageTest, OfflineAddSelectsThePlaceholderByNameAndThePendingRowI
   flush();
   EXPECT_EQ(sent("/api/add/employee"), 0u);
   EXPECT_EQ(sent("/api/employee/delete"), 0u);
+}
+
+TEST_F(EmployeesPageTest, AnAddAnsweredAfterThePageClosedChangesNothing) {
+  answer("POST", "/api/add/employee", 200,
+         parse(R"({"success": true, "data": {"id": 14, "user_id": 40,
+                   "credentials": {"login_email": "late@office.test", "password": "Pw-1"}}})"));
+  EmployeesPage& page = show("employeeEdit");
+  Json values = page.form()->values();
+  values["name"] = "سعد";
+  values["nationalId"] = "29901011234567";
+  values["phone"] = "01098765432";
+  server_.holdAnswers(true);
+  const QFuture<void> saving = page.saveForm(values);
+  waitUntil([&] { return server_.heldCount() == 1; });
+  page_.reset();
+  server_.holdAnswers(false);
+  server_.releaseHeld();
+  waitUntil([&] { return saving.isFinished(); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownCredentials(), nullptr);
+  EXPECT_TRUE(staffNotes().isEmpty());
 }
 
 TEST_F(EmployeesPageTest, EditsCloseTheFormWithTheirMessageAndReloadOnlineAndOffline) {
