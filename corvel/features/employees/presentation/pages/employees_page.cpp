@@ -281,6 +281,9 @@ void EmployeesPage::showView() {
       holder();
       rowsForState();
       screen_ = new dw::EmployeesDesign(screenConfig());
+      // The list and the detail scroll by themselves: in the frame the screen takes the window's
+      // height, whatever its open tab asks for.
+      screen_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
       screenFrame_ = inFrame(QStringLiteral("employees"), screen_);
       stack_->addWidget(screenFrame_);
     }
