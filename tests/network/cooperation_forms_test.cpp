@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/widgets/entry_fields.h"
@@ -403,6 +404,25 @@ TEST_F(LawsuitFormsTest, ErrorsComeInTheirOrder) {
   choose(QStringLiteral("schedule-5"), 0);
   EXPECT_EQ(save(), QStringLiteral("ارفع ملفات الدعوى"));
   EXPECT_TRUE(shows(QStringLiteral("تعذّر الحفظ")));
+}
+
+TEST_F(LawsuitFormsTest, ARemovedFileLeavesTheOthersAndTheOpenedSectionStaysOpen) {
+  serveLawsuitCourts();
+  open(CooperationView::services, CooperationForm::Signature);
+  openSecondSection();
+  const QString first = file(QStringLiteral("a.pdf"), "A");
+  const QString second = file(QStringLiteral("b.png"), "B");
+  dialogs_->files << QStringList{first, second};
+  QTest::mouseClick(waitFor(QStringLiteral("lawsuit-files"))->findChild<QPushButton*>(QStringLiteral("files-add")), Qt::LeftButton);
+  waitUntil([&] { return pathsOf(QStringLiteral("lawsuit-files")).size() == 2; });
+  QWidget* tile = waitFor(QStringLiteral("lawsuit-files"));
+  const QList<QToolButton*> removes = tile->findChildren<QToolButton*>(QStringLiteral("files-remove"));
+  ASSERT_EQ(removes.size(), 2);
+  QTest::mouseClick(removes.first(), Qt::LeftButton);
+  waitUntil([&] { return pathsOf(QStringLiteral("lawsuit-files")).size() == 1; });
+  EXPECT_EQ(pathsOf(QStringLiteral("lawsuit-files")), QStringList{second});
+  auto* shell = waitFor<EntryFormShell>(QStringLiteral("entry-form-shell"));
+  EXPECT_TRUE(shell->layout()->openSections().contains(1));  // the redraws kept what the user opened
 }
 
 TEST_F(LawsuitFormsTest, PickerErrorShowsWhileTheFormHasNone) {

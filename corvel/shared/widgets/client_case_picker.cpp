@@ -8,6 +8,7 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+#include "corvel/core/navigation/workspace_navigation.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
 
@@ -183,6 +184,65 @@ void ClientCasePicker::rebuildCaseField() {
   caseBox_ = box;
   holderLayout->addWidget(new DecoratedField(
       entryFieldDecoration(QStringLiteral("القضية المرتبطة"), QStringLiteral("folder")), box));
+}
+
+void ClientCaseChoice::setLoaded(QList<ClientWithCasesModel> loaded) {
+  clients = std::move(loaded);
+  loading = false;
+  if (!handOff || client) return;
+  client = PendingClient::pick(
+      clients, *handOff, [](const ClientWithCasesModel& c) { return c.id; },
+      [](const ClientWithCasesModel& c) { return c.type; });
+  if (client && handOff->caseId) {
+    for (const ClientCaseEntry& entry : client->cases)
+      if (entry.id == *handOff->caseId) caseId = entry.id;
+  }
+}
+
+const ClientCaseEntry* ClientCaseChoice::chosenCase() const {
+  const ClientCaseEntry* found = nullptr;
+  if (!client || !caseId) return found;
+  for (const ClientCaseEntry& entry : client->cases)
+    if (entry.id == *caseId) found = &entry;
+  return found;
+}
+
+ClientCasePicker* ClientCaseChoice::picker(QWidget* page, bool enabled, const QString& objectName) {
+  const QPointer<QWidget> owner(page);
+  ClientCasePicker::Config config;
+  config.clients = clients;
+  config.chosenClient = client;
+  config.chosenCaseId = caseId;
+  config.enabled = enabled;
+  config.loading = loading;
+  config.onClientChosen = [owner, this](const std::optional<ClientWithCasesModel>& chosen) {
+    if (!owner) return;
+    client = chosen;
+    caseId.reset();
+  };
+  config.onCaseChosen = [owner, this](const std::optional<ClientCaseEntry>& entry) {
+    if (!owner) return;
+    caseId = entry ? std::optional<QString>(entry->id) : std::nullopt;
+  };
+  auto* view = new ClientCasePicker(std::move(config));
+  view->setObjectName(objectName);
+  return view;
+}
+
+QString ClientCaseChoice::backLabel(const QString& fallback) const {
+  const QString route = returnRoute();
+  if (route.startsWith(QStringLiteral("cases#"))) return QStringLiteral("رجوع إلى القضية");
+  if (route.startsWith(QStringLiteral("clients#"))) return QStringLiteral("رجوع إلى الموكل");
+  return fallback;
+}
+
+bool ClientCaseChoice::returnFrom(const QWidget* page) const {
+  if (!handOff || handOff->returnRoute.isEmpty()) return false;
+  if (const OpenRoute open = WorkspaceNavigation::of(page)) {
+    open(handOff->returnRoute);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace corvel

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "corvel/core/navigation/pending_client.h"
 #include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
 
 class QComboBox;
@@ -73,6 +74,33 @@ class ClientCasePicker : public QWidget {
   QList<int> suggested_;
   QWidget* caseHolder_;
   QComboBox* caseBox_ = nullptr;
+};
+
+// What a form page keeps of its picker between redraws: the loaded clients, the chosen client and
+// case, and the hand-off (if the form was opened from a case or a client) that chooses them first
+// and names the screen to return to.
+struct ClientCaseChoice {
+  QList<ClientWithCasesModel> clients;
+  std::optional<ClientWithCasesModel> client;
+  std::optional<QString> caseId;
+  bool loading = false;
+  std::optional<PendingClient> handOff;
+
+  // The clients arrived: the hand-off's client, and its case when that client has it, are chosen
+  // the first time a client is found for it.
+  void setLoaded(QList<ClientWithCasesModel> loaded);
+  // The chosen case among the chosen client's cases; nullptr when none is chosen or it is not there.
+  const ClientCaseEntry* chosenCase() const;
+  // A picker drawn from this choice, which `page` holds: what the user chooses is written back
+  // while the page stands.
+  ClientCasePicker* picker(QWidget* page, bool enabled, const QString& objectName);
+
+  // Where the form returns when it ends; empty without a hand-off that names one.
+  QString returnRoute() const { return handOff ? handOff->returnRoute : QString(); }
+  // The back button's words: back to the case or the client the hand-off came from, else fallback.
+  QString backLabel(const QString& fallback) const;
+  // Opens the hand-off's return route from `page`'s workspace; false when the hand-off names none.
+  bool returnFrom(const QWidget* page) const;
 };
 
 }  // namespace corvel

@@ -1,22 +1,15 @@
 #include "corvel/features/administrative_works/presentation/pages/task_form_page.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
-#include "corvel/core/navigation/workspace_navigation.h"
-#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/widgets/entry_fields.h"
-#include "corvel/core/widgets/entry_form_shell.h"
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
-#include "corvel/shared/widgets/client_case_picker.h"
 #include "desktop_workspace/src/contracts/readers.h"
-#include "desktop_workspace/src/design/theme.h"
-#include "desktop_workspace/src/design/tokens.h"
 
 namespace corvel {
 
@@ -47,22 +40,13 @@ const QList<std::pair<QString, QString>>& TaskFormPage::workTypes() {
 }
 
 TaskFormPage::TaskFormPage(std::optional<Json> row, std::function<void(bool)> onDone, QWidget* parent)
-    : QWidget(parent),
+    : EntryFormPage(QStringLiteral("task-form"), std::move(onDone), parent),
       row_(std::move(row)),
-      onDone_(std::move(onDone)),
       holder_(di::Registry::instance().create<AddAdministrativeWorkCubit>()),
       useCases_(di::Registry::instance().get<AdministrativeWorksUseCases>()),
-      handOff_(PendingClient::take()),
-      form_(new EntryForm(this)),
       typeLabel_(QStringLiteral("إجرائي")) {
-  setObjectName(QStringLiteral("task-form"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  column->addWidget(scroll_);
+  choice_.handOff = PendingClient::take();
+  choice_.loading = true;
   if (row_) {
     const Json& row = *row_;
     holder_->nameController->setText(rowText(row, "administrative_work_name"));
@@ -73,7 +57,7 @@ TaskFormPage::TaskFormPage(std::optional<Json> row, std::function<void(bool)> on
     const QString type = rowText(row, "work_type");
     for (const auto& [label, key] : workTypes())
       if (label == type) typeLabel_ = label;
-    loading_ = false;
+    choice_.loading = false;
   } else {
     connect(holder_.get(), &StateHolder::stateChanged, this, [this] { onState(); });
     async::runDetached(holder_->loadInitialData());
@@ -83,34 +67,19 @@ TaskFormPage::TaskFormPage(std::optional<Json> row, std::function<void(bool)> on
 
 TaskFormPage::~TaskFormPage() { holder_->close(); }
 
-QString TaskFormPage::backLabel() const {
-  const QString route = handOff_ ? handOff_->returnRoute : QString();
-  if (route.startsWith(QStringLiteral("cases#"))) return QStringLiteral("رجوع إلى القضية");
-  if (route.startsWith(QStringLiteral("clients#"))) return QStringLiteral("رجوع إلى الموكل");
-  return QStringLiteral("رجوع إلى الأعمال الإدارية");
-}
+QString TaskFormPage::backLabel() const { return choice_.backLabel(QStringLiteral("رجوع إلى الأعمال الإدارية")); }
 
 void TaskFormPage::onState() {
   const AddAdministrativeWorkState& state = holder_->state();
   if (const auto* loaded = std::get_if<AddAdministrativeWorkLoaded>(&state)) {
-    clients_ = loaded->clients;
-    loading_ = false;
-    if (handOff_ && !client_) {
-      client_ = PendingClient::pick(
-          clients_, *handOff_, [](const ClientWithCasesModel& c) { return c.id; },
-          [](const ClientWithCasesModel& c) { return c.type; });
-      if (client_ && handOff_->caseId) {
-        for (const ClientCaseEntry& entry : client_->cases)
-          if (entry.id == *handOff_->caseId) caseId_ = entry.id;
-      }
-    }
+    choice_.setLoaded(loaded->clients);
     rebuild();
   } else if (const auto* success = std::get_if<AddAdministrativeWorkSuccess>(&state)) {
     entry_form_shell::showSavedMessage(this, success->message);
     finish(true);
   } else if (const auto* failed = std::get_if<AddAdministrativeWorkError>(&state)) {
     saving_ = false;
-    loading_ = false;
+    choice_.loading = false;
     error_ = failed->message;
     rebuild();
   }
@@ -119,20 +88,12 @@ void TaskFormPage::onState() {
 void TaskFormPage::finish(bool saved) {
   if (done_) return;
   done_ = true;
-  if (handOff_ && !handOff_->returnRoute.isEmpty()) {
-    if (const OpenRoute open = WorkspaceNavigation::of(this)) {
-      open(handOff_->returnRoute);
-      return;
-    }
-  }
-  if (onDone_) onDone_(saved);
+  if (!choice_.returnFrom(this)) leave(saved);
 }
 
 void TaskFormPage::submit() {
-  if (done_ || saving_ || !form_->validate()) return;
-  saving_ = true;
-  error_.reset();
-  rebuild();
+  if (!canSave()) return;
+  startSaving();
   QString typeKey = QStringLiteral("procedural");
   for (const auto& [label, key] : workTypes())
     if (label == typeLabel_) typeKey = key;
@@ -140,20 +101,19 @@ void TaskFormPage::submit() {
     async::runDetached(sendEdit());
     return;
   }
-  if (client_) {
+  if (choice_.client) {
     Json chosen = Json::object();
-    chosen["id"] = json::str(client_->id);
-    chosen["type"] = json::str(client_->type);
-    chosen["name"] = json::str(client_->name);
+    chosen["id"] = json::str(choice_.client->id);
+    chosen["type"] = json::str(choice_.client->type);
+    chosen["name"] = json::str(choice_.client->name);
     holder_->selectedClient = chosen;
   }
-  holder_->isLinkedToCase = caseId_.has_value();
+  holder_->isLinkedToCase = choice_.caseId.has_value();
   holder_->selectedCase.reset();
-  if (caseId_ && client_) {
+  if (choice_.caseId && choice_.client) {
     Json chosenCase = Json::object();
-    chosenCase["id"] = json::str(*caseId_);
-    for (const ClientCaseEntry& entry : client_->cases)
-      if (entry.id == *caseId_) chosenCase["title"] = json::str(entry.caseTitle);
+    chosenCase["id"] = json::str(*choice_.caseId);
+    if (const ClientCaseEntry* entry = choice_.chosenCase()) chosenCase["title"] = json::str(entry->caseTitle);
     holder_->selectedCase = chosenCase;
   }
   holder_->workType = typeKey;
@@ -185,9 +145,7 @@ QCoro::Task<void> TaskFormPage::sendEdit() {
     self->finish(true);
     co_return;
   }
-  self->saving_ = false;
-  self->error_ = userMessageFor(result.failure()).value_or(result.failure()->message());
-  self->rebuild();
+  self->saveFailed(result.failure());
 }
 
 void TaskFormPage::rebuild() {
@@ -205,24 +163,7 @@ void TaskFormPage::rebuild() {
     section.fields << task_form::readOnly(QStringLiteral("القضية المرتبطة"),
                                           caseTitle.isEmpty() ? QStringLiteral("بدون قضية") : caseTitle);
   } else {
-    ClientCasePicker::Config picker;
-    picker.clients = clients_;
-    picker.chosenClient = client_;
-    picker.chosenCaseId = caseId_;
-    picker.enabled = enabled;
-    picker.loading = loading_;
-    picker.onClientChosen = [self](const std::optional<ClientWithCasesModel>& client) {
-      if (!self) return;
-      self->client_ = client;
-      self->caseId_.reset();
-    };
-    picker.onCaseChosen = [self](const std::optional<ClientCaseEntry>& entry) {
-      if (!self) return;
-      self->caseId_ = entry ? std::optional<QString>(entry->id) : std::nullopt;
-    };
-    auto* pickerView = new ClientCasePicker(std::move(picker));
-    pickerView->setObjectName(QStringLiteral("task-client-picker"));
-    section.fields << pickerView;
+    section.fields << choice_.picker(this, enabled, QStringLiteral("task-client-picker"));
   }
   EntryTextOptions required;
   required.required = true;
@@ -257,7 +198,6 @@ void TaskFormPage::rebuild() {
   section.fields << name << place << type << requirements << date << new EntryFullWidth(notes);
 
   EntryFormShellConfig config;
-  config.form = form_;
   config.title = row_ ? QStringLiteral("تعديل العمل الإداري") : QStringLiteral("إضافة عمل إداري");
   config.subtitle = QStringLiteral("الموكل والعمل ومكان وموعد التنفيذ والمطلوب فيه.");
   config.saveLabel = row_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ العمل الإداري");
@@ -265,23 +205,7 @@ void TaskFormPage::rebuild() {
   config.icon = QStringLiteral("assignment");
   config.requiredCount = row_ ? 4 : 6;
   config.sections = {section};
-  config.onSave = [self] {
-    if (self) self->submit();
-  };
-  config.onBack = [self] {
-    if (self) self->back();
-  };
-  config.saving = saving_;
-  config.error = error_;
-  auto* shell = new EntryFormShell(std::move(config), this);
-  if (QWidget* previous = scroll_->takeWidget()) {
-    previous->hide();
-    previous->deleteLater();
-  }
-  scroll_->setWidget(shell);
-  QPalette ground = shell->palette();
-  ground.setColor(QPalette::Window, dw::rgba(dw::tokensFor(this).pageBackground));
-  shell->setPalette(ground);
+  present(std::move(config));
 }
 
 }  // namespace corvel

@@ -1,12 +1,7 @@
 #include "corvel/features/clients/presentation/pages/company_client_form_page.h"
 
-#include <QVBoxLayout>
-
 #include "corvel/core/async/async_kit.h"
-#include "corvel/core/di/service_registry.h"
 #include "corvel/core/widgets/entry_fields.h"
-#include "corvel/core/widgets/entry_form_shell.h"
-#include "corvel/core/widgets/entry_rows.h"
 #include "corvel/features/clients/data/corporate_client_details_data.h"
 #include "corvel/features/clients/presentation/cubit/client_form_cubit.h"
 #include "corvel/features/clients/presentation/pages/client_form_parts.h"
@@ -20,13 +15,10 @@ using desktop_workspace::TextController;
 
 CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::function<void(bool)> onClose,
                                              QWidget* parent)
-    : QWidget(parent), holder_(di::Registry::instance().create<ClientFormCubit>()), form_(new EntryForm(this)) {
-  edit_ = record.has_value();
-  setObjectName(QStringLiteral("company-form-") + client_form::recordId(record));
+    : ClientFormPage(QStringLiteral("company-form-"), record, parent) {
   auto text = [this](const QString& value = {}) { return new TextController(value, this); };
   CorporateClientDetailsData details;
   if (record) {
-    editId_ = client_form::recordId(record);
     try {
       details = CorporateClientDetailsData::fromJson(*record);
     } catch (...) {
@@ -44,27 +36,16 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
   law_ = text(info.law);
   contract_ = text(info.contract);
   notes_ = text(info.notes);
-  QList<ContactEntry> phones;
-  for (const ClientPhone& phone : info.phones) phones << ContactEntry{phone.type, phone.phone};
-  QList<ContactEntry> addresses;
-  for (const ClientAddress& address : info.addresses) addresses << ContactEntry{address.type, address.address};
-  phones_ = new ContactRowsController(
-      client_form::withStoredValues(client_form::phoneTypes(), client_form::typesOf(phones)), phones, this);
-  addresses_ = new ContactRowsController(
-      client_form::withStoredValues(client_form::addressTypes(), client_form::typesOf(addresses)), addresses, this);
+  setRows(info.phones, info.addresses, details.poas);
   directors_ = new TextRowsController(info.directors, this);
-  poas_ = new PoaRowsController(client_form::poaEntriesOf(details.poas), this);
-  documents_ = new DocumentRowsController(this);
 
   ClientFormShellConfig config;
-  config.form = form_;
   config.onClose = std::move(onClose);
   config.title = edit_ ? QStringLiteral("تعديل بيانات الشركة") : QStringLiteral("إضافة موكل شركة");
   config.subtitle = QStringLiteral("بيانات الشركة؛ الاسم ورقم السجل التجاري مطلوبان.");
   config.saveLabel = edit_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ الشركة");
   config.icon = QStringLiteral("business");
   config.requiredCount = 2;
-  config.onSave = [this] { submit(); };
   config.sections = [this](bool busy) {
     const bool on = !busy;
     const auto redraw = [this] { refresh(); };
@@ -107,23 +88,8 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
                    << new EntryFullWidth(entryText(notes_, QStringLiteral("ملاحظات"), QStringLiteral("notes"), on, lines));
     sections << company;
 
-    sections << client_form::rowsSection(
-        QStringLiteral("أرقام الهواتف"), QStringLiteral("هواتف الشركة"),
-        QStringLiteral("كل رقم بنوعه؛ الفاضي ما يتحفظش."), QStringLiteral("phone"),
-        phones_->fields(on, QStringLiteral("phone"), QStringLiteral("هاتف الشركة"), redraw, true),
-        QStringLiteral("إضافة هاتف آخر"), busy, [this] {
-          phones_->add();
-          refresh();
-        });
-
-    sections << client_form::rowsSection(
-        QStringLiteral("العناوين"), QStringLiteral("عناوين الشركة"),
-        QStringLiteral("كل عنوان بنوعه؛ الفاضي ما يتحفظش."), QStringLiteral("home"),
-        addresses_->fields(on, QStringLiteral("home"), QStringLiteral("عنوان الشركة"), redraw),
-        QStringLiteral("إضافة عنوان آخر"), busy, [this] {
-          addresses_->add();
-          refresh();
-        });
+    sections << phonesSection(busy, QStringLiteral("هواتف الشركة"), QStringLiteral("هاتف الشركة"));
+    sections << addressesSection(busy, QStringLiteral("عناوين الشركة"), QStringLiteral("عنوان الشركة"));
 
     sections << client_form::rowsSection(
         QStringLiteral("المديرون"), QStringLiteral("مديرو الشركة"), QStringLiteral("اسم كل مدير؛ الفاضي ما يتحفظش."),
@@ -132,13 +98,7 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
           refresh();
         });
 
-    sections << client_form::rowsSection(
-        QStringLiteral("التوكيلات"), QStringLiteral("توكيلات الشركة"), QStringLiteral("بيانات كل توكيل وصفته."),
-        QStringLiteral("gavel"), poas_->fields(on, redraw),
-        poas_->rowCount() == 0 ? QStringLiteral("إضافة توكيل") : QStringLiteral("إضافة توكيل آخر"), busy, [this] {
-          poas_->add();
-          refresh();
-        });
+    sections << poasSection(busy, QStringLiteral("توكيلات الشركة"));
 
     if (!edit_) {
       EntryFormSection documents;
@@ -153,28 +113,12 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
                                                 redraw)
                        << client_form::imageRow(this, QStringLiteral("صورة عقد الشركة"), &contractImage_, files, on,
                                                 redraw);
-      documents.fields << documents_->fields(on, redraw);
-      documents.actions << entry_form_shell::addButton(QStringLiteral("إضافة مستند آخر"), QStringLiteral("add"), busy,
-                                                       [this] {
-                                                         documents_->addRow();
-                                                         refresh();
-                                                       });
+      addDocumentRows(documents, busy);
       sections << documents;
     }
     return sections;
   };
-  shell_ = new ClientFormShell(holder_.get(), std::move(config), this);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(shell_);
-}
-
-CompanyClientFormPage::~CompanyClientFormPage() {
-  if (holder_) holder_->close();
-}
-
-void CompanyClientFormPage::refresh() {
-  if (shell_) shell_->redraw();
+  showFrame(std::move(config));
 }
 
 void CompanyClientFormPage::submit() {
@@ -190,17 +134,14 @@ void CompanyClientFormPage::submit() {
   draft.law = law_->text();
   draft.contract = contract_->text();
   draft.notes = notes_->text();
-  draft.phones = phones_->values();
-  draft.addresses = addresses_->values();
+  putRows(draft);
   draft.directors = directors_->values();
-  draft.poas = poas_->values();
   if (!edit_) {
-    draft.documents = documents_->values();
     draft.registerImage = registerImage_;
     draft.unifiedImage = unifiedImage_;
     draft.contractImage = contractImage_;
   }
-  async::runDetached(holder_->saveCompany(std::move(draft), edit_ ? std::optional<QString>(editId_) : std::nullopt));
+  async::runDetached(holder_->saveCompany(std::move(draft), editedId()));
 }
 
 }  // namespace corvel

@@ -1,12 +1,7 @@
 #include "corvel/features/clients/presentation/pages/individual_client_form_page.h"
 
-#include <QVBoxLayout>
-
 #include "corvel/core/async/async_kit.h"
-#include "corvel/core/di/service_registry.h"
 #include "corvel/core/widgets/entry_fields.h"
-#include "corvel/core/widgets/entry_form_shell.h"
-#include "corvel/core/widgets/entry_rows.h"
 #include "corvel/features/clients/presentation/cubit/client_form_cubit.h"
 #include "corvel/features/clients/presentation/pages/client_form_parts.h"
 #include "corvel/features/clients/presentation/widgets/client_form_shell.h"
@@ -16,30 +11,16 @@ namespace corvel {
 
 namespace {
 using desktop_workspace::TextController;
-
-QList<ContactEntry> phonesOf(const ClientInfo& info) {
-  QList<ContactEntry> rows;
-  for (const ClientPhone& phone : info.phones) rows << ContactEntry{phone.type, phone.phone};
-  return rows;
-}
-QList<ContactEntry> addressesOf(const ClientInfo& info) {
-  QList<ContactEntry> rows;
-  for (const ClientAddress& address : info.addresses) rows << ContactEntry{address.type, address.address};
-  return rows;
-}
 }  // namespace
 
 
 IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, std::function<void(bool)> onClose,
                                                    QWidget* parent)
-    : QWidget(parent), holder_(di::Registry::instance().create<ClientFormCubit>()), form_(new EntryForm(this)) {
-  edit_ = record.has_value();
-  setObjectName(QStringLiteral("client-form-") + client_form::recordId(record));
+    : ClientFormPage(QStringLiteral("client-form-"), record, parent) {
   auto text = [this](const QString& value = {}) { return new TextController(value, this); };
   ClientInfo info;
   QList<ClientPOA> storedPoas;
   if (record) {
-    editId_ = client_form::recordId(record);
     try {
       const ClientDetailsData details = ClientDetailsData::fromJson(*record);
       info = details.info;
@@ -60,24 +41,15 @@ IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, s
   job_ = text(info.job);
   workplace_ = text(info.company);
   notes_ = text(info.notes.value_or(QString()));
-  const QList<ContactEntry> phones = phonesOf(info);
-  const QList<ContactEntry> addresses = addressesOf(info);
-  phones_ = new ContactRowsController(client_form::withStoredValues(client_form::phoneTypes(), client_form::typesOf(phones)), phones,
-                                      this);
-  addresses_ = new ContactRowsController(
-      client_form::withStoredValues(client_form::addressTypes(), client_form::typesOf(addresses)), addresses, this);
-  poas_ = new PoaRowsController(client_form::poaEntriesOf(storedPoas), this);
-  documents_ = new DocumentRowsController(this);
+  setRows(info.phones, info.addresses, storedPoas);
 
   ClientFormShellConfig config;
-  config.form = form_;
   config.onClose = std::move(onClose);
   config.title = edit_ ? QStringLiteral("تعديل بيانات الموكل") : QStringLiteral("إضافة موكل فرد");
   config.subtitle = QStringLiteral("بيانات الموكل في مجموعات واضحة؛ الاسم وحده مطلوب.");
   config.saveLabel = edit_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ الموكل");
   config.icon = QStringLiteral("person_add");
   config.requiredCount = 1;
-  config.onSave = [this] { submit(); };
   config.sections = [this](bool busy) {
     const bool on = !busy;
     const auto redraw = [this] { refresh(); };
@@ -116,31 +88,9 @@ IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, s
                     << new EntryFullWidth(entryText(notes_, QStringLiteral("ملاحظات"), QStringLiteral("notes"), on, lines));
     sections << personal;
 
-    sections << client_form::rowsSection(
-        QStringLiteral("أرقام الهواتف"), QStringLiteral("هواتف الموكل"),
-        QStringLiteral("كل رقم بنوعه؛ الفاضي ما يتحفظش."), QStringLiteral("phone"),
-        phones_->fields(on, QStringLiteral("phone"), QStringLiteral("رقم الهاتف"), redraw, true),
-        QStringLiteral("إضافة هاتف آخر"), busy, [this] {
-          phones_->add();
-          refresh();
-        });
-
-    sections << client_form::rowsSection(
-        QStringLiteral("العناوين"), QStringLiteral("عناوين الموكل"),
-        QStringLiteral("كل عنوان بنوعه؛ الفاضي ما يتحفظش."), QStringLiteral("home"),
-        addresses_->fields(on, QStringLiteral("home"), QStringLiteral("العنوان"), redraw),
-        QStringLiteral("إضافة عنوان آخر"), busy, [this] {
-          addresses_->add();
-          refresh();
-        });
-
-    sections << client_form::rowsSection(
-        QStringLiteral("التوكيلات"), QStringLiteral("توكيلات الموكل"), QStringLiteral("بيانات كل توكيل وصفته."),
-        QStringLiteral("gavel"), poas_->fields(on, redraw),
-        poas_->rowCount() == 0 ? QStringLiteral("إضافة توكيل") : QStringLiteral("إضافة توكيل آخر"), busy, [this] {
-          poas_->add();
-          refresh();
-        });
+    sections << phonesSection(busy, QStringLiteral("هواتف الموكل"), QStringLiteral("رقم الهاتف"));
+    sections << addressesSection(busy, QStringLiteral("عناوين الموكل"), QStringLiteral("العنوان"));
+    sections << poasSection(busy, QStringLiteral("توكيلات الموكل"));
 
     if (!edit_) {
       EntryFormSection documents;
@@ -153,28 +103,12 @@ IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, s
                        << client_form::imageRow(this, QStringLiteral("صورة ظهر البطاقة"), &backImage_, images, on, redraw)
                        << client_form::imageRow(this, QStringLiteral("صورة جواز السفر"), &passportImage_, images, on,
                                                 redraw);
-      documents.fields << documents_->fields(on, redraw);
-      documents.actions << entry_form_shell::addButton(QStringLiteral("إضافة مستند آخر"), QStringLiteral("add"), busy,
-                                                       [this] {
-                                                         documents_->addRow();
-                                                         refresh();
-                                                       });
+      addDocumentRows(documents, busy);
       sections << documents;
     }
     return sections;
   };
-  shell_ = new ClientFormShell(holder_.get(), std::move(config), this);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(shell_);
-}
-
-IndividualClientFormPage::~IndividualClientFormPage() {
-  if (holder_) holder_->close();
-}
-
-void IndividualClientFormPage::refresh() {
-  if (shell_) shell_->redraw();
+  showFrame(std::move(config));
 }
 
 void IndividualClientFormPage::submit() {
@@ -189,16 +123,13 @@ void IndividualClientFormPage::submit() {
   draft.job = job_->text();
   draft.workplace = workplace_->text();
   draft.notes = notes_->text();
-  draft.phones = phones_->values();
-  draft.addresses = addresses_->values();
-  draft.poas = poas_->values();
+  putRows(draft);
   if (!edit_) {
-    draft.documents = documents_->values();
     draft.frontIdImage = frontImage_;
     draft.backIdImage = backImage_;
     draft.passportImage = passportImage_;
   }
-  async::runDetached(holder_->saveIndividual(std::move(draft), edit_ ? std::optional<QString>(editId_) : std::nullopt));
+  async::runDetached(holder_->saveIndividual(std::move(draft), editedId()));
 }
 
 }  // namespace corvel

@@ -1,19 +1,12 @@
 #include "corvel/features/court_officer_reports/presentation/pages/report_form_page.h"
 
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QPointer>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
-#include "corvel/core/navigation/workspace_navigation.h"
-#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/widgets/entry_fields.h"
-#include "corvel/core/widgets/entry_form_shell.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
 #include "corvel/features/court_officer_reports/domain/usecases/court_officer_reports_usecases.h"
-#include "corvel/shared/widgets/client_case_picker.h"
-#include "desktop_workspace/src/design/theme.h"
-#include "desktop_workspace/src/design/tokens.h"
 
 namespace corvel {
 
@@ -21,20 +14,11 @@ namespace dw = desktop_workspace;
 
 ReportFormPage::ReportFormPage(std::optional<CourtOfficerReportModel> report, std::function<void(bool)> onDone,
                                QWidget* parent)
-    : QWidget(parent),
+    : EntryFormPage(QStringLiteral("report-form"), std::move(onDone), parent),
       report_(std::move(report)),
-      onDone_(std::move(onDone)),
-      useCases_(di::Registry::instance().get<CourtOfficerReportsUseCases>()),
-      handOff_(PendingClient::take()),
-      form_(new EntryForm(this)) {
-  setObjectName(QStringLiteral("report-form"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  column->addWidget(scroll_);
+      useCases_(di::Registry::instance().get<CourtOfficerReportsUseCases>()) {
+  choice_.handOff = PendingClient::take();
+  choice_.loading = true;
   for (auto& text : texts_) text = new dw::TextController(QString(), this);
   if (report_) {
     texts_[noticeType]->setText(report_->noticeType);
@@ -45,7 +29,7 @@ ReportFormPage::ReportFormPage(std::optional<CourtOfficerReportModel> report, st
     texts_[receivingDate]->setText(report_->receivingDate);
     texts_[sessionDate]->setText(report_->sessionDate);
     texts_[notes]->setText(report_->notes);
-    loading_ = false;
+    choice_.loading = false;
   } else {
     clientsSource_ = di::Registry::instance().create<AddAdministrativeWorkCubit>();
     connect(clientsSource_.get(), &StateHolder::stateChanged, this, [this] { onClients(); });
@@ -58,30 +42,15 @@ ReportFormPage::~ReportFormPage() {
   if (clientsSource_) clientsSource_->close();
 }
 
-QString ReportFormPage::backLabel() const {
-  const QString route = handOff_ ? handOff_->returnRoute : QString();
-  if (route.startsWith(QStringLiteral("cases#"))) return QStringLiteral("رجوع إلى القضية");
-  if (route.startsWith(QStringLiteral("clients#"))) return QStringLiteral("رجوع إلى الموكل");
-  return QStringLiteral("رجوع إلى المحضرين");
-}
+QString ReportFormPage::backLabel() const { return choice_.backLabel(QStringLiteral("رجوع إلى المحضرين")); }
 
 void ReportFormPage::onClients() {
   const AddAdministrativeWorkState& state = clientsSource_->state();
   if (const auto* loaded = std::get_if<AddAdministrativeWorkLoaded>(&state)) {
-    clients_ = loaded->clients;
-    loading_ = false;
-    if (handOff_ && !client_) {
-      client_ = PendingClient::pick(
-          clients_, *handOff_, [](const ClientWithCasesModel& c) { return c.id; },
-          [](const ClientWithCasesModel& c) { return c.type; });
-      if (client_ && handOff_->caseId) {
-        for (const ClientCaseEntry& entry : client_->cases)
-          if (entry.id == *handOff_->caseId) caseId_ = entry.id;
-      }
-    }
+    choice_.setLoaded(loaded->clients);
     rebuild();
   } else if (const auto* failed = std::get_if<AddAdministrativeWorkError>(&state)) {
-    loading_ = false;
+    choice_.loading = false;
     error_ = failed->message;
     rebuild();
   }
@@ -91,20 +60,18 @@ ReportDraft ReportFormPage::draft() const {
   ReportDraft d;
   if (report_) {
     d.clientId = QString::number(report_->clientId);
-  } else if (client_) {
-    d.clientId = client_->id;
+  } else if (choice_.client) {
+    d.clientId = choice_.client->id;
   }
-  d.clientType = report_ && report_->clientType ? *report_->clientType : client_ ? client_->type : QString();
-  d.clientName = report_ && report_->clientName ? *report_->clientName : client_ ? client_->name : QString();
+  const std::optional<ClientWithCasesModel>& client = choice_.client;
+  d.clientType = report_ && report_->clientType ? *report_->clientType : client ? client->type : QString();
+  d.clientName = report_ && report_->clientName ? *report_->clientName : client ? client->name : QString();
   if (report_) {
     if (report_->caseId && *report_->caseId != 0) d.caseId = QString::number(*report_->caseId);
     d.caseTitle = report_->caseTitle;
   } else {
-    d.caseId = caseId_;
-    if (client_ && caseId_) {
-      for (const ClientCaseEntry& entry : client_->cases)
-        if (entry.id == *caseId_) d.caseTitle = entry.caseTitle;
-    }
+    d.caseId = choice_.caseId;
+    if (const ClientCaseEntry* entry = choice_.chosenCase()) d.caseTitle = entry->caseTitle;
   }
   d.noticeType = texts_[noticeType]->text();
   d.noticeNumber = texts_[noticeNumber]->text();
@@ -120,20 +87,12 @@ ReportDraft ReportFormPage::draft() const {
 void ReportFormPage::finish(bool saved) {
   if (done_) return;
   done_ = true;
-  if (handOff_ && !handOff_->returnRoute.isEmpty()) {
-    if (const OpenRoute open = WorkspaceNavigation::of(this)) {
-      open(handOff_->returnRoute);
-      return;
-    }
-  }
-  if (onDone_) onDone_(saved);
+  if (!choice_.returnFrom(this)) leave(saved);
 }
 
 void ReportFormPage::submit() {
-  if (done_ || saving_ || !form_->validate()) return;
-  saving_ = true;
-  error_.reset();
-  rebuild();
+  if (!canSave()) return;
+  startSaving();
   async::runDetached(save());
 }
 
@@ -157,9 +116,7 @@ QCoro::Task<void> ReportFormPage::save() {
   }
   if (!self) co_return;
   if (failure) {
-    self->saving_ = false;
-    self->error_ = userMessageFor(failure).value_or(failure->message());
-    self->rebuild();
+    self->saveFailed(failure);
     co_return;
   }
   entry_form_shell::showSavedMessage(self.data(), message);
@@ -168,7 +125,6 @@ QCoro::Task<void> ReportFormPage::save() {
 
 void ReportFormPage::rebuild() {
   const bool enabled = !saving_;
-  const QPointer<ReportFormPage> self(this);
   EntryFormSection section;
   section.title = QStringLiteral("بيانات المحضر");
   section.subtitle = QStringLiteral("الموكل والإعلان والمحكمة والقلم وتواريخ التسليم والاستلام");
@@ -181,24 +137,7 @@ void ReportFormPage::rebuild() {
     client->setObjectName(QStringLiteral("report-readonly-client"));
     section.fields << client;
   } else {
-    ClientCasePicker::Config picker;
-    picker.clients = clients_;
-    picker.chosenClient = client_;
-    picker.chosenCaseId = caseId_;
-    picker.enabled = enabled;
-    picker.loading = loading_;
-    picker.onClientChosen = [self](const std::optional<ClientWithCasesModel>& client) {
-      if (!self) return;
-      self->client_ = client;
-      self->caseId_.reset();
-    };
-    picker.onCaseChosen = [self](const std::optional<ClientCaseEntry>& entry) {
-      if (!self) return;
-      self->caseId_ = entry ? std::optional<QString>(entry->id) : std::nullopt;
-    };
-    auto* pickerView = new ClientCasePicker(std::move(picker));
-    pickerView->setObjectName(QStringLiteral("report-client-picker"));
-    section.fields << pickerView;
+    section.fields << choice_.picker(this, enabled, QStringLiteral("report-client-picker"));
   }
   EntryTextOptions required;
   required.required = true;
@@ -229,30 +168,13 @@ void ReportFormPage::rebuild() {
   section.fields << new EntryFullWidth(notesView);
 
   EntryFormShellConfig config;
-  config.form = form_;
   config.title = report_ ? QStringLiteral("تعديل المحضر") : QStringLiteral("إضافة محضر");
   config.saveLabel = report_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ المحضر");
   config.backLabel = backLabel();
   config.icon = QStringLiteral("markunread_mailbox");
   config.requiredCount = 7;
   config.sections = {section};
-  config.onSave = [self] {
-    if (self) self->submit();
-  };
-  config.onBack = [self] {
-    if (self) self->back();
-  };
-  config.saving = saving_;
-  config.error = error_;
-  auto* shell = new EntryFormShell(std::move(config), this);
-  if (QWidget* previous = scroll_->takeWidget()) {
-    previous->hide();
-    previous->deleteLater();
-  }
-  scroll_->setWidget(shell);
-  QPalette ground = shell->palette();
-  ground.setColor(QPalette::Window, dw::rgba(dw::tokensFor(this).pageBackground));
-  shell->setPalette(ground);
+  present(std::move(config));
 }
 
 }  // namespace corvel

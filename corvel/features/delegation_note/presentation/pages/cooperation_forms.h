@@ -6,15 +6,18 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "corvel/features/delegation_note/data/models/payment_models.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_form_page.h"
 
 namespace desktop_workspace {
+class DecoratedField;
 class TextController;
 }
 
@@ -24,6 +27,56 @@ class EntryForm;
 class EntryFormShell;
 class GetPaymentConfig;
 struct CourtsPickerState;
+struct EntryFormShellConfig;
+
+// What the three request forms share: the done action, the form and its last error, the end of
+// the form (sent or left), the attached-file lists and the frame drawn again on every change.
+class CooperationRequestForm : public QWidget {
+  Q_OBJECT
+ protected:
+  CooperationRequestForm(const QString& objectName, CooperationFormDone done, const desktop_workspace::Metrics& metrics,
+                         QWidget* parent);
+
+  virtual bool busy() const = 0;
+  virtual void rebuild() = 0;
+
+  // The back action: ends the form without a request, unless one is being sent or it has ended.
+  std::function<void()> backAction();
+  // The sections open in the frame shown, to open again in the next; the first alone when there is
+  // no frame yet or the next one shows another step.
+  QSet<int> openSections(bool sameStep = true) const;
+  // Shows a new frame in place of the last, with `open` sections opened when given.
+  void showShell(EntryFormShellConfig config, const std::optional<QSet<int>>& open = std::nullopt);
+  // The files tile over `paths`, one of this form's lists: adding picks more files (images alone
+  // when asked), removing drops one; both draw the form again.
+  QWidget* filesTile(const QString& label, QStringList* paths, bool imagesOnly);
+  // A year field takes digits only, Arabic-Indic ones included.
+  static void digitsOnly(desktop_workspace::DecoratedField* field);
+
+  // The request holder's news: a created request ends the form with its reference; a failure's
+  // message is shown.
+  template <typename Success, typename Failure, typename State>
+  void answered(const State& state) {
+    if (finished_) return;
+    if (const auto* success = std::get_if<Success>(&state)) {
+      sent(success->result.referenceNumber, success->result.id);
+      return;
+    }
+    if (const auto* failure = std::get_if<Failure>(&state)) error_ = failure->message;
+    rebuild();
+  }
+
+  CooperationFormDone done_;
+  desktop_workspace::Metrics metrics_;
+  EntryForm* form_;
+  std::optional<QString> error_;
+  bool finished_ = false;
+  QPointer<EntryFormShell> shell_;
+
+ private:
+  void sent(const QString& reference, qint64 id);
+  QCoro::Task<void> addFiles(QStringList* paths, bool imagesOnly);
+};
 
 // Why a session day cannot be asked for: before today + 3 days, or a day the circuit does not sit
 // (an empty list sits every day). None when the day is fine.
@@ -32,7 +85,7 @@ std::optional<QString> sessionDateProblem(const QDate& day, const QStringList& w
 // The sitting period as shown: morning and evening words become "صباحي" / "مسائي".
 QString sessionPeriodLabel(const QString& period);
 
-class SessionRequestForm : public QWidget {
+class SessionRequestForm : public CooperationRequestForm {
   Q_OBJECT
  public:
   SessionRequestForm(CourtsPickerCubit* courts, AddSessionRequestCubit* add, SessionPickerCubit* sessions,
@@ -46,10 +99,10 @@ class SessionRequestForm : public QWidget {
   bool paymentStep() const;
 
  private:
-  void rebuild();
+  void rebuild() override;
   void refresh();
   void refreshSummary();
-  bool busy() const;
+  bool busy() const override;
   std::optional<double> fee() const;
   std::optional<QString> whatsappUrl() const;
   bool allowOtherCourt() const;
@@ -58,20 +111,15 @@ class SessionRequestForm : public QWidget {
   QWidget* buildPaymentLine();
   QCoro::Task<void> loadPaymentConfig();
   QCoro::Task<void> fromSession();
-  QCoro::Task<void> addReceipts();
   void submit();
-  void onSubmission();
 
   CourtsPickerCubit* courts_;
   AddSessionRequestCubit* add_;
   SessionPickerCubit* sessions_;
   QPointer<CooperationPage> page_;
   std::shared_ptr<const GetPaymentConfig> paymentConfig_;
-  CooperationFormDone done_;
   QString backLabel_;
-  desktop_workspace::Metrics metrics_;
 
-  EntryForm* form_;
   desktop_workspace::TextController* caseNumber_;
   desktop_workspace::TextController* caseYear_;
   desktop_workspace::TextController* requiredAction_;
@@ -85,15 +133,12 @@ class SessionRequestForm : public QWidget {
   std::optional<QString> method_;
   std::optional<QString> paymentMode_;
   ManualPaymentDetails manualDetails_;
-  std::optional<QString> error_;
-  bool finished_ = false;
 
-  QPointer<EntryFormShell> shell_;
   QPointer<QWidget> summaryHost_;
   QPointer<QWidget> sendButton_;
 };
 
-class LawsuitForm : public QWidget {
+class LawsuitForm : public CooperationRequestForm {
   Q_OBJECT
  public:
   LawsuitForm(bool civil, LawsuitCourtsPickerCubit* courts, AddLawsuitCubit* add, CooperationFormDone done,
@@ -102,27 +147,19 @@ class LawsuitForm : public QWidget {
   std::optional<QString> shownError() const;
 
  private:
-  void rebuild();
-  bool busy() const;
+  void rebuild() override;
+  bool busy() const override;
   bool partialNeeded() const;
-  QCoro::Task<void> addFiles();
   void submit();
-  void onSubmission();
 
   bool civil_;
   LawsuitCourtsPickerCubit* courts_;
   AddLawsuitCubit* add_;
-  CooperationFormDone done_;
-  desktop_workspace::Metrics metrics_;
-  EntryForm* form_;
   desktop_workspace::TextController* notes_;
   QStringList files_;
-  std::optional<QString> error_;
-  bool finished_ = false;
-  QPointer<EntryFormShell> shell_;
 };
 
-class ProsecutionForm : public QWidget {
+class ProsecutionForm : public CooperationRequestForm {
   Q_OBJECT
  public:
   ProsecutionForm(QString subtypeKey, ProsecutionCubit* prosecution, CooperationFormDone done,
@@ -132,17 +169,12 @@ class ProsecutionForm : public QWidget {
   std::optional<QString> error() const { return error_; }
 
  private:
-  void rebuild();
-  bool busy() const;
-  QCoro::Task<void> addFiles(bool attorney);
+  void rebuild() override;
+  bool busy() const override;
   void send();
-  void onState();
 
   QString subtypeKey_;
   ProsecutionCubit* prosecution_;
-  CooperationFormDone done_;
-  desktop_workspace::Metrics metrics_;
-  EntryForm* form_;
   desktop_workspace::TextController* caseNumber_;
   desktop_workspace::TextController* caseYear_;
   desktop_workspace::TextController* schedule_;
@@ -152,10 +184,7 @@ class ProsecutionForm : public QWidget {
   desktop_workspace::TextController* code_;
   QStringList syndicateCards_;
   QStringList attorney_;
-  std::optional<QString> error_;
-  bool finished_ = false;
   bool shownCodeStep_ = false;
-  QPointer<EntryFormShell> shell_;
 };
 
 // A year field's digits, Arabic-Indic ones included, as a number; 0 when there are none.

@@ -34,19 +34,14 @@ DecoratedField* lawsuitChoiceField(const QString& label, const QString& icon, QC
 
 LawsuitForm::LawsuitForm(bool civil, LawsuitCourtsPickerCubit* courts, AddLawsuitCubit* add, CooperationFormDone done,
                          const dw::Metrics& metrics, QWidget* parent)
-    : QWidget(parent),
+    : CooperationRequestForm(QStringLiteral("lawsuit-form"), std::move(done), metrics, parent),
       civil_(civil),
       courts_(courts),
       add_(add),
-      done_(std::move(done)),
-      metrics_(metrics),
-      form_(new EntryForm(this)),
       notes_(new dw::TextController({}, this)) {
-  setObjectName(QStringLiteral("lawsuit-form"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
   connect(courts_, &StateHolder::stateChanged, this, [this] { rebuild(); });
-  connect(add_, &StateHolder::stateChanged, this, [this] { onSubmission(); });
+  connect(add_, &StateHolder::stateChanged, this,
+          [this] { answered<AddLawsuitSuccess, AddLawsuitFailure>(add_->state()); });
   rebuild();
 }
 
@@ -169,17 +164,7 @@ void LawsuitForm::rebuild() {
     return minCharsProblem(notesText ? std::optional<QString>(notesText->text()) : std::nullopt);
   });
   request.fields << new EntryFullWidth(notes);
-  QWidget* files = cooperationFilesTile(
-      QStringLiteral("ملفات الدعوى"), files_,
-      [self] {
-        if (self) runDetached(self->addFiles());
-      },
-      [self](int index) {
-        if (!self || index < 0 || index >= self->files_.size()) return;
-        self->files_.removeAt(index);
-        self->rebuild();
-      },
-      metrics_);
+  QWidget* files = filesTile(QStringLiteral("ملفات الدعوى"), &files_, false);
   files->setObjectName(QStringLiteral("lawsuit-files"));
   request.fields << new EntryFullWidth(files);
 
@@ -195,36 +180,13 @@ void LawsuitForm::rebuild() {
     if (self) self->submit();
   };
   config.backLabel = QStringLiteral("رجوع إلى الخدمات");
-  config.onBack = [self] {
-    if (self && !self->busy() && !self->finished_) {
-      self->finished_ = true;
-      self->done_(std::nullopt);
-    }
-  };
+  config.onBack = backAction();
   config.saving = isBusy;
   config.error = shownError();
   config.showAllSections = false;
 
   // The sections the user opened stay open across redraws.
-  const QSet<int> open = shell_ ? shell_->layout()->openSections() : QSet<int>{0};
-  auto* shell = new EntryFormShell(std::move(config), this);
-  for (int index : open) {
-    if (!shell->layout()->openSections().contains(index)) shell->layout()->toggleSection(index);
-  }
-  if (shell_) {
-    shell_->hide();
-    shell_->deleteLater();
-  }
-  shell_ = shell;
-  layout()->addWidget(shell);
-}
-
-QCoro::Task<void> LawsuitForm::addFiles() {
-  QPointer<LawsuitForm> self(this);
-  const QStringList picked = co_await pickCooperationFiles(self.data(), false);
-  if (!self || picked.isEmpty()) co_return;
-  self->files_ << picked;
-  self->rebuild();
+  showShell(std::move(config), openSections());
 }
 
 void LawsuitForm::submit() {
@@ -264,19 +226,6 @@ void LawsuitForm::submit() {
   payload.lawyerNotes = notes_->text().trimmed();
   payload.files = files_;
   runDetached(civil_ ? add_->submitCivil(std::move(payload)) : add_->submitSignature(std::move(payload)));
-}
-
-void LawsuitForm::onSubmission() {
-  if (finished_) return;
-  const AddLawsuitState& state = add_->state();
-  if (const auto* success = std::get_if<AddLawsuitSuccess>(&state)) {
-    finished_ = true;
-    entry_form_shell::showSavedMessage(this, QStringLiteral("تم إرسال الطلب ") + success->result.referenceNumber);
-    done_(success->result.id);
-    return;
-  }
-  if (const auto* failure = std::get_if<AddLawsuitFailure>(&state)) error_ = failure->message;
-  rebuild();
 }
 
 }  // namespace corvel

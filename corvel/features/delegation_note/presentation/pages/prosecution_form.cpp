@@ -1,7 +1,5 @@
 #include <QBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/delegation/prosecution_subtype.h"
@@ -19,12 +17,9 @@ using async::runDetached;
 
 ProsecutionForm::ProsecutionForm(QString subtypeKey, ProsecutionCubit* prosecution, CooperationFormDone done,
                                  const dw::Metrics& metrics, QWidget* parent)
-    : QWidget(parent),
+    : CooperationRequestForm(QStringLiteral("prosecution-form"), std::move(done), metrics, parent),
       subtypeKey_(std::move(subtypeKey)),
       prosecution_(prosecution),
-      done_(std::move(done)),
-      metrics_(metrics),
-      form_(new EntryForm(this)),
       caseNumber_(new dw::TextController({}, this)),
       caseYear_(new dw::TextController({}, this)),
       schedule_(new dw::TextController({}, this)),
@@ -32,10 +27,8 @@ ProsecutionForm::ProsecutionForm(QString subtypeKey, ProsecutionCubit* prosecuti
       fullProsecution_(new dw::TextController({}, this)),
       partialProsecution_(new dw::TextController({}, this)),
       code_(new dw::TextController({}, this)) {
-  setObjectName(QStringLiteral("prosecution-form"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  connect(prosecution_, &StateHolder::stateChanged, this, [this] { onState(); });
+  connect(prosecution_, &StateHolder::stateChanged, this,
+          [this] { answered<ProsecutionSuccess, ProsecutionFailure>(prosecution_->state()); });
   rebuild();
 }
 
@@ -111,12 +104,7 @@ void ProsecutionForm::rebuild() {
       options.number = f.number;
       DecoratedField* field = entryText(f.input, f.label, QStringLiteral("tag"), !isBusy, options);
       field->setObjectName(QStringLiteral("prosecution-") + QLatin1String(f.key));
-      if (f.number) {
-        if (auto* edit = qobject_cast<QLineEdit*>(field->input())) {
-          static const QRegularExpression digits(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]*"));
-          edit->setValidator(new QRegularExpressionValidator(digits, edit));
-        }
-      }
+      if (f.number) digitsOnly(field);
       data.fields << field;
     }
     sections << data;
@@ -128,20 +116,9 @@ void ProsecutionForm::rebuild() {
     files.icon = QStringLiteral("folder");
     files.accent = QColor::fromRgb(0xA7, 0x7D, 0x3B);
     for (const bool attorney : {true, false}) {
-      QStringList& list = attorney ? attorney_ : syndicateCards_;
-      QWidget* tile = cooperationFilesTile(
-          attorney ? QStringLiteral("صورة التوكيل (مطلوب)") : QStringLiteral("صورة كارنيه النقابة (اختياري)"), list,
-          [self, attorney] {
-            if (self) runDetached(self->addFiles(attorney));
-          },
-          [self, attorney](int index) {
-            if (!self) return;
-            QStringList& paths = attorney ? self->attorney_ : self->syndicateCards_;
-            if (index < 0 || index >= paths.size()) return;
-            paths.removeAt(index);
-            self->rebuild();
-          },
-          metrics_);
+      QWidget* tile = filesTile(
+          attorney ? QStringLiteral("صورة التوكيل (مطلوب)") : QStringLiteral("صورة كارنيه النقابة (اختياري)"),
+          attorney ? &attorney_ : &syndicateCards_, false);
       tile->setObjectName(attorney ? QStringLiteral("prosecution-attorney") : QStringLiteral("prosecution-syndicate"));
       files.fields << new EntryFullWidth(tile);
     }
@@ -167,37 +144,14 @@ void ProsecutionForm::rebuild() {
     }
   };
   config.backLabel = QStringLiteral("رجوع إلى الخدمات");
-  config.onBack = [self] {
-    if (self && !self->busy() && !self->finished_) {
-      self->finished_ = true;
-      self->done_(std::nullopt);
-    }
-  };
+  config.onBack = backAction();
   config.saving = isBusy;
   config.error = error_;
   config.showAllSections = false;
 
   // Within a step the sections the user opened stay open; a new step starts on its first.
-  const QSet<int> open = shell_ && shownCodeStep_ == code ? shell_->layout()->openSections() : QSet<int>{0};
-  auto* shell = new EntryFormShell(std::move(config), this);
-  for (int index : open) {
-    if (!shell->layout()->openSections().contains(index)) shell->layout()->toggleSection(index);
-  }
+  showShell(std::move(config), openSections(shownCodeStep_ == code));
   shownCodeStep_ = code;
-  if (shell_) {
-    shell_->hide();
-    shell_->deleteLater();
-  }
-  shell_ = shell;
-  layout()->addWidget(shell);
-}
-
-QCoro::Task<void> ProsecutionForm::addFiles(bool attorney) {
-  QPointer<ProsecutionForm> self(this);
-  const QStringList picked = co_await pickCooperationFiles(self.data(), false);
-  if (!self || picked.isEmpty()) co_return;
-  (attorney ? self->attorney_ : self->syndicateCards_) << picked;
-  self->rebuild();
 }
 
 void ProsecutionForm::send() {
@@ -221,19 +175,6 @@ void ProsecutionForm::send() {
   payload.syndicateCardFiles = syndicateCards_;
   payload.attorneyFiles = attorney_;
   runDetached(prosecution_->initiate(std::move(payload)));
-}
-
-void ProsecutionForm::onState() {
-  if (finished_) return;
-  const ProsecutionState& state = prosecution_->state();
-  if (const auto* success = std::get_if<ProsecutionSuccess>(&state)) {
-    finished_ = true;
-    entry_form_shell::showSavedMessage(this, QStringLiteral("تم إرسال الطلب ") + success->result.referenceNumber);
-    done_(success->result.id);
-    return;
-  }
-  if (const auto* failure = std::get_if<ProsecutionFailure>(&state)) error_ = failure->message;
-  rebuild();
 }
 
 }  // namespace corvel

@@ -56,14 +56,6 @@ QLabel* sessionBoldLabel(const QString& text, double size, const dw::Metrics& me
   return label;
 }
 
-// A year field takes digits only, Arabic-Indic ones included.
-void digitsOnly(DecoratedField* field) {
-  if (auto* edit = qobject_cast<QLineEdit*>(field->input())) {
-    static const QRegularExpression digits(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]*"));
-    edit->setValidator(new QRegularExpressionValidator(digits, edit));
-  }
-}
-
 // The two ways of ordering, side by side from 720 frame units.
 class ChannelCards : public QWidget {
  public:
@@ -214,16 +206,13 @@ SessionRequestForm::SessionRequestForm(CourtsPickerCubit* courts, AddSessionRequ
                                        SessionPickerCubit* sessions, QPointer<CooperationPage> page,
                                        std::shared_ptr<const GetPaymentConfig> paymentConfig, CooperationFormDone done,
                                        QString backLabel, const dw::Metrics& metrics, QWidget* parent)
-    : QWidget(parent),
+    : CooperationRequestForm(QStringLiteral("session-request-form"), std::move(done), metrics, parent),
       courts_(courts),
       add_(add),
       sessions_(sessions),
       page_(std::move(page)),
       paymentConfig_(std::move(paymentConfig)),
-      done_(std::move(done)),
       backLabel_(std::move(backLabel)),
-      metrics_(metrics),
-      form_(new EntryForm(this)),
       caseNumber_(new dw::TextController({}, this)),
       caseYear_(new dw::TextController({}, this)),
       requiredAction_(new dw::TextController({}, this)),
@@ -231,14 +220,12 @@ SessionRequestForm::SessionRequestForm(CourtsPickerCubit* courts, AddSessionRequ
       sessionDate_(new dw::TextController({}, this)),
       otherCourt_(new dw::TextController({}, this)),
       otherDepartment_(new dw::TextController({}, this)) {
-  setObjectName(QStringLiteral("session-request-form"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
   for (dw::TextController* input : {caseNumber_, caseYear_, requiredAction_, sessionDate_, otherCourt_, otherDepartment_}) {
     connect(input, &dw::TextController::textChanged, this, [this] { refresh(); });
   }
   connect(courts_, &StateHolder::stateChanged, this, [this] { rebuild(); });
-  connect(add_, &StateHolder::stateChanged, this, [this] { onSubmission(); });
+  connect(add_, &StateHolder::stateChanged, this,
+          [this] { answered<AddSessionRequestSuccess, AddSessionRequestFailure>(add_->state()); });
   rebuild();
   runDetached(loadPaymentConfig());
 }
@@ -584,17 +571,7 @@ void SessionRequestForm::rebuild() {
         instructions->setProperty("muted", true);
         pay.fields << new EntryFullWidth(instructions);
       }
-      QWidget* receipts = cooperationFilesTile(
-          QStringLiteral("صورة إيصال التحويل"), receipts_,
-          [self] {
-            if (self) runDetached(self->addReceipts());
-          },
-          [self](int index) {
-            if (!self || index < 0 || index >= self->receipts_.size()) return;
-            self->receipts_.removeAt(index);
-            self->rebuild();
-          },
-          metrics_);
+      QWidget* receipts = filesTile(QStringLiteral("صورة إيصال التحويل"), &receipts_, true);
       receipts->setObjectName(QStringLiteral("session-receipts"));
       pay.fields << new EntryFullWidth(receipts);
       sections << pay;
@@ -610,12 +587,7 @@ void SessionRequestForm::rebuild() {
   config.sections = sections;
   config.saveLabel = QStringLiteral("إرسال الطلب");
   config.backLabel = backLabel_;
-  config.onBack = [self] {
-    if (self && !self->busy() && !self->finished_) {
-      self->finished_ = true;
-      self->done_(std::nullopt);
-    }
-  };
+  config.onBack = backAction();
   config.saving = isBusy;
   config.error = error_;
   config.showAllSections = true;
@@ -661,22 +633,8 @@ void SessionRequestForm::rebuild() {
     sendButton_ = send;
   }
 
-  auto* shell = new EntryFormShell(std::move(config), this);
-  if (shell_) {
-    shell_->hide();
-    shell_->deleteLater();
-  }
-  shell_ = shell;
-  layout()->addWidget(shell);
+  showShell(std::move(config));
   refresh();
-}
-
-QCoro::Task<void> SessionRequestForm::addReceipts() {
-  QPointer<SessionRequestForm> self(this);
-  const QStringList picked = co_await pickCooperationFiles(self.data(), true);
-  if (!self || picked.isEmpty()) co_return;
-  self->receipts_ << picked;
-  self->rebuild();
 }
 
 QCoro::Task<void> SessionRequestForm::fromSession() {
@@ -753,19 +711,6 @@ void SessionRequestForm::submit() {
     payload.proofImages = receipts_;
   }
   runDetached(add_->submit(std::move(payload)));
-}
-
-void SessionRequestForm::onSubmission() {
-  if (finished_) return;
-  const AddSessionRequestState& state = add_->state();
-  if (const auto* success = std::get_if<AddSessionRequestSuccess>(&state)) {
-    finished_ = true;
-    entry_form_shell::showSavedMessage(this, QStringLiteral("تم إرسال الطلب ") + success->result.referenceNumber);
-    done_(success->result.id);
-    return;
-  }
-  if (const auto* failure = std::get_if<AddSessionRequestFailure>(&state)) error_ = failure->message;
-  rebuild();
 }
 
 }  // namespace corvel

@@ -1,20 +1,14 @@
 #include "corvel/features/sessions/presentation/pages/expert_session_form_page.h"
 
-#include <QScrollArea>
+#include <QPointer>
 #include <QStringList>
-#include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
-#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/widgets/entry_fields.h"
-#include "corvel/core/widgets/entry_form_shell.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
-#include "corvel/shared/widgets/client_case_picker.h"
-#include "desktop_workspace/src/design/theme.h"
-#include "desktop_workspace/src/design/tokens.h"
 
 namespace corvel {
 
@@ -22,19 +16,9 @@ namespace dw = desktop_workspace;
 
 ExpertSessionFormPage::ExpertSessionFormPage(std::optional<ExpertSession> session, std::function<void(bool)> onDone,
                                              QWidget* parent)
-    : QWidget(parent),
+    : EntryFormPage(QStringLiteral("expert-session-form"), std::move(onDone), parent),
       session_(std::move(session)),
-      onDone_(std::move(onDone)),
-      useCases_(di::Registry::instance().get<SessionsUseCases>()),
-      form_(new EntryForm(this)) {
-  setObjectName(QStringLiteral("expert-session-form"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  column->addWidget(scroll_);
+      useCases_(di::Registry::instance().get<SessionsUseCases>()) {
   for (auto& text : inputs_) text = new dw::TextController(QString(), this);
   if (session_) {
     const ExpertSession& s = *session_;
@@ -43,10 +27,10 @@ ExpertSessionFormPage::ExpertSessionFormPage(std::optional<ExpertSession> sessio
                                         s.incomingNumber, s.incomingDate,   s.expertName,   s.expertPlace,
                                         s.expertWorkDays};
     for (int i = 0; i < inputCount; ++i) inputs_[size_t(i)]->setText(filled[i]);
-    caseId_ = s.caseId;
+    choice_.caseId = s.caseId;
   } else {
     inputs_[title]->setText(QStringLiteral("إحالة للخبراء"));
-    loading_ = true;
+    choice_.loading = true;
     clientsSource_ = di::Registry::instance().create<AddAdministrativeWorkCubit>();
     connect(clientsSource_.get(), &StateHolder::stateChanged, this, [this] { onClients(); });
     async::runDetached(clientsSource_->loadInitialData());
@@ -69,11 +53,10 @@ QString ExpertSessionFormPage::subtitleOf(const ExpertSession& session) {
 void ExpertSessionFormPage::onClients() {
   const AddAdministrativeWorkState& state = clientsSource_->state();
   if (const auto* loaded = std::get_if<AddAdministrativeWorkLoaded>(&state)) {
-    clients_ = loaded->clients;
-    loading_ = false;
+    choice_.setLoaded(loaded->clients);
     rebuild();
   } else if (const auto* failed = std::get_if<AddAdministrativeWorkError>(&state)) {
-    loading_ = false;
+    choice_.loading = false;
     error_ = failed->message;
     rebuild();
   }
@@ -81,7 +64,7 @@ void ExpertSessionFormPage::onClients() {
 
 ExpertSessionDraft ExpertSessionFormPage::draft() const {
   ExpertSessionDraft v;
-  v.caseId = caseId_.value_or(QString());
+  v.caseId = choice_.caseId.value_or(QString());
   const auto at = [this](Input which) { return inputs_[size_t(which)]->text(); };
   v.title = at(title);
   v.date = at(date);
@@ -101,12 +84,11 @@ ExpertSessionDraft ExpertSessionFormPage::draft() const {
 
 void ExpertSessionFormPage::back() {
   if (done_ || saving_) return;
-  done_ = true;
-  if (onDone_) onDone_(false);
+  leave(false);
 }
 
 void ExpertSessionFormPage::submit() {
-  if (done_ || saving_ || !form_->validate()) return;
+  if (!canSave()) return;
   std::optional<qint64> id;
   if (session_) {
     // An edit whose id the server cannot have given would be sent as a new session.
@@ -117,9 +99,7 @@ void ExpertSessionFormPage::submit() {
       return;
     }
   }
-  saving_ = true;
-  error_.reset();
-  rebuild();
+  startSaving();
   async::runDetached(save(id));
 }
 
@@ -130,19 +110,15 @@ QCoro::Task<void> ExpertSessionFormPage::save(std::optional<qint64> id) {
   const ApiResult<void> result = co_await std::move(sent);
   if (!self) co_return;
   if (result.isFailure()) {
-    self->saving_ = false;
-    self->error_ = userMessageFor(result.failure()).value_or(result.failure()->message());
-    self->rebuild();
+    self->saveFailed(result.failure());
     co_return;
   }
   entry_form_shell::showSavedMessage(self.data(), id ? QStringLiteral("تم تحديث جلسة الخبراء") : QStringLiteral("تم إضافة جلسة الخبراء"));
-  self->done_ = true;
-  if (self->onDone_) self->onDone_(true);
+  self->leave(true);
 }
 
 void ExpertSessionFormPage::rebuild() {
   const bool enabled = !saving_;
-  const QPointer<ExpertSessionFormPage> self(this);
   const auto key = [](DecoratedField* view, const char* name) {
     view->setObjectName(QString::fromLatin1(name));
     return view;
@@ -171,24 +147,7 @@ void ExpertSessionFormPage::rebuild() {
   session.icon = QStringLiteral("gavel");
   session.accent = QColor(0x3E, 0x60, 0x7E);
   if (!session_) {
-    ClientCasePicker::Config picker;
-    picker.clients = clients_;
-    picker.chosenClient = client_;
-    picker.chosenCaseId = caseId_;
-    picker.enabled = enabled;
-    picker.loading = loading_;
-    picker.onClientChosen = [self](const std::optional<ClientWithCasesModel>& client) {
-      if (!self) return;
-      self->client_ = client;
-      self->caseId_.reset();
-    };
-    picker.onCaseChosen = [self](const std::optional<ClientCaseEntry>& entry) {
-      if (!self) return;
-      self->caseId_ = entry ? std::optional<QString>(entry->id) : std::nullopt;
-    };
-    auto* pickerView = new ClientCasePicker(std::move(picker));
-    pickerView->setObjectName(QStringLiteral("expert-client-picker"));
-    session.fields << pickerView;
+    session.fields << choice_.picker(this, enabled, QStringLiteral("expert-client-picker"));
   }
   session.fields << text(title, QStringLiteral("عنوان الجلسة"), QStringLiteral("title"), "expert-title",
                          QStringLiteral("يرجى إدخال عنوان الجلسة"), false);
@@ -226,7 +185,6 @@ void ExpertSessionFormPage::rebuild() {
   letters.fields << text(notes, QStringLiteral("ملاحظات"), QStringLiteral("notes"), "expert-notes", std::nullopt, true);
 
   EntryFormShellConfig config;
-  config.form = form_;
   config.title = session_ ? QStringLiteral("تعديل جلسة الخبراء") : QStringLiteral("إحالة للخبراء");
   config.subtitle = session_ ? subtitleOf(*session_) : QStringLiteral("جلسة أمام الخبير لقضية من قضايا المكتب.");
   config.saveLabel = session_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ جلسة الخبراء");
@@ -234,24 +192,8 @@ void ExpertSessionFormPage::rebuild() {
   config.icon = QStringLiteral("gavel");
   config.requiredCount = session_ ? 5 : 6;
   config.sections = {session, expert, letters};
-  config.onSave = [self] {
-    if (self) self->submit();
-  };
-  config.onBack = [self] {
-    if (self) self->back();
-  };
-  config.saving = saving_;
-  config.error = error_;
   config.showAllSections = false;
-  auto* shell = new EntryFormShell(std::move(config), this);
-  if (QWidget* previous = scroll_->takeWidget()) {
-    previous->hide();
-    previous->deleteLater();
-  }
-  scroll_->setWidget(shell);
-  QPalette ground = shell->palette();
-  ground.setColor(QPalette::Window, dw::rgba(dw::tokensFor(this).pageBackground));
-  shell->setPalette(ground);
+  present(std::move(config));
 }
 
 }  // namespace corvel

@@ -3,28 +3,24 @@
 // straight to the server: expert sessions have no offline path.
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
+#include "corvel/core/widgets/entry_form_page.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
 #include "corvel/features/sessions/data/models/expert_session_drafts.h"
+#include "corvel/shared/widgets/client_case_picker.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
-
-class QScrollArea;
 
 namespace corvel {
 
 class AddAdministrativeWorkCubit;
-class EntryForm;
 class SessionsUseCases;
 
-class ExpertSessionFormPage : public QWidget {
+class ExpertSessionFormPage : public EntryFormPage {
   Q_OBJECT
  public:
   enum Input {
@@ -42,33 +38,22 @@ class ExpertSessionFormPage : public QWidget {
   // Every text as typed: the request trims.
   ExpertSessionDraft draft() const;
   desktop_workspace::TextController* input(Input which) const { return inputs_[size_t(which)]; }
-  bool loading() const { return loading_; }
-  bool saving() const { return saving_; }
-  const std::optional<QString>& error() const { return error_; }
-  const std::optional<ClientWithCasesModel>& chosenClient() const { return client_; }
-  const std::optional<QString>& chosenCaseId() const { return caseId_; }
-  void submit();
-  void back();
+  bool loading() const { return choice_.loading; }
+  const std::optional<ClientWithCasesModel>& chosenClient() const { return choice_.client; }
+  const std::optional<QString>& chosenCaseId() const { return choice_.caseId; }
+  void submit() override;
+  void back() override;
 
  private:
   void onClients();
-  void rebuild();
+  void rebuild() override;
   QCoro::Task<void> save(std::optional<qint64> id);
 
   std::optional<ExpertSession> session_;
-  std::function<void(bool)> onDone_;
   std::shared_ptr<SessionsUseCases> useCases_;
   std::unique_ptr<AddAdministrativeWorkCubit> clientsSource_;
   std::array<desktop_workspace::TextController*, inputCount> inputs_{};
-  EntryForm* form_;
-  QScrollArea* scroll_;
-  QList<ClientWithCasesModel> clients_;
-  std::optional<ClientWithCasesModel> client_;
-  std::optional<QString> caseId_;
-  bool loading_ = false;
-  bool saving_ = false;
-  bool done_ = false;
-  std::optional<QString> error_;
+  ClientCaseChoice choice_;
 };
 
 }  // namespace corvel

@@ -1,18 +1,12 @@
 #include "corvel/features/sessions/presentation/pages/session_edit_page.h"
 
 #include <QPointer>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
-#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/widgets/entry_fields.h"
-#include "corvel/core/widgets/entry_form_shell.h"
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
 #include "desktop_workspace/src/contracts/readers.h"
-#include "desktop_workspace/src/design/theme.h"
-#include "desktop_workspace/src/design/tokens.h"
 
 namespace corvel {
 
@@ -33,25 +27,15 @@ QString SessionEditPage::periodOf(const std::optional<QString>& time) {
 }
 
 SessionEditPage::SessionEditPage(Json sessionRow, bool dateLocked, std::function<void(bool)> onDone, QWidget* parent)
-    : QWidget(parent),
+    : EntryFormPage(QStringLiteral("session-edit-page"), std::move(onDone), parent),
       row_(std::move(sessionRow)),
       dateLocked_(dateLocked),
-      onDone_(std::move(onDone)),
       useCases_(di::Registry::instance().get<SessionsUseCases>()),
-      form_(new EntryForm(this)),
       title_(new dw::TextController(session_edit::rowText(row_, "session_title").value_or(QString()), this)),
       date_(new dw::TextController(session_edit::rowText(row_, "session_date").value_or(QString()), this)),
       requirements_(new dw::TextController(session_edit::rowText(row_, "requirements").value_or(QString()), this)),
       notes_(new dw::TextController(session_edit::rowText(row_, "notes").value_or(QString()), this)),
       period_(periodOf(session_edit::rowText(row_, "session_time"))) {
-  setObjectName(QStringLiteral("session-edit-page"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  column->addWidget(scroll_);
   rebuild();
 }
 
@@ -65,15 +49,12 @@ void SessionEditPage::choosePeriod(const QString& period) {
 
 void SessionEditPage::back() {
   if (done_ || saving_) return;
-  done_ = true;
-  if (onDone_) onDone_(false);
+  leave(false);
 }
 
 void SessionEditPage::submit() {
-  if (done_ || saving_ || !form_->validate()) return;
-  saving_ = true;
-  error_.reset();
-  rebuild();
+  if (!canSave()) return;
+  startSaving();
   async::runDetached(send());
 }
 
@@ -91,13 +72,10 @@ QCoro::Task<void> SessionEditPage::send() {
   if (!self) co_return;
   if (result.isSuccess()) {
     entry_form_shell::showSavedMessage(self.data(), QStringLiteral("تم تحديث الجلسة"));
-    self->done_ = true;
-    if (self->onDone_) self->onDone_(true);
+    self->leave(true);
     co_return;
   }
-  self->saving_ = false;
-  self->error_ = userMessageFor(result.failure()).value_or(result.failure()->message());
-  self->rebuild();
+  self->saveFailed(result.failure());
 }
 
 void SessionEditPage::rebuild() {
@@ -149,7 +127,6 @@ void SessionEditPage::rebuild() {
     if (const std::optional<QString> part = session_edit::rowText(row_, key)) subtitle << *part;
 
   EntryFormShellConfig config;
-  config.form = form_;
   config.title = QStringLiteral("تعديل الجلسة");
   config.subtitle = subtitle.join(QStringLiteral(" \u2022 "));
   config.icon = QStringLiteral("edit_calendar");
@@ -157,23 +134,7 @@ void SessionEditPage::rebuild() {
   config.saveLabel = QStringLiteral("حفظ التعديلات");
   config.backLabel = QStringLiteral("رجوع إلى الجلسات");
   config.sections = {main, extra};
-  config.onSave = [self] {
-    if (self) self->submit();
-  };
-  config.onBack = [self] {
-    if (self) self->back();
-  };
-  config.saving = saving_;
-  config.error = error_;
-  auto* shell = new EntryFormShell(std::move(config), this);
-  if (QWidget* previous = scroll_->takeWidget()) {
-    previous->hide();
-    previous->deleteLater();
-  }
-  scroll_->setWidget(shell);
-  QPalette ground = shell->palette();
-  ground.setColor(QPalette::Window, dw::rgba(dw::tokensFor(this).pageBackground));
-  shell->setPalette(ground);
+  present(std::move(config));
 }
 
 }  // namespace corvel

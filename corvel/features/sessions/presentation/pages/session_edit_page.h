@@ -5,14 +5,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-
-class QScrollArea;
+#include "corvel/core/widgets/entry_form_page.h"
 
 namespace desktop_workspace {
 class TextController;
@@ -20,10 +18,9 @@ class TextController;
 
 namespace corvel {
 
-class EntryForm;
 class SessionsUseCases;
 
-class SessionEditPage : public QWidget {
+class SessionEditPage : public EntryFormPage {
   Q_OBJECT
  public:
   // dateLocked: the case has a newer session, so this one's date stays as it is.
@@ -34,30 +31,22 @@ class SessionEditPage : public QWidget {
   static QString periodOf(const std::optional<QString>& time);
 
   const QString& period() const { return period_; }
-  bool saving() const { return saving_; }
-  const std::optional<QString>& error() const { return error_; }
   void choosePeriod(const QString& period);
-  void submit();
-  void back();
+  void submit() override;
+  void back() override;
 
  private:
   QCoro::Task<void> send();
-  void rebuild();
+  void rebuild() override;
 
   Json row_;
   bool dateLocked_;
-  std::function<void(bool)> onDone_;
   std::shared_ptr<SessionsUseCases> useCases_;
-  EntryForm* form_;
-  QScrollArea* scroll_;
   desktop_workspace::TextController* title_;
   desktop_workspace::TextController* date_;
   desktop_workspace::TextController* requirements_;
   desktop_workspace::TextController* notes_;
   QString period_;
-  bool saving_ = false;
-  bool done_ = false;
-  std::optional<QString> error_;
 };
 
 }  // namespace corvel
