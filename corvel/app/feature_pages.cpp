@@ -10,6 +10,7 @@
 #include "corvel/features/community_feed/presentation/pages/community_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/features/document_portfolio/presentation/document_portfolio_page.h"
+#include "corvel/features/employees/presentation/pages/my_finance_page.h"
 #include "corvel/features/government_platforms/presentation/pages/government_platforms_page.h"
 #include "corvel/features/document_preparation/presentation/pages/document_preparation_page.h"
 #include "corvel/features/employees/presentation/pages/employees_page.h"
@@ -211,6 +212,8 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new CommunityPage;
     case PageKind::governmentPlatforms:
       return new GovernmentPlatformsPage;
+    case PageKind::myFinance:
+      return new MyFinancePage;
     case PageKind::reports:
       return new ReportsPage(spec.filter, spec.openForm);
     case PageKind::assistant:
@@ -219,8 +222,6 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
       return new SessionsPage(spec.filter);
     case PageKind::employees:
       return new EmployeesPage(spec.openForm);
-    case PageKind::myFinance:
-      break;
   }
   return nullptr;
 }

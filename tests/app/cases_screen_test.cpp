@@ -315,6 +315,28 @@ class CasesScreenTest : public SyncTest {
     }
     ADD_FAILURE() << "no record " << id.toStdString();
   }
+  static void openCaseTab(CasesPage* page, const QString& title) {
+    waitAt(__LINE__, [&] {
+      for (auto* chip : page->findChildren<QAbstractButton*>())
+        if (chip->objectName().startsWith(QStringLiteral("office-tab-")) && chip->text() == title && chip->isVisible()) {
+          QTest::mouseClick(chip, Qt::LeftButton);
+          return true;
+        }
+      return false;
+    });
+  }
+  static void clickShown(QWidget* root, const QString& key) {
+    QTest::qWait(400);  // the live details replace the stored copy first
+    QAbstractButton* button = nullptr;
+    waitAt(__LINE__, [&] { return (button = root->findChild<QAbstractButton*>(key)) != nullptr; });
+    button->click();
+  }
+  size_t detailReads(const QString& caseId) const {
+    size_t count = 0;
+    for (const auto& request : server_.requestsTo(QStringLiteral("/api/cases/details")))
+      if (request.query.queryItemValue(QStringLiteral("id")) == caseId) ++count;
+    return count;
+  }
   // Saves the first opened edit page with the new title.
   static void editTitle(CasesPage* page, const QString& id, const QString& title) {
     page->openEdit(Json{{"id", id.toStdString()}});
@@ -487,44 +509,28 @@ TEST_F(CasesScreenTest, ASessionDecisionReachesTheSeamAndADetentionIsAppealedInT
   CasesPage* page = openCases();
   ASSERT_NE(page, nullptr);
   waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("8:تحقيق نيابة")); });
-  auto openTab = [page](const QString& title) {
-    waitAt(__LINE__, [&] {
-      for (auto* chip : page->findChildren<QAbstractButton*>())
-        if (chip->objectName().startsWith(QStringLiteral("office-tab-")) && chip->text() == title && chip->isVisible()) {
-          QTest::mouseClick(chip, Qt::LeftButton);
-          return true;
-        }
-      return false;
-    });
-  };
-  auto clickKey = [page](QWidget* root, const QString& key) {
-    QTest::qWait(400);  // the live details replace the stored copy first
-    QAbstractButton* button = nullptr;
-    waitAt(__LINE__, [&] { return (button = root->findChild<QAbstractButton*>(key)) != nullptr; });
-    button->click();
-  };
 
   // A decision recorded from the case file reaches the server through the sessions' use cases.
   clickRecord(page, QStringLiteral("4"));
-  openTab(QStringLiteral("الجلسات"));
-  clickKey(page, QStringLiteral("case-session-record-11"));
+  openCaseTab(page, QStringLiteral("الجلسات"));
+  clickShown(page, QStringLiteral("case-session-record-11"));
   QPointer<desktop_workspace::SessionDecisionPanel> decision;
   waitAt(__LINE__, [&] {
     return (decision = page->findChild<desktop_workspace::SessionDecisionPanel*>("session-decision-11")) != nullptr;
   });
   EXPECT_FALSE(decision->showsRecorded());
-  clickKey(decision, QStringLiteral("session-decision-hgz"));
+  clickShown(decision, QStringLiteral("session-decision-hgz"));
   auto* judgment = decision->findChild<QPlainTextEdit*>(QStringLiteral("decision-field-decision"));
   judgment->setPlainText(QStringLiteral("رفض الدعوى"));
-  clickKey(decision, QStringLiteral("session-decision-save"));
+  clickShown(decision, QStringLiteral("session-decision-save"));
   waitAt(__LINE__, [&] { return !server_.requestsTo(QStringLiteral("/api/sessions/update/11")).empty(); });
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/sessions/update/11")).front().json()["decision"], "رفض الدعوى");
   waitAt(__LINE__, [&] { return !decision || decision->showsRecorded(); });
 
   // The detention appeal's dialog holds the embedded panel, started on the appeal session.
   clickRecord(page, QStringLiteral("8"));
-  openTab(QStringLiteral("جلسات التحقيق والتجديد"));
-  clickKey(page, QStringLiteral("case-session-appeal-12"));
+  openCaseTab(page, QStringLiteral("جلسات التحقيق والتجديد"));
+  clickShown(page, QStringLiteral("case-session-appeal-12"));
   QDialog* dialog = nullptr;
   waitAt(__LINE__, [&] { return (dialog = page->window()->findChild<QDialog*>("detention-appeal-dialog")) != nullptr; });
   auto* panel = dialog->findChild<desktop_workspace::SessionOutcomePanel*>();
@@ -534,6 +540,62 @@ TEST_F(CasesScreenTest, ASessionDecisionReachesTheSeamAndADetentionIsAppealedInT
   EXPECT_EQ(panel->findChild<QLineEdit*>("outcome-field-nextTitle")->text(), QStringLiteral("استئناف حبس"));
   EXPECT_TRUE(panel->findChild<QPushButton*>("investigation-outcome-save")->isEnabled());
   EXPECT_EQ(panel->data()["detentionMode"], "appeal");
+}
+
+TEST_F(CasesScreenTest, APostponementAndAnInvestigationOutcomeFromTheCaseFileReachTheServerAndTheSessionsReload) {
+  const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  office_.cases.push_back(parse(R"({"id": 8, "case_title": "تحقيق نيابة", "court_degree_type": "investigation"})"));
+  Json awaiting = parse(R"([{"id": 21, "type": "جلسة محكمة", "status": "مجدولة", "agenda": "المرافعة",
+                             "expert_report_status": "awaiting"}])");
+  awaiting[0]["date"] = today;
+  office_.sessionsOf.insert(QStringLiteral("4"), awaiting);
+  Json hearing = parse(R"([{"id": 22, "type": "جلسة تحقيق", "status": "مجدولة"}])");
+  hearing[0]["date"] = today;
+  office_.sessionsOf.insert(QStringLiteral("8"), hearing);
+
+  CasesPage* page = openCases();
+  ASSERT_NE(page, nullptr);
+  waitForTitles(page, [](const QStringList& t) { return t.contains(QStringLiteral("8:تحقيق نيابة")); });
+
+  // Postponed until the expert report arrives, from the session's card in the case file.
+  clickRecord(page, QStringLiteral("4"));
+  openCaseTab(page, QStringLiteral("الجلسات"));
+  clickShown(page, QStringLiteral("case-session-record-21"));
+  QPointer<QWidget> report;
+  waitAt(__LINE__, [&] { return (report = page->findChild<QWidget*>(QStringLiteral("expert-report-21"))) != nullptr; });
+  clickShown(report, QStringLiteral("expert-report-postpone"));
+  auto* title = report->findChild<QLineEdit*>(QStringLiteral("expert-report-title"));
+  ASSERT_NE(title, nullptr);
+  title->setFocus();
+  typeText(title, QStringLiteral("بعد ورود التقرير"));
+  QTest::mouseClick(report->findChild<QLineEdit*>(QStringLiteral("expert-report-date-text")), Qt::LeftButton);
+  const size_t caseReads = detailReads(QStringLiteral("4"));
+  clickShown(report, QStringLiteral("expert-report-save"));
+  waitAt(__LINE__, [&] { return !server_.requestsTo(QStringLiteral("/api/sessions/21/postpone-report")).empty(); });
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/sessions/21/postpone-report")).front().json(),
+            parse(R"({"date": "2026-03-05", "title": "بعد ورود التقرير"})"));
+  waitAt(__LINE__, [&] { return detailReads(QStringLiteral("4")) > caseReads; });
+
+  // Released and the file kept, from the investigation session's card.
+  clickRecord(page, QStringLiteral("8"));
+  openCaseTab(page, QStringLiteral("جلسات التحقيق والتجديد"));
+  clickShown(page, QStringLiteral("case-session-record-22"));
+  QPointer<desktop_workspace::SessionOutcomePanel> outcome;
+  waitAt(__LINE__, [&] {
+    return (outcome = page->findChild<desktop_workspace::SessionOutcomePanel*>(QStringLiteral("session-outcome-22"))) != nullptr;
+  });
+  clickShown(outcome, QStringLiteral("investigation-decision-release"));
+  clickShown(outcome, QStringLiteral("investigation-mode-save"));
+  auto* decision = outcome->findChild<QPlainTextEdit*>(QStringLiteral("outcome-field-decisionText"));
+  ASSERT_NE(decision, nullptr);
+  decision->setFocus();
+  typeText(decision, QStringLiteral("بكفالة"));
+  const size_t investigationReads = detailReads(QStringLiteral("8"));
+  clickShown(outcome, QStringLiteral("investigation-outcome-save"));
+  waitAt(__LINE__, [&] { return !server_.requestsTo(QStringLiteral("/api/sessions/update/22")).empty(); });
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/sessions/update/22")).front().json(),
+            parse(R"({"session_id": "22", "outcome_type": "release_save", "outcome": "إخلاء سبيل", "decision": "بكفالة"})"));
+  waitAt(__LINE__, [&] { return detailReads(QStringLiteral("8")) > investigationReads; });
 }
 
 TEST_F(CasesScreenTest, EditArchiveAndDeleteOnlineAndOffline) {

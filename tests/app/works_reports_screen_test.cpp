@@ -8,54 +8,32 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "corvel/app/app.h"
-#include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
 #include "corvel/core/navigation/pending_client.h"
-#include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
 #include "corvel/features/administrative_works/presentation/pages/task_form_page.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
-#include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/report_form_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
-#include "corvel/features/workspace/presentation/workspace_screen.h"
-#include "corvel/shared/models/user_model.h"
 #include "corvel/shared/widgets/client_case_picker.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
-#include "tests/sync/sync_fixture.h"
+#include "tests/app/owner_workspace.h"
 
 namespace corvel::testing {
 namespace {
 
 namespace dw = desktop_workspace;
 
-QString keyOf(const Json& row, const char* key) {
-  const Json* value = json::find(row, key);
-  return value && !value->is_null() ? json::textForm(*value) : QString();
-}
-
-Json officeJson(const char* text) { return json::parse(std::string_view(text)).value(); }
-
-template <typename Ready>
-void waitAt(int line, Ready&& ready) {
-  try {
-    waitUntil(std::forward<Ready>(ready));
-  } catch (...) {
-    ADD_FAILURE() << "waited in vain at line " << line;
-    throw;
-  }
-}
+using Owner = OwnerWorkspaceTest;
 
 // What an action's future ends with: its message, or "!" and the failure's text.
 QString outcome(const dw::MessageFuture& future) {
-  waitAt(__LINE__, [&] { return future.isFinished(); });
+  Owner::waitAt(__LINE__, [&] { return future.isFinished(); });
   try {
     return future.result().value_or(QString());
   } catch (const dw::WorkspaceActionException& error) {
@@ -69,13 +47,13 @@ class WorkOffice {
   explicit WorkOffice(TestServer& server) {
     server.handler = [this](const RecordedRequest& request) { return answer(request); };
   }
-  Json works = officeJson(R"([{"id": 5, "administrative_work_name": "تجديد توكيل", "client_id": 7, "client_name": "سارة",
+  Json works = Owner::parsed(R"([{"id": 5, "administrative_work_name": "تجديد توكيل", "client_id": 7, "client_name": "سارة",
                                "work_date": "2026-12-01", "work_type": "procedural", "requirements": "صورة البطاقة",
                                "execution_place": "الشهر العقاري"}])");
-  Json reports = officeJson(R"([{"id": 8, "notice_type": "إنذار", "notice_number": "12", "court_department": "الجيزة",
+  Json reports = Owner::parsed(R"([{"id": 8, "notice_type": "إنذار", "notice_number": "12", "court_department": "الجيزة",
                                  "officer_pen": "الدقي", "delivery_date": "2026-12-01", "receiving_date": "2026-12-09",
                                  "client_id": 7, "client_name": "سارة"}])");
-  Json cases = officeJson(R"([{"id": 4, "case_title": "نزاع إيجار", "court_degree_type": "أول درجة",
+  Json cases = Owner::parsed(R"([{"id": 4, "case_title": "نزاع إيجار", "court_degree_type": "أول درجة",
                                "clients": [{"id": 7, "name": "سارة", "type": "فرد"}]}])");
   int nextId = 100;
 
@@ -87,7 +65,7 @@ class WorkOffice {
     if (get && path == QLatin1String("/api/court_officer_reports")) return CannedAnswer::json(200, Json{{"data", reports}});
     if (get && path == QLatin1String("/api/cases")) return CannedAnswer::json(200, Json{{"data", cases}});
     if (get && path == QLatin1String("/api/allClientsWithCases"))
-      return CannedAnswer::json(200, officeJson(R"({"data": [{"id": 7, "name": "سارة", "type": "فرد",
+      return CannedAnswer::json(200, Owner::parsed(R"({"data": [{"id": 7, "name": "سارة", "type": "فرد",
           "cases": [{"id": 4, "case_title": "نزاع إيجار"}]}]})"));
     if (path == QLatin1String("/api/add/administrative")) {
       Json body = request.json();
@@ -106,13 +84,13 @@ class WorkOffice {
       const QString id = path.section(u'/', -1);
       const Json body = request.json();
       for (Json& row : reports)
-        if (keyOf(row, "id") == id)
+        if (Owner::keyOf(row, "id") == id)
           for (auto it = body.begin(); it != body.end(); ++it) row[it.key()] = it.value();
       return CannedAnswer::json(200, Json{{"success", true}});
     }
     if (path == QLatin1String("/api/update/court_officer_report_is_dane")) {
       for (Json& row : reports)
-        if (keyOf(row, "id") == keyOf(request.json(), "report_id")) row["is_dane"] = "done";
+        if (Owner::keyOf(row, "id") == Owner::keyOf(request.json(), "report_id")) row["is_dane"] = "done";
       return CannedAnswer::json(200, Json{{"success", true}});
     }
     if (path.startsWith(QLatin1String("/api/court-officer-reports/delete/")) ||
@@ -126,49 +104,24 @@ class WorkOffice {
   static void drop(Json& list, const QString& id) {
     Json kept = Json::array();
     for (const Json& row : list)
-      if (keyOf(row, "id") != id) kept.push_back(row);
+      if (Owner::keyOf(row, "id") != id) kept.push_back(row);
     list = kept;
   }
 };
 
-class WorksReportsScreenTest : public SyncTest {
+class WorksReportsScreenTest : public OwnerWorkspaceTest {
  protected:
   void SetUp() override {
-    SyncTest::SetUp();
-    setupDependencies(registry_);
-    setupDependencies(di::Registry::instance());
-    const Json owner{{"id", 17}, {"name", "أحمد سالم"}, {"email", "owner@office.test"},
-                     {"created_at", "2024-01-01T10:00:00Z"}, {"updated_at", "2024-02-01T10:00:00Z"},
-                     {"user_type", "Owner"}};
-    runSync(AuthStorageService::startSession(UserModel::fromJson(owner), QStringLiteral("sync-token"), false));
-    AuthStorageService::saveDesktopProfile(owner);
+    OwnerWorkspaceTest::SetUp();
     PendingClient::take();
   }
-  void TearDown() override {
-    app_.reset();
-    QCoreApplication::processEvents();
-    SyncTest::TearDown();
-  }
 
-  WorkspaceScreen* start() {
-    cubit_ = registry_.get<AuthCubit>();
-    app_.reset(new CorvelApp(cubit_.get(), Startup::defaultPages(registry_)));
-    app_->resize(1440, 900);
-    app_->show();
-    SessionUser user;
-    user.id = QStringLiteral("17");
-    user.name = QStringLiteral("أحمد سالم");
-    user.userType = QStringLiteral("Owner");
-    user.officeName = QStringLiteral("مكتب سالم");
-    cubit_->signedIn(user);
-    return qobject_cast<WorkspaceScreen*>(app_->content());
-  }
   void navigate(const QString& target) { screen_->root()->frame()->navigator().navigate(target); }
   const QString& currentPage() { return screen_->root()->frame()->navigator().currentPage(); }
 
   template <typename Page>
   Page* openPage(const QString& target) {
-    if (!screen_) screen_ = start();
+    if (!screen_) screen_ = signInOwner();
     navigate(target);
     Page* page = nullptr;
     waitAt(__LINE__, [&] {
@@ -176,18 +129,6 @@ class WorksReportsScreenTest : public SyncTest {
       return page && page->board() && !page->starting();
     });
     return page;
-  }
-  static QStringList ids(dw::OfficeRecordsDesign* board) {
-    QStringList shown;
-    if (const dw::RowList rows = board->model().rows())
-      for (const Json& row : *rows) shown << keyOf(row, "id");
-    return shown;
-  }
-  static Json rowOf(dw::OfficeRecordsDesign* board, const QString& id) {
-    if (const dw::RowList rows = board->model().rows())
-      for (const Json& row : *rows)
-        if (keyOf(row, "id") == id) return row;
-    return Json();
   }
   bool noteSaid(const QString& text) const {
     for (QLabel* note : app_->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName)))
@@ -203,9 +144,6 @@ class WorksReportsScreenTest : public SyncTest {
   }
   static void save(QWidget* form) { form->findChild<QPushButton*>(QStringLiteral("entry-form-save"))->click(); }
 
-  di::Registry registry_;
-  std::shared_ptr<AuthCubit> cubit_;
-  std::unique_ptr<CorvelApp> app_;
   WorkspaceScreen* screen_ = nullptr;
   WorkOffice office_{server_};
 };
@@ -247,7 +185,7 @@ TEST_F(WorksReportsScreenTest, AWorkAddedOfflineIsSelectedAndTakesItsServerIdAft
   EXPECT_EQ(server_.requestsTo("/api/add/administrative").back().json()["execution_date"], "2025-03-05");
 
   // Completed with a next stage; a work still waiting would be refused before anything is sent.
-  const Json completion = officeJson(R"({"is_dane": 1, "done_details": "تم", "next_work_date": "2026-12-20",
+  const Json completion = parsed(R"({"is_dane": 1, "done_details": "تم", "next_work_date": "2026-12-20",
                                          "next_requirements": "متابعة", "next_execution_place": ""})");
   EXPECT_EQ(outcome(page->complete(rowOf(page->board(), QStringLiteral("5")), completion)),
             QStringLiteral("تم إتمام العمل وإضافة المرحلة التالية"));

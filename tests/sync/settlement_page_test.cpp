@@ -5,10 +5,13 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include "corvel/core/navigation/workspace_bridge.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/local_opponents_storage.h"
@@ -17,7 +20,11 @@
 #include "corvel/features/settlement_request/data/settlement_preview_renderer.h"
 #include "corvel/features/settlement_request/domain/settlement_usecases.h"
 #include "corvel/features/settlement_request/presentation/pages/settlement_page.h"
+#include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/special_pages/settlement_design.h"
+#include "tests/support/snapshot.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -259,6 +266,53 @@ TEST_F(SettlementPageTest, TheFormSeamCarriesTheThreeCallbacks) {
     ADD_FAILURE() << "generated";
   } catch (const WorkspaceActionException& e) {
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("أكمل: ")));
+  }
+}
+
+TEST_F(SettlementPageTest, TheScreenShowsARefusedGenerationAndFillsALoadedParty) {
+  clients_ = {Json::parse(R"({"id": 9, "name": "شركة النيل", "type": "شركة"})")};
+  SettlementPage page(services_);
+  page.resize(1200, 900);
+  page.show();
+  desktop_workspace::SettlementDesign* design = page.design();
+  design->findChild<QLineEdit*>(QStringLiteral("settlement-0-job"))->setText(QStringLiteral("تجارة"));
+  QTest::mouseClick(design->findChild<QPushButton*>(QStringLiteral("settlement-load-0")), Qt::LeftButton);
+  waitUntil([&] { return page.partyList() && page.partyList()->isVisible(); });
+  auto* view = page.partyList()->findChild<QListView*>();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+  waitUntil([&] { return !design->loading(); });
+  EXPECT_EQ(design->text(QStringLiteral("0-name")), QStringLiteral("شركة النيل"));
+  EXPECT_EQ(design->text(QStringLiteral("0-job")), QStringLiteral("تجارة"));
+
+  design->setStep(3);
+  QTest::mouseClick(design->findChild<QPushButton*>(QStringLiteral("settlement-generate")), Qt::LeftButton);
+  QString shown;
+  waitUntil([&] {
+    for (QLabel* note : page.findChildren<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName)))
+      if (note->isVisible()) shown = note->text();
+    return !shown.isEmpty();
+  });
+  EXPECT_EQ(shown, QStringLiteral("أكمل: عنوان المدعي، اسم المدعى عليه، عنوان المدعى عليه"));
+  EXPECT_TRUE(saved_.isEmpty());
+}
+
+TEST_F(SettlementPageTest, Snapshots) {
+  if (qEnvironmentVariable("CORVEL_SNAPSHOT_DIR").isEmpty()) GTEST_SKIP() << "only for looking at";
+  for (const int width : {1440, 700}) {
+    // As the screen table shows it: in the catalog's scrolling frame.
+    auto* framedPage = new SettlementPage(services_);
+    desktop_workspace::CatalogFrame frame(*desktop_workspace::screenById(u"settlement"), framedPage);
+    frame.setLayoutDirection(Qt::RightToLeft);
+    desktop_workspace::applyTheme(&frame, desktop_workspace::workspaceTheme());
+    frame.resize(width, 900);
+    frame.show();
+    auto* design = framedPage->design();
+    design->findChild<QLineEdit*>(QStringLiteral("settlement-0-name"))->setText(QStringLiteral("سارة محمود عبد الله"));
+    design->findChild<QLineEdit*>(QStringLiteral("settlement-0-address"))->setText(QStringLiteral("12 شارع التحرير، الدقي"));
+    waitUntil([&] { return !design->previewImage().isNull(); }, 20000);
+    QTest::qWait(600);
+    waitUntil([&] { return !design->previewWaiting(); }, 20000);
+    saveSnapshot(&frame, QStringLiteral("settlement_page_") + QString::number(width));
   }
 }
 

@@ -13,23 +13,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
-#include "corvel/core/di/service_registry.h"
-#include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/local_court_officer_report_storage.h"
-#include "corvel/core/utils/api_helper.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
-#include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/office_pages/detail_dialogs.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
-#include "tests/support/async_test.h"
-#include "tests/support/memory_secure_store.h"
-#include "tests/support/temp_support_dir.h"
+#include "tests/tools/preview_office.h"
 
 namespace dw = desktop_workspace;
 using namespace corvel;
@@ -90,35 +82,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setLayoutDirection(Qt::RightToLeft);
   dw::installApplicationLook();
-  const QStringList args = app.arguments();
-  const auto option = [&args](const char* name) {
-    const int at = args.indexOf(QString::fromLatin1(name));
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
-  };
-  const QString mode = args.size() > 1 && !args[1].startsWith(u'-') ? args[1] : QStringLiteral("tasks");
-  const QString snapshot = option("--snapshot");
-  const int width = option("--width").isEmpty() ? 1440 : option("--width").toInt();
-  const int height = option("--height").isEmpty() ? 900 : option("--height").toInt();
-
-  corvel::testing::TempSupportDir support;
-  DbManager::initGlobal();
-  DbManager::initUser(QStringLiteral("preview@office.test"));
-  setSecureStore(std::make_shared<corvel::testing::MemorySecureStore>());
-  UserModel owner;
-  owner.id = 1;
-  owner.name = QStringLiteral("مكتب الأستاذ");
-  owner.userType = QStringLiteral("Owner");
-  corvel::testing::runSync(AuthStorageService::startSession(owner, QStringLiteral("preview-token"), false));
-  ApiHelper::setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9/api"));
-  setupDependencies(di::Registry::instance());
+  const preview::PreviewArgs args = preview::previewArgs(app.arguments(), QStringLiteral("tasks"));
+  const QString& mode = args.mode;
+  const QString& snapshot = args.snapshot;
+  const preview::PreviewAccount account;
   const QDate today = QDate::currentDate();
   seed(today);
 
   QWidget window;
-  dw::applyTheme(&window, dw::workspaceTheme());
-  window.resize(width, height);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* layout = preview::previewWindow(window, args);
   const bool reports = mode.startsWith(QStringLiteral("report"));
   const bool form = mode.endsWith(QStringLiteral("-form"));
   dw::OfficeRecordsDesign* board = nullptr;
