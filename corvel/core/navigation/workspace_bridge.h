@@ -25,4 +25,10 @@ QCoro::Task<typename ApiResult<T>::Value> unwrapResult(QCoro::Task<ApiResult<T>>
   co_return std::move(result).data();
 }
 
+// unwrapResult for a result without a value: QCoro cannot carry std::monostate.
+inline QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
+  const ApiResult<void> result = co_await std::move(pending);
+  if (result.isFailure()) throw WorkspaceActionException(workspaceMessageFor(result.failure()));
+}
+
 }  // namespace corvel

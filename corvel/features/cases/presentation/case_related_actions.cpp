@@ -49,11 +49,6 @@ qint64 workIdOf(const Json& row) {
   return *id;
 }
 
-QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
-  const ApiResult<void> result = co_await std::move(pending);
-  if (result.isFailure()) throw dw::WorkspaceActionException(workspaceMessageFor(result.failure()));
-}
-
 // The stored report behind a report row; a report the server has not numbered is not stored.
 QCoro::Task<CourtOfficerReportModel> reportOf(std::shared_ptr<CourtOfficerReportsUseCases> reports, Json row) {
   const std::optional<qint64> id = dw::intValue(dw::member(row, "id"));

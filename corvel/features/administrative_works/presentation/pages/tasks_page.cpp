@@ -1,9 +1,5 @@
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 
-#include <QCoro/QCoroSignal>
-#include <QStackedWidget>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <chrono>
 
 #include "corvel/core/archive/domain/archive_kind.h"
@@ -13,14 +9,9 @@
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
-#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
-#include "corvel/features/administrative_works/presentation/pages/task_form_page.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
-#include "desktop_workspace/src/office_pages/office_records_design.h"
-#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
-#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -31,68 +22,14 @@ namespace tasks_view {
 
 di::Registry& registry() { return di::Registry::instance(); }
 
-bool activityAvailable() {
-  return registry().isRegistered<ActivityUseCases>() && registry().isRegistered<EntityActivityTabBuilder>();
-}
-
 Json blankToNull(const QString& text) { return text.trimmed().isEmpty() ? Json() : json::str(text); }
 Json blankToNull(const std::optional<QString>& text) { return text ? blankToNull(*text) : Json(); }
-
-template <typename T>
-QFuture<T> failed(const QString& message) {
-  return dw::failedFuture<T>(std::make_exception_ptr(dw::WorkspaceActionException(message)));
-}
-
-QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
-  const ApiResult<void> result = co_await std::move(pending);
-  if (result.isFailure()) throw dw::WorkspaceActionException(workspaceMessageFor(result.failure()));
-}
 
 // A work waiting in the outbox has no server id to act on.
 std::optional<qint64> serverId(const Json& row) {
   const std::optional<qint64> id = dw::intValue(dw::member(row, "id"));
   if (!id || *id <= 0) return std::nullopt;
   return id;
-}
-
-QCoro::Task<std::optional<QString>> completeWork(std::shared_ptr<AdministrativeWorksUseCases> works, qint64 id,
-                                                 Json completion) {
-  const QString message = tasks_page::completionMessage(completion);
-  QCoro::Task<ApiResult<void>> sent = works->complete(id, std::move(completion));
-  co_await unwrapDone(std::move(sent));
-  co_return message;
-}
-
-QCoro::Task<std::optional<QString>> removeWork(QPointer<TasksPage> page, std::shared_ptr<AdministrativeWorksUseCases> works,
-                                               qint64 id) {
-  QCoro::Task<ApiResult<void>> sent = works->remove(id);
-  co_await unwrapDone(std::move(sent));
-  if (page) page->reload();
-  co_return QStringLiteral("تم حذف العمل الإداري");
-}
-
-QCoro::Task<std::optional<QString>> archiveWork(QPointer<TasksPage> page, Json id) {
-  QCoro::Task<QString> archived = ArchiveActions::archive(ArchiveKind::administrativeWorks, std::move(id));
-  const QString message = co_await std::move(archived);
-  if (page) page->reload();
-  co_return message;
-}
-
-// The rows the user saw when adding began; opened at once, the form waits for the first list.
-QCoro::Task<QList<Json>> rowsBeforeAdding(QPointer<TasksPage> page) {
-  while (page && !page->hasRows()) {
-    QPointer<StateHolder> holder(&page->holder());
-    co_await qCoro(holder.data(), &StateHolder::stateChanged);
-    if (!holder) co_return {};
-  }
-  if (!page) co_return {};
-  QList<Json> rows;
-  try {
-    if (const dw::RowList shown = page->currentRows().result()) rows = *shown;
-  } catch (...) {
-    rows.clear();
-  }
-  co_return rows;
 }
 
 }  // namespace tasks_view
@@ -132,26 +69,13 @@ QString tasks_page::completionMessage(const Json& completion) {
 }
 
 TasksPage::TasksPage(std::optional<QString> target, bool openAddForm, QWidget* parent)
-    : QWidget(parent),
-      target_(std::move(target)),
+    : RecordsBoardPage(QStringLiteral("tasks"), std::move(target), parent),
       openAddAtStart_(openAddForm),
       useCases_(registry().get<AdministrativeWorksUseCases>()),
-      holder_(registry().create<WorksBoardCubit>()),
-      stack_(new QStackedWidget(this)) {
+      holder_(registry().create<WorksBoardCubit>()) {
   setObjectName(QStringLiteral("tasks-page"));
-  rows_ = dw::readyFuture(dw::RowList(std::make_shared<const QList<Json>>()));
-  added_.setRedraw([this] {
-    ++matcherGeneration_;
-    updateBoard();
-  });
   connect(holder_.get(), &StateHolder::stateChanged, this, [this] { holderChanged(); });
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(stack_);
-  board_ = new dw::OfficeRecordsDesign(boardConfig());
-  board_->setObjectName(QStringLiteral("tasks-board"));
-  const dw::ScreenSpec* screen = dw::screenById(u"tasks");
-  stack_->addWidget(screen ? static_cast<QWidget*>(new dw::CatalogFrame(*screen, board_)) : board_);
+  placeBoardWithForms(QStringLiteral("tasks-board"));
   async::runDetached(holder_->load());
 }
 
@@ -160,19 +84,15 @@ TasksPage::~TasksPage() { holder_->close(); }
 void TasksPage::holderChanged() {
   const auto& state = holder_->state();
   if (const auto* loaded = std::get_if<RecordsBoardLoaded<AdministrativeWorkModel>>(&state)) {
-    ++lastReceived_;
     auto rows = std::make_shared<QList<Json>>();
     rows->reserve(loaded->records.size());
     for (const AdministrativeWorkModel& work : loaded->records)
       if (work.canOpen) rows->append(tasks_page::workRow(work));
-    rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
-    ++rowsGeneration_;
+    showRows(std::move(rows));
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
     // A list once shown stays; only the first failure before any list replaces the rows.
-    if (lastReceived_ || errorShown_) return;
-    errorShown_ = true;
-    rows_ = failed<dw::RowList>(error->message);
-    ++rowsGeneration_;
+    if (hasRows()) return;
+    showFailure(error->message);
   } else {
     return;
   }
@@ -182,15 +102,9 @@ void TasksPage::holderChanged() {
 void TasksPage::reload() { async::runDetached(holder_->load()); }
 
 void TasksPage::openAdd() {
-  if (form_) return;
-  async::runDetached(added_.beginAdding(rowsBeforeAdding(QPointer<TasksPage>(this))));
+  if (shownForm()) return;
+  beginAddingOnceShown(*holder_);
   openForm(std::nullopt);
-}
-
-void TasksPage::openAddAtStart() {
-  // Opened at once, the form comes before the first list: the rows the user knew of are that
-  // list's, or every row would count as added.
-  openAdd();
 }
 
 void TasksPage::openEdit(const Json& row) {
@@ -202,53 +116,28 @@ void TasksPage::openEdit(const Json& row) {
 }
 
 void TasksPage::openForm(std::optional<Json> row) {
-  if (form_) return;
-  const QPointer<TasksPage> self(this);
-  form_ = new TaskFormPage(row, [self](bool saved) {
-    if (self) QMetaObject::invokeMethod(self.data(), [self, saved] { if (self) self->closeForm(saved); }, Qt::QueuedConnection);
-  });
+  if (shownForm()) return;
   const std::optional<qint64> id = row ? dw::intValue(dw::member(*row, "id")) : std::nullopt;
-  form_->setObjectName(QStringLiteral("task-form-") + (id ? QString::number(*id) : QStringLiteral("null")));
-  const dw::ScreenSpec* screen = dw::screenById(u"taskEdit");
-  formFrame_ = screen ? static_cast<QWidget*>(new dw::CatalogFrame(*screen, form_)) : form_.data();
-  stack_->addWidget(formFrame_);
-  stack_->setCurrentWidget(formFrame_);
-}
-
-void TasksPage::closeForm(bool saved) {
-  if (added_.adding()) added_.finishAdding(saved);
-  stack_->setCurrentIndex(0);
-  if (formFrame_) {
-    stack_->removeWidget(formFrame_);
-    formFrame_->deleteLater();
-  }
-  form_ = nullptr;
-  if (saved) reload();
+  showForm(new TaskFormPage(row, formDone()),
+           QStringLiteral("task-form-") + (id ? QString::number(*id) : QStringLiteral("null")), u"taskEdit");
 }
 
 dw::MessageFuture TasksPage::complete(const Json& row, const Json& completion) {
   const std::optional<qint64> id = serverId(row);
-  if (!id) return failed<std::optional<QString>>(QString::fromUtf16(kWorkNotOnServer));
-  return async::toFuture(completeWork(useCases_, *id, completion));
+  if (!id) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kWorkNotOnServer));
+  return whenSent(useCases_->complete(*id, completion), tasks_page::completionMessage(completion));
 }
 
 dw::MessageFuture TasksPage::deleteWork(const Json& row) {
   const std::optional<qint64> id = serverId(row);
-  if (!id) return failed<std::optional<QString>>(QString::fromUtf16(kWorkNotOnServer));
-  return async::toFuture(removeWork(QPointer<TasksPage>(this), useCases_, *id));
+  if (!id) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kWorkNotOnServer));
+  return sendThenReload(useCases_->remove(*id), QStringLiteral("تم حذف العمل الإداري"));
 }
 
-dw::MessageFuture TasksPage::archive(const Json& row) {
-  return async::toFuture(archiveWork(QPointer<TasksPage>(this), dw::member(row, "id")));
-}
+dw::MessageFuture TasksPage::archive(const Json& row) { return archiveRow(ArchiveKind::administrativeWorks, row); }
 
 void TasksPage::setPermissions(RecordPermissions rights) {
   permissions_ = rights;
-  updateBoard();
-}
-
-void TasksPage::setCanArchive(bool allowed) {
-  canArchive_ = allowed;
   updateBoard();
 }
 
@@ -274,94 +163,27 @@ std::optional<dw::OfficeRecordActions> TasksPage::actions() {
   bundle.taskStatus = [self](const Json& row, const Json& completion) {
     return self ? self->complete(row, completion) : dw::readyFuture(std::optional<QString>());
   };
-  if (canArchive_) {
-    bundle.archive = [self](const Json& row) {
-      return self ? self->archive(row) : dw::readyFuture(std::optional<QString>());
-    };
-    bundle.showArchived = [self] {
-      if (!self) return;
-      async::runDetached(ArchiveActions::show(self.data(), ArchiveKind::administrativeWorks, [self] {
-        if (self) self->reload();
-      }));
-    };
-  }
-  bundle.archiveWarning = [](const Json&) -> std::optional<QString> {
-    return QStringLiteral("يختفي من القوائم والأجندة، ويمكن استرجاعه من «المؤرشفة».");
-  };
-  if (showActivity_ && activityAvailable()) {
-    try {
-      const std::shared_ptr<EntityActivityTabBuilder> builder = registry().get<EntityActivityTabBuilder>();
-      if (builder->make) bundle.extraTabs << builder->make([](const Json&) { return QStringLiteral("administrative_work"); });
-    } catch (...) {
-      async::reportUncaught(std::current_exception());
-    }
-  }
+  addArchiveActions(bundle, ArchiveKind::administrativeWorks,
+                    QStringLiteral("يختفي من القوائم والأجندة، ويمكن استرجاعه من «المؤرشفة»."));
+  if (activityRegistered(registry()))
+    addActivityTab(bundle.extraTabs, registry(), [](const Json&) { return QStringLiteral("administrative_work"); });
   return bundle;
 }
 
 dw::OfficeRecordsConfig TasksPage::boardConfig() {
-  dw::OfficeRecordsConfig config;
-  config.spec = *dw::screenById(u"tasks");
-  config.rows = rows_;
-  config.rowsGeneration = rowsGeneration_;
-  const OpenRoute open = WorkspaceNavigation::of(this);
-  config.navigate = [open](const QString& route) {
-    if (open) open(route);
-  };
-  config.initialFilter = target_;
-  const QPointer<TasksPage> self(this);
-  config.reload = [self] {
-    if (self) self->reload();
-  };
-  if (added_.selectionTest()) config.selectedMatcher = added_.selectionTest();
-  config.selectedMatcherGeneration = matcherGeneration_;
+  dw::OfficeRecordsConfig config = baseConfig();
+  withReload(config);
   config.actions = actions();
   return config;
 }
 
-void TasksPage::updateBoard() {
-  if (board_) board_->update(boardConfig());
-}
-
-void TasksPage::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (started_) return;
-  started_ = true;
-  startRequests();
-  if (openAddAtStart_) openAddAtStart();
-}
-
-void TasksPage::startRequests() {
-  const QPointer<TasksPage> self(this);
-  if (activityAvailable()) {
-    std::shared_ptr<ActivityUseCases> activity = registry().get<ActivityUseCases>();
-    async::runDetached([](QPointer<TasksPage> page, std::shared_ptr<ActivityUseCases> asked) -> QCoro::Task<void> {
-      QCoro::Task<bool> answer = asked->canSee();
-      const bool allowed = co_await std::move(answer);
-      if (!allowed || !page || page->showActivity_) co_return;
-      page->showActivity_ = true;
-      page->updateBoard();
-    }(self, std::move(activity)));
-  }
-  startsPending_ = 2;
-  async::runDetached([](QPointer<TasksPage> page) -> QCoro::Task<void> {
-    const bool allowed = co_await ArchiveActions::allowed();
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->canArchive_ == allowed) co_return;
-    page->canArchive_ = allowed;
-    page->updateBoard();
-  }(self));
-  std::shared_ptr<AdministrativeWorksUseCases> works = useCases_;
-  async::runDetached([](QPointer<TasksPage> page, std::shared_ptr<AdministrativeWorksUseCases> asked) -> QCoro::Task<void> {
-    QCoro::Task<RecordPermissions> answer = asked->permissions();
-    const RecordPermissions rights = co_await std::move(answer);
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->permissions_ == rights) co_return;
-    page->permissions_ = rights;
-    page->updateBoard();
-  }(self, std::move(works)));
+void TasksPage::firstShown() {
+  if (activityRegistered(registry())) askActivityRight(registry().get<ActivityUseCases>(), false, false);
+  askArchiveRight();
+  takeAtStart(useCases_->permissions(), &TasksPage::permissions_);
+  // Opened at once, the form comes before the first list: the rows the user knew of are that
+  // list's, or every row would count as added.
+  if (openAddAtStart_) openAdd();
 }
 
 }  // namespace corvel

@@ -14,7 +14,6 @@
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/services/desktop_file_picker.h"
-#include "corvel/core/utils/external_links.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/cases/presentation/widgets/add_case_party_dialog.h"
@@ -25,8 +24,6 @@
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
-#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
-#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -62,22 +59,10 @@ Json mergedDetails(const Json& row, const Json& details) {
   return merged;
 }
 
-QWidget* inFrame(const QString& screenId, QWidget* body) {
-  const dw::ScreenSpec* screen = dw::screenById(screenId);
-  if (!screen) return body;
-  return new dw::CatalogFrame(*screen, body);
-}
-
 QCoro::Task<Json> liveDetails(std::shared_ptr<CasesUseCases> useCases, QString id, Json row) {
   QCoro::Task<ApiResult<Json>> pending = useCases->details(id);
   const Json details = co_await unwrapResult(std::move(pending));
   co_return mergedDetails(row, details);
-}
-
-// unwrapResult for a result without a value: QCoro cannot carry std::monostate.
-QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
-  const ApiResult<void> result = co_await std::move(pending);
-  if (result.isFailure()) throw WorkspaceActionException(workspaceMessageFor(result.failure()));
 }
 
 QString textOf(const Json& value, std::string_view key) {
@@ -100,21 +85,6 @@ QCoro::Task<bool> askDeleteScope(QPointer<CasesPage> page, QPointer<QWidget> con
   co_return scope.has_value();
 }
 
-QCoro::Task<std::optional<QString>> requestDeletion(std::shared_ptr<CasesUseCases> useCases, qint64 id) {
-  QCoro::Task<ApiResult<void>> sent = useCases->requestDeletion(id);
-  co_await unwrapDone(std::move(sent));
-  co_return QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح");
-}
-
-QCoro::Task<std::optional<QString>> removeCase(QPointer<CasesPage> page, std::shared_ptr<CasesUseCases> useCases,
-                                               QString id, CaseDeleteScope scope) {
-  QCoro::Task<ApiResult<void>> removed = useCases->remove(id, scope);
-  co_await unwrapDone(std::move(removed));
-  if (page && page->isVisible()) page->reload();
-  co_return scope == CaseDeleteScope::all ? QStringLiteral("تم حذف درجات القضية كلها")
-                                          : QStringLiteral("تم حذف القضية بنجاح");
-}
-
 QCoro::Task<std::optional<QString>> addPartyTo(QPointer<CasesPage> page, QPointer<QWidget> context,
                                                std::shared_ptr<CasesUseCases> useCases, Json row, bool client,
                                                bool showFees) {
@@ -126,13 +96,6 @@ QCoro::Task<std::optional<QString>> addPartyTo(QPointer<CasesPage> page, QPointe
   QCoro::Task<ApiResult<void>> sent = useCases->addParty(id, client, added->fees, added->party, added->role);
   co_await unwrapDone(std::move(sent));
   co_return client ? QStringLiteral("تمت إضافة الموكل للقضية") : QStringLiteral("تمت إضافة الخصم للقضية");
-}
-
-QCoro::Task<std::optional<QString>> archiveCase(QPointer<CasesPage> page, Json id) {
-  QCoro::Task<QString> archived = ArchiveActions::archive(ArchiveKind::cases, std::move(id));
-  const QString message = co_await std::move(archived);
-  if (page && page->isVisible()) page->reload();
-  co_return message;
 }
 
 QCoro::Task<void> reactivateCase(std::shared_ptr<CasesUseCases> useCases, QString id) {
@@ -217,19 +180,14 @@ Json caseRow(const CaseModel& model) {
 // --- Page -----------------------------------------------------------------------------------------
 
 CasesPage::CasesPage(bool openWizard, std::optional<QString> target, QWidget* parent)
-    : QWidget(parent),
-      target_(std::move(target)),
+    : RecordsBoardPage(QStringLiteral("cases"), std::move(target), parent),
       useCases_(di::Registry::instance().get<CasesUseCases>()),
       stack_(new QStackedWidget(this)) {
   setObjectName(QStringLiteral("cases-page"));
+  reloadsWhileHidden_ = false;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(stack_);
-  rows_ = dw::readyFuture(std::make_shared<const QList<Json>>());
-  added_.setRedraw([this] {
-    ++matcherGeneration_;
-    updateBoard();
-  });
   // A plain read of the stored profile: known before the first page is built.
   isOwner_ = CasesUseCases::isOwner();
   const QPointer<CasesPage> self(this);
@@ -276,12 +234,10 @@ void CasesPage::rowsForState() {
     auto rows = std::make_shared<QList<Json>>();
     rows->reserve(loaded->records.size());
     for (const CaseModel& model : loaded->records) rows->append(caseRow(model));
-    rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
-    ++rowsGeneration_;
+    showRows(std::move(rows));
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
     if (lastCases_) return;
-    rows_ = dw::failedFuture<dw::RowList>(std::make_exception_ptr(dw::WorkspaceActionException(error->message)));
-    ++rowsGeneration_;
+    showFailure(error->message);
   }
 }
 
@@ -344,11 +300,6 @@ void CasesPage::setPermissions(ResourcePermissions rights) {
   updateBoard();
 }
 
-void CasesPage::setCanArchive(bool allowed) {
-  canArchive_ = allowed;
-  updateBoard();
-}
-
 QFuture<bool> CasesPage::confirmDelete(QWidget* context, const Json& row) {
   const QPointer<CasesPage> self(this);
   const std::optional<QString> title = dw::textValue(row.contains("case_title") ? row.at("case_title") : Json());
@@ -363,15 +314,14 @@ dw::MessageFuture CasesPage::deleteCase(const Json& row) {
   if (permissions_.deleteMode == ResourcePermissions::kRequest) {
     bool isNumber = false;
     const qint64 number = id.toLongLong(&isNumber);
-    if (!isNumber) {
-      return dw::failedFuture<std::optional<QString>>(
-          std::make_exception_ptr(dw::WorkspaceActionException(QString::fromUtf16(kCaseNotUploaded))));
-    }
-    return async::toFuture(requestDeletion(useCases_, number));
+    if (!isNumber) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kCaseNotUploaded));
+    return whenSent(useCases_->requestDeletion(number), QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
   }
   const CaseDeleteScope scope = deleteScope_.value_or(CaseDeleteScope::single);
   deleteScope_.reset();
-  return async::toFuture(removeCase(QPointer<CasesPage>(this), useCases_, id, scope));
+  return sendThenReload(useCases_->remove(id, scope), scope == CaseDeleteScope::all
+                                                           ? QStringLiteral("تم حذف درجات القضية كلها")
+                                                           : QStringLiteral("تم حذف القضية بنجاح"));
 }
 
 std::optional<QString> CasesPage::deleteWarning() const {
@@ -383,10 +333,7 @@ dw::MessageFuture CasesPage::addParty(QWidget* context, const Json& row, bool cl
   return async::toFuture(addPartyTo(QPointer<CasesPage>(this), context, useCases_, row, client, isOwner_));
 }
 
-dw::MessageFuture CasesPage::archive(const Json& row) {
-  const Json* id = json::find(row, "id");
-  return async::toFuture(archiveCase(QPointer<CasesPage>(this), id ? *id : Json()));
-}
+dw::MessageFuture CasesPage::archive(const Json& row) { return archiveRow(ArchiveKind::cases, row); }
 
 QFuture<void> CasesPage::reactivate(const Json& row) { return async::toFuture(reactivateCase(useCases_, idText(row))); }
 
@@ -473,21 +420,10 @@ std::optional<dw::OfficeRecordActions> CasesPage::actions() {
   bundle.pickImage = [self]() -> QFuture<std::optional<QString>> {
     return async::toFuture(pickOneImage(QPointer<QWidget>(self.data())));
   };
-  if (canArchive_) {
-    bundle.archive = [self](const Json& row) {
-      return self ? self->archive(row) : dw::readyFuture(std::optional<QString>());
-    };
-    bundle.showArchived = [self] {
-      if (!self) return;
-      async::runDetached(ArchiveActions::show(self.data(), ArchiveKind::cases, [self] {
-        if (self && self->isVisible()) self->reload();
-      }));
-    };
-  }
-  bundle.archiveWarning = [](const Json&) -> std::optional<QString> {
-    return QStringLiteral(
-        "تُؤرشف درجاتها كلها، وتختفي جلساتها وأعمالها ومحاضرها من القوائم والأجندة. يمكن استرجاعها من «المؤرشفة».");
-  };
+  addArchiveActions(
+      bundle, ArchiveKind::cases,
+      QStringLiteral(
+          "تُؤرشف درجاتها كلها، وتختفي جلساتها وأعمالها ومحاضرها من القوائم والأجندة. يمكن استرجاعها من «المؤرشفة»."));
   bundle.addRelated = [self](const Json& row, const QString& section) -> std::function<void()> {
     if (!self) return {};
     QString screen;
@@ -531,34 +467,11 @@ std::optional<dw::OfficeRecordActions> CasesPage::actions() {
 }
 
 dw::OfficeRecordsConfig CasesPage::boardConfig() {
-  dw::OfficeRecordsConfig config;
-  config.spec = *dw::screenById(u"cases");
-  config.rows = rows_;
-  config.rowsGeneration = rowsGeneration_;
-  const OpenRoute open = WorkspaceNavigation::of(this);
-  config.navigate = [open](const QString& target) { open(target); };
-  config.initialFilter = target_;
+  dw::OfficeRecordsConfig config = baseConfig();
+  withDetails(config);
+  withFilesAndLinks(config);
+  withReload(config);
   const QPointer<CasesPage> self(this);
-  config.details = [self](const QString&, const Json& row) -> QFuture<Json> {
-    if (!self) return dw::failedFuture<Json>(std::make_exception_ptr(dw::WorkspaceActionException(QString())));
-    return self->details(row);
-  };
-  // One generation for the page's life: the loaders stay the same, so a loaded case's details
-  // are not asked for again.
-  config.detailsGeneration = 1;
-  config.savedDetails = [self](const QString&, const Json& row) -> QFuture<std::optional<Json>> {
-    if (!self) return dw::readyFuture(std::optional<Json>());
-    return self->savedDetails(row);
-  };
-  if (added_.selectionTest()) config.selectedMatcher = added_.selectionTest();
-  config.selectedMatcherGeneration = matcherGeneration_;
-  config.pickFiles = [self](const QStringList& extensions, bool multiple) {
-    return async::toFuture(desktop_file_picker::pickDesktopFiles(extensions, multiple, self.data()));
-  };
-  config.openLink = [](const QString& link) { async::runDetached(openExternalLink(link)); };
-  config.reload = [self] {
-    if (self) self->reload();
-  };
   config.actions = actions();
   if (permissions_.canEdit) {
     config.reactivate = [self](const Json& row) { return self ? self->reactivate(row) : dw::readyFuture(); };
@@ -583,7 +496,7 @@ void CasesPage::showMode() {
       auto* page = new CaseEditPage(*editCaseId_, isOwner_, [self](bool saved) {
         if (self) self->closeEdit(saved);
       });
-      formPage_ = inFrame(QStringLiteral("cases"), page);
+      formPage_ = inCatalogFrame(u"cases", page);
       break;
     }
     case Mode::wizard: {
@@ -592,16 +505,14 @@ void CasesPage::showMode() {
       });
       page->setObjectName(QStringLiteral("case-wizard-") +
                           (wizardSource_ ? idText(*wizardSource_) : QStringLiteral("null")));
-      formPage_ = inFrame(QStringLiteral("caseCreate"), page);
+      formPage_ = inCatalogFrame(u"caseCreate", page);
       break;
     }
     case Mode::board:
-      if (!board_) {
+      if (!board()) {
         holder();
         rowsForState();
-        board_ = new dw::OfficeRecordsDesign(boardConfig());
-        board_->setObjectName(QStringLiteral("cases-board"));
-        boardFrame_ = inFrame(QStringLiteral("cases"), board_);
+        boardFrame_ = makeBoard(QStringLiteral("cases-board"));
         stack_->addWidget(boardFrame_);
       }
       stack_->setCurrentWidget(boardFrame_);
@@ -611,59 +522,14 @@ void CasesPage::showMode() {
   stack_->setCurrentWidget(formPage_);
 }
 
-void CasesPage::updateBoard() {
-  if (board_) board_->update(boardConfig());
-}
-
-void CasesPage::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (started_) return;
-  started_ = true;
-  startRequests();
-}
-
-void CasesPage::startRequests() {
-  const QPointer<CasesPage> self(this);
-  startsPending_ = 2;
-  async::runDetached([](QPointer<CasesPage> page) -> QCoro::Task<void> {
-    const bool allowed = co_await ArchiveActions::allowed();
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->canArchive_ == allowed) co_return;
-    page->canArchive_ = allowed;
-    page->updateBoard();
-  }(self));
-  if (related_->activityAvailable()) {
-    ++startsPending_;
-    async::runDetached([](QPointer<CasesPage> page, QCoro::Task<bool> asked) -> QCoro::Task<void> {
-      const bool allowed = co_await std::move(asked);
-      if (!page) co_return;
-      --page->startsPending_;
-      if (!allowed || page->showActivity_) co_return;
-      page->showActivity_ = true;
-      page->updateBoard();
-    }(self, related_->canSeeActivity()));
-  }
-  async::runDetached([](QPointer<CasesPage> page, std::shared_ptr<CasesUseCases> useCases) -> QCoro::Task<void> {
-    const ResourcePermissions rights = co_await useCases->permissions();
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->permissions_ == rights) co_return;
-    page->permissions_ = rights;
-    page->updateBoard();
-  }(self, useCases_));
+void CasesPage::firstShown() {
+  askArchiveRight();
+  if (related_->activityAvailable()) askActivityRight(related_->canSeeActivity(), true, false);
+  takeAtStart(useCases_->permissions(), &CasesPage::permissions_);
 }
 
 void CasesPage::openWizard(std::optional<Json> source) {
-  QList<Json> current;
-  if (rows_.isFinished() && !rows_.isCanceled()) {
-    try {
-      if (const dw::RowList rows = rows_.result()) current = *rows;
-    } catch (...) {
-      current.clear();
-    }
-  }
-  async::runDetached(added_.beginAdding([](QList<Json> rows) -> QCoro::Task<QList<Json>> { co_return rows; }(current)));
+  beginAdding();
   wizardOpen_ = true;
   wizardSource_ = std::move(source);
   showMode();
@@ -673,7 +539,7 @@ void CasesPage::closeWizard(bool saved) {
   wizardOpen_ = false;
   wizardSource_.reset();
   showMode();
-  added_.finishAdding(saved);
+  finishAdding(saved);
   if (saved) reload();
 }
 

@@ -12,18 +12,14 @@
 
 #include "corvel/core/services/employee_permissions_service.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/core/widgets/select_added_record.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/features/cases/presentation/pages/case_edit_page.h"
 #include "corvel/features/cases/presentation/pages/case_wizard_page.h"
 #include "corvel/shared/models/case_model.h"
+#include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 
 class QStackedWidget;
-
-namespace desktop_workspace {
-class OfficeRecordsDesign;
-}
 
 namespace corvel {
 
@@ -41,7 +37,7 @@ inline constexpr char16_t kPendingCaseWaiting[] = u"محفوظة على الجه
 inline constexpr char16_t kPendingCaseRejected[] = u"رفضها الخادم: ";
 inline constexpr char16_t kCaseNotUploaded[] = u"القضية لم تُرفع إلى الخادم بعد";
 
-class CasesPage : public QWidget {
+class CasesPage : public RecordsBoardPage {
   Q_OBJECT
  public:
   // openWizard: opened as "caseCreate", the wizard shows first. target: the deep-link record,
@@ -51,21 +47,18 @@ class CasesPage : public QWidget {
 
   enum class Mode { board, wizard, edit };
   Mode mode() const;
-  // The board, once it was first shown.
-  desktop_workspace::OfficeRecordsDesign* board() const { return board_; }
   QWidget* currentPage() const;
 
-  // What the board is handed; built again for every board update.
-  desktop_workspace::OfficeRecordsConfig boardConfig();
+  desktop_workspace::OfficeRecordsConfig boardConfig() override;
 
-  QFuture<Json> details(const Json& row);
-  QFuture<std::optional<Json>> savedDetails(const Json& row);
+  QFuture<Json> details(const Json& row) override;
+  QFuture<std::optional<Json>> savedDetails(const Json& row) override;
 
   void openWizard(std::optional<Json> source);
   void closeWizard(bool saved);
   void openEdit(const Json& row);
   void closeEdit(bool saved);
-  void reload();
+  void reload() override;
 
   // The case actions the board calls (also reached through actions()).
   QFuture<bool> confirmDelete(QWidget* context, const Json& row);
@@ -80,20 +73,17 @@ class CasesPage : public QWidget {
   static QSet<QString> partyKeysOf(const Json& row, bool clients);
 
   // The start requests (archive right, case rights) have not all answered yet.
-  bool starting() const { return startsPending_ > 0; }
+  bool starting() const { return startsPending() > 0; }
   // Tests set the rights the start requests would otherwise bring.
   void setPermissions(ResourcePermissions rights);
-  void setCanArchive(bool allowed);
 
   bool isOwner() const { return isOwner_; }
   const ResourcePermissions& permissions() const { return permissions_; }
-  bool canArchive() const { return canArchive_; }
   // The actions on a case's sessions, works and reports.
   CaseRelatedActions& related() { return *related_; }
-  bool showsActivity() const { return showActivity_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void firstShown() override;
 
  private:
   RecordsBoardCubit<CaseModel>& holder();
@@ -101,39 +91,27 @@ class CasesPage : public QWidget {
   // Turns the holder's state into the rows handed to the board, keeping the very same rows
   // future while the list object stays the same.
   void rowsForState();
-  void startRequests();
   void showMode();
-  void updateBoard();
   Json pendingDetails(const QString& tempId, const Json& row) const;
   std::optional<desktop_workspace::OfficeRecordActions> actions();
 
-  std::optional<QString> target_;
   std::shared_ptr<CasesUseCases> useCases_;
   std::unique_ptr<RecordsBoardCubit<CaseModel>> holder_;
-  SelectAddedRecord added_;
-  quint64 matcherGeneration_ = 1;
 
   QStackedWidget* stack_;
   QPointer<QWidget> boardFrame_;
-  desktop_workspace::OfficeRecordsDesign* board_ = nullptr;
   QPointer<QWidget> formPage_;
 
   ResourcePermissions permissions_;
   bool isOwner_ = false;
-  bool canArchive_ = false;
   bool wizardOpen_ = false;
   std::optional<Json> wizardSource_;
   std::optional<QString> editCaseId_;
   // The list last turned into rows; held so that its shared data stays alive while it is
   // compared by identity.
   std::optional<QList<CaseModel>> lastCases_;
-  QFuture<desktop_workspace::RowList> rows_;
-  quint64 rowsGeneration_ = 1;
-  bool started_ = false;
-  int startsPending_ = 0;
   std::optional<CaseDeleteScope> deleteScope_;
   std::unique_ptr<CaseRelatedActions> related_;
-  bool showActivity_ = false;
 };
 
 }  // namespace corvel

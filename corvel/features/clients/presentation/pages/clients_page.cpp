@@ -16,8 +16,6 @@
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
-#include "corvel/core/services/desktop_file_picker.h"
-#include "corvel/core/utils/external_links.h"
 #include "corvel/core/utils/whatsapp_helper.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "corvel/core/widgets/entry_fields.h"
@@ -34,9 +32,6 @@
 #include "corvel/features/clients/presentation/widgets/client_studio_tab.h"
 #include "desktop_workspace/src/case_wizard/case_creation_contract.h"
 #include "desktop_workspace/src/contracts/futures.h"
-#include "desktop_workspace/src/office_pages/office_records_design.h"
-#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
-#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -71,22 +66,6 @@ bool isServerId(const QString& id) {
   return id.toLongLong(&ok) > 0 && ok;
 }
 
-QWidget* inFrame(const QString& screenId, QWidget* body) {
-  const dw::ScreenSpec* screen = dw::screenById(screenId);
-  if (!screen) return body;
-  return new dw::CatalogFrame(*screen, body);
-}
-
-template <typename T>
-QFuture<T> refused(const QString& message) {
-  return dw::failedFuture<T>(std::make_exception_ptr(dw::WorkspaceActionException(message)));
-}
-
-QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
-  const ApiResult<void> result = co_await std::move(pending);
-  if (result.isFailure()) throw WorkspaceActionException(workspaceMessageFor(result.failure()));
-}
-
 QCoro::Task<Json> liveDetails(std::shared_ptr<ClientsUseCases> useCases, ClientKind kind, QString id, Json row) {
   QCoro::Task<ApiResult<Json>> pending = useCases->details(kind, id);
   const Json details = co_await unwrapResult(std::move(pending));
@@ -107,21 +86,6 @@ QCoro::Task<void> loadForEdit(QPointer<ClientsPage> page, std::shared_ptr<Client
   page->editLoaded(ClientsPage::compose(row, result.data()));
 }
 
-QCoro::Task<std::optional<QString>> requestDeletion(std::shared_ptr<ClientsUseCases> useCases, ClientKind kind,
-                                                    qint64 id) {
-  QCoro::Task<ApiResult<void>> sent = useCases->requestDeletion(kind, id);
-  co_await unwrapDone(std::move(sent));
-  co_return QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح");
-}
-
-QCoro::Task<std::optional<QString>> removeClient(QPointer<ClientsPage> page, std::shared_ptr<ClientsUseCases> useCases,
-                                                 ClientKind kind, QString id) {
-  QCoro::Task<ApiResult<void>> removed = useCases->remove(kind, id);
-  co_await unwrapDone(std::move(removed));
-  if (page && page->isVisible()) page->reload();
-  co_return QStringLiteral("تم حذف الموكل بنجاح");
-}
-
 QCoro::Task<std::optional<QString>> impactWarning(std::shared_ptr<ClientsUseCases> useCases, ClientKind kind, QString id,
                                                   QString name) {
   QCoro::Task<std::optional<ClientDeletionImpact>> asked = useCases->deletionImpact(kind, id);
@@ -137,13 +101,6 @@ QCoro::Task<std::optional<QString>> impactWarning(std::shared_ptr<ClientsUseCase
         QStringLiteral(".\nحذفه قد يؤثّر على هذه السجلات. هل تريد المتابعة والحذف؟");
   }
   co_return QStringLiteral("هل أنت متأكد من حذف الموكل «") + name + QStringLiteral("»؟ سيتم حذف جميع بياناته.");
-}
-
-QCoro::Task<std::optional<QString>> archiveClient(QPointer<ClientsPage> page, ArchiveKind kind, Json id) {
-  QCoro::Task<QString> archived = ArchiveActions::archive(kind, std::move(id));
-  const QString message = co_await std::move(archived);
-  if (page && page->isVisible()) page->reload();
-  co_return message;
 }
 
 QCoro::Task<QList<Json>> uploadTo(std::shared_ptr<ClientsUseCases> useCases, ClientKind kind, QString id, QString name,
@@ -265,6 +222,18 @@ QCoro::Task<void> addPoa(QPointer<ClientsPage> page, ClientKind kind, QString id
   page->reload();
 }
 
+// The activity right; a check that fails shows no activity.
+QCoro::Task<bool> activityShown(std::shared_ptr<ActivityUseCases> activity) {
+  bool allowed = false;
+  try {
+    QCoro::Task<bool> asked = activity->canSee();
+    allowed = co_await std::move(asked);
+  } catch (...) {
+    allowed = false;
+  }
+  co_return allowed;
+}
+
 }  // namespace
 
 // --- Rows -----------------------------------------------------------------------------------------
@@ -358,21 +327,16 @@ Json ClientsPage::compose(const Json& row, const Json& details) {
 // --- Page -----------------------------------------------------------------------------------------
 
 ClientsPage::ClientsPage(std::optional<ClientForm> form, std::optional<QString> target, QWidget* parent)
-    : QWidget(parent),
-      target_(std::move(target)),
+    : RecordsBoardPage(QStringLiteral("clients"), std::move(target), parent),
       useCases_(di::Registry::instance().get<ClientsUseCases>()),
       stack_(new QStackedWidget(this)),
       form_(form),
       activityRegistry_(&di::Registry::instance()) {
   setObjectName(QStringLiteral("clients-page"));
+  reloadsWhileHidden_ = false;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(stack_);
-  rows_ = dw::readyFuture(dw::RowList(std::make_shared<const QList<Json>>()));
-  added_.setRedraw([this] {
-    ++matcherGeneration_;
-    updateBoard();
-  });
   showMode();
 }
 
@@ -381,9 +345,7 @@ ClientsPage::~ClientsPage() {
   if (corporate_) corporate_->close();
 }
 
-bool ClientsPage::activityAvailable() const {
-  return activityRegistry_->isRegistered<ActivityUseCases>() && activityRegistry_->isRegistered<EntityActivityTabBuilder>();
-}
+bool ClientsPage::activityAvailable() const { return activityRegistered(*activityRegistry_); }
 
 NaturalClientsListCubit& ClientsPage::natural() {
   if (!natural_) {
@@ -418,9 +380,9 @@ void ClientsPage::holderChanged() {
       this,
       [this] {
         rowsPending_ = false;
-        const quint64 before = rowsGeneration_;
+        const quint64 before = rowsGeneration();
         rowsFor();
-        if (rowsGeneration_ != before) updateBoard();
+        if (rowsGeneration() != before) updateBoard();
       },
       Qt::QueuedConnection);
 }
@@ -445,8 +407,7 @@ void ClientsPage::rowsFor() {
   if (companies) {
     for (const ClientCorporate& model : *companies) rows->append(companyRow(model));
   }
-  rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
-  ++rowsGeneration_;
+  showRows(std::move(rows));
 }
 
 QFuture<Json> ClientsPage::details(const Json& row) {
@@ -471,11 +432,6 @@ void ClientsPage::setPermissions(ResourcePermissions rights) {
   updateBoard();
 }
 
-void ClientsPage::setCanArchive(bool allowed) {
-  canArchive_ = allowed;
-  updateBoard();
-}
-
 void ClientsPage::setCanManageAccounts(bool allowed) {
   canManageAccounts_ = allowed;
   updateBoard();
@@ -494,10 +450,10 @@ dw::MessageFuture ClientsPage::deleteClient(const Json& row) {
   if (permissions_.deleteMode == ResourcePermissions::kRequest) {
     bool isNumber = false;
     const qint64 number = id.toLongLong(&isNumber);
-    if (!isNumber) return refused<std::optional<QString>>(QString::fromUtf16(kClientNotUploaded));
-    return async::toFuture(requestDeletion(useCases_, kind, number));
+    if (!isNumber) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kClientNotUploaded));
+    return whenSent(useCases_->requestDeletion(kind, number), QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
   }
-  return async::toFuture(removeClient(QPointer<ClientsPage>(this), useCases_, kind, id));
+  return sendThenReload(useCases_->remove(kind, id), QStringLiteral("تم حذف الموكل بنجاح"));
 }
 
 QFuture<std::optional<QString>> ClientsPage::deleteWarning(const Json& row) {
@@ -509,10 +465,7 @@ QFuture<std::optional<QString>> ClientsPage::deleteWarning(const Json& row) {
 }
 
 dw::MessageFuture ClientsPage::archive(const Json& row) {
-  const Json* id = json::find(row, "id");
-  return async::toFuture(archiveClient(QPointer<ClientsPage>(this),
-                                       isCompanyRow(row) ? ArchiveKind::corporates : ArchiveKind::clients,
-                                       id ? *id : Json()));
+  return archiveRow(isCompanyRow(row) ? ArchiveKind::corporates : ArchiveKind::clients, row);
 }
 
 QString ClientsPage::archiveWarning() {
@@ -561,7 +514,7 @@ dw::AccountActions ClientsPage::account(const Json& row) {
                     (isUser && isUser->is_number() && isUser->get<double>() == 1);
   if (!canManageAccounts_) {
     actions.create = [](const QString&) {
-      return refused<dw::AccountCredentials>(QStringLiteral("إنشاء حسابات الموكلين لصاحب المكتب ومديري المكتب فقط"));
+      return refusedFuture<dw::AccountCredentials>(QStringLiteral("إنشاء حسابات الموكلين لصاحب المكتب ومديري المكتب فقط"));
     };
     return actions;
   }
@@ -653,18 +606,10 @@ QList<dw::RecordTab> ClientsPage::extraTabs() const {
                           tab->setObjectName(QStringLiteral("studio-") + textOf(row, "record_type") + u'-' + idOf(row));
                           return tab;
                         }};
-  if (showActivity_ && activityAvailable()) {
-    try {
-      const std::shared_ptr<EntityActivityTabBuilder> builder = activityRegistry_->get<EntityActivityTabBuilder>();
-      if (builder->make) {
-        tabs << builder->make([](const Json& row) {
-          return isCompanyRow(row) ? QStringLiteral("client_corporate") : QStringLiteral("client");
-        });
-      }
-    } catch (...) {
-      // The board goes on without the tab; the failure is reported like any unawaited error.
-      async::reportUncaught(std::current_exception());
-    }
+  if (activityAvailable()) {
+    addActivityTab(tabs, *activityRegistry_, [](const Json& row) {
+      return isCompanyRow(row) ? QStringLiteral("client_corporate") : QStringLiteral("client");
+    });
   }
   return tabs;
 }
@@ -711,44 +656,11 @@ std::optional<dw::OfficeRecordActions> ClientsPage::actions() {
 }
 
 dw::OfficeRecordsConfig ClientsPage::boardConfig() {
-  dw::OfficeRecordsConfig config;
-  config.spec = *dw::screenById(u"clients");
-  config.rows = rows_;
-  config.rowsGeneration = rowsGeneration_;
-  const OpenRoute open = WorkspaceNavigation::of(this);
-  config.navigate = [open](const QString& target) { open(target); };
-  config.initialFilter = target_;
-  const QPointer<ClientsPage> self(this);
-  config.details = [self](const QString&, const Json& row) -> QFuture<Json> {
-    if (!self) return refused<Json>(QString());
-    return self->details(row);
-  };
-  // The loaders stay the same for the page's life: a loaded client's details are kept.
-  config.detailsGeneration = 1;
-  config.savedDetails = [self](const QString&, const Json& row) -> QFuture<std::optional<Json>> {
-    if (!self) return dw::readyFuture(std::optional<Json>());
-    return self->savedDetails(row);
-  };
-  if (added_.selectionTest()) config.selectedMatcher = added_.selectionTest();
-  config.selectedMatcherGeneration = matcherGeneration_;
-  config.pickFiles = [self](const QStringList& extensions, bool multiple) {
-    return async::toFuture(desktop_file_picker::pickDesktopFiles(extensions, multiple, self.data()));
-  };
-  config.openLink = [](const QString& link) { async::runDetached(openExternalLink(link)); };
+  dw::OfficeRecordsConfig config = baseConfig();
+  withDetails(config);
+  withFilesAndLinks(config);
   config.actions = actions();
   return config;
-}
-
-QList<Json> ClientsPage::currentRows() const {
-  QList<Json> current;
-  if (rows_.isFinished() && !rows_.isCanceled()) {
-    try {
-      if (const dw::RowList rows = rows_.result()) current = *rows;
-    } catch (...) {
-      current.clear();
-    }
-  }
-  return current;
 }
 
 void ClientsPage::showMode() {
@@ -763,19 +675,17 @@ void ClientsPage::showMode() {
   };
   switch (mode()) {
     case Mode::individual:
-      formPage_ = inFrame(QStringLiteral("clientEdit"), new IndividualClientFormPage(formRow_, close));
+      formPage_ = inCatalogFrame(u"clientEdit", new IndividualClientFormPage(formRow_, close));
       break;
     case Mode::company:
-      formPage_ = inFrame(QStringLiteral("corporateClient"), new CompanyClientFormPage(formRow_, close));
+      formPage_ = inCatalogFrame(u"corporateClient", new CompanyClientFormPage(formRow_, close));
       break;
     case Mode::board:
-      if (!board_) {
+      if (!board()) {
         natural();
         corporate();
         rowsFor();
-        board_ = new dw::OfficeRecordsDesign(boardConfig());
-        board_->setObjectName(QStringLiteral("clients-board"));
-        boardFrame_ = inFrame(QStringLiteral("clients"), board_);
+        boardFrame_ = makeBoard(QStringLiteral("clients-board"));
         stack_->addWidget(boardFrame_);
       }
       stack_->setCurrentWidget(boardFrame_);
@@ -785,60 +695,15 @@ void ClientsPage::showMode() {
   stack_->setCurrentWidget(formPage_);
 }
 
-void ClientsPage::updateBoard() {
-  if (board_) board_->update(boardConfig());
-}
-
-void ClientsPage::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (started_) return;
-  started_ = true;
-  startRequests();
-}
-
-void ClientsPage::startRequests() {
-  const QPointer<ClientsPage> self(this);
-  startsPending_ = activityAvailable() ? 4 : 3;
-  if (activityAvailable()) {
-    async::runDetached([](QPointer<ClientsPage> page, std::shared_ptr<ActivityUseCases> activity) -> QCoro::Task<void> {
-      bool allowed = false;
-      try {
-        QCoro::Task<bool> asked = activity->canSee();
-        allowed = co_await std::move(asked);
-      } catch (...) {
-        allowed = false;
-      }
-      if (!page) co_return;
-      --page->startsPending_;
-      if (allowed && !page->showActivity_) page->setShowActivity(true);
-    }(self, activityRegistry_->get<ActivityUseCases>()));
-  }
-  async::runDetached([](QPointer<ClientsPage> page) -> QCoro::Task<void> {
-    const bool allowed = co_await ArchiveActions::allowed();
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->canArchive_ != allowed) page->setCanArchive(allowed);
-  }(self));
-  async::runDetached([](QPointer<ClientsPage> page, std::shared_ptr<ClientsUseCases> useCases) -> QCoro::Task<void> {
-    const ResourcePermissions rights = co_await useCases->permissions();
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->permissions_ != rights) page->setPermissions(rights);
-  }(self, useCases_));
-  async::runDetached([](QPointer<ClientsPage> page, std::shared_ptr<ClientsUseCases> useCases) -> QCoro::Task<void> {
-    const bool allowed = co_await useCases->canManageAccounts();
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->canManageAccounts_ != allowed) page->setCanManageAccounts(allowed);
-  }(self, useCases_));
+void ClientsPage::firstShown() {
+  if (activityAvailable()) askActivityRight(activityShown(activityRegistry_->get<ActivityUseCases>()), true, false);
+  askArchiveRight();
+  takeAtStart(useCases_->permissions(), &ClientsPage::permissions_);
+  takeAtStart(useCases_->canManageAccounts(), &ClientsPage::canManageAccounts_);
 }
 
 void ClientsPage::openForm(ClientForm form, std::optional<Json> row) {
-  if (!row) {
-    const QList<Json> current = currentRows();
-    async::runDetached(
-        added_.beginAdding([](QList<Json> rows) -> QCoro::Task<QList<Json>> { co_return rows; }(current)));
-  }
+  if (!row) beginAdding();
   form_ = form;
   formRow_ = std::move(row);
   showMode();
@@ -848,7 +713,7 @@ void ClientsPage::closeForm(bool saved) {
   form_.reset();
   formRow_.reset();
   showMode();
-  added_.finishAdding(saved);
+  finishAdding(saved);
   if (saved) reload();
 }
 

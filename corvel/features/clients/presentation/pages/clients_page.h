@@ -13,17 +13,13 @@
 #include "corvel/core/navigation/page_arguments.h"
 #include "corvel/core/services/employee_permissions_service.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/core/widgets/select_added_record.h"
 #include "corvel/features/clients/data/client_kind.h"
 #include "corvel/shared/models/client_corporate_model.h"
 #include "corvel/shared/models/client_model.h"
+#include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 
 class QStackedWidget;
-
-namespace desktop_workspace {
-class OfficeRecordsDesign;
-}
 
 namespace corvel {
 
@@ -40,7 +36,7 @@ Json companyRow(const ClientCorporate& model);
 
 inline constexpr char16_t kClientNotUploaded[] = u"الموكل لم يُرفع إلى الخادم بعد";
 
-class ClientsPage : public QWidget {
+class ClientsPage : public RecordsBoardPage {
   Q_OBJECT
  public:
   ClientsPage(std::optional<ClientForm> form, std::optional<QString> target, QWidget* parent = nullptr);
@@ -48,14 +44,12 @@ class ClientsPage : public QWidget {
 
   enum class Mode { board, individual, company };
   Mode mode() const;
-  desktop_workspace::OfficeRecordsDesign* board() const { return board_; }
   QWidget* currentPage() const;
 
-  desktop_workspace::OfficeRecordsConfig boardConfig();
-  quint64 rowsGeneration() const { return rowsGeneration_; }
+  desktop_workspace::OfficeRecordsConfig boardConfig() override;
 
-  QFuture<Json> details(const Json& row);
-  QFuture<std::optional<Json>> savedDetails(const Json& row);
+  QFuture<Json> details(const Json& row) override;
+  QFuture<std::optional<Json>> savedDetails(const Json& row) override;
   // The row with the details over it: latest works of each chain, the row's id and type kept.
   static Json compose(const Json& row, const Json& details);
 
@@ -67,7 +61,7 @@ class ClientsPage : public QWidget {
   bool loadingEdit() const { return editLoading_; }
   // The end of an edit's wait for details: the composed record, or none after a failure.
   void editLoaded(std::optional<Json> composed);
-  void reload();
+  void reload() override;
 
   desktop_workspace::MessageFuture deleteClient(const Json& row);
   QFuture<std::optional<QString>> deleteWarning(const Json& row);
@@ -79,9 +73,8 @@ class ClientsPage : public QWidget {
   std::function<void()> addRelated(const Json& row, const QString& section);
   QList<desktop_workspace::RecordTab> extraTabs() const;
 
-  bool starting() const { return startsPending_ > 0; }
+  bool starting() const { return startsPending() > 0; }
   void setPermissions(ResourcePermissions rights);
-  void setCanArchive(bool allowed);
   void setCanManageAccounts(bool allowed);
   void setShowActivity(bool shown);
   const ResourcePermissions& permissions() const { return permissions_; }
@@ -95,45 +88,32 @@ class ClientsPage : public QWidget {
   static bool isTemporary(const Json& row);
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void firstShown() override;
 
  private:
   NaturalClientsListCubit& natural();
   CorporateClientListCubit& corporate();
   void holderChanged();
   void rowsFor();
-  void startRequests();
   void showMode();
-  void updateBoard();
   std::optional<desktop_workspace::OfficeRecordActions> actions();
-  QList<Json> currentRows() const;
 
-  std::optional<QString> target_;
   std::shared_ptr<ClientsUseCases> useCases_;
   std::unique_ptr<NaturalClientsListCubit> natural_;
   std::unique_ptr<CorporateClientListCubit> corporate_;
-  SelectAddedRecord added_;
-  quint64 matcherGeneration_ = 1;
 
   QStackedWidget* stack_;
   QPointer<QWidget> boardFrame_;
-  desktop_workspace::OfficeRecordsDesign* board_ = nullptr;
   QPointer<QWidget> formPage_;
 
   std::optional<ClientForm> form_;
   std::optional<Json> formRow_;
   ResourcePermissions permissions_;
   bool canManageAccounts_ = false;
-  bool canArchive_ = false;
-  bool showActivity_ = false;
   bool editLoading_ = false;
   std::shared_ptr<const QList<ClientModel>> naturalClients_;
   std::shared_ptr<const QList<ClientCorporate>> companies_;
-  QFuture<desktop_workspace::RowList> rows_;
-  quint64 rowsGeneration_ = 1;
-  bool started_ = false;
   bool rowsPending_ = false;
-  int startsPending_ = 0;
   di::Registry* activityRegistry_;
 };
 

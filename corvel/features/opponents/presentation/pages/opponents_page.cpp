@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -11,13 +10,10 @@
 #include <chrono>
 
 #include "corvel/core/archive/domain/archive_kind.h"
-#include "corvel/core/archive/presentation/archive_actions.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
-#include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
-#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
@@ -26,9 +22,6 @@
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
-#include "desktop_workspace/src/office_pages/office_records_design.h"
-#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
-#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -41,11 +34,6 @@ const QString kNotFound = QStringLiteral("الخصم غير موجود");
 
 di::Registry* registryForTesting = nullptr;
 di::Registry& registry() { return registryForTesting ? *registryForTesting : di::Registry::instance(); }
-
-// The activity tab joins only once the activity feature and its tab are registered.
-bool activityAvailable() {
-  return registry().isRegistered<ActivityUseCases>() && registry().isRegistered<EntityActivityTabBuilder>();
-}
 
 Json blankToNull(const QString& text) { return text.isEmpty() ? Json() : json::str(text); }
 
@@ -61,16 +49,6 @@ Json composed(const Json& row, const Json& details) {
   merged["id"] = dw::member(row, "id");
   merged["_live_details"] = true;
   return merged;
-}
-
-template <typename T>
-QFuture<T> failed(const QString& message) {
-  return dw::failedFuture<T>(std::make_exception_ptr(dw::WorkspaceActionException(message)));
-}
-
-QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
-  const ApiResult<void> result = co_await std::move(pending);
-  if (result.isFailure()) throw WorkspaceActionException(workspaceMessageFor(result.failure()));
 }
 
 QCoro::Task<Json> liveDetails(std::shared_ptr<OpponentsUseCases> useCases, qint64 id, Json row) {
@@ -95,46 +73,6 @@ QCoro::Task<std::optional<QString>> impactWarning(qint64 id, QString name) {
     co_return QStringLiteral("هل أنت متأكد من حذف الخصم «") + name + QStringLiteral("»؟ سيتم حذف جميع بياناته.");
   co_return QStringLiteral("مرتبط بالخصم: ") + parts.join(QStringLiteral("، ")) +
       QStringLiteral(".\nحذفه قد يؤثّر على هذه السجلات. هل تريد المتابعة والحذف؟");
-}
-
-QCoro::Task<std::optional<QString>> sendDeletionRequest(std::shared_ptr<OpponentsUseCases> useCases, qint64 id) {
-  QCoro::Task<ApiResult<void>> sent = useCases->requestDeletion(id);
-  co_await unwrapDone(std::move(sent));
-  co_return QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح");
-}
-
-QCoro::Task<std::optional<QString>> removeOpponent(QPointer<OpponentsPage> page,
-                                                   std::shared_ptr<OpponentsUseCases> useCases,
-                                                   OpponentDetailsModel record) {
-  QCoro::Task<ApiResult<void>> removed = useCases->remove(std::move(record));
-  co_await unwrapDone(std::move(removed));
-  if (page && page->isVisible()) page->reload();
-  co_return QStringLiteral("تم حذف الخصم");
-}
-
-QCoro::Task<std::optional<QString>> archiveOpponent(QPointer<OpponentsPage> page, Json id) {
-  QCoro::Task<QString> archived = ArchiveActions::archive(ArchiveKind::opponents, std::move(id));
-  const QString message = co_await std::move(archived);
-  if (page && page->isVisible()) page->reload();
-  co_return message;
-}
-
-// The rows the user saw when adding began. Opened at once (as "opponentEdit"), the form comes
-// before the first list: those rows are the first list's, or every row would count as new.
-QCoro::Task<QList<Json>> rowsBeforeAdding(QPointer<OpponentsPage> page) {
-  while (page && !page->hasRows()) {
-    QPointer<OpponentsListCubit> holder(&page->holder());
-    co_await qCoro(holder.data(), &StateHolder::stateChanged);
-    if (!holder) co_return {};
-  }
-  if (!page) co_return {};
-  QList<Json> rows;
-  try {
-    if (const dw::RowList shown = page->currentRows().result()) rows = *shown;
-  } catch (...) {
-    rows.clear();
-  }
-  co_return rows;
 }
 
 }  // namespace
@@ -241,26 +179,15 @@ void SidePanelOverlay::paintEvent(QPaintEvent*) {
 // --- Page -----------------------------------------------------------------------------------------
 
 OpponentsPage::OpponentsPage(bool openForm, std::optional<QString> target, QWidget* parent)
-    : QWidget(parent),
+    : RecordsBoardPage(QStringLiteral("opponents"), std::move(target), parent),
       openFormAtStart_(openForm),
-      target_(std::move(target)),
       useCases_(registry().get<OpponentsUseCases>()),
       holder_(registry().create<OpponentsListCubit>()) {
   setObjectName(QStringLiteral("opponents-page"));
-  rows_ = dw::readyFuture(dw::RowList(std::make_shared<const QList<Json>>()));
-  added_.setRedraw([this] {
-    ++matcherGeneration_;
-    updateBoard();
-  });
+  reloadsWhileHidden_ = false;
   connect(holder_.get(), &StateHolder::stateChanged, this, [this] { holderChanged(); });
   async::runDetached(holder_->fetchOpponents());
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  board_ = new dw::OfficeRecordsDesign(boardConfig());
-  board_->setObjectName(QStringLiteral("opponents-board"));
-  const dw::ScreenSpec* screen = dw::screenById(u"opponents");
-  layout->addWidget(screen ? static_cast<QWidget*>(new dw::CatalogFrame(*screen, board_)) : board_);
+  placeBoard(QStringLiteral("opponents-board"));
 }
 
 OpponentsPage::~OpponentsPage() {
@@ -283,14 +210,11 @@ void OpponentsPage::rowsForState() {
     auto rows = std::make_shared<QList<Json>>();
     rows->reserve(lastList_->size());
     for (const OpponentDetailsModel& opponent : *lastList_) rows->append(opponentRow(opponent));
-    rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
-    ++rowsGeneration_;
+    showRows(std::move(rows));
   } else if (const auto* error = std::get_if<OpponentsListError>(&state)) {
     // Only the first error replaces the rows: a list once shown stays, and so does a failure.
-    if (lastList_ || errorShown_) return;
-    errorShown_ = true;
-    rows_ = failed<dw::RowList>(error->message);
-    ++rowsGeneration_;
+    if (hasRows()) return;
+    showFailure(error->message);
   }
 }
 
@@ -328,23 +252,22 @@ std::optional<OpponentDetailsModel> OpponentsPage::recordFor(const Json& row) co
 
 dw::MessageFuture OpponentsPage::deleteOpponent(const Json& row) {
   const std::optional<OpponentDetailsModel> record = recordFor(row);
-  if (!record) return failed<std::optional<QString>>(kNotFound);
+  if (!record) return refusedFuture<std::optional<QString>>(kNotFound);
   if (permissions_.deleteMode == ResourcePermissions::kRequest) {
     if (record->tempServerId || record->id <= 0)
-      return failed<std::optional<QString>>(QString::fromUtf16(kOpponentNotUploaded));
-    return async::toFuture(sendDeletionRequest(useCases_, record->id));
+      return refusedFuture<std::optional<QString>>(QString::fromUtf16(kOpponentNotUploaded));
+    return whenSent(useCases_->requestDeletion(record->id),
+                    QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
   }
-  return async::toFuture(removeOpponent(QPointer<OpponentsPage>(this), useCases_, *record));
+  return sendThenReload(useCases_->remove(*record), QStringLiteral("تم حذف الخصم"));
 }
 
-dw::MessageFuture OpponentsPage::archive(const Json& row) {
-  return async::toFuture(archiveOpponent(QPointer<OpponentsPage>(this), dw::member(row, "id")));
-}
+dw::MessageFuture OpponentsPage::archive(const Json& row) { return archiveRow(ArchiveKind::opponents, row); }
 
 void OpponentsPage::openForm(const Json& record) {
   if (!isVisible() || panel_) return;
   const bool adding = record.is_object() && record.empty();
-  if (adding) async::runDetached(added_.beginAdding(rowsBeforeAdding(QPointer<OpponentsPage>(this))));
+  if (adding) beginAddingOnceShown(*holder_);
   const QPointer<OpponentsPage> self(this);
   panel_ = new SidePanelOverlay(window(), QStringLiteral("opponent-form-panel"), [self](bool saved) {
     if (self) self->formClosed(saved);
@@ -372,19 +295,14 @@ void OpponentsPage::openEdit(const Json& row) {
 
 void OpponentsPage::formClosed(bool saved) {
   panel_ = nullptr;
-  if (added_.adding()) added_.finishAdding(saved);
-  if (saved && isVisible()) reload();
+  finishAdding(saved);
+  if (saved) recordsChanged();
 }
 
 void OpponentsPage::reload() { async::runDetached(holder_->fetchOpponents()); }
 
 void OpponentsPage::setPermissions(ResourcePermissions rights) {
   permissions_ = std::move(rights);
-  updateBoard();
-}
-
-void OpponentsPage::setCanArchive(bool allowed) {
-  canArchive_ = allowed;
   updateBoard();
 }
 
@@ -406,104 +324,29 @@ std::optional<dw::OfficeRecordActions> OpponentsPage::actions() {
   bundle.deleteRecord = [self](const Json& row) {
     return self ? self->deleteOpponent(row) : dw::readyFuture(std::optional<QString>());
   };
-  if (canArchive_) {
-    bundle.archive = [self](const Json& row) {
-      return self ? self->archive(row) : dw::readyFuture(std::optional<QString>());
-    };
-    bundle.showArchived = [self] {
-      if (!self) return;
-      async::runDetached(ArchiveActions::show(self.data(), ArchiveKind::opponents, [self] {
-        if (self && self->isVisible()) self->reload();
-      }));
-    };
-  }
-  bundle.archiveWarning = [](const Json&) -> std::optional<QString> {
-    return QStringLiteral("يختفي من القوائم والأجندة، ويمكن استرجاعه من «المؤرشفة».");
-  };
-  if (showActivity_ && activityAvailable()) {
-    try {
-      const std::shared_ptr<EntityActivityTabBuilder> builder = registry().get<EntityActivityTabBuilder>();
-      if (builder->make) bundle.extraTabs << builder->make([](const Json&) { return QStringLiteral("opponent"); });
-    } catch (...) {
-      // The board goes on without the tab; the failure is reported like any unawaited error.
-      async::reportUncaught(std::current_exception());
-    }
-  }
+  addArchiveActions(bundle, ArchiveKind::opponents,
+                    QStringLiteral("يختفي من القوائم والأجندة، ويمكن استرجاعه من «المؤرشفة»."));
+  if (activityRegistered(registry()))
+    addActivityTab(bundle.extraTabs, registry(), [](const Json&) { return QStringLiteral("opponent"); });
   return bundle;
 }
 
 dw::OfficeRecordsConfig OpponentsPage::boardConfig() {
-  dw::OfficeRecordsConfig config;
-  config.spec = *dw::screenById(u"opponents");
-  config.rows = rows_;
-  config.rowsGeneration = rowsGeneration_;
-  const OpenRoute open = WorkspaceNavigation::of(this);
-  config.navigate = [open](const QString& target) {
-    if (open) open(target);
-  };
-  config.initialFilter = target_;
-  const QPointer<OpponentsPage> self(this);
-  config.details = [self](const QString&, const Json& row) -> QFuture<Json> {
-    if (!self) return failed<Json>(QString());
-    return self->details(row);
-  };
-  // One generation for the page's life: a loaded opponent's details are not asked for again.
-  config.detailsGeneration = 1;
-  config.savedDetails = [self](const QString&, const Json& row) -> QFuture<std::optional<Json>> {
-    if (!self) return dw::readyFuture(std::optional<Json>());
-    return self->savedDetails(row);
-  };
-  if (added_.selectionTest()) config.selectedMatcher = added_.selectionTest();
-  config.selectedMatcherGeneration = matcherGeneration_;
+  dw::OfficeRecordsConfig config = baseConfig();
+  withDetails(config);
   config.actions = actions();
   return config;
 }
 
-void OpponentsPage::updateBoard() {
-  if (board_) board_->update(boardConfig());
-}
+void OpponentsPage::setRegistryForTesting(di::Registry* registry) { registryForTesting = registry; }
 
-void OpponentsPage::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (started_) return;
-  started_ = true;
-  startRequests();
+void OpponentsPage::firstShown() {
+  if (activityRegistered(registry())) askActivityRight(registry().get<ActivityUseCases>(), false, true);
+  askArchiveRight();
+  takeAtStart(OpponentsUseCases::permissions(), &OpponentsPage::permissions_);
   if (openFormAtStart_) {
     QTimer::singleShot(0, this, [this] { openForm(Json::object()); });
   }
-}
-
-void OpponentsPage::setRegistryForTesting(di::Registry* registry) { registryForTesting = registry; }
-
-void OpponentsPage::startRequests() {
-  const QPointer<OpponentsPage> self(this);
-  if (activityAvailable()) {
-    std::shared_ptr<ActivityUseCases> activity = registry().get<ActivityUseCases>();
-    async::runDetached([](QPointer<OpponentsPage> page, std::shared_ptr<ActivityUseCases> asked) -> QCoro::Task<void> {
-      QCoro::Task<bool> answer = asked->canSee();
-      const bool allowed = co_await std::move(answer);
-      if (!allowed || !page || !page->isVisible() || page->showActivity_) co_return;
-      page->showActivity_ = true;
-      page->updateBoard();
-    }(self, std::move(activity)));
-  }
-  startsPending_ = 2;
-  async::runDetached([](QPointer<OpponentsPage> page) -> QCoro::Task<void> {
-    const bool allowed = co_await ArchiveActions::allowed();
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->canArchive_ == allowed) co_return;
-    page->canArchive_ = allowed;
-    page->updateBoard();
-  }(self));
-  async::runDetached([](QPointer<OpponentsPage> page) -> QCoro::Task<void> {
-    const ResourcePermissions rights = co_await OpponentsUseCases::permissions();
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->permissions_ == rights) co_return;
-    page->permissions_ = rights;
-    page->updateBoard();
-  }(self));
 }
 
 }  // namespace corvel

@@ -13,13 +13,9 @@
 
 #include "corvel/core/services/employee_permissions_service.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/core/widgets/select_added_record.h"
 #include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
-
-namespace desktop_workspace {
-class OfficeRecordsDesign;
-}
 
 namespace corvel {
 
@@ -66,7 +62,7 @@ class SidePanelOverlay : public QWidget {
   bool finished_ = false;
 };
 
-class OpponentsPage : public QWidget {
+class OpponentsPage : public RecordsBoardPage {
   Q_OBJECT
  public:
   // openForm: opened as "opponentEdit", the add form shows over the list at once. target: the
@@ -74,12 +70,11 @@ class OpponentsPage : public QWidget {
   OpponentsPage(bool openForm, std::optional<QString> target, QWidget* parent = nullptr);
   ~OpponentsPage() override;
 
-  desktop_workspace::OfficeRecordsDesign* board() const { return board_; }
-  desktop_workspace::OfficeRecordsConfig boardConfig();
+  desktop_workspace::OfficeRecordsConfig boardConfig() override;
   OpponentsListCubit& holder() const { return *holder_; }
 
-  QFuture<Json> details(const Json& row);
-  QFuture<std::optional<Json>> savedDetails(const Json& row);
+  QFuture<Json> details(const Json& row) override;
+  QFuture<std::optional<Json>> savedDetails(const Json& row) override;
   QFuture<std::optional<QString>> deleteWarning(const Json& row);
   desktop_workspace::MessageFuture deleteOpponent(const Json& row);
   desktop_workspace::MessageFuture archive(const Json& row);
@@ -89,54 +84,36 @@ class OpponentsPage : public QWidget {
   // A record not yet on the server cannot be edited: its create is still queued.
   void openEdit(const Json& row);
   SidePanelOverlay* formPanel() const { return panel_; }
-  // A list or a failure has reached the board.
-  bool hasRows() const { return lastList_ != nullptr || errorShown_; }
-  QFuture<desktop_workspace::RowList> currentRows() const { return rows_; }
-  void reload();
+  void reload() override;
 
   // The start requests (rights, archive right) have not all answered yet.
-  bool starting() const { return startsPending_ > 0; }
+  bool starting() const { return startsPending() > 0; }
   // Tests set the rights the start requests would otherwise bring.
   void setPermissions(ResourcePermissions rights);
-  void setCanArchive(bool allowed);
   const ResourcePermissions& permissions() const { return permissions_; }
-  bool showsActivity() const { return showActivity_; }
 
   // --- Seam for tests: the registry pages made from now on take their services from (nullptr:
   // the process's).
   static void setRegistryForTesting(di::Registry* registry);
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void firstShown() override;
 
  private:
   void holderChanged();
   void rowsForState();
-  void updateBoard();
-  void startRequests();
   void formClosed(bool saved);
   std::optional<desktop_workspace::OfficeRecordActions> actions();
   std::optional<OpponentDetailsModel> recordFor(const Json& row) const;
 
   bool openFormAtStart_;
-  std::optional<QString> target_;
   std::shared_ptr<OpponentsUseCases> useCases_;
   std::unique_ptr<OpponentsListCubit> holder_;
-  SelectAddedRecord added_;
-  quint64 matcherGeneration_ = 1;
-  desktop_workspace::OfficeRecordsDesign* board_ = nullptr;
   QPointer<SidePanelOverlay> panel_;
 
   ResourcePermissions permissions_;
-  bool canArchive_ = false;
-  bool showActivity_ = false;
   // The list last turned into rows, compared by identity.
   std::shared_ptr<const QList<OpponentDetailsModel>> lastList_;
-  QFuture<desktop_workspace::RowList> rows_;
-  quint64 rowsGeneration_ = 1;
-  bool errorShown_ = false;
-  bool started_ = false;
-  int startsPending_ = 0;
 };
 
 }  // namespace corvel

@@ -1,11 +1,8 @@
 #include "corvel/features/sessions/presentation/pages/sessions_page.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 
@@ -14,20 +11,15 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/formatting/court_degree.h"
 #include "corvel/core/navigation/workspace_bridge.h"
-#include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
-#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/cases/presentation/related_record_forms.h"
 #include "corvel/features/sessions/data/repositories/expert_report_repository.h"
 #include "corvel/features/sessions/presentation/pages/session_edit_page.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
-#include "desktop_workspace/src/office_pages/office_records_design.h"
-#include "desktop_workspace/src/screen_catalog/catalog_frame.h"
-#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -155,23 +147,6 @@ QString rowId(const Json& row) {
 
 bool isExpertRow(const Json& row) { return dw::member(row, "record_type") == "expert"; }
 
-QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
-  const ApiResult<void> result = co_await std::move(pending);
-  if (result.isFailure()) throw dw::WorkspaceActionException(workspaceMessageFor(result.failure()));
-}
-
-template <typename T>
-QFuture<T> failed(const QString& message) {
-  return dw::failedFuture<T>(std::make_exception_ptr(dw::WorkspaceActionException(message)));
-}
-
-QCoro::Task<std::optional<QString>> removeRow(QPointer<SessionsPage> page, QCoro::Task<ApiResult<void>> sent,
-                                              QString message) {
-  co_await unwrapDone(std::move(sent));
-  if (page) page->reload();
-  co_return message;
-}
-
 QCoro::Task<QString> afterOutcome(QPointer<SessionsPage> page, QCoro::Task<QString> saving) {
   const QString message = co_await std::move(saving);
   if (page) page->reload();
@@ -193,23 +168,6 @@ QCoro::Task<QString> postpone(QPointer<SessionsPage> page, QCoro::Task<ApiResult
 }
 
 QCoro::Task<void> decide(QCoro::Task<ApiResult<void>> sent) { co_await unwrapDone(std::move(sent)); }
-
-// The rows the user saw when adding began; the form may open before the first list.
-QCoro::Task<QList<Json>> rowsBeforeAdding(QPointer<SessionsPage> page) {
-  while (page && !page->hasRows()) {
-    QPointer<StateHolder> holder(&page->courtHolder());
-    co_await qCoro(holder.data(), &StateHolder::stateChanged);
-    if (!holder) co_return {};
-  }
-  if (!page) co_return {};
-  QList<Json> rows;
-  try {
-    if (const dw::RowList shown = page->currentRows().result()) rows = *shown;
-  } catch (...) {
-    rows.clear();
-  }
-  co_return rows;
-}
 
 }  // namespace sessions_view
 
@@ -309,27 +267,14 @@ QList<SessionModel> SessionsListCubit::investigationCards(const QList<SessionMod
 // --- The page -----------------------------------------------------------------------------------
 
 SessionsPage::SessionsPage(std::optional<QString> target, QWidget* parent)
-    : QWidget(parent),
-      target_(std::move(target)),
+    : RecordsBoardPage(QStringLiteral("sessions"), std::move(target), parent),
       useCases_(registry().get<SessionsUseCases>()),
       court_(registry().create<CourtSessionsHolder>()),
-      experts_(registry().create<ExpertSessionsHolder>()),
-      stack_(new QStackedWidget(this)) {
+      experts_(registry().create<ExpertSessionsHolder>()) {
   setObjectName(QStringLiteral("sessions-page"));
-  rows_ = dw::readyFuture(dw::RowList(std::make_shared<const QList<Json>>()));
-  added_.setRedraw([this] {
-    ++matcherGeneration_;
-    updateBoard();
-  });
   connect(court_.get(), &StateHolder::stateChanged, this, [this] { courtChanged(); });
   connect(experts_.get(), &StateHolder::stateChanged, this, [this] { expertsChanged(); });
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(stack_);
-  board_ = new dw::OfficeRecordsDesign(boardConfig());
-  board_->setObjectName(QStringLiteral("sessions-board"));
-  const dw::ScreenSpec* screen = dw::screenById(u"sessions");
-  stack_->addWidget(screen ? static_cast<QWidget*>(new dw::CatalogFrame(*screen, board_)) : board_);
+  placeBoardWithForms(QStringLiteral("sessions-board"));
   reload();
 }
 
@@ -374,8 +319,7 @@ void SessionsPage::expertsChanged() {
 void SessionsPage::rebuildRows() {
   if (!lastSessions_) {
     if (!sessionsError_) return;
-    rows_ = sessions_view::failed<dw::RowList>(*sessionsError_);
-    ++rowsGeneration_;
+    showFailure(*sessionsError_);
     updateBoard();
     return;
   }
@@ -400,8 +344,7 @@ void SessionsPage::rebuildRows() {
     const auto number = numbers.constFind(e.id.trimmed());
     rows->append(sessions_page::expertSessionRow(e, number == numbers.constEnd() ? std::nullopt : std::optional<int>(*number)));
   }
-  rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
-  ++rowsGeneration_;
+  showRows(std::move(rows));
   updateBoard();
 }
 
@@ -427,28 +370,21 @@ std::optional<ExpertSession> SessionsPage::expertOf(const Json& row) const {
 }
 
 void SessionsPage::openAddExpert() {
-  if (form_) return;
+  if (shownForm()) return;
   const std::shared_ptr<ExpertSessionForm> form =
       registry().isRegistered<ExpertSessionForm>() ? registry().get<ExpertSessionForm>() : nullptr;
   if (!form || !form->make) {
     dw::showTransientNote(this, QString::fromUtf16(kSectionNotConnected), std::chrono::seconds(3));
     return;
   }
-  async::runDetached(added_.beginAdding(sessions_view::rowsBeforeAdding(QPointer<SessionsPage>(this))));
-  const QPointer<SessionsPage> self(this);
+  beginAddingOnceShown(*court_);
   // An expert session without an id asks the form for a new one.
-  showForm(form->make(ExpertSession(), [self](bool saved) {
-             if (self) QMetaObject::invokeMethod(self.data(), [self, saved] { if (self) self->closeForm(saved); }, Qt::QueuedConnection);
-           }),
-           QStringLiteral("expert-form-null"));
+  showForm(form->make(ExpertSession(), formDone()), QStringLiteral("expert-form-null"), u"sessions");
 }
 
 void SessionsPage::edit(const Json& row) {
-  if (form_) return;
-  const QPointer<SessionsPage> self(this);
-  RelatedFormDone done = [self](bool saved) {
-    if (self) QMetaObject::invokeMethod(self.data(), [self, saved] { if (self) self->closeForm(saved); }, Qt::QueuedConnection);
-  };
+  if (shownForm()) return;
+  RelatedFormDone done = formDone();
   if (sessions_view::isExpertRow(row)) {
     if (!expertRights_.edit) {
       dw::showTransientNote(this, sessions_view::kNoExpertRight, std::chrono::seconds(3));
@@ -465,7 +401,7 @@ void SessionsPage::edit(const Json& row) {
       dw::showTransientNote(this, QString::fromUtf16(kSectionNotConnected), std::chrono::seconds(3));
       return;
     }
-    showForm(form->make(*session, std::move(done)), QStringLiteral("expert-form-") + session->id);
+    showForm(form->make(*session, std::move(done)), QStringLiteral("expert-form-") + session->id, u"sessions");
     return;
   }
   const QString id = sessions_view::rowId(row);
@@ -473,40 +409,19 @@ void SessionsPage::edit(const Json& row) {
     dw::showTransientNote(this, QString::fromUtf16(kSessionNotOnServer), std::chrono::seconds(3));
     return;
   }
-  showForm(new SessionEditPage(row, !isLatestOfCase(row), std::move(done)), QStringLiteral("session-edit-") + id);
-}
-
-void SessionsPage::showForm(QWidget* form, const QString& name) {
-  if (!form) return;
-  form_ = form;
-  form->setObjectName(name);
-  const dw::ScreenSpec* screen = dw::screenById(u"sessions");
-  formFrame_ = screen ? static_cast<QWidget*>(new dw::CatalogFrame(*screen, form)) : form;
-  stack_->addWidget(formFrame_);
-  stack_->setCurrentWidget(formFrame_);
-}
-
-void SessionsPage::closeForm(bool saved) {
-  if (added_.adding()) added_.finishAdding(saved);
-  stack_->setCurrentIndex(0);
-  if (formFrame_) {
-    stack_->removeWidget(formFrame_);
-    formFrame_->deleteLater();
-  }
-  form_ = nullptr;
-  if (saved) reload();
+  showForm(new SessionEditPage(row, !isLatestOfCase(row), std::move(done)), QStringLiteral("session-edit-") + id,
+           u"sessions");
 }
 
 dw::MessageFuture SessionsPage::deleteRow(const Json& row) {
-  const QPointer<SessionsPage> self(this);
   if (sessions_view::isExpertRow(row)) {
     const Json& expertId = dw::member(row, "expert_id");
     QCoro::Task<ApiResult<void>> sent = useCases_->deleteExpertSession(
         expertId.is_null() ? QString() : json::textForm(expertId), dw::textValue(dw::member(row, "case_id")));
-    return async::toFuture(sessions_view::removeRow(self, std::move(sent), QStringLiteral("تم حذف جلسة الخبراء")));
+    return sendThenReload(std::move(sent), QStringLiteral("تم حذف جلسة الخبراء"));
   }
   QCoro::Task<ApiResult<void>> sent = useCases_->remove(sessions_view::rowId(row));
-  return async::toFuture(sessions_view::removeRow(self, std::move(sent), QStringLiteral("تم حذف الجلسة")));
+  return sendThenReload(std::move(sent), QStringLiteral("تم حذف الجلسة"));
 }
 
 QFuture<QString> SessionsPage::saveOutcome(const Json& row, const Json& data) {
@@ -514,13 +429,13 @@ QFuture<QString> SessionsPage::saveOutcome(const Json& row, const Json& data) {
   if (dw::member(data, "kind") != "expert") {
     const std::shared_ptr<SessionOutcomeSaver> saver =
         registry().isRegistered<SessionOutcomeSaver>() ? registry().get<SessionOutcomeSaver>() : nullptr;
-    if (!saver || !saver->save) return sessions_view::failed<QString>(QString::fromUtf16(kSectionNotConnected));
+    if (!saver || !saver->save) return refusedFuture<QString>(QString::fromUtf16(kSectionNotConnected));
     QCoro::Task<QString> saving = saver->save(row, data);
     return async::toFuture(sessions_view::afterOutcome(self, std::move(saving)));
   }
-  if (!expertRights_.edit) return sessions_view::failed<QString>(sessions_view::kNoExpertRight);
+  if (!expertRights_.edit) return refusedFuture<QString>(sessions_view::kNoExpertRight);
   const std::optional<qint64> id = dw::intValue(dw::member(row, "expert_id"));
-  if (!id) return sessions_view::failed<QString>(sessions_view::kExpertMissing);
+  if (!id) return refusedFuture<QString>(sessions_view::kExpertMissing);
   const auto text = [&data](std::string_view key) { return dw::textValue(dw::member(data, key)); };
   ExpertOutcomeDraft draft;
   draft.actionType = text("action");
@@ -566,92 +481,34 @@ dw::OfficeRecordActions SessionsPage::actions() {
     return self ? self->deleteRow(row) : dw::readyFuture(std::optional<QString>());
   };
   bundle.saveSessionOutcome = [self](const Json& row, const Json& data) {
-    return self ? self->saveOutcome(row, data) : sessions_view::failed<QString>(QString());
+    return self ? self->saveOutcome(row, data) : refusedFuture<QString>(QString());
   };
   bundle.postponeReport = [self](const Json& row, const QString& date, const QString& title) {
-    return self ? self->postponeReport(row, date, title) : sessions_view::failed<QString>(QString());
+    return self ? self->postponeReport(row, date, title) : refusedFuture<QString>(QString());
   };
   bundle.pickImage = [self] {
     QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
     return async::toFuture(pickOneFile(std::move(extensions), QPointer<QWidget>(self.data())));
   };
-  if (canSeeActivity_ && registry().isRegistered<EntityActivityTabBuilder>()) {
-    try {
-      const std::shared_ptr<EntityActivityTabBuilder> builder = registry().get<EntityActivityTabBuilder>();
-      if (builder->make) bundle.extraTabs << builder->make([](const Json&) { return QStringLiteral("session"); });
-    } catch (...) {
-      async::reportUncaught(std::current_exception());
-    }
-  }
+  addActivityTab(bundle.extraTabs, registry(), [](const Json&) { return QStringLiteral("session"); });
   return bundle;
 }
 
 dw::OfficeRecordsConfig SessionsPage::boardConfig() {
-  dw::OfficeRecordsConfig config;
-  config.spec = *dw::screenById(u"sessions");
-  config.rows = rows_;
-  config.rowsGeneration = rowsGeneration_;
-  const OpenRoute open = WorkspaceNavigation::of(this);
-  config.navigate = [open](const QString& route) {
-    if (open) open(route);
-  };
-  config.initialFilter = target_;
+  dw::OfficeRecordsConfig config = baseConfig();
+  withReload(config);
   const QPointer<SessionsPage> self(this);
-  config.reload = [self] {
-    if (self) self->reload();
-  };
   config.saveDecision = [self](const Json& row, const Json& payload) {
-    return self ? self->saveDecision(row, payload) : sessions_view::failed<void>(QString());
+    return self ? self->saveDecision(row, payload) : refusedFuture<void>(QString());
   };
-  if (added_.selectionTest()) config.selectedMatcher = added_.selectionTest();
-  config.selectedMatcherGeneration = matcherGeneration_;
   config.actions = actions();
   return config;
 }
 
-void SessionsPage::updateBoard() {
-  if (board_) board_->update(boardConfig());
-}
-
-void SessionsPage::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (started_) return;
-  started_ = true;
-  startRequests();
-}
-
-void SessionsPage::startRequests() {
-  const QPointer<SessionsPage> self(this);
-  if (registry().isRegistered<ActivityUseCases>()) {
-    std::shared_ptr<ActivityUseCases> activity = registry().get<ActivityUseCases>();
-    async::runDetached([](QPointer<SessionsPage> page, std::shared_ptr<ActivityUseCases> asked) -> QCoro::Task<void> {
-      QCoro::Task<bool> answer = asked->canSee();
-      const bool allowed = co_await std::move(answer);
-      if (!allowed || !page || page->canSeeActivity_) co_return;
-      page->canSeeActivity_ = true;
-      page->updateBoard();
-    }(self, std::move(activity)));
-  }
-  startsPending_ = 2;
-  std::shared_ptr<SessionsUseCases> sessions = useCases_;
-  async::runDetached([](QPointer<SessionsPage> page, std::shared_ptr<SessionsUseCases> asked) -> QCoro::Task<void> {
-    QCoro::Task<bool> answer = asked->canDelete();
-    const bool allowed = co_await std::move(answer);
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->canDelete_ == allowed) co_return;
-    page->canDelete_ = allowed;
-    page->updateBoard();
-  }(self, sessions));
-  async::runDetached([](QPointer<SessionsPage> page, std::shared_ptr<SessionsUseCases> asked) -> QCoro::Task<void> {
-    QCoro::Task<ExpertRights> answer = asked->expertPermissions();
-    const ExpertRights rights = co_await std::move(answer);
-    if (!page) co_return;
-    --page->startsPending_;
-    if (page->expertRights_ == rights) co_return;
-    page->expertRights_ = rights;
-    page->updateBoard();
-  }(self, sessions));
+void SessionsPage::firstShown() {
+  if (registry().isRegistered<ActivityUseCases>()) askActivityRight(registry().get<ActivityUseCases>(), false, false);
+  takeAtStart(useCases_->canDelete(), &SessionsPage::canDelete_);
+  takeAtStart(useCases_->expertPermissions(), &SessionsPage::expertRights_);
 }
 
 }  // namespace corvel

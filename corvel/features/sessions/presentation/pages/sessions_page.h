@@ -5,25 +5,17 @@
 // board's place while it is open.
 
 #include <QFuture>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/core/widgets/select_added_record.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
 #include "corvel/features/sessions/data/models/session_model.h"
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
+#include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
-
-class QStackedWidget;
-
-namespace desktop_workspace {
-class OfficeRecordsDesign;
-}
 
 namespace corvel {
 
@@ -47,26 +39,22 @@ struct SessionsListCubit {
 using CourtSessionsHolder = RecordsBoardCubit<SessionModel>;
 using ExpertSessionsHolder = RecordsBoardCubit<ExpertSession>;
 
-class SessionsPage : public QWidget {
+class SessionsPage : public RecordsBoardPage {
   Q_OBJECT
  public:
   explicit SessionsPage(std::optional<QString> target, QWidget* parent = nullptr);
   ~SessionsPage() override;
 
-  desktop_workspace::OfficeRecordsDesign* board() const { return board_; }
-  desktop_workspace::OfficeRecordsConfig boardConfig();
+  desktop_workspace::OfficeRecordsConfig boardConfig() override;
   CourtSessionsHolder& courtHolder() const { return *court_; }
   ExpertSessionsHolder& expertHolder() const { return *experts_; }
-  QFuture<desktop_workspace::RowList> currentRows() const { return rows_; }
-  quint64 rowsGeneration() const { return rowsGeneration_; }
-  bool hasRows() const { return lastSessions_.has_value() || sessionsError_.has_value(); }
   // The form shown in the board's place, or none.
-  QWidget* openForm() const { return form_; }
+  QWidget* openForm() const { return shownForm(); }
   const ExpertRights& expertRights() const { return expertRights_; }
   bool canDeleteRecords() const { return canDelete_; }
-  bool starting() const { return !started_ || startsPending_ > 0; }
+  bool starting() const { return !started() || startsPending() > 0; }
 
-  void reload();
+  void reload() override;
   void openAddExpert();
   void edit(const Json& row);
   desktop_workspace::MessageFuture deleteRow(const Json& row);
@@ -77,40 +65,24 @@ class SessionsPage : public QWidget {
   bool isLatestOfCase(const Json& row) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void firstShown() override;
 
  private:
   void courtChanged();
   void expertsChanged();
   void rebuildRows();
-  void updateBoard();
-  void showForm(QWidget* form, const QString& name);
-  void closeForm(bool saved);
-  void startRequests();
   std::optional<ExpertSession> expertOf(const Json& row) const;
   desktop_workspace::OfficeRecordActions actions();
 
-  std::optional<QString> target_;
   std::shared_ptr<SessionsUseCases> useCases_;
   std::unique_ptr<CourtSessionsHolder> court_;
   std::unique_ptr<ExpertSessionsHolder> experts_;
-  SelectAddedRecord added_;
-  quint64 matcherGeneration_ = 1;
-  QStackedWidget* stack_;
-  desktop_workspace::OfficeRecordsDesign* board_ = nullptr;
-  QPointer<QWidget> formFrame_;
-  QPointer<QWidget> form_;
-  bool canSeeActivity_ = false;
   bool canDelete_ = false;
   ExpertRights expertRights_;
   std::optional<QList<SessionModel>> lastSessions_;
   std::optional<QList<ExpertSession>> lastExperts_;
   bool expertFailed_ = false;
   std::optional<QString> sessionsError_;
-  QFuture<desktop_workspace::RowList> rows_;
-  quint64 rowsGeneration_ = 1;
-  bool started_ = false;
-  int startsPending_ = 0;
 };
 
 }  // namespace corvel

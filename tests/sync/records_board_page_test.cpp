@@ -1,0 +1,115 @@
+// The records-board pages' shared piece, on its branches that only some pages take: a change that
+// reloads the records only while the page is shown, and the activity right that a page hidden by
+// the time it answers ignores.
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "corvel/core/network/failures.h"
+#include "corvel/shared/widgets/records_board_page.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
+#include "tests/support/async_test.h"
+
+namespace corvel::testing {
+namespace {
+
+namespace dw = desktop_workspace;
+
+class ProbePage final : public RecordsBoardPage {
+ public:
+  explicit ProbePage(bool reloadsWhileHidden) : RecordsBoardPage(QStringLiteral("opponents"), std::nullopt, nullptr) {
+    reloadsWhileHidden_ = reloadsWhileHidden;
+    placeBoard(QStringLiteral("probe-board"));
+  }
+  dw::OfficeRecordsConfig boardConfig() override { return baseConfig(); }
+  void reload() override { ++reloads; }
+
+  using RecordsBoardPage::askActivityRight;
+  using RecordsBoardPage::sendThenReload;
+  using RecordsBoardPage::startsPending;
+
+  int reloads = 0;
+
+ protected:
+  void firstShown() override {}
+};
+
+// Answers once `gate` is renamed, so the test decides when.
+template <typename T>
+QCoro::Task<T> answerAt(QObject* gate, T answer) {
+  co_await qCoro(gate, &QObject::objectNameChanged);
+  co_return answer;
+}
+
+QString outcomeOf(const dw::MessageFuture& future) {
+  waitUntil([&] { return future.isFinished(); });
+  try {
+    return future.result().value_or(QString());
+  } catch (const dw::WorkspaceActionException& error) {
+    return QStringLiteral("!") + error.message();
+  }
+}
+
+struct ReloadCase {
+  bool reloadsWhileHidden;
+  bool shown;
+  int reloads;
+};
+
+class ChangedRecords : public ::testing::TestWithParam<ReloadCase> {};
+
+TEST_P(ChangedRecords, ReloadWhileHiddenOnlyWhereThePageAsksForIt) {
+  const ReloadCase c = GetParam();
+  ProbePage page(c.reloadsWhileHidden);
+  if (c.shown) page.show();
+  QObject gate;
+  const dw::MessageFuture sent = page.sendThenReload(answerAt(&gate, ApiResult<void>(Success())), QStringLiteral("تم"));
+  EXPECT_FALSE(sent.isFinished());
+  gate.setObjectName(QStringLiteral("open"));
+  EXPECT_EQ(outcomeOf(sent), QStringLiteral("تم"));
+  EXPECT_EQ(page.reloads, c.reloads);
+
+  // A refusal gives its message and changes nothing.
+  QObject refusedGate;
+  const dw::MessageFuture refused = page.sendThenReload(
+      answerAt(&refusedGate, ApiResult<void>(ResultFailure{makeFailure<ServerFailure>(QStringLiteral("مرفوض"))})),
+      QStringLiteral("تم"));
+  refusedGate.setObjectName(QStringLiteral("open"));
+  EXPECT_EQ(outcomeOf(refused), QStringLiteral("!مرفوض"));
+  EXPECT_EQ(page.reloads, c.reloads);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordsBoardPage, ChangedRecords,
+                         ::testing::Values(ReloadCase{true, true, 1}, ReloadCase{true, false, 1},
+                                           ReloadCase{false, true, 1}, ReloadCase{false, false, 0}));
+
+struct ActivityCase {
+  bool onlyWhileShown;
+  bool hiddenAtAnswer;
+  bool allowed;
+  bool shows;
+};
+
+class ActivityRight : public ::testing::TestWithParam<ActivityCase> {};
+
+TEST_P(ActivityRight, ShowsOnceAllowedUnlessThePageWentAwayMeanwhile) {
+  const ActivityCase c = GetParam();
+  ProbePage page(true);
+  page.show();
+  QObject gate;
+  page.askActivityRight(answerAt(&gate, c.allowed), true, c.onlyWhileShown);
+  EXPECT_EQ(page.startsPending(), 1);
+  if (c.hiddenAtAnswer) page.hide();
+  gate.setObjectName(QStringLiteral("open"));
+  waitUntil([&] { return page.startsPending() == 0; });
+  EXPECT_EQ(page.showsActivity(), c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordsBoardPage, ActivityRight,
+                         ::testing::Values(ActivityCase{false, true, true, true}, ActivityCase{true, false, true, true},
+                                           ActivityCase{true, true, true, false},
+                                           ActivityCase{false, false, false, false}));
+
+}  // namespace
+}  // namespace corvel::testing
