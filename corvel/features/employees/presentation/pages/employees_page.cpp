@@ -59,11 +59,6 @@ bool isTrue(const Json& object, std::string_view key) {
 // A category id the screens never send has no operation: nothing is sent for it.
 QString unknownCategoryMessage() { return userMessageFor(UnknownFailure(QString())).value_or(QString()); }
 
-QCoro::Task<void> unwrapDone(QCoro::Task<ApiResult<void>> pending) {
-  const ApiResult<void> result = co_await std::move(pending);
-  if (result.isFailure()) throw WorkspaceActionException(workspaceMessageFor(result.failure()));
-}
-
 QCoro::Task<Json> detailRow(std::shared_ptr<EmployeesUseCases> useCases, qint64 id, ApiMode mode) {
   QCoro::Task<ApiResult<EmployeeDetailsData>> asked = useCases->details(id, mode);
   const EmployeeDetailsData details = co_await unwrapResult(std::move(asked));
