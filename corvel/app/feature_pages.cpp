@@ -13,6 +13,7 @@
 #include "corvel/features/employees/presentation/pages/my_finance_page.h"
 #include "corvel/features/government_platforms/presentation/pages/government_platforms_page.h"
 #include "corvel/features/document_preparation/presentation/pages/document_preparation_page.h"
+#include "corvel/features/employees/presentation/pages/employees_page.h"
 #include "corvel/features/settlement_request/presentation/pages/settlement_page.h"
 #include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
@@ -220,7 +221,7 @@ QWidget* buildPage(const PageSpec& spec, const OpenRoute& open) {
     case PageKind::sessions:
       return new SessionsPage(spec.filter);
     case PageKind::employees:
-      break;
+      return new EmployeesPage(spec.openForm);
   }
   return nullptr;
 }

@@ -24,6 +24,7 @@
 #include "corvel/features/clients/presentation/pages/individual_client_form_page.h"
 #include "desktop_workspace/src/case_wizard/case_creation_contract.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
+#include "desktop_workspace/src/employees_page/account_credentials_card.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
@@ -595,6 +596,30 @@ TEST_F(ClientsPageTest, AnOpenedClientShowsItsProfileAndItsCasesWithTheirEarlier
   page->findChild<QPushButton*>(QStringLiteral("client-open-القضايا-0"))->click();
   EXPECT_EQ(opened, QStringList{QStringLiteral("cases#31")});
   page->setParent(nullptr);
+}
+
+TEST_F(ClientsPageTest, TheAccountTabShowsTheLoginAccountCard) {
+  serveLists(parse(R"([{"id": 1, "name": "منى", "phone": "0100", "user_id": 9}])"), Json::array());
+  answer("GET", "/api/clients/info", 200, parse(R"({"data": {"info": {"name": "منى", "phone": "0100", "isUser": 1}}})"));
+  auto page = shownPage();
+  QAbstractButton* tab = nullptr;
+  waitUntil([&] {
+    for (auto* chip : page->findChildren<QAbstractButton*>())
+      if (chip->objectName().startsWith(QStringLiteral("office-tab-")) && chip->text() == QStringLiteral("الحساب") &&
+          chip->isVisible())
+        tab = chip;
+    return tab != nullptr;
+  });
+  tab->click();
+  dw::AccountCredentialsCard* card = nullptr;
+  waitUntil([&] {
+    card = page->findChild<dw::AccountCredentialsCard*>(QStringLiteral("account-credentials-card"));
+    return card != nullptr && card->isVisible();
+  });
+  EXPECT_EQ(card->title(), QStringLiteral("حساب الموكل"));
+  EXPECT_EQ(card->name(), QStringLiteral("منى"));
+  ASSERT_TRUE(card->actions());
+  EXPECT_TRUE(card->actions()->create);
 }
 
 class SeeingActivity final : public ActivityUseCases {
