@@ -160,7 +160,7 @@ TEST_F(CooperationPageTest, RowOpensItsDetailAndBackReturnsToTheList) {
   EXPECT_EQ(page_->openRequestId(), 12);
   waitFor(QStringLiteral("request-detail"));
   EXPECT_EQ(waitFor<QLabel>(QStringLiteral("request-title"))->text(), QStringLiteral("حضور جلسة — REF-12"));
-  click(find(QStringLiteral("request-back")));
+  click(waitFor(QStringLiteral("request-back")));
   EXPECT_FALSE(page_->openRequestId().has_value());
   EXPECT_NE(waitFor(QStringLiteral("cooperation-requests-list")), nullptr);
 }
@@ -267,7 +267,7 @@ TEST_F(CooperationPageTest, CancelledRequestIsLoadedAgainAndTheListReloads) {
   clickRow(waitFor<QListView>(QStringLiteral("cooperation-requests-list")), 0);
   waitFor(QStringLiteral("request-cancel"));
   const int listLoads = requestsTo("GET", "/api/delegation/requests");
-  click(find(QStringLiteral("request-cancel")));
+  click(waitFor(QStringLiteral("request-cancel")));
   // The stored copy shows first; the live answer then takes the offer away.
   waitUntil([&] { return requestsTo("GET", "/api/delegation/requests/12") == 2 && find(QStringLiteral("request-detail")) &&
                          !find(QStringLiteral("request-cancel")); });
@@ -284,7 +284,7 @@ TEST_F(CooperationPageTest, RefusedCancelShowsTheRefusalInPlaceOfTheDetail) {
   bool shown = false;
   for (QLabel* label : error->findChildren<QLabel*>()) shown |= label->text() == QStringLiteral("لا يمكن الإلغاء الآن");
   EXPECT_TRUE(shown);
-  click(find(QStringLiteral("request-back")));
+  click(waitFor(QStringLiteral("request-back")));
   EXPECT_NE(waitFor(QStringLiteral("cooperation-requests-list")), nullptr);
 }
 
@@ -339,10 +339,12 @@ TEST_F(JoinFlowTest, OrderOpensTheSessionFormAndBackReopensTheSameChat) {
   choose(QStringLiteral("حضور الجلسات"));
   chooseOrder();
   waitUntil([&] { return page_->form() == CooperationForm::Session; });
-  EXPECT_EQ(waitFor<QPushButton>(QStringLiteral("entry-form-back"))->text(), QStringLiteral("رجوع إلى المحادثة"));
+  QPushButton* back = waitFor<QPushButton>(QStringLiteral("entry-form-back"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->text(), QStringLiteral("رجوع إلى المحادثة"));
   EXPECT_EQ(page_->chat(), chat);  // held while the form is open
 
-  click(find(QStringLiteral("entry-form-back")));
+  click(back);
   waitUntil([&] { return shownDialog() != nullptr; });
   EXPECT_FALSE(page_->form().has_value());
   EXPECT_EQ(page_->chat(), chat);
