@@ -116,27 +116,12 @@ QString resourcesAddress() {
 
 }  // namespace
 
-CommunityPage::CommunityPage(QWidget* parent) : QWidget(parent) {
+CommunityPage::CommunityPage(QWidget* parent) : WidthSwitchedPage(900, parent) {
   setObjectName(QStringLiteral("community-page"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
   arrange(false);
 }
 
-void CommunityPage::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  arrange(width() >= 900);
-}
-
-void CommunityPage::arrange(bool wide) {
-  if (arranged_ && wide == wide_) return;
-  arranged_ = true;
-  wide_ = wide;
-  if (content_) {
-    layout()->removeWidget(content_);
-    content_->hide();
-    content_->deleteLater();
-  }
+QWidget* CommunityPage::build(bool wide) {
   // Navigation is asked for at the tap: the page is built before the workspace wraps it.
   auto* news = new PhotoTile(QStringLiteral("community-news"), QStringLiteral(":/desktop_workspace/assets/community-news.png"),
                              kNewsIcon, QStringLiteral("الأخبار القانونية"),
@@ -151,12 +136,12 @@ void CommunityPage::arrange(bool wide) {
                                   QStringLiteral(":/desktop_workspace/assets/community-resources.png"), kLinkIcon,
                                   QStringLiteral("كل ما يهم المحامي"), QStringLiteral("مصادر وملفات منظمة تهم المحامي"),
                                   [](QWidget*) { async::runDetached(openExternalLink(resourcesAddress())); });
-  content_ = new QWidget;
+  auto* content = new QWidget;
   if (wide) {
-    auto* row = new QHBoxLayout(content_);
+    auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    content_->setFixedHeight(420);
+    content->setFixedHeight(420);
     row->addWidget(news, 5);
     auto* side = new QVBoxLayout;
     side->setSpacing(16);
@@ -164,7 +149,7 @@ void CommunityPage::arrange(bool wide) {
     side->addWidget(resources, 1);
     row->addLayout(side, 4);
   } else {
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     for (QWidget* tile : {static_cast<QWidget*>(news), static_cast<QWidget*>(platforms), static_cast<QWidget*>(resources)}) {
@@ -173,7 +158,7 @@ void CommunityPage::arrange(bool wide) {
     }
     column->addSpacing(0);
   }
-  layout()->addWidget(content_);
+  return content;
 }
 
 }  // namespace corvel

@@ -144,29 +144,14 @@ QWidget* headingRow(const QString& text) {
 
 }  // namespace
 
-GovernmentPlatformsPage::GovernmentPlatformsPage(QWidget* parent) : QWidget(parent) {
+GovernmentPlatformsPage::GovernmentPlatformsPage(QWidget* parent) : WidthSwitchedPage(760, parent) {
   setObjectName(QStringLiteral("government-platforms"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
   arrange(false);
 }
 
-void GovernmentPlatformsPage::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  arrange(width() >= 760);
-}
-
-void GovernmentPlatformsPage::arrange(bool wide) {
-  if (arranged_ && wide == wide_) return;
-  arranged_ = true;
-  wide_ = wide;
-  if (content_) {
-    layout()->removeWidget(content_);
-    content_->hide();
-    content_->deleteLater();
-  }
-  content_ = new QWidget;
-  auto* column = new QVBoxLayout(content_);
+QWidget* GovernmentPlatformsPage::build(bool wide) {
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   const PlatformSplit split = splitPlatforms(governmentPlatforms());
@@ -183,7 +168,7 @@ void GovernmentPlatformsPage::arrange(bool wide) {
   for (const GovernmentPlatformModel& platform : split.others) grid->addWidget(new PortalRow(platform));
   column->addWidget(others);
   column->addStretch(1);
-  layout()->addWidget(content_);
+  return content;
 }
 
 }  // namespace corvel
