@@ -40,6 +40,7 @@
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
+#include "tests/app/owner_workspace.h"
 #include "tests/core/widgets/fake_dialogs.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/support/widget_driving.h"
@@ -244,38 +245,16 @@ class WizardHand {
   QWidget* root_;
 };
 
-class CasesScreenTest : public SyncTest {
+class CasesScreenTest : public OwnerWorkspaceTest {
  protected:
-  void SetUp() override {
-    SyncTest::SetUp();
-    setupDependencies(registry_);
-    setupDependencies(di::Registry::instance());
-    const Json owner{{"id", 17}, {"name", "أحمد سالم"}, {"email", "owner@office.test"},
-                     {"created_at", "2024-01-01T10:00:00Z"}, {"updated_at", "2024-02-01T10:00:00Z"},
-                     {"user_type", "Owner"}};
-    runSync(AuthStorageService::startSession(UserModel::fromJson(owner), QStringLiteral("sync-token"), false));
-    AuthStorageService::saveDesktopProfile(owner);
-  }
   void TearDown() override {
     desktop_workspace::setDateDialogs(previousDays_);
-    app_.reset();
-    QCoreApplication::processEvents();
-    SyncTest::TearDown();
+    OwnerWorkspaceTest::TearDown();
   }
 
   // The application with its own pages, the owner signed in and the cases screen open.
   CasesPage* openCases() {
-    cubit_ = registry_.get<AuthCubit>();
-    app_.reset(new CorvelApp(cubit_.get(), Startup::defaultPages(registry_)));
-    app_->resize(1440, 900);
-    app_->show();
-    auto user = std::make_shared<SessionUser>();
-    user->id = QStringLiteral("17");
-    user->name = QStringLiteral("أحمد سالم");
-    user->userType = QStringLiteral("Owner");
-    user->officeName = QStringLiteral("مكتب سالم");
-    cubit_->signedIn(*user);
-    auto* screen = qobject_cast<WorkspaceScreen*>(app_->content());
+    WorkspaceScreen* screen = signInOwner();
     EXPECT_NE(screen, nullptr);
     if (!screen) return nullptr;
     screen->root()->frame()->navigator().navigate(QStringLiteral("cases"));
@@ -397,9 +376,6 @@ class CasesScreenTest : public SyncTest {
     return count;
   }
 
-  di::Registry registry_;
-  std::shared_ptr<AuthCubit> cubit_;
-  std::unique_ptr<CorvelApp> app_;
   CaseOffice office_{server_};
   ScopedFakeDialogs files_;
   std::shared_ptr<desktop_workspace::DateDialogs> days_ = std::make_shared<AnsweringDates>();
