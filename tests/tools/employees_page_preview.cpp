@@ -34,6 +34,7 @@
 #include "desktop_workspace/src/employees_page/employees_design.h"
 #include "desktop_workspace/src/workspace/records_memory_scope.h"
 #include "tests/support/memory_secure_store.h"
+#include "tests/tools/preview_office.h"
 
 namespace dw = desktop_workspace;
 using corvel::Json;
@@ -86,13 +87,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setLayoutDirection(Qt::RightToLeft);
   dw::installApplicationLook();
-  const QStringList args = app.arguments();
-  const QString mode = args.size() > 1 && !args[1].startsWith("--") ? args[1] : QStringLiteral("list");
-  auto value = [&args](const QString& name, const QString& fallback) {
-    const int at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
-  };
-  const QString snapshot = value("--snapshot", QString());
+  const corvel::preview::PreviewArgs args = corvel::preview::previewArgs(app.arguments(), QStringLiteral("list"));
+  const QString mode = args.mode;
+  const QString snapshot = args.snapshot;
 
   QHttpServer server;
   server.route("/api/employees", [] { return jsonAnswer(Json{{"success", true}, {"data", staff()}}); });
@@ -112,14 +109,10 @@ int main(int argc, char** argv) {
 
   QWidget window;
   window.setLayoutDirection(Qt::RightToLeft);
-  dw::applyTheme(&window, dw::workspaceTheme());
   dw::PageMemory memory;
   new dw::RecordsMemoryScope(&memory, &window);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
   auto* page = new corvel::EmployeesPage(mode == QStringLiteral("add"));
-  layout->addWidget(page);
-  window.resize(value("--width", "1440").toInt(), value("--height", "900").toInt());
+  corvel::preview::previewWindow(window, args)->addWidget(page);
   window.show();
   QTimer::singleShot(800, page, [page, mode] {
     const QHash<QString, int> tabs{{"permissions", 1}, {"finance", 2}, {"account", 3}};
