@@ -34,6 +34,8 @@ bool isKind(const Json* value, DataKind kind) {
 
 ApiResult<Json> failureOf(std::exception_ptr error) { return ResultFailure{mapExceptionToFailure(error)}; }
 
+ApiResult<Json> noPath(const QString& fallback) { return ResultFailure{makeFailure<ServerFailure>(fallback)}; }
+
 }  // namespace
 
 QString refusalMessage(const Json& answer, const QString& fallback) {
@@ -43,12 +45,13 @@ QString refusalMessage(const Json& answer, const QString& fallback) {
   return json::textForm(*message);
 }
 
-QCoro::Task<ApiResult<Json>> readData(QString path, DataKind kind, QString fallback, ApiMode mode, Json query) {
+QCoro::Task<ApiResult<Json>> readData(std::optional<QString> path, DataKind kind, QString fallback, ApiMode mode, Json query) {
+  if (!path) co_return noPath(fallback);
   Json answer;
   std::exception_ptr error;
   try {
     ApiOptions options = ApiOptions().withQuery(std::move(query)).withMode(mode);
-    const QString address = DelegationApi::url(path);
+    const QString address = DelegationApi::url(*path);
     answer = co_await ApiHelper::get(address, std::move(options));
   } catch (...) {
     error = std::current_exception();
@@ -59,11 +62,12 @@ QCoro::Task<ApiResult<Json>> readData(QString path, DataKind kind, QString fallb
   co_return refused(answer, fallback, false);
 }
 
-QCoro::Task<ApiResult<Json>> postData(QString path, ApiBody body, QString fallback, PostRule rule) {
+QCoro::Task<ApiResult<Json>> postData(std::optional<QString> path, ApiBody body, QString fallback, PostRule rule) {
+  if (!path) co_return noPath(fallback);
   Json answer;
   std::exception_ptr error;
   try {
-    const QString address = DelegationApi::url(path);
+    const QString address = DelegationApi::url(*path);
     answer = co_await ApiHelper::post(address, std::move(body));
   } catch (...) {
     error = std::current_exception();
@@ -77,7 +81,7 @@ QCoro::Task<ApiResult<Json>> postData(QString path, ApiBody body, QString fallba
   co_return refused(answer, fallback, rule.keepsErrors);
 }
 
-QCoro::Task<ApiResult<bool>> runAction(QString path, QString fallback) {
+QCoro::Task<ApiResult<bool>> runAction(std::optional<QString> path, QString fallback) {
   PostRule rule;
   rule.needsObjectData = false;
   ApiBody noBody = Json();
@@ -122,7 +126,8 @@ MultipartForm DelegationForm::build() const {
   return form;
 }
 
-QCoro::Task<ApiResult<Json>> submitForm(QString path, DelegationForm form, QString fallback, PostRule rule) {
+QCoro::Task<ApiResult<Json>> submitForm(std::optional<QString> path, DelegationForm form, QString fallback, PostRule rule) {
+  if (!path) co_return noPath(fallback);
   std::optional<MultipartForm> built;
   std::exception_ptr error;
   try {
