@@ -36,7 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/features/clients/data/repositories/client_repository.h"

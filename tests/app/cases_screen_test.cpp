@@ -14,7 +14,7 @@
 
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"

@@ -7,7 +7,7 @@
 
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/services/refresh_service.h"
 #include "corvel/core/utils/platform_services.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "corvel/core/di/delegation_injection.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/delegation_injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/login_cubit.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel/app/feature_rows.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/services/local_key_value_storage.h"

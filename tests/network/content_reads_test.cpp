@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/image_download.h"
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
 #include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"

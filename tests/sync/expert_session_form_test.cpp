@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"

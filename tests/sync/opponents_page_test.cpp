@@ -11,7 +11,7 @@
 
 #include "corvel/app/feature_pages.h"
 #include "corvel/core/archive/presentation/archived_items_dialog.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"

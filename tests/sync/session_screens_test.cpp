@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/features/sessions/presentation/pages/session_edit_page.h"
 #include "corvel/features/sessions/presentation/pages/sessions_page.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/local_court_officer_report_storage.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/services/auth_storage_service.h"

@@ -1,4 +1,4 @@
-#include "corvel/core/di/session_forms_injection.h"
+#include "corvel/app/di/session_forms_injection.h"
 
 #include "corvel/features/cases/presentation/related_record_forms.h"
 #include "corvel/features/sessions/presentation/pages/expert_session_form_page.h"

@@ -1,14 +1,14 @@
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 
 #include <QWidget>  // the tray's header needs the complete type
 
 #include "corvel/core/archive/domain/archive_usecases.h"
 #include "corvel/core/archive/presentation/archived_items_cubit.h"
 #include "corvel/core/async/async_kit.h"
-#include "corvel/core/di/delegation_injection.h"
-#include "corvel/core/di/sessions_injection.h"
-#include "corvel/core/di/works_reports_injection.h"
-#include "corvel/core/di/session_forms_injection.h"
+#include "corvel/app/di/delegation_injection.h"
+#include "corvel/app/di/sessions_injection.h"
+#include "corvel/app/di/works_reports_injection.h"
+#include "corvel/app/di/session_forms_injection.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"

@@ -1,4 +1,4 @@
-#include "corvel/core/di/works_reports_injection.h"
+#include "corvel/app/di/works_reports_injection.h"
 
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"

@@ -1,4 +1,4 @@
-#include "corvel/core/di/sessions_injection.h"
+#include "corvel/app/di/sessions_injection.h"
 
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/features/cases/presentation/related_record_forms.h"

@@ -1,4 +1,4 @@
-#include "corvel/core/di/delegation_injection.h"
+#include "corvel/app/di/delegation_injection.h"
 
 #include "corvel/features/delegation_note/domain/usecases/delegation_usecases.h"
 #include "corvel/features/delegation_note/presentation/cubit/court_pickers.h"
