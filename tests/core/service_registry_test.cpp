@@ -323,6 +323,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
                       QStringLiteral("corvel::SessionUser")});
   expected.push_back({QStringLiteral("corvel::ChangeWatchCubit"), Lifetime::factoryWithParameter,
                       QStringLiteral("std::shared_ptr<corvel::WorkspaceUseCases>")});
+  expected.push_back({QStringLiteral("corvel::WorkspaceScreenTable"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::ClientsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}});

@@ -9,6 +9,8 @@
 #include "corvel/app/di/sessions_injection.h"
 #include "corvel/app/di/works_reports_injection.h"
 #include "corvel/app/di/session_forms_injection.h"
+#include "corvel/app/feature_pages.h"
+#include "corvel/app/feature_rows.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
@@ -66,6 +68,7 @@
 #include "corvel/features/workspace/domain/workspace_use_cases.h"
 #include "corvel/features/workspace/domain/worksheet_use_cases.h"
 #include "corvel/features/workspace/presentation/change_watch_cubit.h"
+#include "corvel/features/workspace/presentation/workspace_screen_table.h"
 #include "desktop_workspace/src/repository/contract_desktop_repository.h"
 
 namespace corvel {
@@ -142,6 +145,10 @@ void registerWorkspaceServices(Registry& registry) {
       [](Registry&, std::shared_ptr<WorkspaceUseCases> useCases) {
         return std::make_unique<ChangeWatchCubit>(std::move(useCases));
       });
+  // The application's own pages and plain-list rows, which the workspace screen asks for by id.
+  registry.registerLazySingleton<WorkspaceScreenTable>([](Registry&) {
+    return std::make_shared<WorkspaceScreenTable>(WorkspaceScreenTable{featurePage, featureRows, featureSavedRows});
+  });
 }
 
 // Clients: the use cases are shared; every clients screen gets its own pair of list holders.
