@@ -15,7 +15,7 @@
 #include "corvel/features/settings/data/office_profile_draft.h"
 #include "corvel/features/settings/data/plain_fetcher.h"
 #include "corvel/features/settings/presentation/office_profile_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/core/widgets/fake_dialogs.h"
 #include "tests/network/form_parts.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "corvel/core/di/service_registry.h"
-#include "corvel/features/cases/data/repositories/general_case_repository.h"
+#include "corvel/core/repositories/general_case_repository.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
 #include "corvel/features/settlement_request/data/settlement_pdf_builder.h"
 #include "tests/sync/sync_fixture.h"

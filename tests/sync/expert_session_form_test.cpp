@@ -16,7 +16,7 @@
 #include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
 #include "corvel/features/sessions/presentation/pages/expert_session_form_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "corvel/shared/widgets/client_case_picker.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "tests/support/widget_driving.h"

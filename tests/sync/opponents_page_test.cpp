@@ -16,7 +16,7 @@
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
 #include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
-#include "corvel/features/opponents/data/repositories/opponent_repository_sqflite.h"
+#include "corvel/core/repositories/opponent_repository_sqflite.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
 #include "corvel/features/opponents/presentation/pages/opponent_form_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"

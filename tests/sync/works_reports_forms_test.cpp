@@ -15,7 +15,7 @@
 #include "corvel/features/court_officer_reports/domain/usecases/court_officer_reports_usecases.h"
 #include "corvel/features/court_officer_reports/presentation/pages/report_form_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/contracts/agenda.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"

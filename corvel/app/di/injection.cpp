@@ -36,7 +36,7 @@
 #include "corvel/core/services/local_employee_details_storage.h"
 #include "corvel/core/services/local_employees_list_storage.h"
 #include "corvel/features/employees/domain/usecases/employees_usecases.h"
-#include "corvel/features/employees_list/data/repositories/employee_repository_isar.h"
+#include "corvel/core/repositories/employee_repository_isar.h"
 #include "corvel/features/legal_studio/domain/legal_studio_use_cases.h"
 #include "corvel/features/legal_studio/presentation/cubit/studio_cubits.h"
 #include "corvel/features/opponents/data/repositories/opponent_details_repository.h"

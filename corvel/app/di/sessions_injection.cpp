@@ -5,7 +5,7 @@
 #include "corvel/features/sessions/data/repositories/expert_report_repository.h"
 #include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
 #include "corvel/features/sessions/data/repositories/session_records_repository.h"
-#include "corvel/features/sessions/data/repositories/session_repository.h"
+#include "corvel/core/repositories/session_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
 #include "corvel/features/sessions/presentation/pages/session_edit_page.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 
 namespace corvel {
 

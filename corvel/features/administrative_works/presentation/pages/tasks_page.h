@@ -9,7 +9,7 @@
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/core/permissions/record_permissions.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
+#include "corvel/core/models/administrative_work_model.h"
 #include "corvel/features/administrative_works/presentation/pages/task_form_page.h"
 #include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"

@@ -9,7 +9,7 @@
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/core/permissions/record_permissions.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
 #include "corvel/features/court_officer_reports/presentation/pages/report_form_page.h"
 #include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"

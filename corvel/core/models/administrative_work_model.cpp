@@ -1,4 +1,4 @@
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
+#include "corvel/core/models/administrative_work_model.h"
 
 namespace corvel {
 

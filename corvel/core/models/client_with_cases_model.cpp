@@ -1,4 +1,4 @@
-#include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
+#include "corvel/core/models/client_with_cases_model.h"
 
 namespace corvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "corvel/features/sessions/data/models/session_model.h"
+#include "corvel/core/models/session_model.h"
 
 namespace corvel {
 

@@ -1,4 +1,4 @@
-#include "corvel/shared/models/client_model.h"
+#include "corvel/core/models/client_model.h"
 
 namespace corvel {
 

@@ -1,4 +1,4 @@
-#include "corvel/features/cases/data/models/add_opponent_model.h"
+#include "corvel/core/models/add_opponent_model.h"
 
 namespace corvel {
 

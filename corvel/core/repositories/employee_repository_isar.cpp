@@ -1,4 +1,4 @@
-#include "corvel/features/employees_list/data/repositories/employee_repository_isar.h"
+#include "corvel/core/repositories/employee_repository_isar.h"
 
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"

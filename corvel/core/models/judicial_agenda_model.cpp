@@ -1,4 +1,4 @@
-#include "corvel/features/judicial_agendas/data/models/judicial_agenda_model.h"
+#include "corvel/core/models/judicial_agenda_model.h"
 
 #include <QStringList>
 

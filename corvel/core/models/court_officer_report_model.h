@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/activity_logs/data/models/activity_log_model.h"
+#include "corvel/core/models/activity_log_model.h"
 
 namespace corvel {
 

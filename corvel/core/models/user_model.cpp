@@ -1,4 +1,4 @@
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 
 namespace corvel {
 

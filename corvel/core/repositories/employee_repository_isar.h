@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "corvel/features/employees_list/data/models/employee_model.h"
+#include "corvel/core/models/employee_model.h"
 
 namespace corvel {
 

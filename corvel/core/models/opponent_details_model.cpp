@@ -1,4 +1,4 @@
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 
 namespace corvel {
 

@@ -1,4 +1,4 @@
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
 
 namespace corvel {
 

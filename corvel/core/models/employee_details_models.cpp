@@ -1,4 +1,4 @@
-#include "corvel/features/employees/models/employee_details_models.h"
+#include "corvel/core/models/employee_details_models.h"
 
 namespace corvel {
 

@@ -1,4 +1,4 @@
-#include "corvel/features/notifications/domain/entities/notification_entity.h"
+#include "corvel/core/models/notification_entity.h"
 
 #include <limits>
 

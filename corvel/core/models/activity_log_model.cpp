@@ -1,4 +1,4 @@
-#include "corvel/features/activity_logs/data/models/activity_log_model.h"
+#include "corvel/core/models/activity_log_model.h"
 
 #include <QRegularExpression>
 

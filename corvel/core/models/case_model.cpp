@@ -1,4 +1,4 @@
-#include "corvel/shared/models/case_model.h"
+#include "corvel/core/models/case_model.h"
 
 namespace corvel {
 

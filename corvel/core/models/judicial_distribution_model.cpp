@@ -1,4 +1,4 @@
-#include "corvel/features/judicial_distributions/data/models/judicial_distribution_model.h"
+#include "corvel/core/models/judicial_distribution_model.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "corvel/core/repositories/managed_accounts_repository.h"
+#include "corvel/features/account_credentials/data/managed_accounts_repository.h"
 
 #include "corvel/features/account_credentials/data/managed_credentials_repository.h"
 

@@ -1,4 +1,4 @@
-#include "corvel/features/opponents/data/repositories/opponent_repository_sqflite.h"
+#include "corvel/core/repositories/opponent_repository_sqflite.h"
 
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/ids.h"

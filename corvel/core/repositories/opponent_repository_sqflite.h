@@ -7,7 +7,7 @@
 
 #include "corvel/core/database/models/opponent_collection.h"
 #include "corvel/core/repositories/base_sqflite_repository.h"
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 
 namespace corvel {
 

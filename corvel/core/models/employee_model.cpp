@@ -1,4 +1,4 @@
-#include "corvel/features/employees_list/data/models/employee_model.h"
+#include "corvel/core/models/employee_model.h"
 
 #include "corvel/core/utils/clock.h"
 
