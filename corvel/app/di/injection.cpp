@@ -17,7 +17,7 @@
 #include "corvel/features/activity_logs/domain/usecases/owner_activity_usecases.h"
 #include "corvel/features/ai_chat/domain/usecases/assistant_use_cases.h"
 #include "corvel/features/activity_logs/presentation/entity_activity_tab.h"
-#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
+#include "corvel/shared/activity/entity_activity_tab_builder.h"
 #include "corvel/features/app_update/domain/app_update_use_cases.h"
 #include "corvel/features/auth/data/account_sync.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
