@@ -1,6 +1,4 @@
-// The short opponent record's JSON form, kept apart from the repository so the model fuzzer can
-// compile it without the database and network layers.
-#include "corvel/features/cases/data/parties_repository.h"
+#include "corvel/core/models/opponent_model.h"
 
 namespace corvel {
 
