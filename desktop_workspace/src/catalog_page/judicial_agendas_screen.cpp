@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -14,6 +13,7 @@
 #include "desktop_workspace/src/catalog_page/agenda_views.h"
 #include "desktop_workspace/src/catalog_page/flow_grid_view.h"
 #include "desktop_workspace/src/catalog_page/judicial_icons.h"
+#include "desktop_workspace/src/catalog_page/judicial_parts.h"
 #include "desktop_workspace/src/catalog_page/judicial_rules.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -24,14 +24,6 @@ namespace desktop_workspace {
 namespace {
 
 constexpr std::chrono::seconds kAddedNoteDuration{4};
-
-QLabel* agendaLabel(const QString& text, const char* style, const QString& name) {
-  auto* label = new QLabel(text);
-  label->setProperty("textStyle", QString::fromLatin1(style));
-  label->setObjectName(name);
-  label->setWordWrap(true);
-  return label;
-}
 
 // A part of the layout switch: filled while chosen, outlined otherwise, with no check mark.
 QPushButton* switchPart(const QString& text, const QString& name) {
@@ -56,31 +48,16 @@ JudicialAgendasScreen::JudicialAgendasScreen(JudicialScreenState* state, Judicia
     : QWidget(parent), state_(state), host_(std::move(host)), metrics_(metrics) {
   setObjectName(QStringLiteral("judicial-agendas"));
   const Metrics& m = metrics_;
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pages_ = new QStackedWidget;
-  outer->addWidget(pages_);
-  outer->addStretch();
+  pages_ = judicial_parts::pagesOf(this);
 
-  loadingPage_ = new QWidget;
-  loadingPage_->setObjectName(QStringLiteral("agenda-loading"));
-  auto* loading = new QVBoxLayout(loadingPage_);
-  auto* progress = new QProgressBar;
-  progress->setRange(0, 0);
-  progress->setTextVisible(false);
-  progress->setFixedWidth(m.px(220));
-  loading->addStretch();
-  loading->addWidget(progress, 0, Qt::AlignCenter);
-  loading->addStretch();
-  loadingPage_->setFixedHeight(m.px(360));
+  loadingPage_ = judicial_parts::loadingBlock(360, QStringLiteral("agenda-loading"), m);
   pages_->addWidget(loadingPage_);
 
-  failedPage_ = new StatePanel(QStringLiteral("تعذّر تحميل الأجندات"), QStringLiteral("لم يصل محتوى صالح للعرض."),
-                               [this] {
-                                 if (host_.reload) host_.reload();
-                               },
-                               judicial_icons::searchOff, m);
-  failedPage_->setObjectName(QStringLiteral("agenda-failed"));
+  failedPage_ = judicial_parts::failedPanel(QStringLiteral("تعذّر تحميل الأجندات"), QStringLiteral("agenda-failed"),
+                                            [this] {
+                                              if (host_.reload) host_.reload();
+                                            },
+                                            m);
   pages_->addWidget(failedPage_);
 
   contentPage_ = new QWidget;
@@ -89,9 +66,10 @@ JudicialAgendasScreen::JudicialAgendasScreen(JudicialScreenState* state, Judicia
   column->setSpacing(m.px(14));
   auto* heading = new QVBoxLayout;
   heading->setSpacing(m.px(4));
-  heading->addWidget(agendaLabel(QStringLiteral("الأجندات وقرارات المحاكم"), "mediumTitle", QStringLiteral("agenda-title")));
-  heading->addWidget(agendaLabel(QStringLiteral("بطاقات منظمة؛ الرابط لا يظهر كنص داخل الواجهة"), "smallBody",
-                                 QStringLiteral("agenda-subtitle")));
+  heading->addWidget(judicial_parts::label(QStringLiteral("الأجندات وقرارات المحاكم"),
+                                           "mediumTitle", QStringLiteral("agenda-title")));
+  heading->addWidget(judicial_parts::label(QStringLiteral("بطاقات منظمة؛ الرابط لا يظهر كنص داخل الواجهة"), "smallBody",
+                                           QStringLiteral("agenda-subtitle")));
   column->addLayout(heading);
 
   auto* bar = new QHBoxLayout;
@@ -221,8 +199,10 @@ void JudicialAgendasScreen::showLinkNotice() {
   auto* column = new QVBoxLayout(notice);
   column->setContentsMargins(m.px(24), m.px(20), m.px(24), m.px(18));
   column->setSpacing(m.px(14));
-  column->addWidget(agendaLabel(QStringLiteral("فتح الأجندة أو القرار"), "mediumTitle", QStringLiteral("agenda-notice-title")));
-  column->addWidget(agendaLabel(QStringLiteral("لا يوجد رابط متاح لهذا العنصر."), "body", QStringLiteral("agenda-notice-text")));
+  column->addWidget(judicial_parts::label(QStringLiteral("فتح الأجندة أو القرار"),
+                                          "mediumTitle", QStringLiteral("agenda-notice-title")));
+  column->addWidget(judicial_parts::label(QStringLiteral("لا يوجد رابط متاح لهذا العنصر."),
+                                          "body", QStringLiteral("agenda-notice-text")));
   auto* close = new QPushButton(QStringLiteral("إغلاق"));
   close->setObjectName(QStringLiteral("agenda-notice-close"));
   close->setProperty("variant", QStringLiteral("text"));

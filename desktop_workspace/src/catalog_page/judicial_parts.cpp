@@ -1,0 +1,52 @@
+#include "desktop_workspace/src/catalog_page/judicial_parts.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "desktop_workspace/src/catalog_page/judicial_icons.h"
+#include "desktop_workspace/src/design/elements.h"
+
+namespace desktop_workspace::judicial_parts {
+
+QLabel* label(const QString& text, const char* style, const QString& name) {
+  auto* label = new QLabel(text);
+  label->setProperty("textStyle", QString::fromLatin1(style));
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  return label;
+}
+
+QWidget* loadingBlock(int height, const QString& name, const Metrics& m) {
+  auto* block = new QWidget;
+  block->setObjectName(name);
+  auto* layout = new QVBoxLayout(block);
+  auto* progress = new QProgressBar;
+  progress->setRange(0, 0);
+  progress->setTextVisible(false);
+  progress->setFixedWidth(m.px(220));
+  layout->addStretch();
+  layout->addWidget(progress, 0, Qt::AlignCenter);
+  layout->addStretch();
+  block->setFixedHeight(m.px(height));
+  return block;
+}
+
+StatePanel* failedPanel(const QString& title, const QString& name, std::function<void()> retry, const Metrics& m) {
+  auto* panel = new StatePanel(title, QStringLiteral("لم يصل محتوى صالح للعرض."), std::move(retry),
+                               judicial_icons::searchOff, m);
+  panel->setObjectName(name);
+  return panel;
+}
+
+QStackedWidget* pagesOf(QWidget* screen) {
+  auto* outer = new QVBoxLayout(screen);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* pages = new QStackedWidget;
+  outer->addWidget(pages);
+  outer->addStretch();
+  return pages;
+}
+
+}  // namespace desktop_workspace::judicial_parts
