@@ -45,7 +45,7 @@ void showChosen(QPushButton* part, bool chosen) {
 
 JudicialAgendasScreen::JudicialAgendasScreen(JudicialScreenState* state, JudicialScreenHost host,
                                              const Metrics& metrics, QWidget* parent)
-    : QWidget(parent), state_(state), host_(std::move(host)), metrics_(metrics) {
+    : JudicialScreen(state, std::move(host), metrics, parent) {
   setObjectName(QStringLiteral("judicial-agendas"));
   const Metrics& m = metrics_;
   pages_ = judicial_parts::pagesOf(this);
@@ -132,22 +132,7 @@ JudicialAgendasScreen::JudicialAgendasScreen(JudicialScreenState* state, Judicia
 
 AddAgendaDialog* JudicialAgendasScreen::addDialog() const { return dialog_.data(); }
 
-void JudicialAgendasScreen::update(JudicialScreenHost host) {
-  const bool rowsReplaced = host.rowsGeneration != host_.rowsGeneration;
-  host_ = std::move(host);
-  if (!rowsReplaced) return;
-  watchRows();
-  refresh();
-}
-
-void JudicialAgendasScreen::watchRows() {
-  rowsWatch_.follow(
-      this, host_.rows,
-      [this](RowList rows) {
-        rows_ = std::move(rows);
-      },
-      [this] { refresh(); });
-}
+void JudicialAgendasScreen::takeRows(RowList rows) { rows_ = std::move(rows); }
 
 void JudicialAgendasScreen::refresh() {
   if (rowsWatch_.awaiting()) {

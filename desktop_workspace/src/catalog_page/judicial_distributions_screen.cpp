@@ -23,7 +23,7 @@ namespace desktop_workspace {
 
 JudicialDistributionsScreen::JudicialDistributionsScreen(JudicialScreenState* state, JudicialScreenHost host,
                                                          const Metrics& metrics, QWidget* parent)
-    : QWidget(parent), state_(state), host_(std::move(host)), metrics_(metrics) {
+    : JudicialScreen(state, std::move(host), metrics, parent) {
   setObjectName(QStringLiteral("judicial-distributions"));
   const Metrics& m = metrics_;
   pages_ = judicial_parts::pagesOf(this);
@@ -162,22 +162,9 @@ void JudicialDistributionsScreen::buildContent() {
 
 // --- Rows --------------------------------------------------------------------------------------------
 
-void JudicialDistributionsScreen::update(JudicialScreenHost host) {
-  const bool rowsReplaced = host.rowsGeneration != host_.rowsGeneration;
-  host_ = std::move(host);
-  if (!rowsReplaced) return;
-  watchRows();
-  refresh();
-}
-
-void JudicialDistributionsScreen::watchRows() {
-  rowsWatch_.follow(
-      this, host_.rows,
-      [this](RowList rows) {
-        index_ = CircuitIndex(std::move(rows));
-        detailIdentity_.clear();
-      },
-      [this] { refresh(); });
+void JudicialDistributionsScreen::takeRows(RowList rows) {
+  index_ = CircuitIndex(std::move(rows));
+  detailIdentity_.clear();
 }
 
 // --- State ------------------------------------------------------------------------------------------

@@ -8,7 +8,26 @@
 #include "desktop_workspace/src/catalog_page/judicial_icons.h"
 #include "desktop_workspace/src/design/elements.h"
 
-namespace desktop_workspace::judicial_parts {
+namespace desktop_workspace {
+
+JudicialScreen::JudicialScreen(JudicialScreenState* state, JudicialScreenHost host, const Metrics& metrics,
+                               QWidget* parent)
+    : QWidget(parent), state_(state), host_(std::move(host)), metrics_(metrics) {}
+
+void JudicialScreen::update(JudicialScreenHost host) {
+  const bool rowsReplaced = host.rowsGeneration != host_.rowsGeneration;
+  host_ = std::move(host);
+  if (!rowsReplaced) return;
+  watchRows();
+  refresh();
+}
+
+void JudicialScreen::watchRows() {
+  rowsWatch_.follow(
+      this, host_.rows, [this](RowList rows) { takeRows(std::move(rows)); }, [this] { refresh(); });
+}
+
+namespace judicial_parts {
 
 QLabel* label(const QString& text, const char* style, const QString& name) {
   auto* label = new QLabel(text);
@@ -49,4 +68,6 @@ QStackedWidget* pagesOf(QWidget* screen) {
   return pages;
 }
 
-}  // namespace desktop_workspace::judicial_parts
+}  // namespace judicial_parts
+
+}  // namespace desktop_workspace
