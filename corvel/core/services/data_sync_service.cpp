@@ -278,25 +278,25 @@ void DataSyncService::unlinkClientData(const QString& entityType, const QString&
 
 namespace {
 
-struct ReferringColumn {
-  const char* table;
-  const char* column;
-};
+// JSON columns of office records: a temporary id sits in them as a whole JSON string ("tmp_…"),
+// never inside a longer text, whatever kind it names.
+const std::vector<RemapColumn> kJsonColumns{
+    {"sessions", "clients_json", true},          {"sessions", "opponents_json", true},
+    {"clients_with_cases", "cases_json", true},  {"client_details", "details_json", true},
+    {"case_details", "details_json", true},      {"opponents", "data", true},
+    {"employees", "details_json", true}};
 
-// The local columns that name a created record, per kind, in the order they are moved.
-const std::vector<ReferringColumn>& referringColumns(const QString& entityType) {
-  static const std::vector<ReferringColumn> clientColumns{
-      {"cases", "client_id"},          {"sessions", "client_id"},        {"administrative_works", "client_id"},
-      {"court_officer_reports", "client_id"}, {"client_documents", "client_id"}, {"client_payments", "client_id"},
-      {"client_poas", "client_id"},    {"client_details", "client_id"},  {"clients_with_cases", "server_id"}};
-  static const std::vector<ReferringColumn> caseColumns{{"sessions", "case_id"},
-                                                        {"administrative_works", "case_id"},
-                                                        {"court_officer_reports", "case_id"},
-                                                        {"case_details", "case_id"}};
-  static const std::vector<ReferringColumn> none;
-  if (entityType == QLatin1String("client") || entityType == QLatin1String("corporate_client")) return clientColumns;
-  if (entityType == QLatin1String("case")) return caseColumns;
-  return none;
+std::vector<RemapColumn> withJsonColumns(std::vector<RemapColumn> plain) {
+  plain.insert(plain.end(), kJsonColumns.begin(), kJsonColumns.end());
+  return plain;
+}
+
+void moveJsonIds(const QSqlDatabase& db, const RemapColumn& ref, const QString& tempId, const QString& serverId) {
+  const QString quotedTemp = QLatin1Char('"') + tempId + QLatin1Char('"');
+  sql::run(db,
+           QStringLiteral("UPDATE %1 SET %2 = replace(%2, ?, ?) WHERE instr(%2, ?) > 0")
+               .arg(QLatin1String(ref.table), QLatin1String(ref.column)),
+           {quotedTemp, QLatin1Char('"') + serverId + QLatin1Char('"'), quotedTemp});
 }
 
 void moveEntityRow(const QSqlDatabase& db, const QString& table, const QString& tempId, const QString& serverId) {
@@ -316,6 +316,36 @@ void moveEntityRow(const QSqlDatabase& db, const QString& table, const QString& 
 }
 
 }  // namespace
+
+const std::vector<RemapColumn>& DataSyncService::remapColumns(const QString& entityType) {
+  static const std::vector<RemapColumn> client = withJsonColumns({{"cases", "client_id", false},
+                                                                  {"sessions", "client_id", false},
+                                                                  {"administrative_works", "client_id", false},
+                                                                  {"court_officer_reports", "client_id", false},
+                                                                  {"client_documents", "client_id", false},
+                                                                  {"client_payments", "client_id", false},
+                                                                  {"client_poas", "client_id", false},
+                                                                  {"client_details", "client_id", false},
+                                                                  {"clients_with_cases", "server_id", false}});
+  static const QHash<QString, std::vector<RemapColumn>> table{
+      {QStringLiteral("client"), client},
+      {QStringLiteral("corporate_client"), client},
+      {QStringLiteral("case"), withJsonColumns({{"sessions", "case_id", false},
+                                                {"administrative_works", "case_id", false},
+                                                {"court_officer_reports", "case_id", false},
+                                                {"case_details", "case_id", false},
+                                                {"cases", "parent_degree_id", false}})},
+      {QStringLiteral("session"),
+       withJsonColumns({{"cases", "last_session_id", false}, {"session_attendances", "session_id", false}})},
+      {QStringLiteral("opponent"), withJsonColumns({{"cases", "opponent_id", false}, {"sessions", "opponent_id", false}})},
+      {QStringLiteral("administrative_work"), withJsonColumns({{"administrative_works", "previous_id", false}})},
+      {QStringLiteral("court_officer_report"), kJsonColumns},
+      {QStringLiteral("case_document"), kJsonColumns},
+      {QStringLiteral("client_document"), withJsonColumns({{"client_documents", "server_id", false}})}};
+  static const std::vector<RemapColumn> none;
+  const auto it = table.constFind(entityType);
+  return it == table.constEnd() ? none : *it;
+}
 
 std::optional<QString> DataSyncService::entityTable(const QString& entityType) {
   static const QHash<QString, QString> tables{
@@ -350,13 +380,19 @@ void DataSyncService::remapEntityId(const QString& entityType, const QString& te
     sql::exec(db, QStringLiteral("SAVEPOINT remap_entity_id"));
     try {
       if (const auto table = entityTable(entityType)) moveEntityRow(db, *table, tempId, serverId);
-      for (const ReferringColumn& ref : referringColumns(entityType)) {
+      for (const RemapColumn& ref : remapColumns(entityType)) {
+        if (ref.json) {
+          moveJsonIds(db, ref, tempId, serverId);
+          continue;
+        }
+        const QString table = QLatin1String(ref.table);
+        const QString column = QLatin1String(ref.column);
         try {
-          sql::run(db,
-                   QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(ref.table), QLatin1String(ref.column)),
-                   {serverId, tempId});
+          sql::run(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, column), {serverId, tempId});
         } catch (const SqlError&) {
-          // A details row already held under the server id keeps its place; the next column still moves.
+          // The server's copy is held under the server id already (a details or picker row that a
+          // refresh stored): it keeps its place, and the stale copy under the temporary id goes.
+          sql::run(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {tempId});
         }
       }
       sql::exec(db, QStringLiteral("RELEASE remap_entity_id"));

@@ -6,10 +6,19 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "corvel/core/utils/json_kit.h"
 
 namespace corvel {
+
+// A local column that can name a record the outbox creates: a plain id column, or a JSON column
+// whose texts may hold the id at any depth.
+struct RemapColumn {
+  const char* table;
+  const char* column;
+  bool json;
+};
 
 class DataSyncService {
  public:
@@ -37,6 +46,10 @@ class DataSyncService {
   // temporary id to the server id. All or nothing (a savepoint, so it can run inside the caller's
   // transaction); a failure is printed, never raised.
   static void remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId);
+  // The columns that remap moves for a kind, after the kind's own row. One table for every kind
+  // the outbox creates, checked against the schema by the tests: a new column that can hold such
+  // an id belongs here.
+  static const std::vector<RemapColumn>& remapColumns(const QString& entityType);
 
   DataSyncService() = delete;
 };
