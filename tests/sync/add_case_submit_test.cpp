@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "corvel/core/di/service_registry.h"
+#include "corvel/features/clients/data/client_write_repository.h"
 #include "corvel/features/cases/data/repositories/general_case_repository.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
 #include "corvel/features/settlement_request/data/settlement_pdf_builder.h"
@@ -184,6 +185,52 @@ TEST_F(AddCaseSubmitTest, OfflineCreateKeepsATemporaryRowAndQueuesTheCaseWithIts
   EXPECT_TRUE(QFile::exists(copy));
 }
 
+// The server does not know a temporary id: a case for a client still in the outbox is never
+// tried online. It waits behind the client and goes out with the client's server id.
+TEST_F(AddCaseSubmitTest, ACaseForAClientStillInTheOutboxWaitsBehindItAndGoesOutWithItsServerId) {
+  RecordServer records(server_, true);
+  setOnline(false);
+  IndividualClientDraft client;
+  client.name = QStringLiteral("سارة");
+  ASSERT_FALSE(runSync(ClientWriteRepository().addIndividual(client)).synced);
+  const QString clientTemp = serverIds("clients").value(0);
+  ASSERT_TRUE(OutboxService::isGeneratedTempId(clientTemp));
+  setOnline(true);
+  server_.holdAnswers(true);  // the client's replay, started by the case's queueing, waits here
+
+  AddCaseCubit holder(nullptr, &writerRegistry_);
+  holder.updateLawyer(QStringLiteral("مدني"));
+  holder.updateCaseLevel(QStringLiteral("first"));
+  holder.titleController()->setText(QStringLiteral("تعويض"));
+  Json party = parse(R"({"name": "سارة", "type": "فرد", "role": "مدعية"})");
+  party["id"] = clientTemp.toStdString();
+  holder.updateSelectedClients({party});
+  holder.updateSelectedOpponents({parse(R"({"id": 3, "name": "كريم", "role": "مدعى عليه"})")});
+  EXPECT_EQ(submit(holder), QString());
+  EXPECT_TRUE(server_.requestsTo("/api/cases").empty());
+  const AddCaseSubmitted& done = submitted(holder);
+  EXPECT_FALSE(done.synced);
+  EXPECT_EQ(savedCaseMessage(done), QStringLiteral("تم حفظ القضية محلياً وسترفع تلقائياً عند عودة الاتصال"));
+  const Json queued = entries().back();
+  EXPECT_EQ(text(queued, "status"), "pending");
+  EXPECT_EQ(queued["attempts"], 0);
+
+  server_.holdAnswers(false);
+  server_.releaseHeld();
+  settle();
+  flush();
+  QStringList paths;
+  for (const auto& request : server_.requests()) {
+    paths << request.path;
+    EXPECT_FALSE(request.body.contains("tmp_")) << request.path.toStdString();
+  }
+  EXPECT_EQ(paths, (QStringList{"/api/createClientIndividual", "/api/cases"}));
+  EXPECT_EQ(server_.requestsTo("/api/cases").front().json()["clients"][0]["id"], "100");
+  EXPECT_TRUE(entries().empty());
+  ASSERT_EQ(rows().size(), 1);
+  EXPECT_EQ(rows()[0].clientId, QStringLiteral("100"));
+}
+
 TEST_F(AddCaseSubmitTest, ARefusedCreateIsAnErrorWithNothingKept) {
   struct Refusal {
     int status;
@@ -266,7 +313,10 @@ TEST_F(AddCaseSubmitTest, ACreateWhoseAnswerTimedOutIsReplayedUnderTheSameKey) {
   EXPECT_FALSE(submitted(*holder).synced);
 
   ApiHelper::setTimeoutsForTesting(std::nullopt);
-  flush();  // the flush the queued create started may have replayed it already
+  flush();
+  EXPECT_EQ(server_.requestsTo("/api/cases").size(), 1u);  // its first back-off is not over
+  clock_.advanceMs(5000);
+  flush();
   const auto creates = server_.requestsTo("/api/cases");
   ASSERT_EQ(creates.size(), 2u);
   const QByteArray key = creates[0].header(kIdempotencyKeyHeader);

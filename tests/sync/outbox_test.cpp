@@ -194,11 +194,12 @@ TEST_F(OutboxTest, QueueStatesAndParking) {
   EXPECT_FALSE(OutboxService::claim(done));
   EXPECT_EQ(text(entry(done), "status"), "done");
 
-  // Network back-offs become due again; parkings stay; a "syncing" entry waits for the next flush.
+  // The user's retry: back-offs become due again with their attempts counted afresh; parkings
+  // stay; a "syncing" entry waits for the next flush.
   EXPECT_EQ(OutboxService::resetNetworkBackoff(), 4);
   EXPECT_EQ(text(entry(at200), "status"), "pending");
   EXPECT_TRUE(entry(at200)["next_attempt_at"].is_null());
-  EXPECT_EQ(entry(tired)["attempts"], 5);
+  EXPECT_EQ(entry(tired)["attempts"], 0);
   EXPECT_EQ(text(entry(parked), "status"), "failed");
   OutboxService::resetStuckSyncing();
   EXPECT_EQ(text(entry(claimed), "status"), "pending");

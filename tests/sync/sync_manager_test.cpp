@@ -313,24 +313,33 @@ TEST_F(SyncManagerTest, AnEmployeeCreateTakesTheEmployeeId) {
   EXPECT_EQ(refreshes_, (QList<RefreshType>{RefreshType::all}));
 }
 
+// Coming back starts one flush of what is due: it lifts no write's back-off.
 TEST_F(SyncManagerTest, TheTriggersFlushWhenTheConnectionReturnsAndOnTheTimer) {
   RecordServer records(server_, true);
   setOnline(false);
-  const QString temp = queue(QStringLiteral("/opponents"), "opponent", Json::object());
-  OutboxService::markFailed(idOfTemp(temp), QStringLiteral("x"), secondsAhead(600));
+  const QString backedOff = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
+  OutboxService::markFailed(idOfTemp(backedOff), QStringLiteral("x"), secondsAhead(600));
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 2}});
   settle();
   manager().start();
   manager().start();  // once
   connectivity_->change({ConnectionKind::ethernet});
-  testing::waitUntil([&] { return entries().empty(); });
+  testing::waitUntil([&] { return records.appliedTotal() == 1; });
+  settle();
+  ServerReachability::instance().report(true);
+  ServerReachability::instance().report(false);
+  QCoreApplication::processEvents();
+  settle();
   EXPECT_EQ(records.appliedTotal(), 1);
+  EXPECT_EQ(text(entry(idOfTemp(backedOff)), "status"), "failed");
+  clock_.set(clock_.now().addSecs(600));
 
   manager().stop();
   manager().setFlushPeriodForTesting(30);
   manager().start();
   queue(QStringLiteral("/opponents"), "opponent", Json::object());
   testing::waitUntil([&] { return entries().empty(); });
-  EXPECT_EQ(records.appliedTotal(), 2);
+  EXPECT_EQ(records.appliedTotal(), 3);  // the backed-off one too, its time having come
   manager().stop();
 }
 

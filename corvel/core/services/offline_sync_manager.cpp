@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/db_manager.h"
@@ -126,13 +127,16 @@ void OfflineSyncManager::registerReplayer(const QString& entityType, Replayer re
 void OfflineSyncManager::start() {
   if (started_) return;
   started_ = true;
+  // Coming back starts one flush of what is due; it lifts no write's back-off.
   connectivityLink_ = connect(&ConnectivityService::instance(), &ConnectivityService::onConnectivityChanged, this,
                               [this](bool connected) {
-                                if (connected) async::runDetached(flushNow());
+                                if (connected) async::runDetached(flush());
                               });
   reachabilityLink_ = connect(&ServerReachability::instance(), &ServerReachability::changes, this, [this](bool offline) {
-    if (!offline) async::runDetached(flushNow());
+    if (!offline) async::runDetached(flush());
   });
+  writeLink_ = connect(&ServerReachability::instance(), &ServerReachability::writeAnswered, this,
+                       [this] { liftNoAnswerBackoffs(); });
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, [this] { async::runDetached(flush()); });
   timer_->start(periodMs_);
@@ -141,6 +145,7 @@ void OfflineSyncManager::start() {
 void OfflineSyncManager::stop() {
   disconnect(connectivityLink_);
   disconnect(reachabilityLink_);
+  disconnect(writeLink_);
   if (timer_) {
     timer_->stop();
     timer_->deleteLater();
@@ -158,10 +163,30 @@ QCoro::Task<void> OfflineSyncManager::flushNow() {
   co_await flush();
 }
 
+void OfflineSyncManager::noteNoAnswer(const QString& key) {
+  const std::optional<QString> account = DbManager::openUserIdentifier();
+  if (!account || key.isEmpty()) return;
+  if (noAnswerAccount_ != account) {
+    noAnswerKeys_.clear();
+    noAnswerAccount_ = account;
+  }
+  if (!noAnswerKeys_.contains(key)) noAnswerKeys_ << key;
+}
+
+void OfflineSyncManager::liftNoAnswerBackoffs() {
+  if (noAnswerKeys_.isEmpty()) return;
+  const QStringList keys = std::exchange(noAnswerKeys_, {});
+  // Kept in memory only: after a restart such writes simply wait out their back-off.
+  if (!DbManager::hasUser() || DbManager::openUserIdentifier() != noAnswerAccount_) return;
+  if (OutboxService::resetBackoff(keys) > 0) async::runDetached(flush());
+}
+
 int OfflineSyncManager::backoffSeconds(int attempts) {
   const int n = std::clamp(attempts, 0, kBackoffExponentLimit);
   return std::clamp(kBackoffBaseSeconds * (1 << n), kBackoffBaseSeconds, kBackoffMaxSeconds);
 }
+
+QString OfflineSyncManager::backoffUntil(int attempts) { return afterSeconds(backoffSeconds(attempts)); }
 
 bool OfflineSyncManager::isTransient(const std::exception_ptr& error) {
   const auto api = apiErrorOf(error);
@@ -308,12 +333,13 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     const QString error = errorText(failure);
     if (isNoAnswer(failure)) {
       // Synced: the flush ends here, with everything it did made durable.
-      OutboxService::markFailed(entry.id, error, afterSeconds(backoffSeconds(entry.attempts)));
+      OutboxService::markFailed(entry.id, error, backoffUntil(entry.attempts));
       noteCommit(false);
+      noteNoAnswer(entry.localUuid);
       co_return Outcome::endFlush;
     }
     const bool retry = isTransient(failure) && entry.attempts + 1 < kTransientAttemptLimit;
-    const QString nextAttempt = retry ? afterSeconds(backoffSeconds(entry.attempts)) : farFuture();
+    const QString nextAttempt = retry ? backoffUntil(entry.attempts) : farFuture();
     {
       const sql::RelaxedSync relax(DbManager::ensureUserDb());
       OutboxService::markFailed(entry.id, error, nextAttempt);
@@ -331,6 +357,8 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   std::optional<Json> nextPayload = commitDone(entry, serverId, relaxed, claimNext);
   noteCommit(relaxed);
   if (nextPayload) claimedAhead_.emplace(claimNext->id, std::move(*nextPayload));
+
+  noAnswerKeys_.removeOne(entry.localUuid);
 
   observe(SyncStep::beforeFileCleanup, entry.id);
   OutboxService::deleteCopies(entry.files);

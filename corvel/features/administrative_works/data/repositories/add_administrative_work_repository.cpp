@@ -77,7 +77,9 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
   const QString endpoint = QStringLiteral("/administrative-orders/update/") + QString::number(id);
   // The key is made before the online attempt, so a queued replay repeats the same write.
   const QString key = OutboxService::newLocalUuid();
-  const bool connected = co_await ConnectivityService::instance().isConnected();
+  std::optional<QString> noAnswer;
+  // A record still in the outbox: the write waits behind it.
+  const bool connected = co_await offline_write_detail::maySend(endpoint, fields);
   if (connected) {
     std::exception_ptr failure;
     try {
@@ -108,11 +110,10 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
     }
     const ErrorInfo error = describe(failure);
     consoleLine(QStringLiteral("❌ Failed to update administrative order: ") + error.message);
-    bool noAnswer = false;
     try {
       std::rethrow_exception(failure);
     } catch (const ApiException& apiError) {
-      noAnswer = !apiError.statusCode().has_value();
+      if (!apiError.statusCode()) noAnswer = error.message;
     } catch (...) {
     }
     if (!noAnswer) {
@@ -122,8 +123,9 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
       co_return result;
     }
   }
-  OutboxService::enqueue(endpoint, QString::fromLatin1(kWorksEntity), fields,
-                         EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key));
+  offline_write_detail::queue(
+      endpoint, QString::fromLatin1(kWorksEntity), fields,
+      EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   offline_write_detail::startFlush();
   co_return queuedAnswer();
 }
