@@ -63,6 +63,28 @@ TEST_F(SyncManagerTest, ACaseAndItsSessionCreatedOfflineReachTheServerInOnePassU
   EXPECT_EQ(records.keys().size(), 2);
 }
 
+// The remap follows where temporary ids sit from one replayed create to the next; a reference
+// that the user's own work writes while a create is on its way is found all the same.
+TEST_F(SyncManagerTest, AReferenceWrittenWhileACreateIsOnItsWayStillMoves) {
+  RecordServer records(server_, true);
+  queue(QStringLiteral("/opponents"), "opponent", Json::object());
+  const QString caseTemp = queue(QStringLiteral("/cases"), "case", Json{{"title", "ق"}});
+  sql::insert(db(), QStringLiteral("cases"), with(testing::seedCase(caseTemp), Json{{"sync_status", "pending"}}));
+  records.afterApply = [&](const RecordedRequest& request) {
+    if (request.path != QLatin1String("/api/cases")) return;
+    sql::insert(db(), QStringLiteral("sessions"), with(testing::seedSession(QStringLiteral("s9")), Json{{"case_id", caseTemp.toStdString()}}));
+    sql::insert(db(), QStringLiteral("case_details"),
+                Json{{"case_id", "c7"}, {"user_id", "7"}, {"cached_at", "x"},
+                     {"details_json", json::dump(Json{{"degrees", Json::array({Json{{"id", caseTemp.toStdString()}}})}}).toStdString()}});
+  };
+  flush();
+  EXPECT_TRUE(entries().empty());
+  EXPECT_EQ(sql::scalar(db(), QStringLiteral("SELECT case_id FROM sessions WHERE server_id = 's9'"))->toString(),
+            QStringLiteral("101"));
+  EXPECT_EQ(sql::scalar(db(), QStringLiteral("SELECT details_json FROM case_details"))->toString(),
+            QStringLiteral(R"({"degrees":[{"id":"101"}]})"));
+}
+
 TEST_F(SyncManagerTest, AChildQueuedBeforeItsParentWaitsForTheNextPass) {
   RecordServer records(server_, true);
   const QDateTime start = clock_.now();

@@ -345,5 +345,24 @@ RelaxedSync::~RelaxedSync() {
   query.exec(QStringLiteral("PRAGMA synchronous=%1").arg(previous_));
 }
 
+ManualCheckpoints::ManualCheckpoints(const QSqlDatabase& db) : connection_(db.connectionName()) {
+  auto pages = scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint"));
+  previous_ = pages ? pages->toInt() : -1;
+  if (previous_ > 0) exec(db, QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+}
+
+ManualCheckpoints::~ManualCheckpoints() {
+  if (previous_ <= 0 || !QSqlDatabase::contains(connection_)) return;
+  const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  if (!db.isOpen()) return;
+  QSqlQuery query(db);
+  query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(previous_));
+}
+
+void checkpoint(const QSqlDatabase& db) {
+  QSqlQuery query(db);
+  query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
 }  // namespace sql
 }  // namespace corvel

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,16 @@ class DataSyncService {
   // the outbox creates, checked against the schema by the tests: a new column that can hold such
   // an id belongs here.
   static const std::vector<RemapColumn>& remapColumns(const QString& entityType);
+  // The kinds that remapColumns knows.
+  static const QStringList& remappedKinds();
+  // Where temporary ids sit is read once and followed from remap to remap while nothing else
+  // writes to the file. A caller that remaps many creates in a row (the flush) says so after its
+  // own bookkeeping, which never puts a temporary id into a remap column: its writes then do not
+  // make the next remap read the file again.
+  static void vouchForOwnWrites();
+  // Drops what was read; the next remap reads the file. A connection closed and opened again
+  // starts its counts afresh, so a caller that vouches forgets when its run begins and ends.
+  static void forgetTempIdLocations();
 
   DataSyncService() = delete;
 };

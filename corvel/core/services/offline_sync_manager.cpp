@@ -99,12 +99,16 @@ std::optional<Json> commitDone(const PendingMutation& entry, const QString& serv
   if (relaxed) relax.emplace(db);
   sql::Transaction transaction(db);
   if (entry.op == QLatin1String("create") && entry.tempServerId) {
-    OutboxService::recordMapping(entry.entityType, *entry.tempServerId, serverId);
+    // The remap first: it looks up where the id sits while the connection has seen no write
+    // since the last commit vouched for.
     DataSyncService::remapEntityId(entry.entityType, *entry.tempServerId, serverId);
+    OutboxService::recordMapping(entry.entityType, *entry.tempServerId, serverId);
   }
   OutboxService::markDone(entry.id);
   std::optional<Json> nextPayload = next ? claimWithin(db, *next) : std::nullopt;
   transaction.commit();
+  // Nothing of this commit put a temporary id anywhere: the next remap need not look again.
+  DataSyncService::vouchForOwnWrites();
   return nextPayload;
 }
 
@@ -232,6 +236,9 @@ bool OfflineSyncManager::mayRelaxSync() const { return !unsynced_ || oldestUnsyn
 void OfflineSyncManager::noteCommit(bool relaxed) {
   if (!relaxed) {
     unsynced_ = false;
+    // The flush holds SQLite's own checkpoints back (each one syncs); it checkpoints here, at
+    // most about once per sync window.
+    sql::checkpoint(DbManager::ensureUserDb());
   } else if (!unsynced_) {
     unsynced_ = true;
     oldestUnsynced_.start();
@@ -248,6 +255,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       manager->flushing_ = false;
       manager->flushAccount_.reset();
       manager->claimedAhead_.reset();  // its entry stays "syncing" until the next flush resets it
+      DataSyncService::forgetTempIdLocations();
       emit manager->syncState();
     }
   };
@@ -260,6 +268,8 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   const std::optional<QString> account = DbManager::openUserIdentifier();
   if (!account) co_return;
   flushAccount_ = account;
+  const sql::ManualCheckpoints checkpoints(DbManager::ensureUserDb());
+  DataSyncService::forgetTempIdLocations();
 
   OutboxService::resetStuckSyncing();
   emit syncState();

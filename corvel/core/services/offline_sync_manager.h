@@ -110,6 +110,8 @@ class OfflineSyncManager final : public QObject {
   // Whether the flush's bookkeeping commit may skip its fsync: yes, unless one that did is older
   // than the window.
   bool mayRelaxSync() const;
+  // After a commit: a synced one also checkpoints the WAL, which the flush does not leave to
+  // SQLite (its checkpoints would sync every few dozen writes).
   void noteCommit(bool relaxed);
   // A write reached the server: the writes that got no answer are due again.
   void liftNoAnswerBackoffs();
