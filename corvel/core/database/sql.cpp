@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QSqlRecord>
+#include <limits>
 
 #include "corvel/core/database/sql_rows.h"
 
@@ -115,6 +116,9 @@ QVariant toVariant(const Json& value) {
     case Json::value_t::number_integer:
       return QVariant(value.get<qint64>());
     case Json::value_t::number_unsigned:
+      // Past the signed range a column would get another number: the digits are kept instead.
+      if (value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return QVariant(QString::number(value.get<quint64>()));
       return QVariant(qint64(value.get<quint64>()));
     case Json::value_t::number_float:
       return QVariant(value.get<double>());
