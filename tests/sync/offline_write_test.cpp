@@ -153,7 +153,9 @@ TEST_F(OfflineWriteTest, AWriteNamingARecordStillInTheOutboxIsNeverTriedOnline) 
   };
   const Case cases[] = {
       {"a create whose nested list names it",
-       [&] { return created(OfflineWrite::run<Json>("/cases", "case", post("/cases", nested), nested, nullptr, nullptr)); }},
+       [&] {
+         return created(OfflineWrite::run<Json>("/cases", "case", post("/cases", nested), nested, nullptr, nullptr));
+       }},
       {"a create with a parent reference",
        [&] {
          return created(OfflineWrite::run<Json>("/add/session", "session", post("/add/session", Json::object()),
@@ -165,7 +167,11 @@ TEST_F(OfflineWriteTest, AWriteNamingARecordStillInTheOutboxIsNeverTriedOnline) 
                                                    post("/opponents/x/edit", Json::object()), Json::object(), nullptr,
                                                    nullptr));
        }},
-      {"an applied change", [&] { return OfflineWrite::updateAware("/works/status", "administrative_work", [] {}, ask("/works/status"), Json{{"id", temp}}); }},
+      {"an applied change",
+       [&] {
+         return OfflineWrite::updateAware("/works/status", "administrative_work", [] {}, ask("/works/status"),
+                                          Json{{"id", temp}});
+       }},
       {"a deletion whose endpoint names it",
        [&] { return OfflineWrite::deleteAware("/opponents/" + tempText, "opponent", "DELETE", [] {}, ask("/opponents/x")); }},
   };

@@ -313,7 +313,9 @@ class TempIdLocations {
     static QHash<QString, TempIdLocations> byFile;
     return byFile;
   }
-  static TempIdLocations& of(const QSqlDatabase& db) { return all()[db.connectionName() + QLatin1Char('|') + db.databaseName()]; }
+  static TempIdLocations& of(const QSqlDatabase& db) {
+    return all()[db.connectionName() + QLatin1Char('|') + db.databaseName()];
+  }
 
   // The columns that hold the id, reading the file again when it may have changed.
   QSet<QString> columnsHolding(const QSqlDatabase& db, const QString& tempId) {
@@ -430,7 +432,8 @@ const std::vector<RemapColumn>& DataSyncService::remapColumns(const QString& ent
                                                 {"cases", "parent_degree_id", false}})},
       {QStringLiteral("session"),
        withJsonColumns({{"cases", "last_session_id", false}, {"session_attendances", "session_id", false}})},
-      {QStringLiteral("opponent"), withJsonColumns({{"cases", "opponent_id", false}, {"sessions", "opponent_id", false}})},
+      {QStringLiteral("opponent"),
+       withJsonColumns({{"cases", "opponent_id", false}, {"sessions", "opponent_id", false}})},
       {QStringLiteral("administrative_work"), withJsonColumns({{"administrative_works", "previous_id", false}})},
       {QStringLiteral("court_officer_report"), kJsonColumns},
       {QStringLiteral("case_document"), kJsonColumns},

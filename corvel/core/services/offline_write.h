@@ -109,8 +109,8 @@ class OfflineWrite {
                                                 std::function<void(const T& answer)> onSynced,
                                                 QList<OutboxFile> files = {}, QList<ParentRef> parentRefs = {}) {
     const QString key = OutboxService::newLocalUuid();
-    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online =
-        offline_write_detail::tryOnline<T>(endpoint, payload, parentRefs, std::move(serverCall), key, std::move(onSynced));
+    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online = offline_write_detail::tryOnline<T>(
+        endpoint, payload, parentRefs, std::move(serverCall), key, std::move(onSynced));
     offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
     if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
     const QString tempId = offline_write_detail::queue(

@@ -426,8 +426,8 @@ int OutboxService::resetBackoff(const QStringList& keys) {
   if (keys.isEmpty()) return 0;
   QVariantList args;
   for (const QString& key : keys) args << key;
-  return resetBackoffWhere(QStringLiteral(" AND local_uuid IN (%1)").arg(QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                           args);
+  const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','));
+  return resetBackoffWhere(QStringLiteral(" AND local_uuid IN (%1)").arg(marks), args);
 }
 
 void OutboxService::purgeDone() {

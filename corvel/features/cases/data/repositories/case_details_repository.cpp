@@ -206,7 +206,8 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
   }
   offline_write_detail::queue(
       QStringLiteral("/cases/delete"), QStringLiteral("case"), payload,
-      EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")).withLocalUuid(key), noAnswer);
+      EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")).withLocalUuid(key),
+      noAnswer);
   for (const QString& local : localIds) cleanUpLocally(local);
   offline_write_detail::startFlush();
   Json queued = Json::object();
