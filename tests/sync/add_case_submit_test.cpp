@@ -6,9 +6,11 @@
 
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/clients/data/client_write_repository.h"
+#include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "corvel/features/cases/data/repositories/general_case_repository.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
 #include "corvel/features/settlement_request/data/settlement_pdf_builder.h"
+#include "tests/database/account_store_fixture.h"
 #include "tests/sync/sync_fixture.h"
 #include "tests/support/json_test_helpers.h"
 
@@ -229,6 +231,71 @@ TEST_F(AddCaseSubmitTest, ACaseForAClientStillInTheOutboxWaitsBehindItAndGoesOut
   EXPECT_TRUE(entries().empty());
   ASSERT_EQ(rows().size(), 1);
   EXPECT_EQ(rows()[0].clientId, QStringLiteral("100"));
+}
+
+// A client, an opponent and a case that names both, all made offline, are replayed: afterwards no
+// column of any table, and no id inside a JSON text, still holds a temporary id.
+TEST_F(AddCaseSubmitTest, AfterTheReplayOfRecordsMadeOfflineNoTableHoldsATemporaryId) {
+  RecordServer records(server_, true);
+  setOnline(false);
+  IndividualClientDraft client;
+  client.name = QStringLiteral("سارة");
+  ASSERT_FALSE(runSync(ClientWriteRepository().addIndividual(client)).synced);
+  AddOpponentModel opponent;
+  opponent.name = QStringLiteral("كريم");
+  opponent.title = QStringLiteral("مدعى عليه");
+  ASSERT_TRUE(runSync(OpponentsUseCases::save(opponent, std::nullopt)).isSuccess());
+  const QString clientTemp = serverIds("clients").value(0);
+  const QString opponentTemp = serverIds("opponents").value(0);
+  ASSERT_TRUE(OutboxService::isGeneratedTempId(clientTemp));
+  ASSERT_TRUE(OutboxService::isGeneratedTempId(opponentTemp));
+
+  AddCaseCubit holder(nullptr, &writerRegistry_);
+  holder.updateLawyer(QStringLiteral("مدني"));
+  holder.updateCaseLevel(QStringLiteral("first"));
+  holder.titleController()->setText(QStringLiteral("تعويض"));
+  holder.updateSelectedClients({Json{{"id", clientTemp.toStdString()}, {"name", "سارة"}, {"role", "مدعية"}}});
+  holder.updateSelectedOpponents({Json{{"id", opponentTemp.toStdString()}, {"name", "كريم"}, {"role", "مدعى عليه"}}});
+  EXPECT_EQ(submit(holder), QString());
+  ASSERT_EQ(rows().size(), 1);
+  EXPECT_EQ(rows()[0].opponentId, opponentTemp);
+  // A session already stored for the case names both parties inside its JSON lists.
+  const std::string caseTemp = rows()[0].id.toStdString();
+  sql::insert(db(), QStringLiteral("sessions"),
+              with(seedSession(QStringLiteral("s1")),
+                   Json{{"case_id", caseTemp}, {"client_id", clientTemp.toStdString()},
+                        {"opponent_id", opponentTemp.toStdString()},
+                        {"clients_json", json::dump(Json::array({Json{{"id", clientTemp.toStdString()}}})).toStdString()},
+                        {"opponents_json", json::dump(Json::array({Json{{"id", opponentTemp.toStdString()}}})).toStdString()}}));
+
+  setOnline(true);
+  flush();
+  ASSERT_TRUE(entries().empty());
+  EXPECT_EQ(records.appliedTotal(), 3);
+  for (const auto& request : server_.requests()) EXPECT_FALSE(request.body.contains("tmp_")) << request.path.toStdString();
+
+  const QSet<QString> outboxTables{"pending_mutations", "id_mappings", "sqlite_sequence"};
+  int columnsRead = 0;
+  for (const Json& t : sql::select(db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+    const QString table = json::textForm(t["name"]);
+    if (outboxTables.contains(table)) continue;
+    for (const QString& column : sql::columns(db(), table)) {
+      ++columnsRead;
+      const auto held = sql::select(
+          db(), QStringLiteral("SELECT %2 FROM %1 WHERE instr(CAST(%2 AS TEXT), 'tmp_') > 0").arg(table, column));
+      EXPECT_TRUE(held.empty()) << table.toStdString() << "." << column.toStdString() << " still holds "
+                                << json::textForm(held.front()[column.toStdString()]).toStdString();
+    }
+  }
+  EXPECT_GT(columnsRead, 0);
+  // The client took 100, the opponent 101 and the case 102.
+  ASSERT_EQ(rows().size(), 1);
+  EXPECT_EQ(rows()[0].id, QStringLiteral("102"));
+  EXPECT_EQ(rows()[0].clientId, QStringLiteral("100"));
+  EXPECT_EQ(rows()[0].opponentId, QStringLiteral("101"));
+  const Json session = sql::select(db(), QStringLiteral("SELECT * FROM sessions")).front();
+  EXPECT_EQ(text(session, "case_id"), QStringLiteral("102"));
+  EXPECT_EQ(text(session, "opponents_json"), QStringLiteral(R"([{"id":"101"}])"));
 }
 
 TEST_F(AddCaseSubmitTest, ARefusedCreateIsAnErrorWithNothingKept) {
