@@ -90,6 +90,8 @@ class StepClock {
   void note(SyncStep step) {
     const qint64 wall = wall_.nsecsElapsed();
     const qint64 cpu = threadCpuNs();
+    if (!started_) firstClaimWall_ = wall;
+    if (step == SyncStep::beforePurge) purgeWall_ = wall;
     if (started_) {
       const int phase = step == SyncStep::beforeCommit ? 0 : step == SyncStep::beforeFileCleanup ? 1 : 2;
       wallNs_[phase] += wall - lastWall_;
@@ -98,6 +100,11 @@ class StepClock {
     started_ = true;
     lastWall_ = wall;
     lastCpu_ = cpu;
+  }
+  // The flush's own start (up to its first claim) and end (the purge and the last sync).
+  void finish() { endWall_ = wall_.nsecsElapsed(); }
+  void printEnds() const {
+    std::printf("  flush start: %.1f ms, flush end: %.1f ms\n", firstClaimWall_ / 1e6, (endWall_ - purgeWall_) / 1e6);
   }
   void print(int count) const {
     static const char* const names[] = {"request (claimed to answered)", "commit (done, remap, next claim)",
@@ -116,6 +123,9 @@ class StepClock {
   bool started_ = false;
   qint64 lastWall_ = 0;
   qint64 lastCpu_ = 0;
+  qint64 firstClaimWall_ = 0;
+  qint64 purgeWall_ = 0;
+  qint64 endWall_ = 0;
   qint64 wallNs_[3] = {};
   qint64 cpuNs_[3] = {};
 };
@@ -131,11 +141,12 @@ QCoro::Task<double> flushRate(int count) {
   }
   OfflineSyncManager& manager = OfflineSyncManager::instance();
   const bool steps = qEnvironmentVariableIsSet("OUTBOX_REPLAY_STEPS");
-  auto clock = std::make_shared<StepClock>();
-  if (steps) manager.setStepObserver([clock](SyncStep step, qint64) { clock->note(step); });
   QElapsedTimer timer;
+  auto clock = std::make_shared<StepClock>();  // its clock starts with the flush
+  if (steps) manager.setStepObserver([clock](SyncStep step, qint64) { clock->note(step); });
   timer.start();
   co_await manager.flush();
+  clock->finish();
   const qint64 elapsed = std::max<qint64>(1, timer.elapsed());
   const int left = OutboxService::pendingCount();
   if (left != 0) qFatal("%d writes were not replayed", left);
@@ -143,6 +154,7 @@ QCoro::Task<double> flushRate(int count) {
     manager.setStepObserver(nullptr);
     std::printf("outbox flush, per step:\n");
     clock->print(count);
+    clock->printEnds();
   }
   co_return count * 1000.0 / elapsed;
 }
