@@ -94,6 +94,13 @@ class AddCaseSubmitTest : public SyncTest {
     };
   }
   static QList<CaseModel> rows() { return GeneralCaseRepository().getAll(); }
+  // A client saved while the device is offline: its temporary id.
+  static QString clientMadeOffline() {
+    IndividualClientDraft client;
+    client.name = QStringLiteral("سارة");
+    EXPECT_FALSE(runSync(ClientWriteRepository().addIndividual(client)).synced);
+    return serverIds("clients").value(0);
+  }
   static QStringList uploadedNames(const TestServer& server) {
     QStringList names;
     for (const auto& request : server.requestsTo("/api/add/case_doc"))
@@ -192,10 +199,7 @@ TEST_F(AddCaseSubmitTest, OfflineCreateKeepsATemporaryRowAndQueuesTheCaseWithIts
 TEST_F(AddCaseSubmitTest, ACaseForAClientStillInTheOutboxWaitsBehindItAndGoesOutWithItsServerId) {
   RecordServer records(server_, true);
   setOnline(false);
-  IndividualClientDraft client;
-  client.name = QStringLiteral("سارة");
-  ASSERT_FALSE(runSync(ClientWriteRepository().addIndividual(client)).synced);
-  const QString clientTemp = serverIds("clients").value(0);
+  const QString clientTemp = clientMadeOffline();
   ASSERT_TRUE(OutboxService::isGeneratedTempId(clientTemp));
   setOnline(true);
   server_.holdAnswers(true);  // the client's replay, started by the case's queueing, waits here
@@ -238,14 +242,11 @@ TEST_F(AddCaseSubmitTest, ACaseForAClientStillInTheOutboxWaitsBehindItAndGoesOut
 TEST_F(AddCaseSubmitTest, AfterTheReplayOfRecordsMadeOfflineNoTableHoldsATemporaryId) {
   RecordServer records(server_, true);
   setOnline(false);
-  IndividualClientDraft client;
-  client.name = QStringLiteral("سارة");
-  ASSERT_FALSE(runSync(ClientWriteRepository().addIndividual(client)).synced);
+  const QString clientTemp = clientMadeOffline();
   AddOpponentModel opponent;
   opponent.name = QStringLiteral("كريم");
   opponent.title = QStringLiteral("مدعى عليه");
   ASSERT_TRUE(runSync(OpponentsUseCases::save(opponent, std::nullopt)).isSuccess());
-  const QString clientTemp = serverIds("clients").value(0);
   const QString opponentTemp = serverIds("opponents").value(0);
   ASSERT_TRUE(OutboxService::isGeneratedTempId(clientTemp));
   ASSERT_TRUE(OutboxService::isGeneratedTempId(opponentTemp));
