@@ -60,10 +60,12 @@ QCoro::Task<QList<OpponentDetailsModel>> OpponentsListRepository::getOpponents()
 }
 
 namespace {
-QCoro::Task<bool> deleteOnServer(QString remoteId, QString endpoint) {
-  if (remoteId.startsWith(QStringLiteral("tmp_"))) throw ApiException(QStringLiteral("الخصم لم يُرفع بعد"));
+// A temporary id in the endpoint never gets here: the delete then waits in the outbox behind the
+// opponent's create.
+QCoro::Task<bool> deleteOnServer(QString endpoint, QString idempotencyKey) {
   const std::optional<QString> token = co_await AuthStorageService::getToken();
-  const Json answer = co_await ApiHelper::del(endpoint, Json(), ApiOptions().withToken(token));
+  const Json answer = co_await ApiHelper::del(
+      endpoint, Json(), ApiOptions().withToken(token).withHeader(kIdempotencyKeyHeader, idempotencyKey.toUtf8()));
   const Json* status = json::find(answer, "status");
   co_return answer.is_object() && status && status->is_boolean() && status->get<bool>();
 }
@@ -86,7 +88,7 @@ QCoro::Task<bool> OpponentsListRepository::deleteOpponent(OpponentDetailsModel o
     LocalOpponentsStorage::deleteById(localKey);
     if (remoteId != localKey) LocalOpponentsStorage::deleteById(remoteId);
   };
-  ServerCall<bool> serverCall = [remoteId, endpoint](QString) { return deleteOnServer(remoteId, endpoint); };
+  ServerCall<bool> serverCall = [endpoint](QString key) { return deleteOnServer(endpoint, std::move(key)); };
   QCoro::Task<bool> write = OfflineWrite::deleteAware(endpoint, QStringLiteral("opponent"), QStringLiteral("DELETE"),
                                                       std::move(applyLocally), std::move(serverCall));
   const bool deleted = co_await std::move(write);

@@ -4,6 +4,7 @@
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/services/local_session_storage.h"
+#include "corvel/core/services/offline_sync_manager.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/services/smart_sync_service.h"
@@ -126,7 +127,9 @@ QCoro::Task<std::optional<Json>> SessionDetailsRepository::editSession(Json body
   payload["id"] = json::str(id);
   // Made before the online attempt, so a queued replay repeats this very write.
   const QString key = OutboxService::newLocalUuid();
-  const bool connected = co_await ConnectivityService::instance().isConnected();
+  std::optional<QString> noAnswer;
+  // A record still in the outbox: the write waits behind it.
+  const bool connected = co_await offline_write_detail::maySend(endpoint, payload);
   if (connected) {
     std::exception_ptr failure;
     try {
@@ -142,9 +145,11 @@ QCoro::Task<std::optional<Json>> SessionDetailsRepository::editSession(Json body
     }
     session_server::logFailure(endpoint, failure);
     if (!session_server::noAnswer(failure)) std::rethrow_exception(failure);
+    noAnswer = OfflineSyncManager::errorText(failure);
   }
-  OutboxService::enqueue(endpoint, QStringLiteral("session"), payload,
-                         EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key));
+  offline_write_detail::queue(
+      endpoint, QStringLiteral("session"), payload,
+      EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   offline_write_detail::startFlush();
   Json queued = Json::object();
   queued["data"] = payload;
