@@ -158,6 +158,8 @@ LegalWriterPage::LegalWriterPage(std::unique_ptr<LegalWriterCubit> cubit, std::s
                                  QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)), useCases_(std::move(useCases)) {
   setObjectName(QStringLiteral("legal-writer-page"));
+  // Its steps scroll on their own, down to the window's bottom.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea(this);
