@@ -183,6 +183,8 @@ void NewsPhonePanel::redraw() {
     pager_->setFrameShape(QFrame::NoFrame);
     pager_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pager_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its pages come in sideways by the arrows and dots, never by a scroll bar.
+    pager_->setProperty("pagedAcross", true);
     pager_->setWidgetResizable(false);
     pagerCanvas_ = new QWidget;
     auto* row = new QHBoxLayout(pagerCanvas_);
