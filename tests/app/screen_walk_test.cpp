@@ -21,7 +21,11 @@ class ScreenWalkTest : public OwnerWorkspaceTest, public ::testing::WithParamInt
   void SetUp() override {
     OwnerWorkspaceTest::SetUp();
     serveSeededOffice(server_);
+    // The cooperation service's host, too, is the test server: no screen waits on a name lookup.
+    ApiHelper::setNetworkManagerForTesting(&loopback_);
   }
+
+  LoopbackManager loopback_{server_.port()};
 };
 
 TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
