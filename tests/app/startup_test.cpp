@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QRegularExpression>
 
 #include "corvel/app/startup.h"
