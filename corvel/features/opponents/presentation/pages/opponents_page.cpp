@@ -107,10 +107,16 @@ SidePanelOverlay::SidePanelOverlay(QWidget* window, const QString& panelName, st
   auto* column = new QVBoxLayout(panel_);
   column->setContentsMargins(0, 0, 0, 0);
   window->installEventFilter(this);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
+  focusWatch_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
   place();
   show();
   raise();
+}
+
+SidePanelOverlay::~SidePanelOverlay() {
+  // Deleting the form moves the focus away, and the overlay's own parts are half gone by then.
+  disconnect(focusWatch_);
 }
 
 void SidePanelOverlay::setContent(QWidget* content) {
