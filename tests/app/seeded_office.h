@@ -5,6 +5,7 @@
 // every write, so that each screen has something to lay out and none waits for an answer.
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include "corvel/core/utils/json_kit.h"
 #include "tests/support/test_server.h"
@@ -14,6 +15,17 @@ namespace corvel::testing {
 namespace seeded_office {
 
 inline Json parsedJson(const char* text) { return json::parse(std::string_view(text)).value(); }
+
+// Names the office's rows carry, to look for on screen.
+inline const QStringList& names() {
+  static const QStringList list{QStringLiteral("سارة محمود عبد الله"), QStringLiteral("أحمد علي حسن"),
+                                QStringLiteral("شركة النيل للتجارة"),   QStringLiteral("نزاع إيجار شقة المعادي"),
+                                QStringLiteral("كريم فؤاد"),            QStringLiteral("محمود سامي"),
+                                QStringLiteral("تجديد توكيل عام رسمي"), QStringLiteral("إنذار على يد محضر"),
+                                QStringLiteral("جلسة غدًا"),            QStringLiteral("القانون المدني المصري"),
+                                QStringLiteral("المستشار محمد عبد الحميد"), QStringLiteral("تعديلات جديدة على قانون")};
+  return list;
+}
 
 inline Json listAnswer(const Json& rows) {
   Json answer = Json::object();

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -196,9 +197,10 @@ void HomePage::loadDay(bool quiet) {
     ++self->daySerial_;
     self->rebuild();
   };
-  listener.onError = [self, generation](std::exception_ptr) {
+  listener.onError = [self, generation](std::exception_ptr error) {
     if (!self || self->dayGeneration_ != generation) return;
-    self->dayError_ = kDayFailed;
+    self->day_.reset();
+    self->dayError_ = refusesSection(error) ? sectionRefusedText() : kDayFailed;
     self->rebuild();
   };
   savedThenLive<DaySnapshot>(
@@ -222,9 +224,10 @@ void HomePage::loadMonth(bool quiet) {
     self->month_snapshot_ = snapshot;
     self->rebuild();
   };
-  listener.onError = [self, generation](std::exception_ptr) {
+  listener.onError = [self, generation](std::exception_ptr error) {
     if (!self || self->monthGeneration_ != generation) return;
-    self->monthError_ = kMonthFailed;
+    self->month_snapshot_.reset();
+    self->monthError_ = refusesSection(error) ? sectionRefusedText() : kMonthFailed;
     self->rebuild();
   };
   savedThenLive<MonthSnapshot>(

@@ -218,9 +218,10 @@ void OpponentsPage::rowsForState() {
     for (const OpponentDetailsModel& opponent : *lastList_) rows->append(opponentRow(opponent));
     showRows(std::move(rows));
   } else if (const auto* error = std::get_if<OpponentsListError>(&state)) {
-    // Only the first error replaces the rows: a list once shown stays, and so does a failure.
-    if (hasRows()) return;
-    showFailure(error->message);
+    // Only the first error replaces the rows: a list once shown stays, and so does a failure; a
+    // refusal of the list replaces whatever shows.
+    if (error->refused) lastList_.reset();
+    showLoadFailure(error->message, error->refused);
   }
 }
 
