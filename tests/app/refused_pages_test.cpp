@@ -50,17 +50,7 @@ class RefusedPagesTest : public OwnerWorkspaceTest, public ::testing::WithParamI
   // The frame of the case's account, signed in over the seeded office.
   dw::DesktopWorkspace* signIn(const QString& type) {
     WorkspaceScreen* screen = signInOwner();
-    if (type != QLatin1String("Owner")) {
-      SessionUser employee;
-      employee.id = QStringLiteral("31");
-      employee.name = QStringLiteral("محمود سامي");
-      employee.userType = type;
-      employee.officeName = QStringLiteral("مكتب سالم");
-      if (type == QLatin1String("LawyerEmployee")) employee.permissions = Json{{"access_level", "FULL"}};
-      cubit_->signedIn(employee);
-      settleLayouts();
-      screen = qobject_cast<WorkspaceScreen*>(app_->content());
-    }
+    if (type != QLatin1String("Owner")) screen = signInEmployee(type);
     return screen ? screen->root()->frame() : nullptr;
   }
 

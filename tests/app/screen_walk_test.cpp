@@ -52,15 +52,7 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
   };
   walk(signInOwner());
   // The one screen of the table an owner has no use for.
-  SessionUser employee;
-  employee.id = QStringLiteral("31");
-  employee.name = QStringLiteral("محمود سامي");
-  employee.userType = QStringLiteral("LawyerEmployee");
-  employee.officeName = QStringLiteral("مكتب سالم");
-  employee.permissions = Json{{"access_level", "FULL"}};
-  cubit_->signedIn(employee);
-  settleLayouts();
-  walk(qobject_cast<WorkspaceScreen*>(app_->content()));
+  walk(signInEmployee(QStringLiteral("LawyerEmployee")));
   EXPECT_TRUE(walked.contains(QStringLiteral("myFinance")));
 }
 
