@@ -59,9 +59,10 @@ class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
   }
 
   // Publishes the local rows when there are some, then the server's rows (an empty list too), or
-  // the failure's message when nothing local was shown or the server refused the list. Never publishes Loading, so a reload keeps
-  // what is on screen until something new arrives. Loads may overlap (a refresh during a load):
-  // only the newest one started may publish, so an older load that finishes last changes nothing.
+  // the failure's message when nothing local was shown or the server refused the list. Never
+  // publishes Loading, so a reload keeps what is on screen until something new arrives. Loads may
+  // overlap (a refresh during a load): only the newest one started may publish, so an older load
+  // that finishes last changes nothing.
   QCoro::Task<void> load() {
     const quint64 number = ++loadsStarted_;
     const QPointer<QObject> alive(this);
