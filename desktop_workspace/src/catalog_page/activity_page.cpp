@@ -362,7 +362,7 @@ ActivityTimelineDesign::ActivityTimelineDesign(QFuture<RowList> rows, std::funct
   listStack_->addWidget(none_);
   column->addWidget(listStack_);
   content_ = new Surface(card, std::nullopt, std::nullopt, m);
-  for (QWidget* page : {loading_, failed_, content_}) stack_->addWidget(page);
+  for (QWidget* page : {loading_, static_cast<QWidget*>(failed_), content_}) stack_->addWidget(page);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);
@@ -384,6 +384,7 @@ void ActivityTimelineDesign::refresh() {
     view_ = View::loading;
   } else if (watch_.failed()) {
     view_ = View::failed;
+    failed_->setRefused(watch_.refused());
   } else {
     view_ = View::content;
     QList<Json> shown;

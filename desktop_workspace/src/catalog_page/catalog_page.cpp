@@ -150,13 +150,17 @@ void CatalogPage::reload() {
         }
         promise->addResult(sharedRows(std::move(rows)));
         promise->finish();
-        // The live rows replace the saved ones, even when there are none; a live failure keeps them.
+        // The live rows replace the saved ones, even when there are none; a live failure keeps them,
+        // unless the server refuses the section to the account.
         whenAnswered(
             self.data(), live,
             [self, generation](QList<Json> fresh) {
               if (self && self->reloadGeneration_ == generation) self->setData(readyFuture(sharedRows(std::move(fresh))));
             },
-            [](std::exception_ptr) {});
+            [self, generation](std::exception_ptr error) {
+              if (self && self->reloadGeneration_ == generation && refusesSection(error))
+                self->setData(failedFuture<RowList>(error));
+            });
       },
       [self, live, promise](std::exception_ptr) {
         if (self) settleLike(self, live, promise);

@@ -483,7 +483,8 @@ void ConversationDesign::resizeEvent(QResizeEvent* event) {
 void ConversationDesign::arrange() {
   const bool wide = metrics_.designWidth(width()) >= kWideFrom;
   wide_ = wide;
-  narrowBar_->setVisible(!wide);
+  // A refused page keeps its chat hidden whatever the width.
+  narrowBar_->setVisible(!wide && !pair_->isHidden());
   sidebar_->setVisible(wide);
   pair_->setFixedHeight(metrics_.px(wide ? kWideHeight : kNarrowHeight));
 }
@@ -504,7 +505,13 @@ void ConversationDesign::loadThreads() {
         }
         refresh();
       },
-      [](std::exception_ptr) {});
+      [this](std::exception_ptr error) {
+        // Conversations the server refuses to the account: the page says so in place of the chat.
+        if (!refusesSection(error)) return;
+        narrowBar_->hide();
+        pair_->hide();
+        layout()->addWidget(sectionRefusedPanel(metrics_));
+      });
 }
 
 int ConversationDesign::rowOf(const std::shared_ptr<Thread>& thread) const {

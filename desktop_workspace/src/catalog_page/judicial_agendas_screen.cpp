@@ -179,6 +179,7 @@ void JudicialAgendasScreen::refresh() {
   }
   if (rowsWatch_.failed()) {
     view_ = View::failed;
+    failedPage_->setRefused(rowsWatch_.refused());
     pages_->setCurrentWidget(failedPage_);
     return;
   }

@@ -242,6 +242,7 @@ void JudicialDistributionsScreen::refresh() {
   }
   if (rowsWatch_.failed()) {
     view_ = View::failed;
+    failedPage_->setRefused(rowsWatch_.refused());
     pages_->setCurrentWidget(failedPage_);
     return;
   }

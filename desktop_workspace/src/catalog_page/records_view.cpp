@@ -210,7 +210,7 @@ GenericRecordsView::GenericRecordsView(RecordsViewInputs inputs, const Metrics& 
   records_->setItemDelegate(delegate_);
   records_->setModel(model_);
   connect(records_, &FlowGridView::itemTapped, this, &GenericRecordsView::openDetails);
-  for (QWidget* page : {loading_, failed_, empty_, static_cast<QWidget*>(records_)}) stack_->addWidget(page);
+  for (QWidget* page : {loading_, static_cast<QWidget*>(failed_), empty_, static_cast<QWidget*>(records_)}) stack_->addWidget(page);
   column->addWidget(stack_);
   setCardsMode(inputs_.cardsMode ? *inputs_.cardsMode : true);
   setRows(inputs_.rows);
@@ -229,6 +229,7 @@ void GenericRecordsView::refresh() {
     view_ = View::loading;
   } else if (watch_.failed()) {
     view_ = View::failed;
+    failed_->setRefused(watch_.refused());
   } else {
     QList<int> shown;
     const QString query = search_->text().trimmed();

@@ -128,7 +128,8 @@ std::vector<SettingsSection> visibleSettingsSections(const std::function<bool(co
       {QStringLiteral("about"), QStringLiteral("عن التطبيق"), QStringLiteral("الخصوصية والمشاركة والتواصل"), catalog_icons::info,
        {item(nullptr, u"تابعنا على وسائل التواصل", u"حسابات كورفيل الرسمية", catalog_icons::thumbUp),
         item(nullptr, u"مشاركة التطبيق", u"شارك التطبيق مع زملائك", catalog_icons::share),
-        item(u"privacy", u"سياسة الخصوصية", u"كيف نحمي بياناتك ومعلوماتك", catalog_icons::privacy)},
+        item(u"privacy", u"سياسة الخصوصية", u"كيف نحمي بياناتك ومعلوماتك", catalog_icons::privacy),
+        item(u"terms", u"شروط الاستخدام", u"ما تتفق عليه مع كورفيل عند استخدامه", catalog_icons::gavel)},
        std::nullopt},
   };
   for (SettingsSection& section : sections) {

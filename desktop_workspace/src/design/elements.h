@@ -105,6 +105,9 @@ class StatePanel : public QWidget {
              MaterialIcon icon = icons::inbox, const Metrics& metrics = {}, QWidget* parent = nullptr);
 
   QPushButton* retryButton() const { return retry_; }
+  // Says that the server refuses the section to the signed-in account, in place of the panel's own
+  // title and message (a retry would meet the same refusal); false gives them back.
+  void setRefused(bool refused);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -114,8 +117,15 @@ class StatePanel : public QWidget {
   void updateRetryIcon();
 
   QPushButton* retry_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* message_ = nullptr;
+  QString ownTitle_;
+  QString ownMessage_;
   Metrics metrics_;
 };
+
+// The panel a page shows in place of data the server refuses to the signed-in account.
+StatePanel* sectionRefusedPanel(const Metrics& metrics = {}, QWidget* parent = nullptr);
 
 // A section's title, an optional subtitle under it and an optional element at the end of the row.
 class SectionHeading : public QWidget {

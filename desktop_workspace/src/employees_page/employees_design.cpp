@@ -21,6 +21,7 @@
 
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -339,10 +340,14 @@ void EmployeesDesign::followRows(QFuture<RowList> rows, quint64) {
         if (token != rowsToken_) return;
         rows_ = list ? list : std::make_shared<const QList<Json>>();
         rowsFailed_ = false;
+        rowsRefused_ = false;
         build();
       },
-      [this, token](std::exception_ptr) {
+      [this, token](std::exception_ptr error) {
         if (token != rowsToken_) return;
+        // A refusal takes back what an earlier answer showed; another failure leaves it.
+        rowsRefused_ = refusesSection(error);
+        if (rowsRefused_) rows_.reset();
         if (!rows_) rowsFailed_ = true;
         build();
       });
@@ -367,6 +372,7 @@ QList<Json> EmployeesDesign::filtered() const {
 
 void EmployeesDesign::build() {
   if (!rows_) {
+    failed_->setRefused(rowsRefused_);
     stack_->setCurrentWidget(rowsFailed_ ? failed_ : loading_);
     return;
   }

@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -203,6 +204,7 @@ void LibraryPage::load() {
   const int generation = ++generation_;
   corpus_.reset();
   failed_ = false;
+  refused_ = false;
   redraw();
   auto live = [this, generation] {
     QFuture<LibrarySnapshot> answer = futureOf<LibrarySnapshot>([this] { return content_->library(); });
@@ -211,8 +213,11 @@ void LibraryPage::load() {
         [this, generation](LibrarySnapshot snapshot) {
           if (generation == generation_) showSnapshot(snapshot);
         },
-        [this, generation](std::exception_ptr) {
-          if (generation != generation_ || corpus_) return;
+        [this, generation](std::exception_ptr error) {
+          if (generation != generation_) return;
+          refused_ = refusesSection(error);
+          if (refused_) corpus_.reset();
+          if (corpus_) return;
           failed_ = true;
           redraw();
         });
@@ -238,8 +243,17 @@ void LibraryPage::load() {
 }
 
 void LibraryPage::showSnapshot(const LibrarySnapshot& snapshot) {
-  corpus_ = std::make_unique<LibraryCorpus>(snapshot);
-  failed_ = false;
+  // Every section refused to the account: the library says so, and nothing shown before stays.
+  refused_ = !snapshot.sections().empty() &&
+             std::all_of(snapshot.sections().begin(), snapshot.sections().end(),
+                         [](const auto& section) { return section.second.refused; });
+  if (refused_) {
+    corpus_.reset();
+    failed_ = true;
+  } else {
+    corpus_ = std::make_unique<LibraryCorpus>(snapshot);
+    failed_ = false;
+  }
   redraw();
 }
 
@@ -390,6 +404,8 @@ void LibraryPage::rebuildBottom() {
     busy->setMaximumWidth(180);
     centre->addWidget(busy, 0, Qt::AlignCenter);
     column->addWidget(band);
+  } else if (failed_ && refused_) {
+    column->addWidget(sectionRefusedPanel());
   } else if (failed_) {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل المكتبة"), QStringLiteral("أعد المحاولة لتحميل المحتوى المتاح."),
                                  [this] { load(); }, libraryIcons::searchOff);
@@ -764,7 +780,9 @@ QWidget* LibraryPage::resultsContent() {
   column->addWidget(toolbar());
   const LibrarySection* section = choices_.section ? corpus_->snapshot().section(*choices_.section) : nullptr;
   const int gridWidth = withFacets && beside ? width - 270 - 18 : width;
-  if (choices_.section && section && section->error) {
+  if (choices_.section && section && section->refused) {
+    column->addWidget(sectionRefusedPanel());
+  } else if (choices_.section && section && section->error) {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل هذا القسم"), QStringLiteral("العدد غير متاح حتى يكتمل التحميل."),
                                  [this] { load(); }, libraryIcons::searchOff);
     panel->setObjectName(QStringLiteral("library-section-failed"));

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -123,7 +124,10 @@ void NewsBulletinPage::reload() {
                                                 failed_ = false;
                                                 redraw();
                                               },
-                                              [this](std::exception_ptr) {
+                                              [this](std::exception_ptr error) {
+                                                // A refusal takes the shown bulletin away too.
+                                                refused_ = refusesSection(error);
+                                                if (refused_) list_.reset();
                                                 if (list_) return;
                                                 failed_ = true;
                                                 redraw();
@@ -151,7 +155,9 @@ void NewsBulletinPage::redraw() {
   search_->setParent(column_->parentWidget());
   search_->hide();
   shown_.clear();
-  if (failed_ && !list_) {
+  if (failed_ && !list_ && refused_) {
+    column->addWidget(sectionRefusedPanel());
+  } else if (failed_ && !list_) {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل النشرة"), QStringLiteral("جرّب إعادة التحميل."),
                                  [this] { reload(); }, newsIcons::searchOff);
     panel->setObjectName(QStringLiteral("news-failed"));

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -134,7 +135,10 @@ void NewsPhonePanel::reload() {
                                                 failed_ = false;
                                                 redraw();
                                               },
-                                              [this](std::exception_ptr) {
+                                              [this](std::exception_ptr error) {
+                                                // A refusal takes the shown bulletin away too.
+                                                refused_ = refusesSection(error);
+                                                if (refused_) list_.reset();
                                                 if (list_) return;
                                                 failed_ = true;
                                                 redraw();
@@ -159,7 +163,9 @@ void NewsPhonePanel::redraw() {
   animating_ = false;
 
   QWidget* body = nullptr;
-  if (failed_ && !list_) {
+  if (failed_ && !list_ && refused_) {
+    body = sectionRefusedPanel();
+  } else if (failed_ && !list_) {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل النشرة"), QStringLiteral("جرّب إعادة التحميل."),
                                  [this] { reload(); }, newsIcons::searchOff);
     panel->setObjectName(QStringLiteral("news-panel-failed"));
@@ -183,6 +189,8 @@ void NewsPhonePanel::redraw() {
     pager_->setFrameShape(QFrame::NoFrame);
     pager_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pager_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its pages come in sideways by the arrows and dots, never by a scroll bar.
+    pager_->setProperty("pagedAcross", true);
     pager_->setWidgetResizable(false);
     pagerCanvas_ = new QWidget;
     auto* row = new QHBoxLayout(pagerCanvas_);

@@ -459,6 +459,7 @@ void OfficeRecordsDesign::appealCase(int filteredIndex) {
 
 void OfficeRecordsDesign::refresh() {
   pages_->setCurrentIndex(rowsWatch_.awaiting() ? 0 : rowsWatch_.failed() ? 1 : 2);
+  if (rowsWatch_.failed()) failedPage_->setRefused(rowsWatch_.refused());
   if (rowsWatch_.awaiting() || rowsWatch_.failed() || !model_.rows()) return;
   const OfficeRecordsView& view = model_.view();
   // The detail side may clear the search (opening another degree or record).

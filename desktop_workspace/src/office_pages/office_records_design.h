@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace desktop_workspace {
 
+class StatePanel;
+
 class BoardChip;
 class FlowLayout;
 class LetterButton;
@@ -96,7 +98,7 @@ class OfficeRecordsDesign : public QWidget {
 
   QStackedWidget* pages_;
   QWidget* loadingPage_;
-  QWidget* failedPage_;
+  StatePanel* failedPage_;
   QScrollArea* contentPage_;
   QWidget* content_;
   QVBoxLayout* column_;

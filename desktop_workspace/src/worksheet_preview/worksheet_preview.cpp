@@ -162,6 +162,7 @@ void WorksheetPreview::showSnack(const QString& text) { showTransientNote(this, 
 
 void WorksheetPreview::load() {
   const int number = sheet_.beginLoad();
+  dayRefused_ = false;
   rebuild();
   if (!config_.worksheetDay) {
     sheet_.failLoad(number);
@@ -172,7 +173,8 @@ void WorksheetPreview::load() {
   QFuture<DaySnapshot> answer = futureOf<DaySnapshot>([&] { return config_.worksheetDay(day); });
   whenAnswered(
       this, answer, [this, number](DaySnapshot snapshot) { loadEmployees(number, std::move(snapshot), 0, {}); },
-      [this, number](std::exception_ptr) {
+      [this, number](std::exception_ptr error) {
+        dayRefused_ = refusesSection(error);
         if (sheet_.failLoad(number)) rebuild();
       });
 }
@@ -226,6 +228,7 @@ QWidget* WorksheetPreview::prepareContent() {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل الأعمال"), QStringLiteral("أعد المحاولة."), [this] { load(); },
                                  icons::searchOff, config_.metrics);
     panel->setObjectName(QStringLiteral("worksheet-error"));
+    panel->setRefused(dayRefused_);
     column->addWidget(panel);
     return body;
   }

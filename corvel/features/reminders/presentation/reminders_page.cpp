@@ -209,11 +209,12 @@ void RemindersPage::resizeEvent(QResizeEvent* event) {
   model_->setRowWidth(list_->viewport()->width());
 }
 
-void RemindersPage::showPanel(QWidget* host, const QString& title, const QString& text, bool failure) {
+dw::StatePanel* RemindersPage::showPanel(QWidget* host, const QString& title, const QString& text, bool failure) {
   clearHost(host);
   auto* panel = new dw::StatePanel(title, text, {}, failure ? dw::icons::cloudOff : dw::icons::alarm);
   panel->setObjectName(QStringLiteral("reminders-panel"));
   host->layout()->addWidget(panel);
+  return panel;
 }
 
 void RemindersPage::render() {
@@ -224,7 +225,7 @@ void RemindersPage::render() {
     return;
   }
   if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
-    showPanel(panelHost_, QStringLiteral("تعذّر تحميل التذكيرات"), error->message, true);
+    showPanel(panelHost_, QStringLiteral("تعذّر تحميل التذكيرات"), error->message, true)->setRefused(error->refused);
     states_->setCurrentIndex(1);
     return;
   }

@@ -18,6 +18,7 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/widgets/entry_fields.h"
@@ -141,7 +142,7 @@ QCoro::Task<void> OfficeProfilePage::load() {
     lawyerName_->setText(loadedName_);
   }
   if (profile.isFailure()) {
-    error_ = profileFailureText(profile);
+    error_ = readFailureMessage(profile.failure());
     rebuild();
     co_return;
   }

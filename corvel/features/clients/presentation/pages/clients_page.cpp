@@ -389,6 +389,18 @@ void ClientsPage::holderChanged() {
 }
 
 void ClientsPage::rowsFor() {
+  // Either list refused to the account: the board says so, and no stored client stays on it.
+  const auto* naturalError = natural_ ? std::get_if<ClientListError<ClientModel>>(&natural_->state()) : nullptr;
+  const auto* companyError = corporate_ ? std::get_if<ClientListError<ClientCorporate>>(&corporate_->state()) : nullptr;
+  if ((naturalError && naturalError->refused) || (companyError && companyError->refused)) {
+    if (refusalShown_) return;
+    naturalClients_.reset();
+    companies_.reset();
+    refusalShown_ = true;
+    showRefusal();
+    return;
+  }
+  refusalShown_ = false;
   std::shared_ptr<const QList<ClientModel>> naturalList = naturalClients_;
   std::shared_ptr<const QList<ClientCorporate>> companies = companies_;
   if (natural_) {

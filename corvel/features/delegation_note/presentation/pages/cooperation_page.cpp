@@ -413,6 +413,7 @@ QWidget* CooperationPage::buildServices() {
   if (const auto* error = std::get_if<DelegationDashboardError>(&state)) {
     auto* panel = new dw::StatePanel(QStringLiteral("تعذّر فتح منصة التعاون"), error->message, {}, dw::icons::cloudOff, metrics_);
     panel->setObjectName(QStringLiteral("cooperation-services-error"));
+    panel->setRefused(error->refused);
     return carded(panel, metrics_);
   }
   const auto* loaded = std::get_if<DelegationDashboardLoaded>(&state);
@@ -527,7 +528,9 @@ QWidget* CooperationPage::buildRequests() {
     });
     column->addWidget(list, 1);
   } else if (const auto* error = std::get_if<MyRequestsError>(&state)) {
-    column->addWidget(new dw::StatePanel(QStringLiteral("تعذّر التحميل"), error->message, {}, dw::icons::errorOutline, metrics_));
+    auto* panel = new dw::StatePanel(QStringLiteral("تعذّر التحميل"), error->message, {}, dw::icons::errorOutline, metrics_);
+    panel->setRefused(error->refused);
+    column->addWidget(panel);
   } else {
     column->addWidget(progressArea(metrics_, 160));
   }
@@ -568,8 +571,9 @@ QWidget* CooperationPage::buildNotifications() {
       column->addWidget(list, 1);
     }
   } else if (const auto* error = std::get_if<DelegationNotificationsError>(&state)) {
-    column->addWidget(
-        new dw::StatePanel(QStringLiteral("تعذّر تحميل الإشعارات"), error->message, {}, dw::icons::errorOutline, metrics_));
+    auto* panel = new dw::StatePanel(QStringLiteral("تعذّر تحميل الإشعارات"), error->message, {}, dw::icons::errorOutline, metrics_);
+    panel->setRefused(error->refused);
+    column->addWidget(panel);
   } else {
     column->addWidget(progressArea(metrics_, 160));
   }

@@ -235,6 +235,7 @@ void MyFinancePage::take(const Answer& answer) {
     const QString message = userMessageFor(failure).value_or(failure ? failure->message() : QString());
     auto* panel = new dw::StatePanel(QStringLiteral("تعذّر تحميل العهدة"), message, {}, dw::icons::cloudOff, metrics);
     panel->setObjectName(QStringLiteral("my-finance-error"));
+    panel->setRefused(refusedToAccount(failure));
     showContent(panel);
     return;
   }

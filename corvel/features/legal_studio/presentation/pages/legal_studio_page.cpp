@@ -453,13 +453,19 @@ void LegalStudioPage::buildFailure() {
   const dw::Metrics m = metrics();
   auto* inner = new QWidget;
   auto* column = new QVBoxLayout(inner);
-  const QString message = userMessageFor(hubHolder().state().failure).value_or(QString());
+  const FailureRef failure = hubHolder().state().failure;
+  const QString message = userMessageFor(failure).value_or(QString());
   auto* panel = new dw::StatePanel(QStringLiteral("تعذّر فتح الذكاء القانوني"), message, {}, dw::icons::cloudOff, m);
   panel->setObjectName(QStringLiteral("studio-failure-panel"));
+  // The studio refused to the account: no retry would open it.
+  const bool refused = refusedToAccount(failure);
+  panel->setRefused(refused);
   column->addWidget(panel);
-  auto* retry = button(QStringLiteral("إعادة المحاولة"), QStringLiteral("studio-retry"), dw::icons::refresh, "text", m);
-  connect(retry, &QPushButton::clicked, this, [this] { async::runDetached(hubHolder().load()); });
-  column->addWidget(retry, 0, Qt::AlignHCenter);
+  if (!refused) {
+    auto* retry = button(QStringLiteral("إعادة المحاولة"), QStringLiteral("studio-retry"), dw::icons::refresh, "text", m);
+    connect(retry, &QPushButton::clicked, this, [this] { async::runDetached(hubHolder().load()); });
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+  }
   auto* layout = new QVBoxLayout(body_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new dw::Surface(inner, std::nullopt, std::nullopt, m));

@@ -158,6 +158,8 @@ LegalWriterPage::LegalWriterPage(std::unique_ptr<LegalWriterCubit> cubit, std::s
                                  QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)), useCases_(std::move(useCases)) {
   setObjectName(QStringLiteral("legal-writer-page"));
+  // Its steps scroll on their own, down to the window's bottom.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea(this);
@@ -332,8 +334,10 @@ QWidget* LegalWriterPage::progressBody() {
 QWidget* LegalWriterPage::errorBody() {
   auto* box = new QWidget;
   auto* layout = new QVBoxLayout(box);
-  layout->addWidget(new dw::StatePanel(QStringLiteral("تعذّر المتابعة"), cubit_->state().errorMessage.value_or(QString()),
-                                       {}, dw::icons::errorOutline, metrics_));
+  auto* panel = new dw::StatePanel(QStringLiteral("تعذّر المتابعة"), cubit_->state().errorMessage.value_or(QString()), {},
+                                   dw::icons::errorOutline, metrics_);
+  panel->setRefused(cubit_->state().refused);
+  layout->addWidget(panel);
   auto* restart = button(QStringLiteral("البدء من جديد"), "writer-restart", "text", std::nullopt, {});
   connect(restart, &QPushButton::clicked, this, [this] { async::runDetached(cubit_->resetToCategories()); });
   layout->addWidget(restart, 0, Qt::AlignHCenter);

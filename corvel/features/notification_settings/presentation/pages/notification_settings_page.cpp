@@ -79,6 +79,7 @@ void NotificationSettingsPage::stateChanged() {
                                        if (self) async::runDetached(self->cubit_->load());
                                      },
                                      dw::icons::cloudOff);
+    panel->setRefused(error->refused);
     next = new dw::Surface(panel);
     next->setObjectName(QStringLiteral("notification-settings-error"));
   } else {

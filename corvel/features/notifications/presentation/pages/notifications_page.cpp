@@ -292,6 +292,7 @@ void NotificationsPage::stateChanged() {
       errorView_->deleteLater();
     }
     auto* panel = new dw::StatePanel(QStringLiteral("تعذّر تحميل الإشعارات"), error->message, {}, dw::icons::cloudOff);
+    panel->setRefused(error->refused);
     errorView_ = new dw::Surface(panel);
     errorView_->setObjectName(QStringLiteral("notifications-error"));
     stack_->addWidget(errorView_);
