@@ -5,6 +5,7 @@
 
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -21,7 +22,7 @@ StatePanel::StatePanel(const QString& title, const QString& message, std::functi
   layout->addWidget(new Glyph(icon, rgba(tokens::navy), 60, metrics_), 0, Qt::AlignHCenter);
   layout->addSpacing(metrics_.px(16));
 
-  auto* heading = new QLabel(title);
+  auto* heading = plainTextLabel(title);
   heading->setObjectName(QStringLiteral("statePanelTitle"));
   heading->setProperty("textStyle", QStringLiteral("mediumTitle"));
   heading->setAlignment(Qt::AlignCenter);
@@ -29,7 +30,7 @@ StatePanel::StatePanel(const QString& title, const QString& message, std::functi
   layout->addWidget(heading);
   layout->addSpacing(metrics_.px(6));
 
-  auto* text = new QLabel(message);
+  auto* text = plainTextLabel(message);
   text->setObjectName(QStringLiteral("statePanelMessage"));
   text->setProperty("textStyle", QStringLiteral("smallBody"));
   text->setAlignment(Qt::AlignCenter);
