@@ -206,6 +206,27 @@ TEST_F(BoardTest, SearchNarrowsTheListAndTheClearButtonBringsItBack) {
   EXPECT_TRUE(find("office-detail-empty")->isVisible());
 }
 
+TEST_F(BoardTest, OnlyAFullClickOfTheClearButtonClearsAndTheFieldAndListAlwaysAgree) {
+  show(configFor(u"opponents", rowsFrom(R"([{"id": 1, "name": "Ahmed Samy"}, {"id": 2, "name": "Mona"},
+                                            {"id": 3, "name": "Samir"}])")));
+  dw::ListSearchField* search = board->searchField();
+  QTest::keyClicks(search->input(), QStringLiteral("SAM"));
+  settle();
+  QToolButton* clear = search->clearButton();
+  // Pressed, dragged off and let go: no click.
+  QTest::mousePress(clear, Qt::LeftButton, {}, clear->rect().center());
+  QTest::mouseRelease(clear, Qt::LeftButton, {}, clear->rect().center() + QPoint(clear->width() * 3, 0));
+  settle();
+  EXPECT_EQ(search->text(), QStringLiteral("SAM"));
+  EXPECT_EQ(countText(), QStringLiteral("2 من 3"));
+
+  QTest::keyClicks(search->input(), QStringLiteral("I"));
+  settle();
+  EXPECT_EQ(search->text(), QStringLiteral("SAMI")) << "the next key extends the search";
+  EXPECT_EQ(countText(), QStringLiteral("1 من 3"));
+  EXPECT_EQ(board->model().state().search, QStringLiteral("SAMI"));
+}
+
 TEST_F(BoardTest, LoadingAndFailedRowsShowTheirPanelsAndNothingElse) {
   QPromise<dw::RowList> pending;
   pending.start();

@@ -187,6 +187,8 @@ class ListSearchField : public QWidget {
   QString text() const;
   HintedLineEdit* input() const { return input_; }
   QToolButton* clearButton() const { return clear_; }
+  // Run by a full click of the clear button after the text is emptied, in place of onChanged.
+  void setOnCleared(std::function<void()> onCleared) { onCleared_ = std::move(onCleared); }
   bool prominent() const { return prominent_; }
   QRect boxRect() const;
   int radius() const;
@@ -201,6 +203,7 @@ class ListSearchField : public QWidget {
   HintedLineEdit* input_;
   QToolButton* clear_;
   std::function<void()> onChanged_;
+  std::function<void()> onCleared_;
   bool prominent_;
   Metrics metrics_;
 };

@@ -111,7 +111,10 @@ void ListSearchField::clearText() {
   input_->clear();
   clear_->setVisible(false);
   input_->setFocus();
-  if (onChanged_) onChanged_();
+  if (onCleared_)
+    onCleared_();
+  else if (onChanged_)
+    onChanged_();
 }
 
 void ListSearchField::paintEvent(QPaintEvent*) {

@@ -310,7 +310,11 @@ void OfficeRecordsDesign::buildScreen() {
   search_ = new ListSearchField(QString(), QStringLiteral("ابحث في هذه القائمة بالاسم..."),
                                 [this] { searchEdited(); }, false, m);
   search_->setObjectName(QStringLiteral("office-search"));
-  connect(search_->clearButton(), &QToolButton::pressed, this, [this] { clearing_ = true; });
+  // Clearing keeps the tab, where typing goes back to the first one.
+  search_->setOnCleared([this] {
+    model_.clearSearch();
+    refresh();
+  });
   listLayout->addWidget(search_);
 
   if (isLetteredScreen(screen)) {
@@ -625,12 +629,7 @@ void OfficeRecordsDesign::selectCard(int filteredIndex) {
 }
 
 void OfficeRecordsDesign::searchEdited() {
-  if (clearing_) {
-    clearing_ = false;
-    model_.clearSearch();
-  } else {
-    model_.setSearch(search_->text());
-  }
+  model_.setSearch(search_->text());
   refresh();
 }
 
