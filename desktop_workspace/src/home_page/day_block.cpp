@@ -317,7 +317,7 @@ void DayBlock::buildCards() {
     auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(taskIcon(kind), taskColor(kind), 18));
     line->addWidget(icon);
-    group.heading = coloured(new QLabel, taskColor(kind));
+    group.heading = coloured(plainTextLabel(), taskColor(kind));
     line->addWidget(group.heading);
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);

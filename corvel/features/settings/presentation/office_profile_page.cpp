@@ -22,9 +22,11 @@
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/settings/data/office_profile_draft.h"
+#include "corvel/core/utils/image_download.h"
 #include "corvel/features/settings/data/plain_fetcher.h"
 #include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/settings/domain/settings_use_cases.h"
+#include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -278,14 +280,14 @@ void OfficeProfilePage::view(const QString& slot, const QString& label) {
       QImage image;
       try {
         const QByteArray bytes = co_await fetchPlain(address);
-        image.loadFromData(bytes);
+        image = decodePicture(bytes);
       } catch (...) {
       }
       show(image);
     };
     async::runDetached(fetchAndShow());
   } else if (isChosenHere(slot, *value)) {
-    show(QImage(*value));
+    show(desktop_workspace::localImage(*value));
   } else {
     show(QImage());
   }
