@@ -19,7 +19,7 @@
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/network/cooperation_fixture.h"
 #include "tests/support/hostile_text.h"
-#include "tests/support/screen_walk.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/widget_driving.h"
 
 namespace corvel {

@@ -24,7 +24,7 @@
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "tests/support/hostile_text.h"
-#include "tests/support/screen_walk.h"
+#include "tests/support/screen_checks.h"
 
 namespace corvel::testing::hostile {
 
