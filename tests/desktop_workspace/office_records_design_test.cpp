@@ -21,6 +21,8 @@
 #include "desktop_workspace/src/office_pages/record_list_model.h"
 #include "desktop_workspace/src/workspace/records_memory_scope.h"
 #include "tests/desktop_workspace/cairo_time.h"
+#include "tests/support/hostile_text.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/snapshot.h"
 
 namespace dw = desktop_workspace;
@@ -181,6 +183,18 @@ TEST_F(BoardTest, TheCaseScopeBarLimitsTheSessionsUntilCleared) {
   click("sessions-case-scope-clear");
   EXPECT_FALSE(find("sessions-case-scope")->isVisible());
   EXPECT_EQ(countText(), QStringLiteral("3 من 3"));  // every filter was opened for the decided session
+}
+
+TEST_F(BoardTest, AScopingCaseNamedByOneLongWordWrapsWithinTheWindow) {
+  Json row = {{"id", 1}, {"session_title", "a"}, {"case_id", 9}, {"case_title", corvel::testing::hostile::longWord().toStdString()},
+              {"session_date", "2026-12-20"}};
+  auto config = configFor(u"sessions", std::make_shared<QList<Json>>(QList<Json>{row}));
+  config.initialFilter = QStringLiteral("record:1@case");
+  show(config);
+  ASSERT_TRUE(find("sessions-case-scope")->isVisible());
+  EXPECT_EQ(window->width(), 1440);
+  const auto overflows = corvel::testing::horizontalOverflows(window.get());
+  EXPECT_TRUE(overflows.isEmpty()) << corvel::testing::describe(overflows).toStdString();
 }
 
 TEST_F(BoardTest, SearchNarrowsTheListAndTheClearButtonBringsItBack) {

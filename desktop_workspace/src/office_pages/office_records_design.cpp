@@ -223,6 +223,7 @@ void OfficeRecordsDesign::buildScreen() {
   scopeText_ = plainTextLabel();
   scopeText_->setObjectName(QStringLiteral("sessions-case-scope-text"));
   scopeText_->setStyleSheet(QStringLiteral("QLabel { font-weight: 700; }"));
+  scopeText_->setWordWrap(true);  // names a case, whose title may be longer than the row
   scopeRow->addWidget(scopeText_, 1);
   auto* showAll = new QPushButton(QStringLiteral("عرض كل الجلسات"));
   showAll->setObjectName(QStringLiteral("sessions-case-scope-clear"));
@@ -472,7 +473,7 @@ void OfficeRecordsDesign::refresh() {
     search_->clearButton()->setVisible(!model_.state().search.isEmpty());
   }
   header_->setStats(view.stats);
-  if (view.caseScopeBar) scopeText_->setText(view.caseScopeBar->text());
+  if (view.caseScopeBar) setPlainText(scopeText_, view.caseScopeBar->text());
   scopeBar_->setVisible(view.caseScopeBar.has_value());
   syncFilterPanel();
   syncListColumn();
