@@ -32,8 +32,7 @@ constexpr dw::MaterialIcon kCalendar{0xebcc};
 const dw::Metrics kMetrics{};
 
 QLabel* plainLabel(const QString& text, const char* style = nullptr, QWidget* parent = nullptr) {
-  auto* label = desktop_workspace::plainTextLabel(QString(), parent);
-  label->setText(text);
+  auto* label = desktop_workspace::plainTextLabel(text, parent);
   label->setWordWrap(true);
   if (style) label->setProperty("textStyle", QString::fromLatin1(style));
   return label;

@@ -813,7 +813,7 @@ void LegalStudioPage::updateWork() {
 
   allTracks_->setEnabled(state.phase != StudioWorkPhase::working);
   const QString failure = state.failure ? userMessageFor(state.failure).value_or(QString()) : QString();
-  failure_->setText(failure);
+  desktop_workspace::setPlainText(failure_, failure);
   failure_->setVisible(state.failure != nullptr);
 
   pickingStep_->setVisible(state.phase == StudioWorkPhase::picking);
@@ -920,7 +920,7 @@ void LegalStudioPage::fillResult() {
   const StudioWorkState& state = workHolder().state();
   if (!state.job) return;
   const bool draft = state.job->lane == StudioJobLane::contractDraft;
-  resultTitle_->setText(state.job->title);
+  desktop_workspace::setPlainText(resultTitle_, state.job->title);
   outputFrame_->setVisible(draft);
   analysisText_->setVisible(!draft);
   saveEdit_->setVisible(draft);
