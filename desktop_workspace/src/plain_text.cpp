@@ -113,10 +113,17 @@ QString plainToolTip(const QString& text) {
          QStringLiteral("</p>");
 }
 
+QString oneLine(const QString& text) {
+  QString line = text;
+  for (QChar& c : line)
+    if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+  return line;
+}
+
 QString elidedLine(const QFontMetrics& metrics, const QString& text, int width, Qt::TextElideMode mode) {
   // No character drawn is narrower than a pixel, so a line never holds more than `width` of them.
   const qsizetype room = qMax(0, width) + 1;
-  if (text.size() <= room || mode == Qt::ElideNone) return metrics.elidedText(text, mode, width);
+  if (text.size() <= room || mode == Qt::ElideNone) return metrics.elidedText(oneLine(text), mode, width);
   const QChar ellipsis(0x2026);
   QString part;
   if (mode == Qt::ElideLeft)
@@ -125,7 +132,7 @@ QString elidedLine(const QFontMetrics& metrics, const QString& text, int width, 
     part = text.left(room / 2 + 1) + ellipsis + text.right(room / 2 + 1);
   else
     part = text.left(room) + ellipsis;
-  return metrics.elidedText(part, mode, width);
+  return metrics.elidedText(oneLine(part), mode, width);
 }
 
 }  // namespace desktop_workspace

@@ -64,8 +64,11 @@ QLabel* plainTextLabel(const QString& text = QString(), QWidget* parent = nullpt
 // A tooltip that shows the text as typed: markup is escaped and long runs wrap.
 QString plainToolTip(const QString& text);
 
-// One line of the text elided to the width, as QFontMetrics::elidedText gives it. Eliding
-// measures all it is given, so only as much of a long text as could fit is handed over.
+// The text on one line: its line breaks become blanks.
+QString oneLine(const QString& text);
+
+// One line of the text (see oneLine) elided to the width, as QFontMetrics::elidedText gives it.
+// Eliding measures all it is given, so only as much of a long text as could fit is handed over.
 QString elidedLine(const QFontMetrics& metrics, const QString& text, int width, Qt::TextElideMode mode = Qt::ElideRight);
 
 }  // namespace desktop_workspace

@@ -31,7 +31,7 @@ int Tag::chromeWidth() const {
 
 int Tag::textWidth() const {
   // The text never changes: it is measured once.
-  if (textWidth_ < 0) textWidth_ = QFontMetrics(textFont()).horizontalAdvance(text_);
+  if (textWidth_ < 0) textWidth_ = QFontMetrics(textFont()).horizontalAdvance(oneLine(text_));
   return textWidth_;
 }
 
@@ -74,7 +74,7 @@ void Tag::paintEvent(QPaintEvent*) {
   painter.setPen(color_);
   painter.setLayoutDirection(layoutDirection());
   const QString shown = width() < sizeHint().width() ? elidedLine(painter.fontMetrics(), text_, inner.width())
-                                                     : text_;
+                                                     : oneLine(text_);
   painter.drawText(inner, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
 }
 

@@ -113,7 +113,7 @@ int BoardChip::textWidth() const {
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
     measured_ = text();
-    textWidth_ = QFontMetrics(bold).horizontalAdvance(measured_);
+    textWidth_ = QFontMetrics(bold).horizontalAdvance(oneLine(measured_));
   }
   return textWidth_;
 }
@@ -129,12 +129,12 @@ QSize BoardChip::minimumSizeHint() const {
 
 QString BoardChip::shownText() const {
   const int room = width() - metrics_.px(14) * 2;
-  return textWidth() > room ? elidedLine(QFontMetrics(font()), text(), room) : text();
+  return textWidth() > room ? elidedLine(QFontMetrics(font()), text(), room) : oneLine(text());
 }
 
 void BoardChip::resizeEvent(QResizeEvent* event) {
   QAbstractButton::resizeEvent(event);
-  setToolTip(shownText() == text() ? QString() : plainToolTip(text()));
+  setToolTip(shownText() == oneLine(text()) ? QString() : plainToolTip(text()));
 }
 
 void paintChipFrame(QPainter& painter, const QAbstractButton& chip, const DesignTokens& theme, qreal radius) {
