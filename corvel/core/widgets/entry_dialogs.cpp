@@ -180,6 +180,7 @@ QCoro::Task<bool> SystemEntryDialogs::confirmReplace(QPointer<QWidget> parent, Q
   QPointer<QMessageBox> box = new QMessageBox(windowOf(parent));
   box->setIcon(QMessageBox::Question);
   box->setWindowTitle(QStringLiteral("استبدال الملف"));
+  box->setTextFormat(Qt::PlainText);  // a file's name is shown as it is, even one that looks like markup
   box->setText(QStringLiteral("الملف «%1» موجود بالفعل. هل تريد استبداله؟").arg(QFileInfo(path).fileName()));
   QPushButton* replace = box->addButton(QStringLiteral("استبدال"), QMessageBox::YesRole);
   QPushButton* keep = box->addButton(QStringLiteral("إلغاء"), QMessageBox::NoRole);

@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -33,7 +34,7 @@ std::optional<QString> activityText(const nlohmann::ordered_json& row, std::stri
 }
 
 QLabel* activityLabel(const QString& text, const char* style) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
   return label;
@@ -177,7 +178,8 @@ QVariant ActivityRowsModel::data(const QModelIndex& index, int role) const {
       QStringList parts{item.title};
       if (item.performer) parts << *item.performer;
       if (item.createdAt) parts << isolate(*item.createdAt);
-      return parts.join(QStringLiteral(" · "));
+      const QString line = parts.join(QStringLiteral(" · "));
+      return role == Qt::ToolTipRole ? plainToolTip(line) : line;
     }
     case ActivityKeyRole:
       return openable_ && item.target ? QStringLiteral("activity-open-") + item.id : QString();

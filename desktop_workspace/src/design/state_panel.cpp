@@ -6,6 +6,7 @@
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -22,7 +23,7 @@ StatePanel::StatePanel(const QString& title, const QString& message, std::functi
   layout->addWidget(new Glyph(icon, rgba(tokens::navy), 60, metrics_), 0, Qt::AlignHCenter);
   layout->addSpacing(metrics_.px(16));
 
-  auto* heading = title_ = new QLabel(title);
+  auto* heading = title_ = plainTextLabel(title);
   heading->setObjectName(QStringLiteral("statePanelTitle"));
   heading->setProperty("textStyle", QStringLiteral("mediumTitle"));
   heading->setAlignment(Qt::AlignCenter);
@@ -30,7 +31,7 @@ StatePanel::StatePanel(const QString& title, const QString& message, std::functi
   layout->addWidget(heading);
   layout->addSpacing(metrics_.px(6));
 
-  auto* text = message_ = new QLabel(message);
+  auto* text = message_ = plainTextLabel(message);
   text->setObjectName(QStringLiteral("statePanelMessage"));
   text->setProperty("textStyle", QStringLiteral("smallBody"));
   text->setAlignment(Qt::AlignCenter);
@@ -55,8 +56,8 @@ const QString kRefusedMessage = QStringLiteral("صلاحيات حسابك لا �
 }  // namespace
 
 void StatePanel::setRefused(bool refused) {
-  title_->setText(refused ? sectionRefusedText() : ownTitle_);
-  message_->setText(refused ? kRefusedMessage : ownMessage_);
+  setPlainText(title_, refused ? sectionRefusedText() : ownTitle_);
+  setPlainText(message_, refused ? kRefusedMessage : ownMessage_);
   if (retry_) retry_->setVisible(!refused);
 }
 

@@ -19,6 +19,7 @@
 #include "desktop_workspace/src/home_page/month_calendar.h"
 #include "desktop_workspace/src/home_page/side_panels.h"
 #include "desktop_workspace/src/news_panel/news_phone_panel.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/repository/saved_then_live.h"
 
 namespace desktop_workspace {
@@ -69,9 +70,9 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
     topLine_ = new QWidget;
     auto* line = new QHBoxLayout(topLine_);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* crumb = new QLabel(QStringLiteral("المكتب  /  أجندة المكتب"));
+    auto* crumb = plainTextLabel(QStringLiteral("المكتب  /  أجندة المكتب"));
     crumb->setProperty("textStyle", QStringLiteral("smallBody"));
-    auto* today = new QLabel(fullDate(now().date()));
+    auto* today = plainTextLabel(fullDate(now().date()));
     today->setObjectName(QStringLiteral("home-agenda-date"));
     today->setProperty("textStyle", QStringLiteral("smallBody"));
     line->addWidget(crumb);

@@ -24,6 +24,7 @@
 #include "desktop_workspace/src/library_page/entry_cards.h"
 #include "desktop_workspace/src/library_page/library_look.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -361,7 +362,7 @@ QWidget* LibraryPage::counters() {
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(libraryIcon(kind), accent, 22));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
@@ -436,7 +437,7 @@ QWidget* LibraryPage::shelfPanel() {
   column->setSpacing(10);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(libraryIcons::bookmarks, libraryGold, 22));
   head->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
@@ -477,8 +478,8 @@ QWidget* LibraryPage::shelfPanel() {
     openChip->setAutoRaise(true);
     openChip->setIcon(iconOf(libraryIcon(entry.kind), libraryAccent(entry.kind), 16));
     const QString text = entry.citation().value_or(entry.title);
-    openChip->setText(QFontMetrics(textFont(13)).elidedText(text, Qt::ElideRight, 280));
-    openChip->setToolTip(text);
+    openChip->setText(elidedLine(QFontMetrics(textFont(13)), text, 280));
+    openChip->setToolTip(plainToolTip(text));
     connect(openChip, &QToolButton::clicked, this, [this, entry] { open(entry); });
     row->addWidget(openChip);
     QToolButton* remove = iconButton(icons::close, rgba(tokensFor(this).smallText), QStringLiteral("إزالة من الرف"), 14);
@@ -538,7 +539,7 @@ QWidget* LibraryPage::homeContent() {
   const QList<LibraryEntry>& recent = LibraryShelf::instance().recent();
   if (!recent.isEmpty()) {
     auto* head = new QHBoxLayout;
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(icons::history, libraryGold, 20));
     head->addWidget(icon);
     head->addWidget(styledLabel(QStringLiteral("آخر ما قرأت"), 15, 800), 1);
@@ -551,8 +552,8 @@ QWidget* LibraryPage::homeContent() {
       chip->setObjectName(QStringLiteral("recent-") + kindName(entry.kind) + QLatin1Char('-') + QString::number(entry.id));
       chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       chip->setIcon(iconOf(libraryIcon(entry.kind), libraryAccent(entry.kind), 16));
-      chip->setText(QFontMetrics(textFont(13)).elidedText(entry.title, Qt::ElideRight, 260));
-      chip->setToolTip(entry.title);
+      chip->setText(elidedLine(QFontMetrics(textFont(13)), entry.title, 260));
+      chip->setToolTip(plainToolTip(entry.title));
       connect(chip, &QToolButton::clicked, this, [this, entry] { open(entry); });
       flow->addWidget(chip);
     }
@@ -574,7 +575,7 @@ QWidget* LibraryPage::homeContent() {
       inner->setContentsMargins(20, 18, 20, 18);
       inner->setSpacing(8);
       auto* head = new QHBoxLayout;
-      auto* icon = new QLabel;
+      auto* icon = plainTextLabel();
       icon->setPixmap(iconPixmap(libraryIcon(kind), accent, 34));
       head->addWidget(icon);
       head->addStretch(1);
@@ -591,7 +592,7 @@ QWidget* LibraryPage::homeContent() {
       auto* inner = new QHBoxLayout(tile);
       inner->setContentsMargins(16, 12, 16, 12);
       inner->setSpacing(12);
-      auto* icon = new QLabel;
+      auto* icon = plainTextLabel();
       icon->setPixmap(iconPixmap(libraryIcon(kind), accent, 26));
       inner->addWidget(icon);
       auto* texts = new QVBoxLayout;
@@ -601,7 +602,7 @@ QWidget* LibraryPage::homeContent() {
       auto* tag = new Tag(unavailable ? QStringLiteral("—") : QString::number(section->entries.size()), accent);
       tag->setObjectName(QStringLiteral("category-count"));
       inner->addWidget(tag);
-      auto* arrow = new QLabel;
+      auto* arrow = plainTextLabel();
       arrow->setPixmap(iconPixmap(icons::chevronLeft, accent, 18));
       inner->addWidget(arrow);
     }
@@ -628,7 +629,7 @@ QWidget* LibraryPage::lawCards() {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    auto* spine = new QLabel;
+    auto* spine = plainTextLabel();
     spine->setFixedSize(34, 46);
     spine->setAlignment(Qt::AlignCenter);
     spine->setPixmap(iconPixmap(icons::balance, Qt::white, 18));
@@ -721,7 +722,7 @@ QWidget* LibraryPage::facetPanel() {
   column->setContentsMargins(14, 14, 14, 14);
   column->setSpacing(10);
   auto* head = new QHBoxLayout;
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(libraryIcons::tune, libraryGold, 20));
   head->addWidget(icon);
   head->addWidget(styledLabel(QStringLiteral("تصفية دقيقة"), 15, 800), 1);
@@ -732,7 +733,7 @@ QWidget* LibraryPage::facetPanel() {
   for (const FacetOffer& offer : lists_.facets) {
     const size_t at = size_t(offer.facet - libraryFacets().data());
     auto* title = new QHBoxLayout;
-    auto* glyph = new QLabel;
+    auto* glyph = plainTextLabel();
     glyph->setPixmap(iconPixmap(facetIcons[at], libraryGold, 16));
     title->addWidget(glyph);
     title->addWidget(styledLabel(offer.facet->label, 13, 700), 1);

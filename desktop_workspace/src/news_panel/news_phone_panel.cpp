@@ -19,6 +19,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/news_panel/news_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/repository/saved_then_live.h"
 
 namespace desktop_workspace {
@@ -70,8 +71,7 @@ NewsPhonePanel::NewsPhonePanel(std::shared_ptr<DesktopRepository> content, std::
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
   header->addWidget(new Glyph(icons::newspaper, QColor(0x34, 0x4D, 0x70), 30));
-  auto* title = new QLabel(QStringLiteral("النشرة القانونية"));
-  title->setTextFormat(Qt::PlainText);
+  auto* title = plainTextLabel(QStringLiteral("النشرة القانونية"));
   title->setStyleSheet(QStringLiteral("font-weight: 800;"));
   header->addWidget(title, 1);
   all_ = new QPushButton(QStringLiteral("عرض الكل"));
@@ -192,6 +192,7 @@ void NewsPhonePanel::redraw() {
     // Its pages come in sideways by the arrows and dots, never by a scroll bar.
     pager_->setProperty("pagedAcross", true);
     pager_->setWidgetResizable(false);
+    pager_->setProperty("pagesSideways", true);  // one story per page, turned sideways
     pagerCanvas_ = new QWidget;
     auto* row = new QHBoxLayout(pagerCanvas_);
     row->setContentsMargins(0, 0, 0, 0);

@@ -91,7 +91,6 @@ class OfficeRecordsDesign : public QWidget {
   Metrics metrics_;
   OfficeRecordsModel model_;
   RowsWatch rowsWatch_;
-  bool clearing_ = false;
   bool sideBySide_ = true;
   QString listIdentity_;
   int shownSelection_ = -1;

@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/icons/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
@@ -87,7 +88,7 @@ RemindersPage::RemindersPage(bool openForm, di::Registry& registry, QWidget* par
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
   auto* header = new QHBoxLayout();
-  auto* heading = new QLabel(QStringLiteral("التذكيرات الشخصية"));
+  auto* heading = desktop_workspace::plainTextLabel(QStringLiteral("التذكيرات الشخصية"));
   heading->setObjectName(QStringLiteral("reminders-heading"));
   QFont headingFont = heading->font();
   headingFont.setBold(true);
@@ -329,11 +330,11 @@ void RemindersPage::confirmDelete(const QString& id) {
   dialog->setWindowTitle(QStringLiteral("حذف التذكير"));
   dialog->setLayoutDirection(Qt::RightToLeft);
   auto* column = new QVBoxLayout(dialog);
-  auto* title = new QLabel(QStringLiteral("حذف التذكير"));
+  auto* title = desktop_workspace::plainTextLabel(QStringLiteral("حذف التذكير"));
   QFont titleFont = title->font();
   titleFont.setBold(true);
   title->setFont(titleFont);
-  auto* text = new QLabel(QStringLiteral("هل أنت متأكد من حذف هذا التذكير؟ لا يمكن التراجع عن هذا الإجراء."));
+  auto* text = desktop_workspace::plainTextLabel(QStringLiteral("هل أنت متأكد من حذف هذا التذكير؟ لا يمكن التراجع عن هذا الإجراء."));
   text->setWordWrap(true);
   column->addWidget(title);
   column->addWidget(text);

@@ -25,6 +25,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/design/spinner.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -360,13 +361,13 @@ void CooperationPage::redrawSummary() {
   row->setSpacing(metrics_.px(14));
   row->addWidget(new dw::Glyph(dw::icons::handshake, kPageGold, 44, metrics_));
   auto* texts = new QVBoxLayout;
-  auto* heading = new QLabel(QStringLiteral("منصة التعاون"));
+  auto* heading = desktop_workspace::plainTextLabel(QStringLiteral("منصة التعاون"));
   heading->setObjectName(QStringLiteral("cooperation-heading"));
   QFont headingFont = heading->font();
   headingFont.setPixelSize(qRound(metrics_.fontPx(20)));
   headingFont.setWeight(QFont::Bold);
   heading->setFont(headingFont);
-  auto* subtitle = new QLabel(QStringLiteral("إنابة حضور الجلسات وخدمات مصر الرقمية والنيابة"));
+  auto* subtitle = desktop_workspace::plainTextLabel(QStringLiteral("إنابة حضور الجلسات وخدمات مصر الرقمية والنيابة"));
   subtitle->setProperty("muted", true);
   texts->addWidget(heading);
   texts->addWidget(subtitle);
