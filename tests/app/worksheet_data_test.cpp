@@ -214,7 +214,8 @@ TEST_F(WorksheetRowsTest, EmployeeRowsAreLiveThenSavedWithoutARequest) {
   EXPECT_EQ(saved[0]["name"], "سعاد");
   EXPECT_TRUE(server_.requests().empty());
 
-  EXPECT_EQ(workspaceFailure(featureRows(id)), QStringLiteral("هذه العملية غير متاحة لهذا الحساب"));
+  // Refused to the account: the page says the section is not for it, not an operation's failure.
+  EXPECT_EQ(workspaceFailure(featureRows(id)), QStringLiteral("هذا القسم غير متاح لحسابك"));
   signInAs("AdminEmployee");
   EXPECT_EQ(workspaceFailure(featureSavedRows(id)), QStringLiteral("تجهيز ورقة الشغل لصاحب المكتب ومديره"));
 }

@@ -11,6 +11,7 @@
 #include "corvel/app/di/session_forms_injection.h"
 #include "corvel/app/feature_pages.h"
 #include "corvel/app/feature_rows.h"
+#include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
@@ -133,7 +134,8 @@ void registerWorkspaceServices(Registry& registry) {
   registry.registerLazySingleton<desktop_workspace::DesktopRepository>([](Registry&) {
     return std::make_shared<desktop_workspace::ContractDesktopRepository>(
         [](const QString& path, const Json& query) { return async::toFuture(CachedReader::read(path, query)); },
-        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); });
+        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); },
+        [](std::exception_ptr error) { return refusedToAccount(error); });
   });
   // A new pair for each workspace screen: its change watch keeps its own watermarks.
   registry.registerFactoryParam<WorkspaceUseCases, SessionUser>([](Registry&, SessionUser user) {

@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/catalog_page/judicial_rules.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -142,6 +143,7 @@ void JudicialAgendasScreen::refresh() {
   }
   if (rowsWatch_.failed()) {
     view_ = View::failed;
+    failedPage_->setRefused(rowsWatch_.refused());
     pages_->setCurrentWidget(failedPage_);
     return;
   }

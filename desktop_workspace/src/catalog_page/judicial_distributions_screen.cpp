@@ -18,6 +18,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -198,6 +199,7 @@ void JudicialDistributionsScreen::refresh() {
   }
   if (rowsWatch_.failed()) {
     view_ = View::failed;
+    failedPage_->setRefused(rowsWatch_.refused());
     pages_->setCurrentWidget(failedPage_);
     return;
   }

@@ -20,6 +20,8 @@ class QStackedWidget;
 
 namespace desktop_workspace {
 
+class StatePanel;
+
 class CircuitListView;
 class CourtGridModel;
 class FlowGridView;
@@ -74,7 +76,7 @@ class JudicialDistributionsScreen : public JudicialScreen {
 
   QStackedWidget* pages_;
   QWidget* loadingPage_;
-  QWidget* failedPage_;
+  StatePanel* failedPage_;
   QWidget* emptyPage_;
   QWidget* contentPage_;
   ListSearchField* search_ = nullptr;

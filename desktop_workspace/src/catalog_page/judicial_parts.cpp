@@ -7,6 +7,7 @@
 
 #include "desktop_workspace/src/catalog_page/judicial_icons.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -30,7 +31,7 @@ void JudicialScreen::watchRows() {
 namespace judicial_parts {
 
 QLabel* label(const QString& text, const char* style, const QString& name) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setObjectName(name);
   label->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "desktop_workspace/src/design/clamped_label.h"
 
 #include "desktop_workspace/src/bidi.h"
+#include "desktop_workspace/src/plain_text.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -31,7 +32,9 @@ QStringList ClampedLabel::shownLines(int width) const {
   QStringList lines;
   if (text_.isEmpty() || width <= 0) return lines;
   const QFontMetrics metrics(font());
-  QTextLayout layout(text_, font());
+  // No line holds more than a few hundred characters: the rest of a long text is never laid out.
+  const QString laid = text_.left(qsizetype(maxLines_) * 400);
+  QTextLayout layout(laid, font());
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(layoutDirection());
@@ -43,10 +46,10 @@ QStringList ClampedLabel::shownLines(int width) const {
     line.setLineWidth(width);
     const int end = line.textStart() + line.textLength();
     if (int(lines.size()) == maxLines_ - 1 && end < text_.size()) {
-      lines << metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+      lines << elidedLine(metrics, laid.mid(line.textStart()).simplified(), width);
       break;
     }
-    lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+    lines << laid.mid(line.textStart(), line.textLength()).trimmed();
   }
   layout.endLayout();
   return lines;
@@ -59,7 +62,7 @@ int ClampedLabel::heightForWidth(int width) const {
 
 QSize ClampedLabel::sizeHint() const {
   const QFontMetrics metrics(font());
-  return {qMin(metrics.horizontalAdvance(text_), metrics.averageCharWidth() * 40) + 2, heightForWidth(200)};
+  return {qMin(metrics.horizontalAdvance(text_.left(80)), metrics.averageCharWidth() * 40) + 2, heightForWidth(200)};
 }
 
 QSize ClampedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).lineSpacing()}; }

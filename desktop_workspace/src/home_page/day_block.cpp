@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -29,8 +30,7 @@ constexpr int kGap = 12;
 
 // Plain text only: entry texts come from users and never render as markup.
 QLabel* plainLabel(const QString& text, int lines = 1) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(lines > 1);
   if (lines > 1) label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
   return label;
@@ -48,7 +48,7 @@ QWidget* iconRow(MaterialIcon icon, const QColor& color, QLabel* text) {
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
-  auto* glyph = new QLabel;
+  auto* glyph = plainTextLabel();
   glyph->setPixmap(iconPixmap(icon, color, 16));
   glyph->setAlignment(Qt::AlignTop);
   line->addWidget(glyph);
@@ -125,7 +125,7 @@ DayBlock::DayBlock(DayBlockActions actions, const Metrics& metrics, QWidget* par
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  subtitle_ = new QLabel;
+  subtitle_ = plainTextLabel();
   column->addWidget(new SectionHeading(QStringLiteral("أعمال اليوم"), QString(),
                                        new Glyph(icons::checklist, rgba(tokens::navy), 40)));
   column->addWidget(subtitle_);
@@ -314,10 +314,10 @@ void DayBlock::buildCards() {
     headingRow->setObjectName(QStringLiteral("day-group-") + taskKindName(kind));
     auto* line = new QHBoxLayout(headingRow);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(taskIcon(kind), taskColor(kind), 18));
     line->addWidget(icon);
-    group.heading = coloured(new QLabel, taskColor(kind));
+    group.heading = coloured(plainTextLabel(), taskColor(kind));
     line->addWidget(group.heading);
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
@@ -355,7 +355,7 @@ QWidget* DayBlock::card(const AgendaEntry& entry) {
   column->setSpacing(6);
 
   auto* top = new QHBoxLayout;
-  auto* kindIcon = new QLabel;
+  auto* kindIcon = plainTextLabel();
   kindIcon->setPixmap(iconPixmap(taskIcon(entry.kind), color, 16));
   top->addWidget(kindIcon);
   top->addWidget(coloured(plainLabel(label(entry.kind)), color), 1);
@@ -409,7 +409,7 @@ QWidget* DayBlock::card(const AgendaEntry& entry) {
       column->addWidget(open, 0, Qt::AlignLeading);
     }
   }
-  auto* chevron = new QLabel;
+  auto* chevron = plainTextLabel();
   chevron->setPixmap(iconPixmap(icons::chevronLeft, neutral, 18));
   column->addWidget(chevron, 0, Qt::AlignTrailing);
   return card;

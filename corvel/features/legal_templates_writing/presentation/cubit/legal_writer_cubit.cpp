@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
 
@@ -80,10 +81,11 @@ QCoro::Task<void> LegalWriterCubit::awaitAnswer(QCoro::Task<T> answer, Refuse re
   if (failure && self) fail(*failure);
 }
 
-void LegalWriterCubit::fail(const QString& message) {
+void LegalWriterCubit::fail(const QString& message, bool refused) {
   update([&](LegalWriterState& s) {
     s.status = LwStatus::error;
     s.errorMessage = message;
+    s.refused = refused;
   });
 }
 
@@ -105,6 +107,7 @@ QCoro::Task<void> LegalWriterCubit::init() {
   const QPointer<LegalWriterCubit> self(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
   bool failed = false;
+  bool refused = false;
   try {
     const OfficeDataCheckModel check = co_await repository->checkOfficeData();
     if (!self) co_return;
@@ -127,8 +130,9 @@ QCoro::Task<void> LegalWriterCubit::init() {
     });
   } catch (...) {
     failed = true;
+    refused = refusedToAccount(std::current_exception());
   }
-  if (failed && self) fail(kLoadFailed);
+  if (failed && self) fail(kLoadFailed, refused);
 }
 
 QCoro::Task<void> LegalWriterCubit::skipOfficeCheck() {

@@ -1,6 +1,7 @@
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/services/offline_write.h"
@@ -41,7 +42,7 @@ QList<OpponentDetailsModel> readList(const Json& answer) {
 }
 }  // namespace
 
-OpponentsListFetchError::OpponentsListFetchError() : std::runtime_error(kFetchFailed) {}
+OpponentsListFetchError::OpponentsListFetchError(bool refused) : std::runtime_error(kFetchFailed), refused_(refused) {}
 
 QString OpponentsListFetchError::text() const { return QStringLiteral("Exception: ") + QString::fromUtf8(what()); }
 
@@ -56,7 +57,7 @@ QCoro::Task<QList<OpponentDetailsModel>> OpponentsListRepository::getOpponents()
     error = std::current_exception();
   }
   consoleLine(QStringLiteral("Error fetching opponents: ") + loggable(error));
-  throw OpponentsListFetchError();
+  throw OpponentsListFetchError(refusedToAccount(error));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/services/local_session_storage.h"
@@ -85,6 +86,8 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList() {
     failure = std::current_exception();
   }
   session_server::logFailure(QStringLiteral("GET /sessions"), failure);
+  // A list the server refuses to the account keeps its status: the screen says so in the list's place.
+  if (refusedToAccount(failure)) std::rethrow_exception(failure);
   throw TracedError(QStringLiteral("خطأ في جلب قائمة الجلسات: ") + session_server::errorText(failure));
 }
 
