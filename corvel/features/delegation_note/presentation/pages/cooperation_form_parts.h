@@ -1,7 +1,6 @@
 #pragma once
 // The small pieces the cooperation request forms share with their form page: the done action, the
-// file block, the file picker, the minimum-length check and whole amounts. They are defined with the
-// form page.
+// file block, the file picker, the minimum-length check and whole amounts.
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
