@@ -46,21 +46,12 @@ void showChosen(QPushButton* part, bool chosen) {
 
 JudicialAgendasScreen::JudicialAgendasScreen(JudicialScreenState* state, JudicialScreenHost host,
                                              const Metrics& metrics, QWidget* parent)
-    : JudicialScreen(state, std::move(host), metrics, parent) {
+    : JudicialScreen(state, std::move(host), metrics,
+                     {360, QStringLiteral("agenda-loading"), QStringLiteral("تعذّر تحميل الأجندات"),
+                      QStringLiteral("agenda-failed")},
+                     parent) {
   setObjectName(QStringLiteral("judicial-agendas"));
   const Metrics& m = metrics_;
-  pages_ = judicial_parts::pagesOf(this);
-
-  loadingPage_ = judicial_parts::loadingBlock(360, QStringLiteral("agenda-loading"), m);
-  pages_->addWidget(loadingPage_);
-
-  failedPage_ = judicial_parts::failedPanel(QStringLiteral("تعذّر تحميل الأجندات"), QStringLiteral("agenda-failed"),
-                                            [this] {
-                                              if (host_.reload) host_.reload();
-                                            },
-                                            m);
-  pages_->addWidget(failedPage_);
-
   contentPage_ = new QWidget;
   auto* column = new QVBoxLayout(contentPage_);
   column->setContentsMargins(0, 0, 0, 0);
@@ -136,15 +127,8 @@ AddAgendaDialog* JudicialAgendasScreen::addDialog() const { return dialog_.data(
 void JudicialAgendasScreen::takeRows(RowList rows) { rows_ = std::move(rows); }
 
 void JudicialAgendasScreen::refresh() {
-  if (rowsWatch_.awaiting()) {
-    view_ = View::loading;
-    pages_->setCurrentWidget(loadingPage_);
-    return;
-  }
-  if (rowsWatch_.failed()) {
-    view_ = View::failed;
-    failedPage_->setRefused(rowsWatch_.refused());
-    pages_->setCurrentWidget(failedPage_);
+  if (const std::optional<Waiting> waiting = showWaiting()) {
+    view_ = *waiting == Waiting::loading ? View::loading : View::failed;
     return;
   }
   pages_->setCurrentWidget(contentPage_);

@@ -51,9 +51,6 @@ class JudicialAgendasScreen : public JudicialScreen {
   QList<int> shown_;
   View view_ = View::loading;
 
-  QStackedWidget* pages_;
-  QWidget* loadingPage_;
-  StatePanel* failedPage_;
   QWidget* contentPage_;
   ListSearchField* search_;
   QPushButton* cardsButton_;

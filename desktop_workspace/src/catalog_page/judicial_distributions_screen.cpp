@@ -24,20 +24,12 @@ namespace desktop_workspace {
 
 JudicialDistributionsScreen::JudicialDistributionsScreen(JudicialScreenState* state, JudicialScreenHost host,
                                                          const Metrics& metrics, QWidget* parent)
-    : JudicialScreen(state, std::move(host), metrics, parent) {
+    : JudicialScreen(state, std::move(host), metrics,
+                     {420, QStringLiteral("distribution-loading"), QStringLiteral("تعذّر تحميل التوزيعات"),
+                      QStringLiteral("distribution-failed")},
+                     parent) {
   setObjectName(QStringLiteral("judicial-distributions"));
   const Metrics& m = metrics_;
-  pages_ = judicial_parts::pagesOf(this);
-
-  loadingPage_ = judicial_parts::loadingBlock(420, QStringLiteral("distribution-loading"), m);
-  pages_->addWidget(loadingPage_);
-  failedPage_ = judicial_parts::failedPanel(QStringLiteral("تعذّر تحميل التوزيعات"),
-                                            QStringLiteral("distribution-failed"),
-                                            [this] {
-                                              if (host_.reload) host_.reload();
-                                            },
-                                            m);
-  pages_->addWidget(failedPage_);
   emptyPage_ = new StatePanel(QStringLiteral("لا توجد توزيعات قضائية"),
                               QStringLiteral("ستظهر الدوائر هنا عند توافرها من المصدر."), {}, judicial_icons::searchOff, m);
   emptyPage_->setObjectName(QStringLiteral("distribution-empty"));
@@ -192,15 +184,8 @@ QString JudicialDistributionsScreen::gridSubtitle() const {
 }
 
 void JudicialDistributionsScreen::refresh() {
-  if (rowsWatch_.awaiting()) {
-    view_ = View::loading;
-    pages_->setCurrentWidget(loadingPage_);
-    return;
-  }
-  if (rowsWatch_.failed()) {
-    view_ = View::failed;
-    failedPage_->setRefused(rowsWatch_.refused());
-    pages_->setCurrentWidget(failedPage_);
+  if (const std::optional<Waiting> waiting = showWaiting()) {
+    view_ = *waiting == Waiting::loading ? View::loading : View::failed;
     return;
   }
   match_ = index_.match(searchTokens(state_ ? state_->searchText : QString()));

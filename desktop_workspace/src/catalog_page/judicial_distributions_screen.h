@@ -74,9 +74,6 @@ class JudicialDistributionsScreen : public JudicialScreen {
   QString listIdentity_;
   QString detailIdentity_;
 
-  QStackedWidget* pages_;
-  QWidget* loadingPage_;
-  StatePanel* failedPage_;
   QWidget* emptyPage_;
   QWidget* contentPage_;
   ListSearchField* search_ = nullptr;

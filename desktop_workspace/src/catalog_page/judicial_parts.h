@@ -1,10 +1,11 @@
 #pragma once
-// What the judicial agendas and distributions screens share: following the host's rows, their
-// labels, the turning bar while rows load, and the panel of a load that failed.
+// What the judicial agendas and distributions screens share: following the host's rows, the stack
+// of pages with the turning bar while rows load and the panel of a load that failed, and their
+// labels.
 
 #include <QString>
 #include <QWidget>
-#include <functional>
+#include <optional>
 
 #include "desktop_workspace/src/catalog_page/judicial_screen_state.h"
 #include "desktop_workspace/src/design/metrics.h"
@@ -25,32 +26,40 @@ class JudicialScreen : public QWidget {
   using QWidget::update;
 
  protected:
-  JudicialScreen(JudicialScreenState* state, JudicialScreenHost host, const Metrics& metrics, QWidget* parent);
+  // The first two pages of the screen's stack: the loading block (its height in design units) and
+  // the failed load's panel, whose button asks the host to load again.
+  struct WaitingPages {
+    int loadingHeight;
+    QString loadingName;
+    QString failedTitle;
+    QString failedName;
+  };
+  JudicialScreen(JudicialScreenState* state, JudicialScreenHost host, const Metrics& metrics, WaitingPages waiting,
+                 QWidget* parent);
 
   // Follows the host's rows: each list that arrives goes to takeRows, then the screen is drawn again.
   void watchRows();
   virtual void takeRows(RowList rows) = 0;
   virtual void refresh() = 0;
 
+  enum class Waiting { loading, failed };
+  // While the rows load, or after their load failed, shows that page and says which; nothing once
+  // the rows are there.
+  std::optional<Waiting> showWaiting();
+
   JudicialScreenState* state_;
   JudicialScreenHost host_;
   Metrics metrics_;
   RowsWatch rowsWatch_;
+  QStackedWidget* pages_;
+  QWidget* loadingPage_;
+  StatePanel* failedPage_;
 };
 
 namespace judicial_parts {
 
-// A word-wrapped label in one of the theme's text styles.
+// A word-wrapped plain-text label in one of the theme's text styles.
 QLabel* label(const QString& text, const char* style, const QString& name);
-
-// A box of the given height around a turning progress bar.
-QWidget* loadingBlock(int height, const QString& name, const Metrics& m);
-
-// The failed load's panel under `title`; its button runs retry.
-StatePanel* failedPanel(const QString& title, const QString& name, std::function<void()> retry, const Metrics& m);
-
-// The screen's stack of pages (loading, failed, content...), filling it from the top.
-QStackedWidget* pagesOf(QWidget* screen);
 
 }  // namespace judicial_parts
 
