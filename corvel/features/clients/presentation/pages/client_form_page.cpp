@@ -78,6 +78,19 @@ EntryFormSection ClientFormPage::poasSection(bool busy, const QString& subtitle)
       });
 }
 
+desktop_workspace::TextController* ClientFormPage::text(const QString& value) {
+  return new desktop_workspace::TextController(value, this);
+}
+
+ClientFormShellConfig ClientFormPage::frameConfig(std::function<void(bool)> onClose, const QString& addTitle,
+                                                  const QString& editTitle, const QString& addSaveLabel) const {
+  ClientFormShellConfig config;
+  config.onClose = std::move(onClose);
+  config.title = edit_ ? editTitle : addTitle;
+  config.saveLabel = edit_ ? QStringLiteral("حفظ التعديلات") : addSaveLabel;
+  return config;
+}
+
 EntryFormSection ClientFormPage::requiredSection(const QString& subtitle, const QString& hint) {
   EntryFormSection required;
   required.title = QStringLiteral("بيانات إلزامية");

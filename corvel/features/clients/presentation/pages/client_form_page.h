@@ -46,6 +46,11 @@ class ClientFormPage : public QWidget {
   EntryFormSection phonesSection(bool busy, const QString& subtitle, const QString& label);
   EntryFormSection addressesSection(bool busy, const QString& subtitle, const QString& label);
   EntryFormSection poasSection(bool busy, const QString& subtitle);
+  // A field's text, starting from value.
+  desktop_workspace::TextController* text(const QString& value);
+  // The frame of a new client (addTitle, addSaveLabel) or of an edit, with what closing it does.
+  ClientFormShellConfig frameConfig(std::function<void(bool)> onClose, const QString& addTitle,
+                                    const QString& editTitle, const QString& addSaveLabel) const;
   // The first section, of the fields a save needs.
   static EntryFormSection requiredSection(const QString& subtitle, const QString& hint);
   // A text field's options when the field must not be left empty.

@@ -9,14 +9,9 @@
 
 namespace corvel {
 
-namespace {
-using desktop_workspace::TextController;
-}  // namespace
-
 CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::function<void(bool)> onClose,
                                              QWidget* parent)
     : ClientFormPage(QStringLiteral("company-form-"), record, parent) {
-  auto text = [this](const QString& value = {}) { return new TextController(value, this); };
   CorporateClientDetailsData details;
   if (record) {
     try {
@@ -39,11 +34,9 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
   setRows(info.phones, info.addresses, details.poas);
   directors_ = new TextRowsController(info.directors, this);
 
-  ClientFormShellConfig config;
-  config.onClose = std::move(onClose);
-  config.title = edit_ ? QStringLiteral("تعديل بيانات الشركة") : QStringLiteral("إضافة موكل شركة");
+  ClientFormShellConfig config = frameConfig(std::move(onClose), QStringLiteral("إضافة موكل شركة"),
+                                             QStringLiteral("تعديل بيانات الشركة"), QStringLiteral("حفظ الشركة"));
   config.subtitle = QStringLiteral("بيانات الشركة؛ الاسم ورقم السجل التجاري مطلوبان.");
-  config.saveLabel = edit_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ الشركة");
   config.icon = QStringLiteral("business");
   config.requiredCount = 2;
   config.sections = [this](bool busy) {

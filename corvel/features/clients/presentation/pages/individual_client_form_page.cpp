@@ -9,15 +9,9 @@
 
 namespace corvel {
 
-namespace {
-using desktop_workspace::TextController;
-}  // namespace
-
-
 IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, std::function<void(bool)> onClose,
                                                    QWidget* parent)
     : ClientFormPage(QStringLiteral("client-form-"), record, parent) {
-  auto text = [this](const QString& value = {}) { return new TextController(value, this); };
   ClientInfo info;
   QList<ClientPOA> storedPoas;
   if (record) {
@@ -43,11 +37,9 @@ IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, s
   notes_ = text(info.notes.value_or(QString()));
   setRows(info.phones, info.addresses, storedPoas);
 
-  ClientFormShellConfig config;
-  config.onClose = std::move(onClose);
-  config.title = edit_ ? QStringLiteral("تعديل بيانات الموكل") : QStringLiteral("إضافة موكل فرد");
+  ClientFormShellConfig config = frameConfig(std::move(onClose), QStringLiteral("إضافة موكل فرد"),
+                                             QStringLiteral("تعديل بيانات الموكل"), QStringLiteral("حفظ الموكل"));
   config.subtitle = QStringLiteral("بيانات الموكل في مجموعات واضحة؛ الاسم وحده مطلوب.");
-  config.saveLabel = edit_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ الموكل");
   config.icon = QStringLiteral("person_add");
   config.requiredCount = 1;
   config.sections = [this](bool busy) {
