@@ -27,14 +27,16 @@ void ClampedLabel::setColor(std::optional<QColor> color) {
   update();
 }
 
-QStringList ClampedLabel::shownLines(int width) const {
+QStringList clampLines(const QString& text, const QFont& font, int width, int maxLines,
+                       Qt::LayoutDirection direction) {
   QStringList lines;
-  if (text_.isEmpty() || width <= 0) return lines;
-  const QFontMetrics metrics(font());
-  QTextLayout layout(text_, font());
+  if (text.isEmpty() || width <= 0) return lines;
+  maxLines = qMax(1, maxLines);
+  const QFontMetrics metrics(font);
+  QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTextDirection(layoutDirection());
+  option.setTextDirection(direction);
   layout.setTextOption(option);
   layout.beginLayout();
   while (true) {
@@ -42,14 +44,18 @@ QStringList ClampedLabel::shownLines(int width) const {
     if (!line.isValid()) break;
     line.setLineWidth(width);
     const int end = line.textStart() + line.textLength();
-    if (int(lines.size()) == maxLines_ - 1 && end < text_.size()) {
-      lines << metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+    if (int(lines.size()) == maxLines - 1 && end < text.size()) {
+      lines << metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
       break;
     }
-    lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
   }
   layout.endLayout();
   return lines;
+}
+
+QStringList ClampedLabel::shownLines(int width) const {
+  return clampLines(text_, font(), width, maxLines_, layoutDirection());
 }
 
 int ClampedLabel::heightForWidth(int width) const {
