@@ -1,0 +1,135 @@
+#pragma once
+// The cards of the day's agenda. A card is painted: its only child widgets are its status tag and
+// its follow-up button. The cards of a kind stand in an AgendaCardGrid, which measures every card
+// without building it and builds cards only for the rows in or near the visible part of the page,
+// so a day of hundreds of works costs what the window shows, not what the day holds.
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "desktop_workspace/src/contracts/agenda.h"
+#include "desktop_workspace/src/design/icons.h"
+
+namespace desktop_workspace {
+
+struct DesignTokens;
+
+// What one card shows, top to bottom.
+struct AgendaCardContent {
+  QString id;
+  QColor color;  // the kind's
+  MaterialIcon kindIcon;
+  QString kindLabel;
+  std::optional<bool> completed;  // a status tag when known
+  std::optional<QString> time;
+  QString title;
+  struct Line {
+    MaterialIcon icon;
+    QColor iconColor;
+    QString text;
+    int maxLines = 1;
+    bool ruleBefore = false;
+  };
+  std::vector<Line> lines;
+  std::optional<QString> nextStage;  // the follow-up stage's target: a button under the lines
+
+  // `nextStage`: the follow-up target when the account may open it.
+  static AgendaCardContent of(const AgendaEntry& entry, const DesignTokens& theme,
+                              const std::optional<QString>& nextStage);
+};
+
+// The sizes a card is measured with, read from the widget the cards are shown in: its style sheet
+// gives the text font and the follow-up button's padding.
+struct AgendaCardMetrics {
+  QFont font;
+  QFont bold;
+  int lineHeight = 0;  // a line of text in `font`
+  int tagHeight = 0;
+  QSize button;
+  static AgendaCardMetrics of(QWidget* host);
+};
+
+// A card's parts placed in a card of `size`; a height under the natural one places them at their
+// natural heights. A taller card shares the rest among the parts that may grow, as a box layout does.
+struct AgendaCardGeometry {
+  enum class Part { top, title, rule, line, button, chevron };
+  struct Slot {
+    Part part;
+    int line = -1;  // into the content's lines
+    QRect rect;
+  };
+  std::vector<Slot> places;
+  int natural = 0;
+};
+AgendaCardGeometry layoutAgendaCard(const AgendaCardContent& content, const AgendaCardMetrics& metrics, QSize size);
+
+// What the grid asks of the day block it stands in.
+struct AgendaCardHost {
+  const std::vector<AgendaEntry>* entries = nullptr;
+  std::function<std::optional<QString>(const AgendaEntry&)> nextStage;
+  std::function<void(int index)> open;
+  std::function<void(const QString& target)> navigate;
+};
+
+class AgendaCardGrid : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kGap = 12;
+
+  explicit AgendaCardGrid(AgendaCardHost host, QWidget* parent = nullptr);
+
+  // The cards to show, as indices into the day's entries in their order, flowing in rows of
+  // `columns` cells (from the right in a right-to-left page); every card of a row is as tall as the
+  // row's tallest.
+  void setCards(std::vector<int> indices, int columns);
+  const std::vector<int>& cards() const { return indices_; }
+  int columns() const { return columns_; }
+  // The cell of the card at a position in cards(), in the grid's coordinates.
+  QRect cell(int position) const;
+  // Builds the cards of the rows in or near the visible part and frees those far from it.
+  void followView();
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Rows {
+    int width = -1;
+    std::vector<int> tops;
+    std::vector<int> heights;
+    int total = 0;
+  };
+  const Rows& rowsAt(int width) const;
+  int cardWidth(int width) const;
+  const AgendaCardContent& content(int index) const;
+  const AgendaCardMetrics& metrics() const;
+  int naturalHeight(int index, int width) const;
+  QWidget* build(int index);
+  void forgetMeasures();
+
+  AgendaCardHost host_;
+  std::vector<int> indices_;
+  int columns_ = 1;
+  QHash<int, QWidget*> built_;  // entry index -> card
+  mutable std::optional<AgendaCardMetrics> metrics_;
+  mutable QHash<int, AgendaCardContent> contents_;
+  mutable int measuredWidth_ = -1;  // the card width of heights_
+  mutable QHash<int, int> heights_;
+  mutable Rows rows_[2];  // the last two widths asked for: a layout pass asks for a few
+  mutable int nextRows_ = 0;
+};
+
+}  // namespace desktop_workspace
