@@ -457,7 +457,7 @@ void OfficeRecordsDesign::appealCase(int filteredIndex) {
 
 // --- Showing the model -----------------------------------------------------------------------------
 
-void OfficeRecordsDesign::refresh() {
+void OfficeRecordsDesign::refresh(bool typing) {
   pages_->setCurrentIndex(rowsWatch_.awaiting() ? 0 : rowsWatch_.failed() ? 1 : 2);
   if (rowsWatch_.awaiting() || rowsWatch_.failed() || !model_.rows()) return;
   const OfficeRecordsView& view = model_.view();
@@ -471,7 +471,7 @@ void OfficeRecordsDesign::refresh() {
   scopeBar_->setVisible(view.caseScopeBar.has_value());
   syncFilterPanel();
   syncListColumn();
-  syncDetail();
+  syncDetail(typing);
   if (model_.state().pendingReveal) QTimer::singleShot(0, this, &OfficeRecordsDesign::revealSelected);
 }
 
@@ -591,10 +591,14 @@ void OfficeRecordsDesign::syncListColumn() {
   shownSelection_ = selected;
 }
 
-void OfficeRecordsDesign::syncDetail() {
+void OfficeRecordsDesign::syncDetail(bool typing) {
   const Json* row = model_.selectedRow();
   detailStack_->setCurrentIndex(row ? 1 : 0);
-  if (row) detail_->sync();
+  if (!row) return;
+  if (typing)
+    detail_->syncAfterTyping();
+  else
+    detail_->sync();
 }
 
 void OfficeRecordsDesign::startSelectionFade(int from, int to) {
@@ -630,7 +634,7 @@ void OfficeRecordsDesign::searchEdited() {
   } else {
     model_.setSearch(search_->text());
   }
-  refresh();
+  refresh(true);
 }
 
 void OfficeRecordsDesign::revealSelected() {
