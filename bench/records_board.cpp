@@ -4,7 +4,8 @@
 //                       at 1440 by 900 on "cases" with the chip "الكل"), until the list viewport
 //                       is painted into an image;
 //   c_search_keystroke  one keystroke in the list's search field that matches about half of the
-//                       rows, repaint included;
+//                       rows and selects another case, the event loop's next pass and the repaint
+//                       included (as in the application, where that pass follows the keystroke);
 //   d_next_record       Down or Up in the list, and the next pass of the event loop, in which the
 //                       detail panel of the newly selected case is built (its information tab).
 // Every iteration reads the file again. The last line is "ratio: " and b / a.
@@ -188,14 +189,23 @@ void b_rows_to_board(benchmark::State& state) {
 
 void c_search_keystroke(benchmark::State& state) {
   QLineEdit* input = bench->board->searchField()->input();
+  int built = 0;
+  int rounds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     clearSearch();
+    // A pause in the typing: the details of the case the cleared search selects are built first.
+    bench->board->detailPanel()->sync();
     QApplication::processEvents();
+    const int builds = bench->board->detailPanel()->builds();
     state.ResumeTiming();
     QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, bench->query, Qt::NoModifier);
+    QApplication::processEvents();
     paintList(state);
+    built += bench->board->detailPanel()->builds() > builds ? 1 : 0;
+    ++rounds;
   }
+  state.counters["detail_built"] = rounds ? double(built) / rounds : 0;
 }
 
 void d_next_record(benchmark::State& state) {
@@ -398,15 +408,18 @@ int main(int argc, char** argv) {
   all->click();
   QApplication::processEvents();
 
-  // The keystroke: the one of a few candidates whose matches come nearest half of the list.
+  // The keystroke: the one of a few candidates whose matches come nearest half of the list, among
+  // those that move the selection off the first case (as typing a name mostly does).
   QLineEdit* input = state.board->searchField()->input();
   const int shown = int(state.board->model().view().filtered.size());
   double best = 2;
+  const Json* first = state.board->model().selectedRow();
   for (const QString candidate : {QStringLiteral("y"), QStringLiteral("ف"), QStringLiteral("ن"), QStringLiteral("ع"),
                                   QStringLiteral("ج"), QStringLiteral("ل")}) {
     QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, candidate, Qt::NoModifier);
     const double fraction = double(state.board->model().view().filtered.size()) / shown;
-    if (std::abs(fraction - 0.5) < best) {
+    const bool moves = state.board->model().selectedRow() != first;
+    if (moves && std::abs(fraction - 0.5) < best) {
       best = std::abs(fraction - 0.5);
       state.query = candidate;
     }
