@@ -988,7 +988,7 @@ TEST_F(DayBlockInViewTest, ASearchOverABigDayShowsTheMatchesFromTheTopAndACardBu
 
 TEST(AgendaCard, ATitleTakesAtMostTwoLinesAndTheTaggedTopLineKeepsItsHeightInATallerCard) {
   QWidget host;
-  const dw::AgendaCardMetrics metrics = dw::AgendaCardMetrics::of(&host);
+  const dw::AgendaCardMetrics metrics = dw::AgendaCardMetrics::of(&host, dw::agendaNextStageButtonSize(&host));
   dw::AgendaEntry entry = homeEntry("1", dw::TaskKind::session, QStringLiteral("عنوان طويل ").repeated(40));
   entry.completed = false;
   const dw::AgendaCardContent content = dw::AgendaCardContent::of(entry, dw::lightTokens(), std::nullopt);

@@ -47,6 +47,8 @@ QPushButton* nextStageButton(const QColor& color, QWidget* parent) {
 int textHeight(const QString& text, const QFont& font, int width, int maxLines, int lineHeight) {
   if (maxLines <= 1) return lineHeight;
   const QFontMetrics fm(font);
+  // Most texts take one line, which one shaping pass without line breaking tells.
+  if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= width) return lineHeight;
   const int needed = fm.boundingRect(QRect(0, 0, qMax(1, width), kUnbounded / 2), Qt::TextWordWrap, text).height();
   return qMin(needed, fm.lineSpacing() * maxLines + 2);
 }
@@ -327,20 +329,26 @@ AgendaCardContent AgendaCardContent::of(const AgendaEntry& entry, const DesignTo
   return card;
 }
 
-AgendaCardMetrics AgendaCardMetrics::of(QWidget* host) {
+AgendaCardMetrics AgendaCardMetrics::of(QWidget* host, QSize button) {
   host->ensurePolished();
   AgendaCardMetrics metrics;
   metrics.font = host->font();
   metrics.bold = metrics.font;
   metrics.bold.setBold(true);
   metrics.lineHeight = labelHeightOf(metrics.font);
-  metrics.tagHeight = Tag(statusText(false), statusColor(false)).sizeHint().height();
+  static const int tagHeight = Tag(statusText(false), statusColor(false)).sizeHint().height();
+  metrics.tagHeight = tagHeight;
+  metrics.button = button;
+  return metrics;
+}
+
+QSize agendaNextStageButtonSize(QWidget* host) {
   // The button takes its padding from the page's style sheet.
   QPushButton* probe = nextStageButton(rgba(tokens::gold), host);
   probe->ensurePolished();
-  metrics.button = probe->sizeHint();
+  const QSize size = probe->sizeHint();
   delete probe;
-  return metrics;
+  return size;
 }
 
 AgendaCardGeometry layoutAgendaCard(const AgendaCardContent& content, const AgendaCardMetrics& metrics, QSize size) {
@@ -413,7 +421,10 @@ QRect AgendaCardGrid::cell(int position) const {
 }
 
 const AgendaCardMetrics& AgendaCardGrid::metrics() const {
-  if (!metrics_) metrics_ = AgendaCardMetrics::of(const_cast<AgendaCardGrid*>(this));
+  if (!metrics_) {
+    auto* self = const_cast<AgendaCardGrid*>(this);
+    metrics_ = AgendaCardMetrics::of(self, host_.buttonSize ? host_.buttonSize() : agendaNextStageButtonSize(self));
+  }
   return *metrics_;
 }
 
@@ -428,13 +439,12 @@ const AgendaCardContent& AgendaCardGrid::content(int index) const {
 }
 
 int AgendaCardGrid::naturalHeight(int index, int width) const {
-  if (width != measuredWidth_) {
-    heights_.clear();
-    measuredWidth_ = width;
-  }
-  auto found = heights_.find(index);
-  if (found == heights_.end())
-    found = heights_.insert(index, layoutAgendaCard(content(index), metrics(), QSize(width, 0)).natural);
+  // A layout pass asks at a few widths (with and without a scroll bar): each keeps its heights.
+  if (!heights_.contains(width) && heights_.size() >= 3) heights_.clear();
+  QHash<int, int>& atWidth = heights_[width];
+  auto found = atWidth.find(index);
+  if (found == atWidth.end())
+    found = atWidth.insert(index, layoutAgendaCard(content(index), metrics(), QSize(width, 0)).natural);
   return *found;
 }
 
@@ -519,7 +529,6 @@ void AgendaCardGrid::forgetMeasures() {
   metrics_.reset();
   contents_.clear();
   heights_.clear();
-  measuredWidth_ = -1;
   rows_[0] = rows_[1] = Rows{};
   qDeleteAll(built_);
   built_.clear();

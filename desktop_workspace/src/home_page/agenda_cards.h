@@ -53,8 +53,10 @@ struct AgendaCardMetrics {
   int lineHeight = 0;  // a line of text in `font`
   int tagHeight = 0;
   QSize button;
-  static AgendaCardMetrics of(QWidget* host);
+  static AgendaCardMetrics of(QWidget* host, QSize button);
 };
+// The follow-up button's size under the host's style sheet (a button is built and polished).
+QSize agendaNextStageButtonSize(QWidget* host);
 
 // A card's parts placed in a card of `size`; a height under the natural one places them at their
 // natural heights. A taller card shares the rest among the parts that may grow, as a box layout does.
@@ -76,6 +78,7 @@ struct AgendaCardHost {
   std::function<std::optional<QString>(const AgendaEntry&)> nextStage;
   std::function<void(int index)> open;
   std::function<void(const QString& target)> navigate;
+  std::function<QSize()> buttonSize;  // agendaNextStageButtonSize, kept by the host
 };
 
 class AgendaCardGrid : public QWidget {
@@ -126,8 +129,7 @@ class AgendaCardGrid : public QWidget {
   QHash<int, QWidget*> built_;  // entry index -> card
   mutable std::optional<AgendaCardMetrics> metrics_;
   mutable QHash<int, AgendaCardContent> contents_;
-  mutable int measuredWidth_ = -1;  // the card width of heights_
-  mutable QHash<int, int> heights_;
+  mutable QHash<int, QHash<int, int>> heights_;  // card width -> entry index -> natural height
   mutable Rows rows_[2];  // the last two widths asked for: a layout pass asks for a few
   mutable int nextRows_ = 0;
 };

@@ -250,7 +250,17 @@ AgendaCardHost DayBlock::cardHost() {
   host.navigate = [this](const QString& target) {
     if (actions_.navigate) actions_.navigate(target);
   };
+  host.buttonSize = [this] {
+    if (!nextStageButton_) nextStageButton_ = agendaNextStageButtonSize(this);
+    return *nextStageButton_;
+  };
   return host;
+}
+
+void DayBlock::changeEvent(QEvent* event) {
+  // The cards' grids, below, hear of the change after the block and measure again.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) nextStageButton_.reset();
+  QWidget::changeEvent(event);
 }
 
 void DayBlock::buildCards() {

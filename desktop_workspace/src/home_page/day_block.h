@@ -58,6 +58,7 @@ class DayBlock : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void chooseKind(std::optional<TaskKind> kind);
@@ -98,6 +99,7 @@ class DayBlock : public QWidget {
     std::vector<int> entries;  // the day's entries of the kind, by index
   };
   std::vector<Group> groups_;
+  std::optional<QSize> nextStageButton_;  // measured once under the page's style
 };
 
 }  // namespace desktop_workspace
