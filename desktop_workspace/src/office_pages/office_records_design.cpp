@@ -545,12 +545,12 @@ void OfficeRecordsDesign::syncListColumn() {
   const OfficeRecordsView& view = model_.view();
   const OfficeRecordsState& state = model_.state();
   const QString count = view.countText();
-  if (!countTag_ || static_cast<Tag*>(countTag_)->text() != count) {
-    delete countTag_;
+  if (!countTag_) {
     countTag_ = new Tag(count, rgba(tokens::navy), std::nullopt, metrics_);
     countTag_->setObjectName(QStringLiteral("office-list-count"));
     headingRow_->addWidget(countTag_, 0, Qt::AlignTop);
   }
+  static_cast<Tag*>(countTag_)->setText(count);
   for (BoardChip* chip : kindButtons_) chip->setChecked(chip->objectName() == QStringLiteral("office-kind-") + state.kindFilter);
   if (letterBar_) {
     if (view.letters != letters_) {
