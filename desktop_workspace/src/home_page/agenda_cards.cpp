@@ -1,6 +1,7 @@
 #include "desktop_workspace/src/home_page/agenda_cards.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +15,7 @@
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
-#include "desktop_workspace/src/design/visible_area.h"
+#include "desktop_workspace/src/design/lazy_card_grid.h"
 #include "desktop_workspace/src/home_page/home_rules.h"
 
 namespace desktop_workspace {
@@ -32,6 +33,7 @@ constexpr int kIcon = 16;
 constexpr int kChevron = 18;
 constexpr int kRule = 3;
 constexpr int kUnbounded = QWIDGETSIZE_MAX;
+constexpr int kCardGap = 12;  // between cards and between rows
 
 QString statusText(bool done) { return done ? QStringLiteral("مكتملة") : QStringLiteral("تحتاج إجراء"); }
 QColor statusColor(bool done) { return rgba(done ? tokens::doneGreen : tokens::gold); }
@@ -389,163 +391,48 @@ AgendaCardGeometry layoutAgendaCard(const AgendaCardContent& content, const Agen
   return geometry;
 }
 
-AgendaCardGrid::AgendaCardGrid(AgendaCardHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
-  new VisibleAreaWatch(this, [this] { followView(); });
-}
+LazyCardGrid* agendaCardGrid(AgendaCardHost host, QWidget* parent) {
+  // What a card is measured from, read once for the grid and again after a change of style.
+  struct Measures {
+    AgendaCardHost host;
+    QWidget* grid = nullptr;
+    std::optional<AgendaCardMetrics> metrics;
+    QHash<int, AgendaCardContent> contents;
 
-void AgendaCardGrid::setCards(std::vector<int> indices, int columns) {
-  columns = qMax(1, columns);
-  if (indices == indices_ && columns == columns_) return;
-  indices_ = std::move(indices);
-  columns_ = columns;
-  rows_[0] = rows_[1] = Rows{};
-  updateGeometry();
-  followView();
-}
-
-int AgendaCardGrid::cardWidth(int width) const { return qMax(1, (width - kGap * (columns_ - 1)) / columns_); }
-
-QRect AgendaCardGrid::cell(int position) const {
-  const Rows& rows = rowsAt(width());
-  const int row = position / columns_;
-  const int column = position % columns_;
-  const int card = cardWidth(width());
-  // The last column takes what the division left over.
-  const int wide = column == columns_ - 1 ? width() - (card + kGap) * (columns_ - 1) : card;
-  const int offset = column * (card + kGap);
-  const int x = layoutDirection() == Qt::RightToLeft ? width() - offset - wide : offset;
-  return {x, rows.tops[std::size_t(row)], wide, rows.heights[std::size_t(row)]};
-}
-
-const AgendaCardMetrics& AgendaCardGrid::metrics() const {
-  if (!metrics_) {
-    auto* self = const_cast<AgendaCardGrid*>(this);
-    metrics_ = AgendaCardMetrics::of(self, host_.buttonSize ? host_.buttonSize() : agendaNextStageButtonSize(self));
-  }
-  return *metrics_;
-}
-
-const AgendaCardContent& AgendaCardGrid::content(int index) const {
-  auto found = contents_.find(index);
-  if (found == contents_.end()) {
-    const AgendaEntry& entry = (*host_.entries)[std::size_t(index)];
-    found = contents_.insert(index, AgendaCardContent::of(entry, tokensFor(this),
-                                                          host_.nextStage ? host_.nextStage(entry) : std::nullopt));
-  }
-  return *found;
-}
-
-int AgendaCardGrid::naturalHeight(int index, int width) const {
-  // A layout pass asks at a few widths (with and without a scroll bar): each keeps its heights.
-  if (!heights_.contains(width) && heights_.size() >= 3) heights_.clear();
-  QHash<int, int>& atWidth = heights_[width];
-  auto found = atWidth.find(index);
-  if (found == atWidth.end())
-    found = atWidth.insert(index, layoutAgendaCard(content(index), metrics(), QSize(width, 0)).natural);
-  return *found;
-}
-
-const AgendaCardGrid::Rows& AgendaCardGrid::rowsAt(int width) const {
-  for (const Rows& rows : rows_)
-    if (rows.width == width) return rows;
-  Rows& rows = rows_[nextRows_];
-  nextRows_ = 1 - nextRows_;
-  rows = Rows{};
-  rows.width = width;
-  const int card = cardWidth(width);
-  for (std::size_t start = 0; start < indices_.size(); start += std::size_t(columns_)) {
-    int tallest = 0;
-    for (std::size_t i = start; i < std::min(indices_.size(), start + std::size_t(columns_)); ++i)
-      tallest = qMax(tallest, naturalHeight(indices_[i], card));
-    if (!rows.tops.empty()) rows.total += kGap;
-    rows.tops.push_back(rows.total);
-    rows.heights.push_back(tallest);
-    rows.total += tallest;
-  }
-  return rows;
-}
-
-int AgendaCardGrid::heightForWidth(int width) const { return rowsAt(width).total; }
-
-QSize AgendaCardGrid::sizeHint() const {
-  const int width = this->width() > 0 ? this->width() : 400;
-  return {width, heightForWidth(width)};
-}
-
-void AgendaCardGrid::followView() {
-  // Half a window above and below what shows is built ahead; twice that is kept.
-  const int reach = window()->height() / 2;
-  const QRect wanted = visibleArea(this, reach);
-  const QRect kept = visibleArea(this, 2 * reach);
-  const Rows& rows = rowsAt(width());
-  QSet<int> shown;
-  if (!wanted.isEmpty()) {
-    auto first = std::upper_bound(rows.tops.begin(), rows.tops.end(), wanted.top());
-    std::size_t row = first == rows.tops.begin() ? 0 : std::size_t(first - rows.tops.begin() - 1);
-    for (; row < rows.tops.size() && rows.tops[row] <= wanted.bottom(); ++row) {
-      for (std::size_t p = row * std::size_t(columns_); p < std::min(indices_.size(), (row + 1) * std::size_t(columns_)); ++p) {
-        const int index = indices_[p];
-        QWidget* card = built_.value(index);
-        if (!card) card = build(index);
-        card->setGeometry(cell(int(p)));
-        shown.insert(index);
+    const AgendaCardMetrics& metricsNow() {
+      if (!metrics) metrics = AgendaCardMetrics::of(grid, host.buttonSize ? host.buttonSize() : agendaNextStageButtonSize(grid));
+      return *metrics;
+    }
+    const AgendaCardContent& content(int index) {
+      auto found = contents.find(index);
+      if (found == contents.end()) {
+        const AgendaEntry& entry = (*host.entries)[std::size_t(index)];
+        found = contents.insert(
+            index, AgendaCardContent::of(entry, tokensFor(grid), host.nextStage ? host.nextStage(entry) : std::nullopt));
       }
+      return *found;
     }
-  }
-  // Cards kept from earlier move with their entries' cells; the others go.
-  std::vector<int> positions(std::size_t(host_.entries ? host_.entries->size() : 0), -1);
-  for (std::size_t p = 0; p < indices_.size(); ++p) positions[std::size_t(indices_[p])] = int(p);
-  for (auto it = built_.begin(); it != built_.end();) {
-    const int position = positions[std::size_t(it.key())];
-    bool keep = position >= 0;
-    if (keep && !shown.contains(it.key())) {
-      const QRect place = cell(position);
-      keep = !kept.isEmpty() && place.intersects(kept);
-      if (keep) it.value()->setGeometry(place);
-    }
-    if (keep) {
-      ++it;
-    } else {
-      delete it.value();
-      it = built_.erase(it);
-    }
-  }
-}
-
-QWidget* AgendaCardGrid::build(int index) {
-  auto open = [this, index] {
-    if (host_.open) host_.open(index);
   };
-  auto* card = new TaskCard(content(index), metrics(), std::move(open), host_.navigate, this);
-  card->show();
-  built_.insert(index, card);
-  return card;
-}
-
-void AgendaCardGrid::forgetMeasures() {
-  metrics_.reset();
-  contents_.clear();
-  heights_.clear();
-  rows_[0] = rows_[1] = Rows{};
-  qDeleteAll(built_);
-  built_.clear();
-  updateGeometry();
-}
-
-void AgendaCardGrid::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  followView();
-}
-
-void AgendaCardGrid::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) forgetMeasures();
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
-      event->type() == QEvent::LayoutDirectionChange)
-    followView();
+  auto measures = std::make_shared<Measures>();
+  measures->host = std::move(host);
+  LazyCardGrid::Cards cards;
+  cards.height = [measures](int index, int width) {
+    return layoutAgendaCard(measures->content(index), measures->metricsNow(), QSize(width, 0)).natural;
+  };
+  cards.build = [measures](int index, QWidget* parent) -> QWidget* {
+    auto open = [measures, index] {
+      if (measures->host.open) measures->host.open(index);
+    };
+    return new TaskCard(measures->content(index), measures->metricsNow(), std::move(open), measures->host.navigate,
+                        parent);
+  };
+  cards.restyled = [measures] {
+    measures->metrics.reset();
+    measures->contents.clear();
+  };
+  auto* grid = new LazyCardGrid(std::move(cards), kCardGap, kCardGap, parent);
+  measures->grid = grid;
+  return grid;
 }
 
 }  // namespace desktop_workspace

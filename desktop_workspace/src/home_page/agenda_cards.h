@@ -1,12 +1,11 @@
 #pragma once
 // The cards of the day's agenda. A card is painted: its only child widgets are its status tag and
-// its follow-up button. The cards of a kind stand in an AgendaCardGrid, which measures every card
-// without building it and builds cards only for the rows in or near the visible part of the page,
-// so a day of hundreds of works costs what the window shows, not what the day holds.
+// its follow-up button. A kind's cards stand in a lazy grid, which measures every card without
+// building it and builds only the cards of the rows in or near the visible part of the page, so a
+// day of hundreds of works costs what the window shows, not what the day holds.
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
@@ -20,6 +19,7 @@
 namespace desktop_workspace {
 
 struct DesignTokens;
+class LazyCardGrid;
 
 // What one card shows, top to bottom.
 struct AgendaCardContent {
@@ -81,57 +81,8 @@ struct AgendaCardHost {
   std::function<QSize()> buttonSize;  // agendaNextStageButtonSize, kept by the host
 };
 
-class AgendaCardGrid : public QWidget {
-  Q_OBJECT
- public:
-  static constexpr int kGap = 12;
-
-  explicit AgendaCardGrid(AgendaCardHost host, QWidget* parent = nullptr);
-
-  // The cards to show, as indices into the day's entries in their order, flowing in rows of
-  // `columns` cells (from the right in a right-to-left page); every card of a row is as tall as the
-  // row's tallest.
-  void setCards(std::vector<int> indices, int columns);
-  const std::vector<int>& cards() const { return indices_; }
-  int columns() const { return columns_; }
-  // The cell of the card at a position in cards(), in the grid's coordinates.
-  QRect cell(int position) const;
-  // Builds the cards of the rows in or near the visible part and frees those far from it.
-  void followView();
-
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return {0, 0}; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
- private:
-  struct Rows {
-    int width = -1;
-    std::vector<int> tops;
-    std::vector<int> heights;
-    int total = 0;
-  };
-  const Rows& rowsAt(int width) const;
-  int cardWidth(int width) const;
-  const AgendaCardContent& content(int index) const;
-  const AgendaCardMetrics& metrics() const;
-  int naturalHeight(int index, int width) const;
-  QWidget* build(int index);
-  void forgetMeasures();
-
-  AgendaCardHost host_;
-  std::vector<int> indices_;
-  int columns_ = 1;
-  QHash<int, QWidget*> built_;  // entry index -> card
-  mutable std::optional<AgendaCardMetrics> metrics_;
-  mutable QHash<int, AgendaCardContent> contents_;
-  mutable QHash<int, QHash<int, int>> heights_;  // card width -> entry index -> natural height
-  mutable Rows rows_[2];  // the last two widths asked for: a layout pass asks for a few
-  mutable int nextRows_ = 0;
-};
+// The grid of one kind's cards (lazy_card_grid.h): cards measured by layoutAgendaCard, painted, and
+// built only around what the page shows.
+LazyCardGrid* agendaCardGrid(AgendaCardHost host, QWidget* parent = nullptr);
 
 }  // namespace desktop_workspace

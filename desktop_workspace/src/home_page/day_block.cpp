@@ -13,6 +13,7 @@
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
+#include "desktop_workspace/src/design/lazy_card_grid.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/agenda_cards.h"
@@ -292,7 +293,7 @@ void DayBlock::buildCards() {
       delete group.box;
       continue;
     }
-    group.grid = new AgendaCardGrid(cardHost());
+    group.grid = agendaCardGrid(cardHost());
     column->addWidget(group.grid);
     groupsColumn_->addWidget(group.box);
     groups_.push_back(group);

@@ -21,7 +21,7 @@ class QVBoxLayout;
 
 namespace desktop_workspace {
 
-class AgendaCardGrid;
+class LazyCardGrid;
 struct AgendaCardHost;
 class ListSearchField;
 class StatePanel;
@@ -95,7 +95,7 @@ class DayBlock : public QWidget {
     TaskKind kind;
     QWidget* box = nullptr;
     QLabel* heading = nullptr;
-    AgendaCardGrid* grid = nullptr;
+    LazyCardGrid* grid = nullptr;
     std::vector<int> entries;  // the day's entries of the kind, by index
   };
   std::vector<Group> groups_;
