@@ -28,17 +28,21 @@ void LazyCardGrid::setCards(std::vector<int> indices, int columns) {
   followView();
 }
 
+int LazyCardGrid::columnsAt(int width) const { return cards_.columns ? qMax(1, cards_.columns(width)) : columns_; }
+
 int LazyCardGrid::cellWidth(int width) const {
-  return qMax(1, (width - horizontalGap_ * (columns_ - 1)) / columns_);
+  const int columns = columnsAt(width);
+  return qMax(1, (width - horizontalGap_ * (columns - 1)) / columns);
 }
 
 QRect LazyCardGrid::cell(int position) const {
   const Rows& rows = rowsAt(width());
-  const int row = position / columns_;
-  const int column = position % columns_;
+  const int columns = columnsAt(width());
+  const int row = position / columns;
+  const int column = position % columns;
   const int card = cellWidth(width());
   // The last column takes what the division left over.
-  const int wide = column == columns_ - 1 ? width() - (card + horizontalGap_) * (columns_ - 1) : card;
+  const int wide = column == columns - 1 ? width() - (card + horizontalGap_) * (columns - 1) : card;
   const int offset = column * (card + horizontalGap_);
   const int x = layoutDirection() == Qt::RightToLeft ? width() - offset - wide : offset;
   return {x, rows.tops[std::size_t(row)], wide, rows.heights[std::size_t(row)]};
@@ -61,9 +65,10 @@ const LazyCardGrid::Rows& LazyCardGrid::rowsAt(int width) const {
   rows = Rows{};
   rows.width = width;
   const int card = cellWidth(width);
-  for (std::size_t start = 0; start < indices_.size(); start += std::size_t(columns_)) {
+  const std::size_t columns = std::size_t(columnsAt(width));
+  for (std::size_t start = 0; start < indices_.size(); start += columns) {
     int tallest = 0;
-    for (std::size_t i = start; i < std::min(indices_.size(), start + std::size_t(columns_)); ++i)
+    for (std::size_t i = start; i < std::min(indices_.size(), start + columns); ++i)
       tallest = qMax(tallest, naturalHeight(indices_[i], card));
     if (!rows.tops.empty()) rows.total += verticalGap_;
     rows.tops.push_back(rows.total);
@@ -86,13 +91,14 @@ void LazyCardGrid::followView() {
   const QRect wanted = visibleArea(this, reach);
   const QRect kept = visibleArea(this, 2 * reach);
   const Rows& rows = rowsAt(width());
+  const std::size_t columns = std::size_t(columnsAt(width()));
   QSet<int> placed;
   if (!wanted.isEmpty()) {
     auto first = std::upper_bound(rows.tops.begin(), rows.tops.end(), wanted.top());
     std::size_t row = first == rows.tops.begin() ? 0 : std::size_t(first - rows.tops.begin() - 1);
     for (; row < rows.tops.size() && rows.tops[row] <= wanted.bottom(); ++row) {
-      const std::size_t end = std::min(indices_.size(), (row + 1) * std::size_t(columns_));
-      for (std::size_t p = row * std::size_t(columns_); p < end; ++p) {
+      const std::size_t end = std::min(indices_.size(), (row + 1) * columns);
+      for (std::size_t p = row * columns; p < end; ++p) {
         const int index = indices_[p];
         QWidget* card = built_.value(index);
         if (!card) {

@@ -23,14 +23,16 @@ class LazyCardGrid : public QWidget {
     std::function<QWidget*(int index, QWidget* parent)> build;
     // The page's font or style changed: what the measures rest on is read again.
     std::function<void()> restyled;
+    // The columns for the grid's width; without it, those setCards gives.
+    std::function<int(int width)> columns;
   };
 
   LazyCardGrid(Cards cards, int horizontalGap, int verticalGap, QWidget* parent = nullptr);
 
   // The cards to show, as indices into the owner's list in their order, in rows of `columns`.
-  void setCards(std::vector<int> indices, int columns);
+  void setCards(std::vector<int> indices, int columns = 1);
   const std::vector<int>& cards() const { return indices_; }
-  int columns() const { return columns_; }
+  int columns() const { return columnsAt(width()); }
   // The cell of the card at a position in cards(), in the grid's coordinates.
   QRect cell(int position) const;
   // The card of an index while it is built, else nullptr.
@@ -55,6 +57,7 @@ class LazyCardGrid : public QWidget {
     int total = 0;
   };
   const Rows& rowsAt(int width) const;
+  int columnsAt(int width) const;
   int cellWidth(int width) const;
   int naturalHeight(int index, int width) const;
 
