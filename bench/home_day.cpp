@@ -33,9 +33,13 @@ class DayContent : public dw::DesktopRepository {
     return pending->future();
   }
   QFuture<dw::MonthSnapshot> month(const QDate&) override { return dw::readyFuture(dw::MonthSnapshot{}); }
-  QFuture<std::vector<dw::LegalNewsEntry>> news() override { return dw::readyFuture(std::vector<dw::LegalNewsEntry>{}); }
+  QFuture<std::vector<dw::LegalNewsEntry>> news() override {
+    return dw::readyFuture(std::vector<dw::LegalNewsEntry>{});
+  }
   QFuture<dw::LibrarySnapshot> library() override { return dw::readyFuture(dw::LibrarySnapshot{}); }
-  QFuture<dw::DocumentDetails> details(const dw::LibraryEntry&) override { return dw::readyFuture(dw::DocumentDetails{}); }
+  QFuture<dw::DocumentDetails> details(const dw::LibraryEntry&) override {
+    return dw::readyFuture(dw::DocumentDetails{});
+  }
   std::shared_ptr<dw::DesktopRepository> saved() override { return nullptr; }
 };
 

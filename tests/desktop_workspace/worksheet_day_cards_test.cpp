@@ -125,7 +125,8 @@ class WorksheetDayCardsInViewTest : public ::testing::Test {
       dw::AgendaEntry entry = cardEntry(QString::number(i), i % 3 ? TaskKind::session : TaskKind::report,
                                         i % 2 ? std::optional<QString>(QStringLiteral("أ. سامي فؤاد")) : std::nullopt);
       // Texts of every length: some wrap over several lines in a card, some take one.
-      entry.title = QStringLiteral("جلسة نظر الدعوى رقم %1 ").arg(i) + QStringLiteral("بشأن فسخ عقد الإيجار ").repeated(i % 4);
+      entry.title =
+          QStringLiteral("جلسة نظر الدعوى رقم %1 ").arg(i) + QStringLiteral("بشأن فسخ عقد الإيجار ").repeated(i % 4);
       if (i % 2) entry.client = QStringLiteral("محمود عبد الله");
       if (i % 3) entry.courtLine = QStringLiteral("محكمة جنوب القاهرة - الدائرة 12 ").repeated(1 + i % 3);
       if (i % 5) entry.time = QStringLiteral("10:30");
@@ -164,7 +165,8 @@ TEST_F(WorksheetDayCardsInViewTest, OnlyTheCardsNearTheViewAreBuiltAndEachHasThe
       for (QWidget* other : built())
         if (other != card && other->y() == card->y() && other->parentWidget() == card->parentWidget()) {
           alone = false;
-          EXPECT_EQ(card->height(), std::max(card->heightForWidth(card->width()), other->heightForWidth(other->width())));
+          EXPECT_EQ(card->height(),
+                    std::max(card->heightForWidth(card->width()), other->heightForWidth(other->width())));
         }
       if (alone) EXPECT_EQ(card->height(), card->heightForWidth(card->width())) << card->objectName().toStdString();
     }

@@ -150,8 +150,7 @@ void LazyCardGrid::changeEvent(QEvent* event) {
     built_.clear();
     updateGeometry();
   }
-  if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::LayoutDirectionChange)
-    followView();
+  if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::LayoutDirectionChange) followView();
 }
 
 }  // namespace desktop_workspace

@@ -69,7 +69,7 @@ class LazyCardGrid : public QWidget {
   int columns_ = 1;
   QHash<int, QWidget*> built_;
   mutable QHash<int, QHash<int, int>> heights_;  // cell width -> index -> natural height
-  mutable Rows rows_[2];  // the last two widths asked for: a layout pass asks for a few
+  mutable Rows rows_[2];                         // the last two widths asked for: a layout pass asks for a few
   mutable int nextRows_ = 0;
 };
 

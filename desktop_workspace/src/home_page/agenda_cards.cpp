@@ -112,7 +112,9 @@ QRect fromStart(const QRect& inner, int offset, int width, bool rtl, int top, in
 
 // One line of text, as high as a label takes it.
 int labelHeightOf(const QFont& font) {
-  return QFontMetrics(font).boundingRect(QRect(0, 0, kUnbounded / 2, kUnbounded / 2), Qt::AlignLeft, QStringLiteral("ا")).height();
+  return QFontMetrics(font)
+      .boundingRect(QRect(0, 0, kUnbounded / 2, kUnbounded / 2), Qt::AlignLeft, QStringLiteral("ا"))
+      .height();
 }
 
 int labelWidth(const QFont& font, const QString& text) {
@@ -124,23 +126,23 @@ int labelWidth(const QFont& font, const QString& text) {
 void drawText(QPainter& painter, const QRect& rect, const QString& text, int maxLines) {
   const QFont& font = painter.font();
   const QFontMetrics fm(font);
-  const Qt::Alignment align =
-      QStyle::visualAlignment(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter);
+  const Qt::Alignment align = QStyle::visualAlignment(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
+                                                      Qt::AlignLeft | Qt::AlignVCenter);
   if (maxLines <= 1) {
     const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    painter.drawText(rect, int(align), fm.horizontalAdvance(line) > rect.width()
-                                           ? fm.elidedText(line, Qt::ElideRight, rect.width())
-                                           : line);
+    painter.drawText(
+        rect, int(align),
+        fm.horizontalAdvance(line) > rect.width() ? fm.elidedText(line, Qt::ElideRight, rect.width()) : line);
     return;
   }
-  const int needed = fm.boundingRect(QRect(0, 0, qMax(1, rect.width()), kUnbounded / 2), Qt::TextWordWrap, text).height();
+  const int needed =
+      fm.boundingRect(QRect(0, 0, qMax(1, rect.width()), kUnbounded / 2), Qt::TextWordWrap, text).height();
   if (needed <= fm.lineSpacing() * maxLines + 2) {
     painter.drawText(rect, int(align) | Qt::TextWordWrap, text);
     return;
   }
-  const QStringList lines =
-      clampLines(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font, rect.width(), maxLines,
-                 painter.layoutDirection());
+  const QStringList lines = clampLines(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font,
+                                       rect.width(), maxLines, painter.layoutDirection());
   const int lineHeight = fm.height();
   const int block = fm.lineSpacing() * int(lines.size() - 1) + lineHeight;
   int y = rect.top() + (rect.height() - block) / 2;
@@ -229,7 +231,8 @@ class TaskCard : public QWidget {
     drawText(painter, fromStart(inner, kIcon + kSpacing, space, rtl, r.top(), r.height()), content_.kindLabel, 1);
     if (!content_.time) return;
     const QRect time = fromStart(inner, inner.width() - timeWidth(), timeWidth(), rtl, r.top(), r.height());
-    drawIcon(painter, this, icons::schedule, content_.color, kIcon, fromStart(time, 0, kIcon, rtl, r.top(), kIcon).topLeft());
+    drawIcon(painter, this, icons::schedule, content_.color, kIcon,
+             fromStart(time, 0, kIcon, rtl, r.top(), kIcon).topLeft());
     drawText(painter, fromStart(time, kIcon + kSpacing, time.width() - kIcon - kSpacing, rtl, r.top(), r.height()),
              *content_.time, 1);
   }
@@ -281,7 +284,8 @@ void TaskCard::paintEvent(QPaintEvent*) {
         break;
       case AgendaCardGeometry::Part::line: {
         const AgendaCardContent::Line& line = content_.lines[std::size_t(slot.line)];
-        drawIcon(painter, this, line.icon, line.iconColor, kIcon, fromStart(r, 0, kIcon, rtl, r.top(), kIcon).topLeft());
+        drawIcon(painter, this, line.icon, line.iconColor, kIcon,
+                 fromStart(r, 0, kIcon, rtl, r.top(), kIcon).topLeft());
         drawText(painter, fromStart(r, kIcon + kSpacing, r.width() - kIcon - kSpacing, rtl, r.top(), r.height()),
                  line.text, line.maxLines);
         break;
@@ -321,9 +325,11 @@ AgendaCardContent AgendaCardContent::of(const AgendaEntry& entry, const DesignTo
   if (entry.place) meta(icons::locationOn, *entry.place);
   if (entry.requirements) meta(icons::notes, *entry.requirements, 2, true);
   if (entry.completionText)
-    card.lines.push_back({icons::taskAlt, rgba(tokens::doneGreen), QStringLiteral("ما تم: ") + *entry.completionText, 3});
+    card.lines.push_back(
+        {icons::taskAlt, rgba(tokens::doneGreen), QStringLiteral("ما تم: ") + *entry.completionText, 3});
   const QColor amber = rgba(tokens::gold);
-  if (auto previous = home::previousStageSentence(entry)) card.lines.push_back({icons::subdirectoryArrowLeft, amber, *previous, 2});
+  if (auto previous = home::previousStageSentence(entry))
+    card.lines.push_back({icons::subdirectoryArrowLeft, amber, *previous, 2});
   if (auto next = home::nextStageSentence(entry)) {
     card.lines.push_back({icons::callSplit, amber, *next, 2});
     card.nextStage = nextStage;
@@ -381,8 +387,9 @@ AgendaCardGeometry layoutAgendaCard(const AgendaCardContent& content, const Agen
   int sum = 0;
   for (int height : natural) sum += height;
   geometry.natural = kInsetTop + kInsetBottom + gaps + sum;
-  const std::vector<int> heights =
-      size.height() > geometry.natural ? share(size.height() - kInsetTop - kInsetBottom - gaps, natural, largest) : natural;
+  const std::vector<int> heights = size.height() > geometry.natural
+                                       ? share(size.height() - kInsetTop - kInsetBottom - gaps, natural, largest)
+                                       : natural;
   int y = kInsetTop;
   for (std::size_t i = 0; i < geometry.places.size(); ++i) {
     geometry.places[i].rect = QRect(kInsetLeft, y, inner, heights[i]);
@@ -400,15 +407,16 @@ LazyCardGrid* agendaCardGrid(AgendaCardHost host, QWidget* parent) {
     QHash<int, AgendaCardContent> contents;
 
     const AgendaCardMetrics& metricsNow() {
-      if (!metrics) metrics = AgendaCardMetrics::of(grid, host.buttonSize ? host.buttonSize() : agendaNextStageButtonSize(grid));
+      if (!metrics)
+        metrics = AgendaCardMetrics::of(grid, host.buttonSize ? host.buttonSize() : agendaNextStageButtonSize(grid));
       return *metrics;
     }
     const AgendaCardContent& content(int index) {
       auto found = contents.find(index);
       if (found == contents.end()) {
         const AgendaEntry& entry = (*host.entries)[std::size_t(index)];
-        found = contents.insert(
-            index, AgendaCardContent::of(entry, tokensFor(grid), host.nextStage ? host.nextStage(entry) : std::nullopt));
+        found = contents.insert(index, AgendaCardContent::of(entry, tokensFor(grid),
+                                                             host.nextStage ? host.nextStage(entry) : std::nullopt));
       }
       return *found;
     }

@@ -243,7 +243,8 @@ AgendaCardHost DayBlock::cardHost() {
   AgendaCardHost host;
   host.entries = &day_->entries;
   host.nextStage = [this](const AgendaEntry& entry) {
-    return home::nextStageTarget(entry, [this](const QString& screen) { return actions_.action && bool(actions_.action(screen)); });
+    return home::nextStageTarget(
+        entry, [this](const QString& screen) { return actions_.action && bool(actions_.action(screen)); });
   };
   host.open = [this](int index) {
     if (loaded_ && index < int(day_->entries.size())) showTask(day_->entries[std::size_t(index)]);

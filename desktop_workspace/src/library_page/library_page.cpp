@@ -325,7 +325,8 @@ QString LibraryPage::bottomShape() const {
           << QString::number(int(lists_.results.empty())) << lists_.years.join(QLatin1Char(','));
     const LibrarySection* section = choices_.section ? corpus_->snapshot().section(*choices_.section) : nullptr;
     parts << QString::number(int(section && section->error));
-    for (auto it = choices_.selections.cbegin(); it != choices_.selections.cend(); ++it) parts << it.key() + u'=' + it.value();
+    for (auto it = choices_.selections.cbegin(); it != choices_.selections.cend(); ++it)
+      parts << it.key() + u'=' + it.value();
     parts << QString::number(int(lists_.facets.empty()));
   }
   return parts.join(QChar(0x1F));

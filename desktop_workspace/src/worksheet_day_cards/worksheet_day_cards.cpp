@@ -151,7 +151,8 @@ const WorksheetDayCards::Fonts& WorksheetDayCards::fonts() {
 namespace {
 // The height of a word-wrapped label's text at a width.
 int wrappedHeight(const QFont& font, const QString& text, int width) {
-  return QFontMetrics(font).boundingRect(QRect(0, 0, qMax(1, width), QWIDGETSIZE_MAX / 2), Qt::TextWordWrap, text).height();
+  const QRect room(0, 0, qMax(1, width), QWIDGETSIZE_MAX / 2);
+  return QFontMetrics(font).boundingRect(room, Qt::TextWordWrap, text).height();
 }
 }  // namespace
 
