@@ -39,11 +39,14 @@ QImage solid(int w, int h, QColor color = Qt::red) {
   return image;
 }
 
-// A JPEG that says, in an EXIF orientation tag of 6, that it must be turned a quarter clockwise.
-QByteArray withOrientation6(const QByteArray& jpeg) {
+// A JPEG with an EXIF orientation tag (1 to 8) saying how the stored picture is to be shown; 6 says
+// it must be turned a quarter clockwise.
+QByteArray withOrientation(const QByteArray& jpeg, int tag) {
   QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);
   tiff += QByteArray("\x00\x01", 2);                                   // one entry
-  tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00", 12);  // orientation, SHORT, 6
+  tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01\x00", 9);    // orientation, SHORT, one value
+  tiff += char(tag);
+  tiff += QByteArray("\x00\x00", 2);
   tiff += QByteArray("\x00\x00\x00\x00", 4);                           // no next directory
   const QByteArray body = QByteArray("Exif\x00\x00", 6) + tiff;
   QByteArray app1("\xFF\xE1", 2);
@@ -207,8 +210,8 @@ TEST_F(ConversionTest, WidthsContentAndOrientation) {
       {QStringLiteral("exact.png"), encoded(solid(800, 300), "png"), QSize(800, 300)},
       {QStringLiteral("small.png"), encoded(solid(640, 480), "png"), QSize(640, 480)},
       {QStringLiteral("png-inside.jpg"), encoded(solid(30, 20), "png"), QSize(30, 20)},
-      {QStringLiteral("turned.jpg"), withOrientation6(encoded(halves, "jpeg", 95)), QSize(20, 40)},
-      {QStringLiteral("turned-big.jpg"), withOrientation6(encoded(solid(1600, 900), "jpeg", 95)), QSize(800, 1422)}};
+      {QStringLiteral("turned.jpg"), withOrientation(encoded(halves, "jpeg", 95), 6), QSize(20, 40)},
+      {QStringLiteral("turned-big.jpg"), withOrientation(encoded(solid(1600, 900), "jpeg", 95), 6), QSize(800, 1422)}};
   QList<OutputEntry> entries;
   for (const Case& c : cases) entries << OutputEntry{c.name, {file(c.name, c.bytes)}};
   const ConvertedDocuments done = convert(entries);
@@ -226,6 +229,61 @@ TEST_F(ConversionTest, WidthsContentAndOrientation) {
   EXPECT_GT(qBlue(turned.pixel(10, 35)), 200);
   EXPECT_EQ(QFileInfo(done.written[3]).fileName(), QStringLiteral("png-inside.jpg.pdf"));
 }
+
+// The upright picture has four corners of four colours; each tag's file stores it the way a camera
+// would for that tag (EXIF's own definitions, written out pixel by pixel), and every page must show
+// the upright picture again.
+struct OrientationCase {
+  int tag;
+  // Where the stored picture keeps the upright pixel (x, y) of a w × h picture.
+  QPoint (*stored)(int x, int y, int w, int h);
+  bool turned;  // stored with width and height exchanged
+};
+
+class OrientationTest : public ConversionTest, public ::testing::WithParamInterface<OrientationCase> {};
+
+TEST_P(OrientationTest, EveryTagComesOutUpright) {
+  const OrientationCase& row = GetParam();
+  const int w = 64, h = 48;
+  const QColor corners[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};  // top left, top right, bottom left, bottom right
+  QImage upright(w, h, QImage::Format_RGB32);
+  QPainter paint(&upright);
+  paint.fillRect(0, 0, w / 2, h / 2, corners[0]);
+  paint.fillRect(w / 2, 0, w / 2, h / 2, corners[1]);
+  paint.fillRect(0, h / 2, w / 2, h / 2, corners[2]);
+  paint.fillRect(w / 2, h / 2, w / 2, h / 2, corners[3]);
+  paint.end();
+  QImage stored(row.turned ? h : w, row.turned ? w : h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) stored.setPixel(row.stored(x, y, w, h), upright.pixel(x, y));
+
+  const QString name = QStringLiteral("tag%1.jpg").arg(row.tag);
+  const ConvertedDocuments done = convert({OutputEntry{name, {file(name, withOrientation(encoded(stored, "jpeg", 95), row.tag))}}});
+  ASSERT_EQ(done.written.size(), 1);
+  const QImage page = QImage::fromData(jpegsOf(read(done.written[0])).value(0), "JPEG");
+  ASSERT_EQ(page.size(), QSize(w, h));
+  const QPoint probes[4] = {{8, 8}, {w - 9, 8}, {8, h - 9}, {w - 9, h - 9}};
+  for (int i = 0; i < 4; ++i) {
+    const QColor got = page.pixelColor(probes[i]);
+    EXPECT_LT(std::abs(got.red() - corners[i].red()) + std::abs(got.green() - corners[i].green()) +
+                  std::abs(got.blue() - corners[i].blue()),
+              60)
+        << "tag " << row.tag << ", corner " << i << ": " << got.name().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, OrientationTest,
+    ::testing::Values(
+        OrientationCase{1, [](int x, int y, int, int) { return QPoint(x, y); }, false},
+        OrientationCase{2, [](int x, int y, int w, int) { return QPoint(w - 1 - x, y); }, false},
+        OrientationCase{3, [](int x, int y, int w, int h) { return QPoint(w - 1 - x, h - 1 - y); }, false},
+        OrientationCase{4, [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }, false},
+        OrientationCase{5, [](int x, int y, int, int) { return QPoint(y, x); }, true},
+        OrientationCase{6, [](int x, int y, int w, int) { return QPoint(y, w - 1 - x); }, true},
+        OrientationCase{7, [](int x, int y, int w, int h) { return QPoint(h - 1 - y, w - 1 - x); }, true},
+        OrientationCase{8, [](int x, int y, int, int h) { return QPoint(h - 1 - y, x); }, true}),
+    [](const ::testing::TestParamInfo<OrientationCase>& info) { return "Tag" + std::to_string(info.param.tag); });
 
 TEST_F(ConversionTest, AFileThatIsNoImageStopsWithEarlierOutputsKept) {
   const QString good = file(QStringLiteral("a.png"), encoded(solid(20, 20), "png"));

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <ctime>
 
 #include "corvel/core/delegation/prosecution_subtype.h"
 #include "corvel/core/delegation/request_status_ui.h"
 #include "corvel/core/delegation/working_days.h"
+#include "tests/support/cairo_zone.h"
 
 using namespace corvel;
 
@@ -57,19 +57,14 @@ TEST(WorkingDays, EarliestSessionDateIsSeventyTwoHoursAfterMidnight) {
 // of 24 April end at 01:00 on the 27th, not at midnight.
 TEST(WorkingDays, EarliestSessionDateCountsElapsedHoursAcrossAClockChange) {
   if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/Africa/Cairo"))) GTEST_SKIP() << "no zone data";
-  const QByteArray previous = qgetenv("TZ");
-  const bool hadTz = qEnvironmentVariableIsSet("TZ");
-  qputenv("TZ", "Africa/Cairo");
-  tzset();
-  const QDateTime earliest = earliestSessionDate(QDate(2025, 4, 24));
-  const QDate date = earliest.date();
-  const QTime time = earliest.time();
-  if (hadTz) {
-    qputenv("TZ", previous);
-  } else {
-    qunsetenv("TZ");
+  QDate date;
+  QTime time;
+  {
+    const corvel::testing::CairoZone cairo;
+    const QDateTime earliest = earliestSessionDate(QDate(2025, 4, 24));
+    date = earliest.date();
+    time = earliest.time();
   }
-  tzset();
   EXPECT_EQ(date, QDate(2025, 4, 27));
   EXPECT_EQ(time, QTime(1, 0));
 }

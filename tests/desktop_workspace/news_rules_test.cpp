@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Grammar, NewsMoment,
                                          MomentCase{"2024-05-03T10:00:00.250Z", 1714730400},
                                          MomentCase{"2024-05-03T13:00+03:00", 1714730400},
                                          MomentCase{"2024-05-03T08:00-0200", 1714730400},
+                                         // Cairo time: the day whose midnight the clocks skip starts at 01:00.
+                                         MomentCase{"2025-04-25", 1745532000},
+                                         MomentCase{"2025-04-25T00:30", 1745533800},
                                          MomentCase{"2024-02-30", -1}, MomentCase{"2024-05-03T25:00Z", -1},
                                          MomentCase{"3 May 2024", -1}, MomentCase{"", -1}));
 

@@ -183,4 +183,20 @@ TEST(DaylightSaving, MidnightThatDoesNotExistStillReadsAsThatDay) {
   EXPECT_EQ(dw::localDateTime(QDate(2025, 4, 25), QTime(0, 0)).time(), QTime(1, 0));
 }
 
+// A time the user picks inside the skipped hour is kept as the first moment after the jump.
+TEST(DaylightSaving, AChosenTimeInTheSkippedHourBecomesTheJump) {
+  ASSERT_CAIRO_TIME();
+  for (const QTime& skipped : {QTime(0, 0), QTime(0, 30), QTime(0, 59, 59)}) {
+    const QDateTime moment = dw::firstValidLocalMoment(QDate(2025, 4, 25), skipped);
+    ASSERT_TRUE(moment.isValid()) << skipped.toString().toStdString();
+    EXPECT_EQ(moment.date(), QDate(2025, 4, 25));
+    EXPECT_EQ(moment.time(), QTime(1, 0)) << skipped.toString().toStdString();
+  }
+  EXPECT_EQ(dw::firstValidLocalMoment(QDate(2025, 4, 25), QTime(1, 30)).time(), QTime(1, 30));
+  EXPECT_EQ(dw::firstValidLocalMoment(QDate(2025, 4, 24), QTime(23, 59)).time(), QTime(23, 59));
+  // The autumn hour that comes twice is a valid time as it stands.
+  EXPECT_EQ(dw::firstValidLocalMoment(QDate(2025, 10, 30), QTime(23, 30)).time(), QTime(23, 30));
+  EXPECT_FALSE(dw::firstValidLocalMoment(QDate(), QTime(1, 0)).isValid());
+}
+
 }  // namespace

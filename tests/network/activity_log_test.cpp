@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "corvel/app/feature_rows.h"
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
@@ -10,31 +8,14 @@
 #include "corvel/features/activity_logs/data/models/activity_log_model.h"
 #include "corvel/features/activity_logs/domain/usecases/owner_activity_usecases.h"
 #include "tests/network/network_fixture.h"
+#include "tests/support/cairo_zone.h"
 #include "tests/support/json_test_helpers.h"
 
 namespace corvel::testing {
 namespace {
 
 // Local times are checked in Cairo time (UTC+2 in March), whatever the machine's zone.
-class CairoTime {
- public:
-  CairoTime() : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", "Africa/Cairo");
-    tzset();
-  }
-  ~CairoTime() {
-    if (had_) {
-      qputenv("TZ", previous_);
-    } else {
-      qunsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  QByteArray previous_;
-  bool had_;
-};
+using CairoTime = CairoZone;
 
 Json pageAnswer(const Json& rows, const Json& lastPage) {
   Json data = Json{{"data", rows}};

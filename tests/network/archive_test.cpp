@@ -178,7 +178,8 @@ TEST_P(UnsentIdTest, IsRefusedBeforeAnythingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Ids, UnsentIdTest,
                          ::testing::Values(R"("0")", "0", "-4", R"("-4")", R"("tmp_12")", "1.0", R"("1.0")", nullptr,
-                                           R"("")", R"("12a")", R"(" 12")", "true", "[12]"));
+                                           R"("")", R"("12a")", R"(" 12")", R"("12\n")", R"("+12")", R"(".")",
+                                           R"("..")", R"("a/b")", "true", "[12]"));
 
 TEST_F(ArchiveTest, AnIdAsTextOrNumberIsSentAsIs) {
   server_.onJson("POST", "/api/archive/cases/12", 200, {{"success", true}});

@@ -144,6 +144,23 @@ TEST_F(DelegationClientTest, VerifySendsTheCodeAsJsonAndATokenStaysOneSegment) {
   EXPECT_EQ(got.header("Content-Type"), "application/json");
 }
 
+TEST_F(DelegationClientTest, ATokenOrIdThatCannotBeASegmentIsRefusedBeforeAnythingIsSent) {
+  for (const char* token : {".", "..", ""}) {
+    const auto verified = runSync(ProsecutionRepository().verify(QString::fromUtf8(token), QStringLiteral("0420")));
+    ASSERT_TRUE(verified.isFailure()) << token;
+    EXPECT_EQ(verified.failure()->message(), QStringLiteral("فشل العملية"));
+    const auto resent = runSync(ProsecutionRepository().resend(QString::fromUtf8(token)));
+    ASSERT_TRUE(resent.isFailure()) << token;
+    EXPECT_EQ(resent.failure()->message(), QStringLiteral("فشل العملية"));
+  }
+  for (const qint64 id : {qint64(0), qint64(-41)}) {
+    EXPECT_TRUE(runSync(ServiceRequestsRepository().cancelRequest(id)).isFailure()) << id;
+    EXPECT_TRUE(runSync(PaymentRepository().getInfo(id)).isFailure()) << id;
+  }
+  EXPECT_TRUE(server_.requests().empty());
+  EXPECT_TRUE(manager_.originalUrls.isEmpty());
+}
+
 TEST_F(DelegationClientTest, WithoutAStoredTokenNoAuthorizationIsSent) {
   server_.onJson("GET", "/api/delegation/courts", 200, ok(Json::array()));
   ASSERT_TRUE(runSync(CourtsRepository().getCourts()).isSuccess());
@@ -442,7 +459,9 @@ TEST_F(DelegationClientTest, AFirstStepWithoutATokenIsRefused) {
   server_.handler = [](const RecordedRequest&) {
     return std::optional<CannedAnswer>(CannedAnswer::json(200, ok(Json{{"token", "tk"}, {"expires_in", "120"}})));
   };
-  const auto sent = runSync(ProsecutionRepository().initiate(ProsecutionInitiatePayload{}));
+  ProsecutionInitiatePayload payload;
+  payload.subtypeKey = QStringLiteral("case_copy");
+  const auto sent = runSync(ProsecutionRepository().initiate(payload));
   ASSERT_TRUE(sent.isSuccess());
   EXPECT_EQ(sent.data().token, QStringLiteral("tk"));
   EXPECT_EQ(sent.data().expiresIn, 120);

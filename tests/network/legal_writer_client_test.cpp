@@ -226,7 +226,8 @@ TEST_F(LegalWriterClientTest, ClientListsPeopleFirstAndSurvivesOnlyACompanyFailu
 }
 
 TEST_F(LegalWriterClientTest, UseCasesReportFailuresAndRefuseABadIdBeforeSending) {
-  for (const QString& id : {u"abc"_qs, u"12a"_qs, u" 12"_qs, u""_qs, u"99999999999999999999"_qs}) {
+  for (const QString& id : {u"abc"_qs, u"12a"_qs, u" 12"_qs, u"12\n"_qs, u""_qs, u"99999999999999999999"_qs, u"-4"_qs,
+                            u"+12"_qs, u"0"_qs}) {
     const auto deleted = runSync(useCases_.deleteSavedDocument(id));
     ASSERT_TRUE(deleted.isFailure());
     EXPECT_TRUE(deleted.failure()->is<UnknownFailure>());
@@ -234,10 +235,10 @@ TEST_F(LegalWriterClientTest, UseCasesReportFailuresAndRefuseABadIdBeforeSending
   }
   EXPECT_TRUE(server_.requests().empty());
 
-  answer("DELETE", "/api/legal-writer/documents/-4", 200, Json::object());
-  EXPECT_TRUE(runSync(useCases_.deleteSavedDocument(u"-4"_qs)).isSuccess());
+  answer("DELETE", "/api/legal-writer/documents/4", 200, Json::object());
+  EXPECT_TRUE(runSync(useCases_.deleteSavedDocument(u"4"_qs)).isSuccess());
   answer("GET", "/api/legal-writer/documents/12", 200, parse(R"({"data":{"id":12,"title":"ع"}})"));
-  EXPECT_EQ(runSync(useCases_.savedDocument(u"+12"_qs)).data().title, u"ع"_qs);
+  EXPECT_EQ(runSync(useCases_.savedDocument(u"12"_qs)).data().title, u"ع"_qs);
 
   answer("GET", "/api/office_data", 401, Json{{"message", "x"}});
   EXPECT_TRUE(runSync(useCases_.officeData()).failure()->is<AuthFailure>());

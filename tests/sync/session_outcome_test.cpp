@@ -254,7 +254,7 @@ TEST_F(SessionOutcomeTest, TheSettlementCertificateIsUploadedOnlyFromARegularFil
   EXPECT_EQ(refusal(kRow, settlement(R"({"decision": "  "})")), QStringLiteral("أدخل القرار أولاً."));
 }
 
-TEST_F(SessionOutcomeTest, SessionIdsReachThePathAsOneSegmentAndUnsentSessionsAreRefused) {
+TEST_F(SessionOutcomeTest, OnlyADecimalSessionIdReachesThePath) {
   LoopbackManager routed(server_.port());
   ApiHelper::setNetworkManagerForTesting(&routed);
   server_.handler = [](const RecordedRequest&) -> std::optional<CannedAnswer> {
@@ -265,8 +265,7 @@ TEST_F(SessionOutcomeTest, SessionIdsReachThePathAsOneSegmentAndUnsentSessionsAr
     const char* id;
     const char* path;
   };
-  for (const Case& c : {Case{"7/x", "/api/sessions/update/7%2Fx"}, Case{"7?y=1", "/api/sessions/update/7%3Fy%3D1"},
-                        Case{"a%b", "/api/sessions/update/a%25b"}}) {
+  for (const Case& c : {Case{"41", "/api/sessions/update/41"}, Case{"0041", "/api/sessions/update/0041"}}) {
     routed.originalUrls.clear();
     Json row = kRow;
     row["id"] = c.id;
@@ -276,7 +275,7 @@ TEST_F(SessionOutcomeTest, SessionIdsReachThePathAsOneSegmentAndUnsentSessionsAr
         << routed.originalUrls[0].toString(QUrl::FullyEncoded).toStdString();
   }
   server_.clearRequests();
-  for (const char* id : {"", "..", "tmp_1_2"}) {
+  for (const char* id : {"", "..", "tmp_1_2", "7/x", "7?y=1", "a%b", "12\n", "+12", "0"}) {
     Json row = kRow;
     row["id"] = id;
     EXPECT_EQ(refusal(row, data), QStringLiteral("الجلسة لم تُرفع إلى الخادم بعد")) << id;

@@ -113,7 +113,7 @@ struct PathCase {
 
 class SessionPaths : public SessionsTest, public ::testing::WithParamInterface<PathCase> {};
 
-TEST_P(SessionPaths, DecisionAndPostponementSendTheIdAsOneSegmentOrNothing) {
+TEST_P(SessionPaths, DecisionAndPostponementSendADecimalIdOrNothing) {
   const QString id = QString::fromUtf8(GetParam().id);
   server_.handler = [](const RecordedRequest&) -> std::optional<CannedAnswer> {
     return CannedAnswer::json(200, Json{{"success", true}});
@@ -137,9 +137,10 @@ TEST_P(SessionPaths, DecisionAndPostponementSendTheIdAsOneSegmentOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, SessionPaths,
-                         ::testing::Values(PathCase{"7/x", "7%2Fx"}, PathCase{"7?y=1", "7%3Fy%3D1"}, PathCase{"a%b", "a%25b"},
-                                           PathCase{"41", "41"}, PathCase{"", nullptr}, PathCase{"..", nullptr},
-                                           PathCase{"tmp_1_2", nullptr}));
+                         ::testing::Values(PathCase{"41", "41"}, PathCase{"7/x", nullptr}, PathCase{"7?y=1", nullptr},
+                                           PathCase{"a%b", nullptr}, PathCase{"12\n", nullptr}, PathCase{" 12", nullptr},
+                                           PathCase{"+12", nullptr}, PathCase{"0", nullptr}, PathCase{"", nullptr},
+                                           PathCase{".", nullptr}, PathCase{"..", nullptr}, PathCase{"tmp_1_2", nullptr}));
 
 // --- Add ----------------------------------------------------------------------------------------
 
@@ -464,8 +465,8 @@ TEST_F(SessionsTest, ExpertDeleteEncodesTheIdAndReportsARefusalWithTheServersWor
                           {R"({"success": false})", QStringLiteral("تعذّر حذف جلسة الخبراء")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    reply("/api/expert-sessions/3/x", 200, parsed(c.answer));
-    const auto removed = runSync(useCases_.deleteExpertSession(QStringLiteral("3/x"), QStringLiteral("12")));
+    reply("/api/expert-sessions/3", 200, parsed(c.answer));
+    const auto removed = runSync(useCases_.deleteExpertSession(QStringLiteral("3"), QStringLiteral("12")));
     if (c.failure.isEmpty()) {
       EXPECT_TRUE(removed.isSuccess());
     } else {
@@ -473,8 +474,12 @@ TEST_F(SessionsTest, ExpertDeleteEncodesTheIdAndReportsARefusalWithTheServersWor
       EXPECT_EQ(statusOf(removed.failure()), 422);
     }
   }
-  EXPECT_EQ(sent_.paths.back(), QStringLiteral("/api/expert-sessions/3%2Fx"));
+  EXPECT_EQ(sent_.paths.back(), QStringLiteral("/api/expert-sessions/3"));
   EXPECT_EQ(server_.requests().back().header("Authorization"), QByteArray("Bearer sync-token"));
+  server_.clearRequests();
+  const auto refused = runSync(useCases_.deleteExpertSession(QStringLiteral("3/x"), QStringLiteral("12")));
+  EXPECT_EQ(failureText(refused), QStringLiteral("جلسة الخبراء غير موجودة"));
+  EXPECT_TRUE(server_.requests().empty());
 }
 
 TEST_F(SessionsTest, PostponementSendsTheDateAndAnyTitleAndReadsTheAnswer) {

@@ -74,6 +74,8 @@ QString openOnce(const QString& path, const FileKind& kind) {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
       db.setDatabaseName(path);
       db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.busyTimeoutMs));
+      // SQLite gives its -wal and -shm files the database file's mode: a private file first.
+      app_paths::preparePrivateFile(path, kSideSuffixes);
       if (!db.open()) {
         QSqlError error = db.lastError();
         throw SqlError(error.text().trimmed(), error.nativeErrorCode());
@@ -291,11 +293,10 @@ void DbManager::deleteUserDatabase(const QString& identifier) {
 }
 
 QString DbManager::databasesPath() {
-  auto support = app_paths::supportDir();
-  if (!support) throw StateError(QStringLiteral("Application-support directory is not available."));
-  const QString path = QDir(*support).filePath(QStringLiteral("databases/") + dbHost());
-  if (!QDir().mkpath(path)) throw StateError(QStringLiteral("Could not create the databases folder: ") + path);
-  return path;
+  if (!app_paths::supportDir()) throw StateError(QStringLiteral("Application-support directory is not available."));
+  const std::optional<QString> path = app_paths::privateDir(QStringLiteral("databases/") + dbHost());
+  if (!path) throw StateError(QStringLiteral("Could not create the databases folder for ") + dbHost());
+  return *path;
 }
 
 QString DbManager::userDbFileName(const QString& identifier) {

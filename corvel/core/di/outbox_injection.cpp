@@ -10,6 +10,7 @@
 #include "corvel/core/services/offline_sync_manager.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
 
@@ -45,7 +46,8 @@ QString idFromEndpoint(const QString& endpoint) {
 }
 
 // Every temporary id the outbox made, as a whole token, is replaced match by match (so that one id
-// is never replaced inside a longer one); nullopt when one has no server id yet.
+// is never replaced inside a longer one); nullopt when one has no server id yet. A server id that
+// is no record id ("..", "5/x") is refused rather than put into the path.
 std::optional<QString> resolveEndpoint(const QString& endpoint) {
   static const QRegularExpression pattern(QStringLiteral("(?<![A-Za-z0-9_])tmp_[0-9]+_[0-9]+(?![A-Za-z0-9_])"));
   QString resolved;
@@ -54,7 +56,9 @@ std::optional<QString> resolveEndpoint(const QString& endpoint) {
     const auto match = it.next();
     const auto serverId = OutboxService::resolve(match.captured());
     if (!serverId) return std::nullopt;
-    resolved += endpoint.mid(copied, match.capturedStart() - copied) + *serverId;
+    const std::optional<QString> segment = serverIdSegment(*serverId);
+    if (!segment) throw ApiException(QString::fromUtf16(kRecordNotOnServer), 422);
+    resolved += endpoint.mid(copied, match.capturedStart() - copied) + *segment;
     copied = match.capturedEnd();
   }
   return resolved + endpoint.mid(copied);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "corvel/core/network/application_network_manager.h"
+#include "desktop_workspace/src/design/images.h"
 
 namespace corvel::pdf {
 namespace {
@@ -80,7 +81,7 @@ QCoro::Task<std::optional<QImage>> fetchLogo(QString address) {
   if (refused || raw->error() != QNetworkReply::NoError || status != 200) co_return std::nullopt;
   const QByteArray bytes = raw->readAll();
   if (bytes.size() > kLogoMaxBytes) co_return std::nullopt;
-  QImage image = QImage::fromData(bytes);
+  QImage image = desktop_workspace::uprightImage(bytes);
   if (image.isNull()) co_return std::nullopt;
   co_return image;
 }

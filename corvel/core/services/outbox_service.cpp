@@ -78,7 +78,8 @@ bool copyDurably(const QString& from, const QString& to) {
   QFile source(from);
   QFile target(to);
   if (!source.open(QIODevice::ReadOnly)) return false;
-  if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return false;
   bool ok = true;
   QByteArray chunk;
   while (ok && !(chunk = source.read(1 << 20)).isEmpty()) ok = target.write(chunk) == chunk.size();
@@ -96,11 +97,7 @@ void syncFolder(const QString& path) {
 }
 
 std::optional<QString> hostFolder() {
-  auto root = OutboxService::outboxRoot();
-  if (!root) return std::nullopt;
-  const QString path = QDir(*root).filePath(AppConfig::apiUri().host());
-  if (!QDir().mkpath(path)) return std::nullopt;
-  return path;
+  return app_paths::privateDir(QStringLiteral("outbox/") + AppConfig::apiUri().host());
 }
 
 // Copies the attached files into the outbox folder, so the user may move or delete what they

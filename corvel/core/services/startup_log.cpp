@@ -21,11 +21,9 @@ std::optional<QString>& target() {
 
 std::optional<QString> resolveTarget() {
   if (target()) return target();
-  auto support = app_paths::supportDir();
-  if (!support) return std::nullopt;
-  QDir dir(*support);
-  if (!dir.mkpath(QStringLiteral("logs"))) return std::nullopt;
-  target() = dir.filePath(QStringLiteral("logs/startup.log"));
+  const std::optional<QString> logs = app_paths::privateDir(QStringLiteral("logs"));
+  if (!logs) return std::nullopt;
+  target() = QDir(*logs).filePath(QStringLiteral("startup.log"));
   return target();
 }
 }  // namespace
@@ -44,7 +42,7 @@ void StartupLog::write(const QString& stage, const ErrorInfo& error) {
     if (!file) return;
     QByteArray entry = formatEntry(appClock().now(), stage, error).toUtf8();
     QFile out(*file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return;
     out.write(entry);
     out.flush();
     ::fsync(out.handle());

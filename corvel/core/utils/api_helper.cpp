@@ -91,13 +91,25 @@ const Method kDelete{QByteArrayLiteral("DELETE"), true};
 
 [[noreturn]] void refusePath() { throw ApiException(kBadPathText, 400); }
 
+// A "." or ".." segment, written or percent-encoded, would have the server answer another path.
+bool hasDotSegment(const QString& encodedPath) {
+  for (const QString& raw : encodedPath.split(QLatin1Char('/'))) {
+    const QString segment = QUrl::fromPercentEncoding(raw.toUtf8());
+    if (segment == QLatin1String(".") || segment == QLatin1String("..")) return true;
+  }
+  return false;
+}
+
 // Only a relative path under the API, or an address of the cooperation service, may be called.
 void checkEndpoint(const QString& path, bool platform) {
-  if (platform) return;
+  if (platform) {
+    if (hasDotSegment(QUrl(path).path(QUrl::FullyEncoded))) refusePath();
+    return;
+  }
   if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//"))) refusePath();
   const QUrl url(path, QUrl::StrictMode);
   if (!url.isValid() || !url.scheme().isEmpty() || !url.authority().isEmpty()) refusePath();
-  if (path.contains(QLatin1String("..")) || pathClimbs(url)) refusePath();
+  if (path.contains(QLatin1String("..")) || pathClimbs(url) || hasDotSegment(url.path(QUrl::FullyEncoded))) refusePath();
 }
 
 QByteArray percentEncoded(const QString& text) { return QUrl::toPercentEncoding(text); }

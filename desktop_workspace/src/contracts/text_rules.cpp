@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTimeZone>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -91,6 +92,16 @@ QDateTime localDateTime(const QDate& date, const QTime& time) {
   const QDateTime wallAsUtc(date, time, Qt::UTC);
   const int offsetBefore = wallAsUtc.addDays(-1).toLocalTime().offsetFromUtc();
   return wallAsUtc.addSecs(-offsetBefore).toLocalTime();
+}
+
+QDateTime firstValidLocalMoment(const QDate& date, const QTime& time) {
+  if (const QDateTime local(date, time); local.isValid() || !date.isValid() || !time.isValid()) return local;
+  // Read past the gap, the time lies as far after the jump as it lay after the gap's start: the
+  // jump is the latest transition up to it.
+  const QDateTime moved = localDateTime(date, time);
+  const QTimeZone::OffsetData jump = QTimeZone::systemTimeZone().previousTransition(moved.addSecs(1));
+  if (!jump.atUtc.isValid() || jump.atUtc > moved) return moved;
+  return jump.atUtc.toLocalTime();
 }
 
 std::optional<QDateTime> parseIsoDateTime(QStringView raw) {

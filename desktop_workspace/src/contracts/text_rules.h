@@ -31,4 +31,8 @@ std::optional<QDateTime> parseIsoDateTime(QStringView text);
 // its clocks at midnight) is moved forward by the length of the gap.
 QDateTime localDateTime(const QDate& date, const QTime& time);
 
+// A wall-clock time the user chose: one that daylight saving skips becomes the first moment after
+// the jump (00:30 becomes 01:00 when 00:00 jumps to 01:00), never an invalid moment.
+QDateTime firstValidLocalMoment(const QDate& date, const QTime& time);
+
 }  // namespace desktop_workspace

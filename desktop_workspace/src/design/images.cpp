@@ -1,5 +1,6 @@
 #include "desktop_workspace/src/design/images.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QImageReader>
 
@@ -15,6 +16,15 @@ const QPixmap& assetPixmap(const char* resourcePath) {
 
 QImage localImage(const QString& path) {
   QImageReader reader(path);
+  reader.setAutoTransform(true);
+  return reader.read();
+}
+
+QImage uprightImage(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   reader.setAutoTransform(true);
   return reader.read();
 }

@@ -18,4 +18,8 @@ const QPixmap& assetPixmap(const char* resourcePath);
 // orientation mark; null when the file is not a readable image.
 QImage localImage(const QString& path);
 
+// Picture bytes (a fetched logo) decoded and turned upright the same way; null when they are not
+// a readable image.
+QImage uprightImage(const QByteArray& bytes);
+
 }  // namespace desktop_workspace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "desktop_workspace/src/contracts/text_rules.h"
+
 namespace desktop_workspace {
 
 QString newsPlain(const QString& html) {
@@ -42,7 +44,7 @@ std::optional<QDateTime> newsMoment(const QString& date) {
   const QTime time(hours, minutes, seconds, millis);
   if (!time.isValid()) return std::nullopt;
   const QString zone = match.captured(8);
-  if (zone.isEmpty()) return QDateTime(day, time, Qt::LocalTime);
+  if (zone.isEmpty()) return localDateTime(day, time);
   if (zone == QLatin1String("Z")) return QDateTime(day, time, Qt::UTC);
   const QString digits = QString(zone).remove(QLatin1Char(':'));
   const int sign = digits.startsWith(QLatin1Char('-')) ? -1 : 1;

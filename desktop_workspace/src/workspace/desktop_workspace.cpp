@@ -405,14 +405,14 @@ QWidget* DesktopWorkspace::homePage(const std::optional<QString>& initialSheet) 
   if (allowed.contains(QStringLiteral("worksheetSetup"))) {
     home.prepareWorksheet = [self](const QDate& date) {
       if (!self) return;
-      self->selectedDate_ = QDateTime(date, QTime(0, 0));
+      self->selectedDate_ = date.startOfDay();
       self->navigate(QStringLiteral("worksheetSetup"));
     };
   }
   if (allowed.contains(QStringLiteral("worksheet"))) {
     home.openWorksheet = [self](const QDate& date) {
       if (!self) return;
-      self->selectedDate_ = QDateTime(date, QTime(0, 0));
+      self->selectedDate_ = date.startOfDay();
       self->navigate(QStringLiteral("worksheet"));
     };
   }
@@ -443,7 +443,7 @@ QWidget* DesktopWorkspace::homePage(const std::optional<QString>& initialSheet) 
 
 QWidget* DesktopWorkspace::worksheetSheet(const QDate& date, const std::function<void(bool)>& onSwitch, bool preparing) {
   if (!preparing && config_.connection.page) {
-    if (QWidget* live = config_.connection.page(QStringLiteral("worksheetEmbedded"), QDateTime(date, QTime(0, 0)),
+    if (QWidget* live = config_.connection.page(QStringLiteral("worksheetEmbedded"), date.startOfDay(),
                                                 std::nullopt, navigateCallback()))
       return live;
   }

@@ -10,6 +10,7 @@
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
 
@@ -22,6 +23,11 @@ const QString kListUnreadable = QStringLiteral("تعذّر تحميل المؤر
 bool isTrue(const Json& answer, std::string_view key) {
   const Json* value = json::find(answer, key);
   return value && value->is_boolean() && value->get<bool>();
+}
+
+// An id that names no server record (and no create waiting in the outbox) is refused unsent.
+ApiResult<bool> notUploaded() {
+  return ApiResult<bool>(ResultFailure{makeFailure<ServerFailure>(QString::fromUtf16(kRecordNotOnServer))});
 }
 
 void removeRow(const char* table, const QString& serverId) {
@@ -59,8 +65,9 @@ QCoro::Task<ApiResult<bool>> ArchiveRepository::send(QString path) {
 }
 
 QCoro::Task<ApiResult<bool>> ArchiveRepository::archive(ArchiveKind kind, QString id) {
-  const QString path = QStringLiteral("/archive/") + archiveKindTexts(kind).segment + u'/' + id;
-  ApiResult<bool> result = co_await send(path);
+  const std::optional<QString> path = ApiPath(u"/archive").then(archiveKindTexts(kind).segment).queuedId(id).text();
+  if (!path) co_return notUploaded();
+  ApiResult<bool> result = co_await send(*path);
   if (result.isSuccess()) {
     dropLocal(kind, id);
     notify(kind);
@@ -70,8 +77,9 @@ QCoro::Task<ApiResult<bool>> ArchiveRepository::archive(ArchiveKind kind, QStrin
 
 QCoro::Task<ApiResult<bool>> ArchiveRepository::unarchive(ArchiveKind kind, QString id) {
   // Nothing changes locally: the restored record comes back with the next list refresh.
-  const QString path = QStringLiteral("/unarchive/") + archiveKindTexts(kind).segment + u'/' + id;
-  ApiResult<bool> result = co_await send(path);
+  const std::optional<QString> path = ApiPath(u"/unarchive").then(archiveKindTexts(kind).segment).queuedId(id).text();
+  if (!path) co_return notUploaded();
+  ApiResult<bool> result = co_await send(*path);
   if (result.isSuccess()) notify(kind);
   co_return result;
 }

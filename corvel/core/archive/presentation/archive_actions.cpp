@@ -1,25 +1,13 @@
 #include "corvel/core/archive/presentation/archive_actions.h"
 
-#include <QRegularExpression>
-
 #include "corvel/core/archive/domain/archive_usecases.h"
 #include "corvel/core/archive/presentation/archived_items_dialog.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/services/employee_permissions_service.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
-
-namespace {
-
-// Only a record the server numbered can be archived from a list: no temporary, zero, negative or
-// fractional ids.
-bool isServerId(const QString& text) {
-  static const QRegularExpression positive(QStringLiteral("^0*[1-9][0-9]*$"));
-  return positive.match(text).hasMatch();
-}
-
-}  // namespace
 
 QCoro::Task<bool> ArchiveActions::allowed() {
   try {
@@ -43,7 +31,7 @@ QCoro::Task<QString> ArchiveActions::archive(ArchiveKind kind, Json id) {
 
 QCoro::Task<QString> ArchiveActions::archiveWith(std::shared_ptr<ArchiveUseCases> useCases, ArchiveKind kind, Json id) {
   const QString text = id.is_null() ? QString() : json::textForm(id);
-  if (!isServerId(text)) throw WorkspaceActionException(QStringLiteral("السجل لم يُرفع إلى الخادم بعد"));
+  if (!isServerId(text)) throw WorkspaceActionException(QString::fromUtf16(kRecordNotOnServer));
   co_await unwrapResult(useCases->archive(kind, text));
   co_return QStringLiteral("تمت أرشفة ") + archiveKindTexts(kind).label;
 }

@@ -10,6 +10,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/clients/data/add_document_repository.h"
 #include "corvel/features/clients/data/client_write_checks.h"
 #include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
@@ -38,8 +39,11 @@ qint64 impactCount(const Json& data, const char* key) {
   return 0;
 }
 
+const QString kClientNotOnServer = QStringLiteral("الموكل لم يُرفع إلى الخادم بعد");
+
 QCoro::Task<bool> deleteNaturalOnServer(QString id, QString key) {
-  const Json answer = co_await ApiHelper::del(QStringLiteral("/clients/") + id, Json(), keyedOptions(key));
+  const QString path = ApiPath(u"/clients").id(id).orRefuse(kClientNotOnServer);
+  const Json answer = co_await ApiHelper::del(path, Json(), keyedOptions(key));
   client_writes::logOutcome(QStringLiteral("/clients/{id}"), answer);
   co_return answerSucceeded(answer);
 }
@@ -125,8 +129,8 @@ QCoro::Task<QList<Json>> ClientRecordsRepository::deleteDocument(ClientKind kind
   try {
     Json query = Json::object();
     query["client_type"] = json::toStd(typeLabel(kind));
-    const Json answer = co_await ApiHelper::del(QStringLiteral("/client-documents/") + documentId, Json(),
-                                                ApiOptions().withQuery(std::move(query)));
+    const QString path = ApiPath(u"/client-documents").id(documentId).orRefuse();
+    const Json answer = co_await ApiHelper::del(path, Json(), ApiOptions().withQuery(std::move(query)));
     client_writes::logOutcome(QStringLiteral("/client-documents/{id}"), answer);
     deleted = true;
   } catch (...) {
@@ -151,8 +155,10 @@ QCoro::Task<void> ClientRecordsRepository::remove(ClientKind kind, QString id) c
   ServerCall<bool> serverCall = [id, company](QString key) {
     return company ? deleteCompanyOnServer(id, key) : deleteNaturalOnServer(id, key);
   };
+  const QString endpoint =
+      company ? QStringLiteral("/company/delete") : ApiPath(u"/clients").queuedId(id).orRefuse(kClientNotOnServer);
   QCoro::Task<bool> write = OfflineWrite::deleteAware(
-      company ? QStringLiteral("/company/delete") : QStringLiteral("/clients/") + id, entityType,
+      endpoint, entityType,
       QStringLiteral("DELETE"), std::move(applyLocally), std::move(serverCall),
       std::move(payload), id);
   const bool applied = co_await std::move(write);
@@ -164,11 +170,12 @@ QCoro::Task<void> ClientRecordsRepository::remove(ClientKind kind, QString id) c
 
 QCoro::Task<std::optional<ClientDeletionImpact>> ClientRecordsRepository::deletionImpact(ClientKind kind,
                                                                                         QString id) const {
-  const QString path = kind == ClientKind::company ? QStringLiteral("/company/") + id + QStringLiteral("/deletion-impact")
-                                                   : QStringLiteral("/clients/") + id + QStringLiteral("/deletion-impact");
+  const std::optional<QString> path =
+      ApiPath(kind == ClientKind::company ? u"/company" : u"/clients").id(id).then(u"deletion-impact").text();
+  if (!path) co_return std::nullopt;
   Json answer;
   try {
-    answer = co_await ApiHelper::get(path);
+    answer = co_await ApiHelper::get(*path);
   } catch (...) {
     co_return std::nullopt;
   }
@@ -182,8 +189,7 @@ QCoro::Task<std::optional<ClientDeletionImpact>> ClientRecordsRepository::deleti
 }
 
 QCoro::Task<ClientCredentials> ClientRecordsRepository::createAccount(ClientKind kind, QString id, QString mobile) const {
-  const std::optional<qint64> serverId = json::parseDecimal(id);
-  if (!serverId || *serverId <= 0) throw ApiException(QStringLiteral("الموكل لم يُرفع إلى الخادم بعد"), 422);
+  if (!isServerId(id)) throw ApiException(kClientNotOnServer, 422);
   CreateUserAccountModel model;
   model.clientId = id;
   model.phone = mobile;

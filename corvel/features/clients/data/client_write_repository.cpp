@@ -15,6 +15,7 @@
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/clients/data/add_document_repository.h"
 #include "corvel/features/clients/data/client_write_checks.h"
 
@@ -486,7 +487,8 @@ QCoro::Task<ClientSaveResult> ClientWriteRepository::updateIndividual(QString id
   std::function<void()> applyLocally = [id, name, national] {
     DataSyncService::syncClientData(QStringLiteral("client"), id, name, national);
   };
-  QCoro::Task<bool> write = sendOrQueueUpdate(QStringLiteral("/clients/update/") + id, QStringLiteral("client"), body, id,
+  const QString path = ApiPath(u"/clients/update").queuedId(id).orRefuse(QStringLiteral("الموكل لم يُرفع إلى الخادم بعد"));
+  QCoro::Task<bool> write = sendOrQueueUpdate(path, QStringLiteral("client"), body, id,
                                               QStringLiteral("فشل تحديث البيانات على السيرفر"),
                                               QStringLiteral("فشل في تحديث بيانات الموكل: "), std::move(applyLocally));
   ClientSaveResult saved;

@@ -1,56 +1,58 @@
 #include "corvel/features/delegation_note/data/delegation_api.h"
 
-#include <QUrl>
-
 #include "corvel/core/config/app_config.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
 
 namespace {
 
-QString segment(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
-
-QString requestPath(qint64 id) { return QStringLiteral("/delegation/requests/") + QString::number(id); }
+ApiPath requestPath(qint64 id) { return std::move(ApiPath(u"/delegation/requests").id(id)); }
 
 }  // namespace
 
 QString DelegationApi::url(const QString& path) { return AppConfig::cooperationBaseUrl() + path; }
 
-QString DelegationApi::request(qint64 id) { return requestPath(id); }
+std::optional<QString> DelegationApi::request(qint64 id) { return requestPath(id).text(); }
 
-QString DelegationApi::cancelRequest(qint64 id) { return requestPath(id) + QStringLiteral("/cancel"); }
+std::optional<QString> DelegationApi::cancelRequest(qint64 id) { return requestPath(id).then(u"cancel").text(); }
 
-QString DelegationApi::departments(qint64 courtId) {
-  return QStringLiteral("/delegation/courts/") + QString::number(courtId) + QStringLiteral("/departments");
+std::optional<QString> DelegationApi::departments(qint64 courtId) {
+  return ApiPath(u"/delegation/courts").id(courtId).then(u"departments").text();
 }
 
-QString DelegationApi::lawsuitPartialCourts(qint64 primaryCourtId) {
-  return QStringLiteral("/delegation/lawsuit-courts/primary/") + QString::number(primaryCourtId) +
-         QStringLiteral("/partial");
+std::optional<QString> DelegationApi::lawsuitPartialCourts(qint64 primaryCourtId) {
+  return ApiPath(u"/delegation/lawsuit-courts/primary").id(primaryCourtId).then(u"partial").text();
 }
 
-QString DelegationApi::markNotificationRead(qint64 id) {
-  return QStringLiteral("/delegation/notifications/") + QString::number(id) + QStringLiteral("/read");
+std::optional<QString> DelegationApi::markNotificationRead(qint64 id) {
+  return ApiPath(u"/delegation/notifications").id(id).then(u"read").text();
 }
 
-QString DelegationApi::prosecutionInitiate(const QString& subtypeKey) {
-  return QStringLiteral("/delegation/requests/prosecution/") + segment(subtypeKey) + QStringLiteral("/initiate");
+std::optional<QString> DelegationApi::prosecutionInitiate(const QString& subtypeKey) {
+  return ApiPath(u"/delegation/requests/prosecution").segment(subtypeKey).then(u"initiate").text();
 }
 
-QString DelegationApi::prosecutionVerify(const QString& token) {
-  return QStringLiteral("/delegation/requests/prosecution/otp/") + segment(token) + QStringLiteral("/verify");
+std::optional<QString> DelegationApi::prosecutionVerify(const QString& token) {
+  return ApiPath(u"/delegation/requests/prosecution/otp").segment(token).then(u"verify").text();
 }
 
-QString DelegationApi::prosecutionResend(const QString& token) {
-  return QStringLiteral("/delegation/requests/prosecution/otp/") + segment(token) + QStringLiteral("/resend");
+std::optional<QString> DelegationApi::prosecutionResend(const QString& token) {
+  return ApiPath(u"/delegation/requests/prosecution/otp").segment(token).then(u"resend").text();
 }
 
-QString DelegationApi::payment(qint64 id) { return requestPath(id) + QStringLiteral("/payment"); }
+std::optional<QString> DelegationApi::payment(qint64 id) { return requestPath(id).then(u"payment").text(); }
 
-QString DelegationApi::paymentManual(qint64 id) { return requestPath(id) + QStringLiteral("/payment/manual"); }
+std::optional<QString> DelegationApi::paymentManual(qint64 id) {
+  return requestPath(id).then(u"payment/manual").text();
+}
 
-QString DelegationApi::paymobInitiate(qint64 id) { return requestPath(id) + QStringLiteral("/payment/paymob/initiate"); }
+std::optional<QString> DelegationApi::paymobInitiate(qint64 id) {
+  return requestPath(id).then(u"payment/paymob/initiate").text();
+}
 
-QString DelegationApi::paymobConfirm(qint64 id) { return requestPath(id) + QStringLiteral("/payment/paymob/confirm"); }
+std::optional<QString> DelegationApi::paymobConfirm(qint64 id) {
+  return requestPath(id).then(u"payment/paymob/confirm").text();
+}
 
 }  // namespace corvel

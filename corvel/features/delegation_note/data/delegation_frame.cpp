@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <algorithm>
-#include <limits>
 
 #include "corvel/core/network/failures.h"
 #include "corvel/core/utils/errors.h"
@@ -35,6 +34,8 @@ bool isKind(const Json* value, DataKind kind) {
 
 ApiResult<Json> failureOf(std::exception_ptr error) { return ResultFailure{mapExceptionToFailure(error)}; }
 
+ApiResult<Json> noPath(const QString& fallback) { return ResultFailure{makeFailure<ServerFailure>(fallback)}; }
+
 }  // namespace
 
 QString refusalMessage(const Json& answer, const QString& fallback) {
@@ -44,14 +45,13 @@ QString refusalMessage(const Json& answer, const QString& fallback) {
   return json::textForm(*message);
 }
 
-bool isTrue(const Json* value) { return value && value->is_boolean() && value->get<bool>(); }
-
-QCoro::Task<ApiResult<Json>> readData(QString path, DataKind kind, QString fallback, ApiMode mode, Json query) {
+QCoro::Task<ApiResult<Json>> readData(std::optional<QString> path, DataKind kind, QString fallback, ApiMode mode, Json query) {
+  if (!path) co_return noPath(fallback);
   Json answer;
   std::exception_ptr error;
   try {
     ApiOptions options = ApiOptions().withQuery(std::move(query)).withMode(mode);
-    const QString address = DelegationApi::url(path);
+    const QString address = DelegationApi::url(*path);
     answer = co_await ApiHelper::get(address, std::move(options));
   } catch (...) {
     error = std::current_exception();
@@ -62,11 +62,12 @@ QCoro::Task<ApiResult<Json>> readData(QString path, DataKind kind, QString fallb
   co_return refused(answer, fallback, false);
 }
 
-QCoro::Task<ApiResult<Json>> postData(QString path, ApiBody body, QString fallback, PostRule rule) {
+QCoro::Task<ApiResult<Json>> postData(std::optional<QString> path, ApiBody body, QString fallback, PostRule rule) {
+  if (!path) co_return noPath(fallback);
   Json answer;
   std::exception_ptr error;
   try {
-    const QString address = DelegationApi::url(path);
+    const QString address = DelegationApi::url(*path);
     answer = co_await ApiHelper::post(address, std::move(body));
   } catch (...) {
     error = std::current_exception();
@@ -80,7 +81,7 @@ QCoro::Task<ApiResult<Json>> postData(QString path, ApiBody body, QString fallba
   co_return refused(answer, fallback, rule.keepsErrors);
 }
 
-QCoro::Task<ApiResult<bool>> runAction(QString path, QString fallback) {
+QCoro::Task<ApiResult<bool>> runAction(std::optional<QString> path, QString fallback) {
   PostRule rule;
   rule.needsObjectData = false;
   ApiBody noBody = Json();
@@ -125,7 +126,8 @@ MultipartForm DelegationForm::build() const {
   return form;
 }
 
-QCoro::Task<ApiResult<Json>> submitForm(QString path, DelegationForm form, QString fallback, PostRule rule) {
+QCoro::Task<ApiResult<Json>> submitForm(std::optional<QString> path, DelegationForm form, QString fallback, PostRule rule) {
+  if (!path) co_return noPath(fallback);
   std::optional<MultipartForm> built;
   std::exception_ptr error;
   try {
@@ -137,85 +139,5 @@ QCoro::Task<ApiResult<Json>> submitForm(QString path, DelegationForm form, QStri
   ApiBody body(std::move(*built));
   co_return co_await postData(std::move(path), std::move(body), std::move(fallback), rule);
 }
-
-namespace read {
-
-namespace {
-
-const Json* present(const Json& object, std::string_view key) {
-  const Json* value = json::find(object, key);
-  return value && !value->is_null() ? value : nullptr;
-}
-
-std::optional<qint64> integerOf(const Json& value) {
-  if (value.is_number_integer()) {
-    if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
-    return value.get<qint64>();
-  }
-  return json::parseDecimal(json::textForm(value));
-}
-
-std::optional<double> realOf(const Json& value) {
-  if (value.is_number()) return value.get<double>();
-  bool ok = false;
-  const double parsed = json::textForm(value).trimmed().toDouble(&ok);
-  return ok ? std::optional<double>(parsed) : std::nullopt;
-}
-
-}  // namespace
-
-qint64 wholeNumber(const Json& object, std::string_view key) { return wholeNumberOr(object, key, 0); }
-
-qint64 wholeNumberOr(const Json& object, std::string_view key, qint64 fallback) {
-  const Json* value = present(object, key);
-  if (!value) return fallback;
-  return integerOf(*value).value_or(fallback);
-}
-
-std::optional<qint64> optWholeNumber(const Json& object, std::string_view key) {
-  const Json* value = present(object, key);
-  return value ? integerOf(*value) : std::nullopt;
-}
-
-QString text(const Json& object, std::string_view key, const QString& fallback) {
-  const Json* value = present(object, key);
-  return value ? json::textForm(*value) : fallback;
-}
-
-std::optional<QString> optText(const Json& object, std::string_view key) {
-  const Json* value = present(object, key);
-  return value ? std::optional<QString>(json::textForm(*value)) : std::nullopt;
-}
-
-std::optional<double> amount(const Json& object, std::string_view key) {
-  const Json* value = present(object, key);
-  return value ? realOf(*value) : std::nullopt;
-}
-
-double price(const Json& object, std::string_view key) { return amount(object, key).value_or(0.0); }
-
-bool flag(const Json& object, std::string_view key) { return isTrue(json::find(object, key)); }
-
-const Json* listAt(const Json& object, std::string_view key) {
-  const Json* value = present(object, key);
-  if (!value) return nullptr;
-  if (!value->is_array()) throw JsonFormatError("'" + std::string(key) + "' is not a list");
-  return value;
-}
-
-const Json& asObject(const Json& value, std::string_view what) {
-  if (!value.is_object()) throw JsonFormatError("an element of '" + std::string(what) + "' is not an object");
-  return value;
-}
-
-QStringList texts(const Json& object, std::string_view key) {
-  QStringList out;
-  if (const Json* list = listAt(object, key)) {
-    for (const Json& element : *list) out.append(json::textForm(element));
-  }
-  return out;
-}
-
-}  // namespace read
 
 }  // namespace corvel::delegation

@@ -35,9 +35,12 @@ bool isTrue(const Json* value);
 
 enum class DataKind { object, list };
 
+// Every call below takes its path as DelegationApi gives it: no path (an inserted value that cannot
+// be a path segment) is refused with the call's default before anything is sent.
+
 // GET on the cooperation service: success when the answer is an object, "success" is true and
 // "data" is of the kind asked; gives "data". The mode decides whether stored copies answer.
-QCoro::Task<ApiResult<Json>> readData(QString path, DataKind kind, QString fallback, ApiMode mode,
+QCoro::Task<ApiResult<Json>> readData(std::optional<QString> path, DataKind kind, QString fallback, ApiMode mode,
                                       Json query = Json());
 
 // How a POST's answer is judged.
@@ -52,10 +55,10 @@ struct PostRule {
 };
 
 // POST on the cooperation service; gives "data" (null for an action or an accepted missing data).
-QCoro::Task<ApiResult<Json>> postData(QString path, ApiBody body, QString fallback, PostRule rule);
+QCoro::Task<ApiResult<Json>> postData(std::optional<QString> path, ApiBody body, QString fallback, PostRule rule);
 
 // An action: POST with no body; success is Success(true).
-QCoro::Task<ApiResult<bool>> runAction(QString path, QString fallback);
+QCoro::Task<ApiResult<bool>> runAction(std::optional<QString> path, QString fallback);
 
 // A multipart form of the cooperation service, kept as an ordered description: text fields in
 // the order given, then file parts list by list. Files are read whole when the form is built,
@@ -80,7 +83,7 @@ QString partFileName(const QString& path);
 QByteArray partContentType(const QString& fileName);
 
 // A create: builds the form (a file that cannot be read ends here, nothing sent), then posts it.
-QCoro::Task<ApiResult<Json>> submitForm(QString path, DelegationForm form, QString fallback, PostRule rule);
+QCoro::Task<ApiResult<Json>> submitForm(std::optional<QString> path, DelegationForm form, QString fallback, PostRule rule);
 
 // Turns the data of a judged answer into a model; a conversion that raises (a value of the wrong
 // JSON kind) ends as a failure of its own.

@@ -146,11 +146,10 @@ QImage DesktopDocumentConverter::readUpright(const QString& path, int maxWidth) 
   const int storedWidth = image.width();
   const QImageIOHandler::Transformations turn = reader.transformation();
   if (turn != QImageIOHandler::TransformationNone) {
-    QTransform transform;
-    if (turn & QImageIOHandler::TransformationRotate90) transform.rotate(90);
-    image = image.transformed(transform);
-    if (turn & QImageIOHandler::TransformationMirror) image = image.mirrored(true, false);
-    if (turn & QImageIOHandler::TransformationFlip) image = image.mirrored(false, true);
+    // The mirror or flip applies to the picture as stored, the quarter turn after it: turned first,
+    // tags 5 and 7 (a mirror with a turn) came out upside down.
+    image = image.mirrored(turn & QImageIOHandler::TransformationMirror, turn & QImageIOHandler::TransformationFlip);
+    if (turn & QImageIOHandler::TransformationRotate90) image = image.transformed(QTransform().rotate(90));
   }
   // Transparent areas print white, as on paper.
   if (image.hasAlphaChannel()) {

@@ -5,6 +5,7 @@
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/employees/data/employee_server_kit.h"
 
 namespace corvel {
@@ -112,13 +113,15 @@ QCoro::Task<void> EmployeeFinanceRepository::updateEmployeeTransaction(QString n
   body["type"] = json::str(type);
   body["amount"] = amount;
   body["notes"] = json::str(notes);
-  const Json answer = co_await ApiHelper::put(kTransactionsPath + QString::number(transactionId), std::move(body));
+  const QString path = ApiPath(kTransactionsPath).id(transactionId).orRefuse();
+  const Json answer = co_await ApiHelper::put(path, std::move(body));
   logOutcome(kTransactionsPath + QStringLiteral("{id}"), answer);
   requireFormC(answer, QStringLiteral("فشل في تعديل المعاملة"));
 }
 
 QCoro::Task<void> EmployeeFinanceRepository::deleteEmployeeTransaction(qint64 transactionId) const {
-  const Json answer = co_await ApiHelper::del(kTransactionsPath + QString::number(transactionId));
+  const QString path = ApiPath(kTransactionsPath).id(transactionId).orRefuse();
+  const Json answer = co_await ApiHelper::del(path);
   logOutcome(kTransactionsPath + QStringLiteral("{id}"), answer);
   requireFormC(answer, QStringLiteral("فشل في حذف المعاملة"));
 }

@@ -65,7 +65,9 @@ QCoro::Task<Json> HomeService::fetchUserInfo() {
   try {
     const std::optional<QString> token = co_await AuthStorageService::getToken();
     const Json answer = co_await ApiHelper::get(kUserInfoPath, ApiOptions().withToken(token));
-    consoleLine(QStringLiteral("✅ معلومات المستخدم: ") + json::dump(answer));
+    // The answer names the user, their phone, e-mail and office: only whether it succeeded is printed.
+    const Json* success = answer.is_object() ? json::find(answer, "success") : nullptr;
+    consoleLine(QStringLiteral("✅ معلومات المستخدم: success=") + (success ? json::textForm(*success) : QStringLiteral("null")));
     co_return processUserInfo(answer);
   } catch (...) {
     error = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include "corvel/core/network/api_guard.h"
 #include "corvel/core/utils/clock.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/legal_templates_writing/domain/legal_document_html.h"
 
 namespace corvel {
@@ -28,14 +29,14 @@ QCoro::Task<ApiResult<QList<SavedLegalDocument>>> LegalWriterUseCases::clientDoc
 }
 
 QCoro::Task<ApiResult<SavedLegalDocument>> LegalWriterUseCases::savedDocument(QString documentId) {
-  const std::optional<qint64> id = lw::decimalId(documentId);
+  const std::optional<qint64> id = isServerId(documentId) ? lw::decimalId(documentId) : std::nullopt;
   if (!id) co_return notADocumentId(documentId);
   auto call = [repository = repository_, id = *id] { return repository->getSavedDocument(id); };
   co_return co_await guardApi(std::move(call));
 }
 
 QCoro::Task<ApiResult<void>> LegalWriterUseCases::deleteSavedDocument(QString documentId) {
-  const std::optional<qint64> id = lw::decimalId(documentId);
+  const std::optional<qint64> id = isServerId(documentId) ? lw::decimalId(documentId) : std::nullopt;
   if (!id) co_return notADocumentId(documentId);
   auto call = [repository = repository_, id = *id] { return repository->deleteSavedDocument(id); };
   co_return co_await guardApi(std::move(call));

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include "corvel/core/utils/path_segment.h"
+
 namespace corvel::reminder_sync {
 
 QSet<QString> reminderIdsFromEndpoints(const QSet<QString>& endpoints) {
@@ -14,8 +16,6 @@ QSet<QString> reminderIdsFromEndpoints(const QSet<QString>& endpoints) {
   return ids;
 }
 
-QString reminderEndpoint(const QString& id) {
-  return QStringLiteral("/reminders/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
+QString reminderEndpoint(const QString& id) { return ApiPath(u"/reminders").segment(id).orRefuse(); }
 
 }  // namespace corvel::reminder_sync

@@ -8,6 +8,7 @@
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
 #include "corvel/features/reminders/domain/reminders_usecases.h"
+#include "desktop_workspace/src/contracts/text_rules.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
 
 namespace corvel {
@@ -50,7 +51,7 @@ std::optional<QDateTime> ReminderFormPage::deadlineOf(const QString& dateText, c
     hour = 9;
     minute = 0;
   }
-  return QDateTime(*date, QTime(hour, minute), Qt::LocalTime);
+  return dw::firstValidLocalMoment(*date, QTime(hour, minute));
 }
 
 ReminderFormPage::ReminderFormPage(std::optional<ReminderModel> editing, std::function<void(bool)> onClose,

@@ -25,6 +25,7 @@
 #include "corvel/features/settings/data/plain_fetcher.h"
 #include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/settings/domain/settings_use_cases.h"
+#include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -277,14 +278,14 @@ void OfficeProfilePage::view(const QString& slot, const QString& label) {
       QImage image;
       try {
         const QByteArray bytes = co_await fetchPlain(address);
-        image.loadFromData(bytes);
+        image = desktop_workspace::uprightImage(bytes);
       } catch (...) {
       }
       show(image);
     };
     async::runDetached(fetchAndShow());
   } else if (isChosenHere(slot, *value)) {
-    show(QImage(*value));
+    show(desktop_workspace::localImage(*value));
   } else {
     show(QImage());
   }

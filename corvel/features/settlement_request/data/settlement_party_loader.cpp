@@ -43,10 +43,10 @@ QCoro::Task<std::optional<SettlementParty>> SettlementPartyLoader::loadOpponent(
     const QString key = LocalOpponentsStorage::detailsCacheKey(opponentId);
     std::optional<Json> data;
     // An id that names no server record (a queued create, "..", "a/b") is not sent at all.
-    if (const std::optional<QString> segment = serverPathSegment(opponentId)) {
+    if (const std::optional<QString> path = ApiPath(u"/opponents").id(opponentId).text()) {
       try {
         const std::optional<QString> token = co_await AuthStorageService::getToken();
-        QCoro::Task<Json> fetching = ApiHelper::get(QStringLiteral("/opponents/") + *segment, ApiOptions().withToken(token));
+        QCoro::Task<Json> fetching = ApiHelper::get(*path, ApiOptions().withToken(token));
         const Json answer = co_await std::move(fetching);
         if (answer.is_object() && answer.contains("data") && answer["data"].is_object()) {
           data = answer["data"];

@@ -328,10 +328,10 @@ QByteArray SettlementPdfBuilder::build(const SettlementFileData& data, const Set
 
 std::shared_ptr<TemporaryFile> SettlementPdfBuilder::saveToTemporaryFile(const SettlementFileData& data, qint64 nowMs) {
   const QByteArray bytes = build(data);
-  const std::optional<QString> support = app_paths::supportDir();
-  if (!support) throw std::runtime_error("no application-support folder for the settlement file");
-  const QString root = *support + QStringLiteral("/tmp");
-  if (!QDir().mkpath(root)) throw std::runtime_error("the temporary folder could not be made");
+  if (!app_paths::supportDir()) throw std::runtime_error("no application-support folder for the settlement file");
+  const std::optional<QString> tmp = app_paths::privateDir(QStringLiteral("tmp"));
+  if (!tmp) throw std::runtime_error("the temporary folder could not be made");
+  const QString root = *tmp;
   removeStaleFolders(root);
   // mkdtemp makes the folder 0700: nobody else may list or read what goes in it.
   auto dir = std::make_unique<QTemporaryDir>(root + QLatin1Char('/') + kFolderPrefix + QStringLiteral("XXXXXX"));
@@ -339,9 +339,8 @@ std::shared_ptr<TemporaryFile> SettlementPdfBuilder::saveToTemporaryFile(const S
   const qint64 ms = nowMs >= 0 ? nowMs : QDateTime::currentMSecsSinceEpoch();
   const QString path = dir->filePath(QStringLiteral("settlement_request_") + QString::number(ms) + QStringLiteral(".pdf"));
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     throw std::runtime_error("the settlement file could not be created: " + file.errorString().toStdString());
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (file.write(bytes) != bytes.size() || !file.flush())
     throw std::runtime_error("the settlement file could not be written: " + file.errorString().toStdString());
   file.close();

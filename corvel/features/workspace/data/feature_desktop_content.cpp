@@ -29,7 +29,7 @@ dw::DaySnapshot withDeviceReminders(dw::DaySnapshot day, const QDate& date, bool
     row["deadline"] = reminder.deadline.toString(Qt::ISODateWithMs).toStdString();
     row["location"] = reminder.location ? Json(reminder.location->toStdString()) : Json();
     row["status"] = reminder.status == ReminderStatus::completed ? "completed" : "pending";
-    if (auto entry = dw::AgendaEntry::parse(row, dw::TaskKind::reminder, QDateTime(date, QTime(0, 0))))
+    if (auto entry = dw::AgendaEntry::parse(row, dw::TaskKind::reminder, date.startOfDay()))
       kept.push_back(std::move(*entry));
   }
   if (kept.empty()) return day;

@@ -8,6 +8,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
 
@@ -23,6 +24,8 @@ QString messageOf(const Json& answer) {
 ApiOptions keyed(const QString& key) {
   return ApiOptions().withHeader(kIdempotencyKeyHeader, key.toUtf8());
 }
+
+QString workNotOnServer() { return QStringLiteral("العمل لم يُرفع إلى الخادم بعد"); }
 
 Json queuedAnswer() {
   Json result = Json::object();
@@ -74,7 +77,7 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::addAdministrativeWork(Json pa
 }
 
 QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Json fields, qint64 id) {
-  const QString endpoint = QStringLiteral("/administrative-orders/update/") + QString::number(id);
+  const QString endpoint = ApiPath(u"/administrative-orders/update").id(id).orRefuse(workNotOnServer());
   // The key is made before the online attempt, so a queued replay repeats the same write.
   const QString key = OutboxService::newLocalUuid();
   const bool connected = co_await ConnectivityService::instance().isConnected();
@@ -129,7 +132,7 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
 }
 
 QCoro::Task<bool> AddAdministrativeWorkRepository::deleteAdministrativeOrder(qint64 id) {
-  const QString endpoint = QStringLiteral("/administrative-orders/delete/") + QString::number(id);
+  const QString endpoint = ApiPath(u"/administrative-orders/delete").id(id).orRefuse(workNotOnServer());
   std::function<void()> applyLocally = [id] { LocalAdministrativeWorksStorage::removeWorkFromList(id); };
   ServerCall<bool> serverCall = [endpoint](QString key) -> QCoro::Task<bool> {
     QCoro::Task<Json> post = ApiHelper::post(endpoint, Json(), keyed(key));

@@ -2,13 +2,15 @@
 
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/clock.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
 
 namespace {
 
-QString conversationPath(qint64 id) { return QStringLiteral("/ai/conversations/%1").arg(id); }
-QString messagesPath(qint64 id) { return conversationPath(id) + QStringLiteral("/messages"); }
+// Both raise for an id that names no server conversation; every caller turns that into its failure.
+QString conversationPath(qint64 id) { return ApiPath(u"/ai/conversations").id(id).orRefuse(); }
+QString messagesPath(qint64 id) { return ApiPath(u"/ai/conversations").id(id).then(u"messages").orRefuse(); }
 
 // A member that must be a list: absent or null reads as empty, another kind fails the reading.
 Json listMember(const Json& answer, std::string_view key) {

@@ -10,6 +10,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
 
@@ -130,7 +131,7 @@ QCoro::Task<bool> AddOpponentRepository::addOpponent(AddOpponentModel payload, Q
 }
 
 QCoro::Task<bool> AddOpponentRepository::updateOpponent(qint64 id, AddOpponentModel payload) {
-  const QString endpoint = QStringLiteral("/opponents/%1").arg(id);
+  const QString endpoint = ApiPath(u"/opponents").id(id).orRefuse(QStringLiteral("الخصم لم يُرفع إلى الخادم بعد"));
   QList<QPair<QString, QString>> fields{{QStringLiteral("_method"), QStringLiteral("PUT")}};
   fields += textFields(payload, true);
   const QList<QPair<QString, QString>> files = imageFiles(payload);

@@ -106,6 +106,7 @@ void CaseDetailsRepository::clearCaseCache(const QString& id) {
 #include "corvel/core/services/home_cache_service.h"
 #include "corvel/core/services/offline_sync_manager.h"
 #include "corvel/core/services/outbox_service.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/cases/data/models/case_degree_model.h"
 
 namespace corvel {
@@ -290,15 +291,12 @@ QCoro::Task<Json> CaseDetailsRepository::addDocument(QString caseId, QString fil
 }
 
 QCoro::Task<Json> CaseDetailsRepository::deleteDocument(QString documentId) {
-  // Only a plain number may become part of the path.
-  if (!json::parseDecimal(documentId) || documentId.trimmed() != documentId || documentId.startsWith(QLatin1Char('-')) ||
-      documentId.startsWith(QLatin1Char('+')))
-    co_return failed(QStringLiteral("فشل في حذف المستند"));
+  const std::optional<QString> path = ApiPath(u"/case-documents").id(documentId).text();
+  if (!path) co_return failed(QStringLiteral("فشل في حذف المستند"));
   QString error;
   try {
     const auto token = co_await AuthStorageService::getToken();
-    const QString path = QStringLiteral("/case-documents/") + documentId;
-    const Json answer = co_await ApiHelper::del(path, Json(), tokenOptions(token));
+    const Json answer = co_await ApiHelper::del(*path, Json(), tokenOptions(token));
     if (case_answers::isRefusal(answer)) co_return failed(case_answers::messageOr(answer, QString()));
     co_return succeeded(answer);
   } catch (const std::exception& e) {

@@ -99,7 +99,8 @@ QCoro::Task<int> uploadAttachments(QString caseId, QList<Attachment> attachments
   int failed = 0;
   for (const Attachment& attachment : attachments) {
     if (!QFileInfo::exists(attachment.path)) {
-      consoleLine(QStringLiteral("⚠️ الملف لم يعد موجوداً: ") + attachment.path);
+      // Not named: a file's path often carries the client's name.
+      consoleLine(QStringLiteral("⚠️ الملف لم يعد موجوداً"));
       ++failed;
       continue;
     }

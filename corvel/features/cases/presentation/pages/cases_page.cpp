@@ -14,6 +14,7 @@
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/services/desktop_file_picker.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/cases/presentation/widgets/add_case_party_dialog.h"
@@ -312,9 +313,8 @@ QFuture<bool> CasesPage::confirmDelete(QWidget* context, const Json& row) {
 dw::MessageFuture CasesPage::deleteCase(const Json& row) {
   const QString id = idText(row);
   if (permissions_.deleteMode == ResourcePermissions::kRequest) {
-    bool isNumber = false;
-    const qint64 number = id.toLongLong(&isNumber);
-    if (!isNumber) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kCaseNotUploaded));
+    if (!isServerId(id)) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kCaseNotUploaded));
+    const qint64 number = id.toLongLong();
     return whenSent(useCases_->requestDeletion(number), QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
   }
   const CaseDeleteScope scope = deleteScope_.value_or(CaseDeleteScope::single);

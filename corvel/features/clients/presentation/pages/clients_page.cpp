@@ -16,6 +16,7 @@
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/core/utils/whatsapp_helper.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "corvel/core/widgets/entry_fields.h"
@@ -448,9 +449,8 @@ dw::MessageFuture ClientsPage::deleteClient(const Json& row) {
   const QString id = idOf(row);
   const ClientKind kind = clientKindOfRow(row);
   if (permissions_.deleteMode == ResourcePermissions::kRequest) {
-    bool isNumber = false;
-    const qint64 number = id.toLongLong(&isNumber);
-    if (!isNumber) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kClientNotUploaded));
+    if (!isServerId(id)) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kClientNotUploaded));
+    const qint64 number = id.toLongLong();
     return whenSent(useCases_->requestDeletion(kind, number), QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
   }
   return sendThenReload(useCases_->remove(kind, id), QStringLiteral("تم حذف الموكل بنجاح"));

@@ -8,6 +8,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 
 namespace corvel {
@@ -25,6 +26,8 @@ QString messageOf(const Json& answer) {
 }
 
 ApiOptions keyed(const QString& key) { return ApiOptions().withHeader(kIdempotencyKeyHeader, key.toUtf8()); }
+
+QString reportNotOnServer() { return QStringLiteral("المحضر لم يُرفع إلى الخادم بعد"); }
 
 void logOutcome(const QString& what, const Json& answer) {
   consoleLine(QStringLiteral("Court officer report %1: success=%2 message=%3")
@@ -51,7 +54,7 @@ QCoro::Task<Json> CourtOfficerReportsRepository::updateCourtOfficerReportIsDane(
 }
 
 QCoro::Task<bool> CourtOfficerReportsRepository::deleteCourtOfficerReport(qint64 id) {
-  const QString endpoint = QStringLiteral("/court-officer-reports/delete/") + QString::number(id);
+  const QString endpoint = ApiPath(u"/court-officer-reports/delete").id(id).orRefuse(reportNotOnServer());
   std::function<void()> applyLocally = [id] { LocalCourtOfficerReportStorage().removeReportFromList(id); };
   ServerCall<bool> serverCall = [endpoint](QString key) -> QCoro::Task<bool> {
     QCoro::Task<Json> post = ApiHelper::post(endpoint, Json(), keyed(key));
@@ -79,7 +82,7 @@ QCoro::Task<Json> AddCourtOfficerReportRepository::addCourtOfficerReport(Json pa
 }
 
 QCoro::Task<Json> AddCourtOfficerReportRepository::updateCourtOfficerReport(qint64 id, Json payload) {
-  const QString path = QStringLiteral("/court-officer-reports/update/") + QString::number(id);
+  const QString path = ApiPath(u"/court-officer-reports/update").id(id).orRefuse(reportNotOnServer());
   const QString key = OutboxService::newLocalUuid();
   const bool connected = co_await ConnectivityService::instance().isConnected();
   if (connected) {

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "desktop_workspace/src/contracts/text_rules.h"
+
 namespace corvel {
 
 namespace report_draft {
@@ -12,9 +14,12 @@ namespace report_draft {
 std::optional<QDateTime> isoMoment(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
   const QDate date = QDate::fromString(text, Qt::ISODate);
-  if (date.isValid()) return QDateTime(date, QTime(0, 0));
+  if (date.isValid()) return date.startOfDay();
   const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
   if (time.isValid()) return time;
+  // A local time that the clock change skips still names that day.
+  if (time.date().isValid() && time.time().isValid() && time.timeSpec() == Qt::LocalTime)
+    return desktop_workspace::localDateTime(time.date(), time.time());
   return std::nullopt;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // A list read: "data" must be a list of objects, each read by the model.
 template <typename T>
-QCoro::Task<ApiResult<QList<T>>> readCourtList(QString path, ApiMode mode, T (*fromJson)(const Json&)) {
+QCoro::Task<ApiResult<QList<T>>> readCourtList(std::optional<QString> path, ApiMode mode, T (*fromJson)(const Json&)) {
   const ApiResult<Json> data = co_await delegation::readData(std::move(path), DataKind::list, delegation::kFetchFailed, mode);
   co_return delegation::convert<QList<T>>(data, [fromJson](const Json& list) {
     return delegation::read::objectList<T>(list, "data", fromJson);

@@ -19,6 +19,7 @@
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/network/application_network_manager.h"
 #include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel::studio {
 
@@ -250,11 +251,16 @@ Json dataOf(const QByteArray& body) {
 }
 
 template <typename T, typename Read>
-QCoro::Task<ApiResult<T>> call(StudioClientSettings settings, QByteArray verb, QString path, Body body,
+QCoro::Task<ApiResult<T>> call(StudioClientSettings settings, QByteArray verb, std::optional<QString> path, Body body,
                                UploadProgress onProgress, Read read) {
+  // A path whose id names no server job is refused before anything is sent.
+  if (!path) {
+    ApiResult<T> refused(ResultFailure{makeFailure<ServerFailure>(QString::fromUtf16(kRecordNotOnServer))});
+    co_return refused;
+  }
   FailureRef failure;
   try {
-    const Delivered answer = co_await exchange(settings, verb, path, std::move(body), std::move(onProgress));
+    const Delivered answer = co_await exchange(settings, verb, *path, std::move(body), std::move(onProgress));
     failure = refusal(answer);
     if (!failure) {
       if constexpr (std::is_void_v<T>) {
@@ -272,6 +278,8 @@ QCoro::Task<ApiResult<T>> call(StudioClientSettings settings, QByteArray verb, Q
   ApiResult<T> failed(ResultFailure{failure});
   co_return failed;
 }
+
+std::optional<QString> jobPath(qint64 id) { return ApiPath(u"/legal-studio/jobs").id(id).text(); }
 
 StudioTurn readTurn(const QByteArray& body) { return StudioTurn::fromMap(read::dataObject(dataOf(body))); }
 StudioJob readJob(const QByteArray& body) { return StudioJob::fromMap(read::dataObject(dataOf(body))); }
@@ -327,19 +335,17 @@ QCoro::Task<ApiResult<QList<StudioJob>>> LegalStudioRepository::jobs(std::option
 }
 
 QCoro::Task<ApiResult<StudioJob>> LegalStudioRepository::job(qint64 id) {
-  return call<StudioJob>(settings(), "GET", QStringLiteral("/legal-studio/jobs/") + QString::number(id), {}, {}, readJob);
+  return call<StudioJob>(settings(), "GET", jobPath(id), {}, {}, readJob);
 }
 
 QCoro::Task<ApiResult<StudioJob>> LegalStudioRepository::update(qint64 id, QString editedOutput) {
   Json body = Json::object();
   body["edited_output"] = json::toStd(editedOutput);
-  return call<StudioJob>(settings(), "PATCH", QStringLiteral("/legal-studio/jobs/") + QString::number(id),
-                         Body(std::move(body)), {}, readJob);
+  return call<StudioJob>(settings(), "PATCH", jobPath(id), Body(std::move(body)), {}, readJob);
 }
 
 QCoro::Task<ApiResult<void>> LegalStudioRepository::deleteJob(qint64 id) {
-  return call<void>(settings(), "DELETE", QStringLiteral("/legal-studio/jobs/") + QString::number(id), {}, {},
-                    [](const QByteArray&) { return 0; });
+  return call<void>(settings(), "DELETE", jobPath(id), {}, {}, [](const QByteArray&) { return 0; });
 }
 
 QCoro::Task<ApiResult<StudioTurn>> LegalStudioRepository::analyze(QStringList files, StudioAnalysisLane lane,
@@ -369,9 +375,8 @@ QCoro::Task<ApiResult<StudioTurn>> LegalStudioRepository::generate(qint64 jobId,
   Json body = Json::object();
   body["fields"] = std::move(values);
   body["idempotency_key"] = json::toStd(idempotencyKey);
-  return call<StudioTurn>(settings(), "POST",
-                          QStringLiteral("/legal-studio/jobs/") + QString::number(jobId) + QStringLiteral("/generate"),
-                          Body(std::move(body)), {}, readTurn);
+  const std::optional<QString> path = ApiPath(u"/legal-studio/jobs").id(jobId).then(u"generate").text();
+  return call<StudioTurn>(settings(), "POST", path, Body(std::move(body)), {}, readTurn);
 }
 
 }  // namespace corvel::studio

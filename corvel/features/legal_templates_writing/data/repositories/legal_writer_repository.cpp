@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/clients/data/clients_repository.h"
 
 namespace corvel {
@@ -182,7 +183,8 @@ QCoro::Task<SavedLegalDocument> LegalWriterRepository::saveDocumentToCase(std::o
 }
 
 QCoro::Task<SavedLegalDocument> LegalWriterRepository::getSavedDocument(qint64 id) {
-  const Json answer = co_await ApiHelper::get(QStringLiteral("/legal-writer/documents/") + QString::number(id));
+  const QString path = ApiPath(u"/legal-writer/documents").id(id).orRefuse();
+  const Json answer = co_await ApiHelper::get(path);
   co_return SavedLegalDocument::fromJson(dataObject(answer, true));
 }
 
@@ -196,7 +198,8 @@ QCoro::Task<QList<SavedLegalDocument>> LegalWriterRepository::getClientDocuments
 }
 
 QCoro::Task<void> LegalWriterRepository::deleteSavedDocument(qint64 id) {
-  co_await ApiHelper::del(QStringLiteral("/legal-writer/documents/") + QString::number(id));
+  const QString path = ApiPath(u"/legal-writer/documents").id(id).orRefuse();
+  co_await ApiHelper::del(path);
 }
 
 }  // namespace corvel

@@ -14,6 +14,7 @@
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/notifications/data/models/notification_model.h"
 
 namespace corvel {
@@ -157,7 +158,8 @@ QCoro::Task<void> NotificationsRepositoryImpl::saveNotificationsToLocal(QList<No
 }
 
 QCoro::Task<void> NotificationsRepositoryImpl::markAsReadOrThrow(qint64 id, QString idempotencyKey) {
-  co_await postWithoutBody(QStringLiteral("/notifications/%1/read").arg(id), std::move(idempotencyKey));
+  const QString path = ApiPath(u"/notifications").id(id).then(u"read").orRefuse();
+  co_await postWithoutBody(path, std::move(idempotencyKey));
 }
 
 NotificationRecordsRepository::NotificationRecordsRepository(std::shared_ptr<NotificationsRepository> source)
@@ -193,7 +195,7 @@ QCoro::Task<bool> NotificationRecordsRepository::markRead(QList<NotificationEnti
   }
   if (unread.isEmpty()) co_return true;
   const bool all = unread.size() > 1;
-  const QString path = all ? kReadAllPath : QStringLiteral("/notifications/%1/read").arg(unread.front().id);
+  const QString path = all ? kReadAllPath : ApiPath(u"/notifications").id(unread.front().id).then(u"read").orRefuse();
   const std::shared_ptr<NotificationsRepository> source = source_;
   const qint64 singleId = unread.front().id;
   ServerCall<bool> serverCall = [source, all, singleId](QString key) {

@@ -6,6 +6,7 @@
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/path_segment.h"
 #include "corvel/features/cases/data/repositories/add_opponent_repository.h"
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 
@@ -41,11 +42,11 @@ OpponentDetailsRepository::OpponentDetailsRepository(std::shared_ptr<OpponentsLi
 
 QCoro::Task<Json> OpponentDetailsRepository::details(qint64 id) const {
   const QString key = LocalOpponentsStorage::detailsCacheKey(QString::number(id));
+  const QString path = ApiPath(u"/opponents").id(id).orRefuse(QString::fromUtf16(kOpponentNotOnServer));
   std::optional<ApiException> unanswered;
   try {
     const std::optional<QString> token = co_await AuthStorageService::getToken();
-    const Json answer =
-        co_await ApiHelper::get(QStringLiteral("/opponents/%1").arg(id), ApiOptions().withToken(token));
+    const Json answer = co_await ApiHelper::get(path, ApiOptions().withToken(token));
     const Json* data = accepted(answer) ? json::find(answer, "data") : nullptr;
     if (!data || !data->is_object()) throw ApiException(QStringLiteral("حدث خطأ في جلب البيانات"), 422);
     LocalKeyValueStorage::save(key, *data);
@@ -76,11 +77,12 @@ QCoro::Task<bool> OpponentDetailsRepository::remove(OpponentDetailsModel opponen
 }
 
 QCoro::Task<std::optional<OpponentDeletionImpact>> OpponentDetailsRepository::deletionImpact(qint64 id) {
+  const std::optional<QString> path = ApiPath(u"/opponents").id(id).then(u"deletion-impact").text();
+  if (!path) co_return std::nullopt;
   Json answer;
   try {
     const std::optional<QString> token = co_await AuthStorageService::getToken();
-    answer = co_await ApiHelper::get(QStringLiteral("/opponents/%1/deletion-impact").arg(id),
-                                     ApiOptions().withToken(token));
+    answer = co_await ApiHelper::get(*path, ApiOptions().withToken(token));
   } catch (...) {
     co_return std::nullopt;
   }

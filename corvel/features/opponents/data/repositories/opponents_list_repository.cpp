@@ -8,6 +8,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
 
@@ -79,7 +80,7 @@ QCoro::Task<bool> OpponentsListRepository::deleteOpponent(OpponentDetailsModel o
     }
     remoteId = OutboxService::resolve(*tempId).value_or(*tempId);
   }
-  const QString endpoint = QStringLiteral("/opponents/") + remoteId;
+  const QString endpoint = ApiPath(u"/opponents").queuedId(remoteId).orRefuse(QString::fromUtf16(kOpponentNotOnServer));
   // Built before the await: GCC 12 mishandles capturing lambdas handed over inside co_await.
   std::function<void()> applyLocally = [localKey, remoteId] {
     LocalOpponentsStorage::deleteById(localKey);

@@ -9,6 +9,9 @@
 
 namespace corvel {
 
+// An opponent whose id names no server record is refused with this before anything is sent.
+inline constexpr char16_t kOpponentNotOnServer[] = u"الخصم لم يُرفع إلى الخادم بعد";
+
 // The list could not be read. Its text form carries the "Exception: " prefix the screen shows.
 class OpponentsListFetchError : public std::runtime_error {
  public:

@@ -18,9 +18,9 @@ ApiResult<void> failedWith(std::exception_ptr error) { return ApiResult<void>(Re
 }  // namespace expert_report
 
 QCoro::Task<ApiResult<void>> ExpertReportRepository::postpone(QString sessionId, QString dateText, QString title) {
-  const std::optional<QString> segment = serverPathSegment(sessionId);
-  if (!segment) co_return expert_report::refusedWith(QString::fromUtf16(kSessionNotOnServer));
-  const QString endpoint = QStringLiteral("/sessions/") + *segment + QStringLiteral("/postpone-report");
+  const std::optional<QString> path = ApiPath(u"/sessions").id(sessionId).then(u"postpone-report").text();
+  if (!path) co_return expert_report::refusedWith(QString::fromUtf16(kSessionNotOnServer));
+  const QString endpoint = *path;
   std::exception_ptr failure;
   try {
     const std::optional<QString> token = co_await AuthStorageService::getToken();

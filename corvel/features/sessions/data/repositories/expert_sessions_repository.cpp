@@ -94,9 +94,7 @@ QList<ExpertSession> ExpertSessionsRepository::getCached() {
 }
 
 QCoro::Task<void> ExpertSessionsRepository::remove(QString id) {
-  const std::optional<QString> segment = serverPathSegment(id);
-  if (!segment) throw ApiException(QStringLiteral("جلسة الخبراء غير موجودة"), 422);
-  const QString endpoint = QStringLiteral("/expert-sessions/") + *segment;
+  const QString endpoint = ApiPath(u"/expert-sessions").id(id).orRefuse(QStringLiteral("جلسة الخبراء غير موجودة"));
   const std::optional<QString> token = co_await AuthStorageService::getToken();
   std::exception_ptr failure;
   Json answer;

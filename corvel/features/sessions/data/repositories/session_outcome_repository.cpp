@@ -50,9 +50,9 @@ QString answerMessage(const Json& answer) {
 QCoro::Task<Json> SessionOutcomeRepository::updateSessionOutcome(QString sessionId, SessionOutcomeModel model) {
   const std::optional<QString> token = co_await AuthStorageService::getToken();
   if (!token) throw std::runtime_error("No authentication token found");
-  const std::optional<QString> segment = serverPathSegment(sessionId);
-  if (!segment) co_return failedAnswer(QString::fromUtf16(kSessionNotUploaded));
-  const QString path = QStringLiteral("/sessions/update/") + *segment;
+  const std::optional<QString> checked = ApiPath(u"/sessions/update").id(sessionId).text();
+  if (!checked) co_return failedAnswer(QString::fromUtf16(kSessionNotUploaded));
+  const QString path = *checked;
   QString error;
   try {
     const Json body = model.toJson();

@@ -12,6 +12,8 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
+#include "corvel/core/utils/path_segment.h"
+#include "corvel/features/sessions/data/repositories/session_outcome_repository.h"
 #include "corvel/features/sessions/data/repositories/session_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 
@@ -170,8 +172,9 @@ QCoro::Task<void> SessionRecordsRepository::remove(QString id) {
   if (!gone) throw ApiException(QStringLiteral("فشل في حذف الجلسة"), 422);
 }
 
-QCoro::Task<void> SessionRecordsRepository::saveDecision(QString segment, Json payload) {
-  const QString endpoint = QStringLiteral("/sessions/update/") + segment;
+QCoro::Task<void> SessionRecordsRepository::saveDecision(QString sessionId, Json payload) {
+  const QString endpoint =
+      ApiPath(u"/sessions/update").id(sessionId).orRefuse(QString::fromUtf16(kSessionNotUploaded));
   QCoro::Task<Json> sent = ApiHelper::post(endpoint, std::move(payload));
   const Json answer = co_await std::move(sent);
   const Json* message = answer.is_object() ? json::find(answer, "message") : nullptr;

@@ -34,7 +34,7 @@ class SessionRecordsRepository {
   virtual QCoro::Task<void> edit(QString id, Json body);
   virtual QCoro::Task<void> remove(QString id);
   // POST "/sessions/update/<segment>" with the decision unchanged.
-  virtual QCoro::Task<void> saveDecision(QString segment, Json payload);
+  virtual QCoro::Task<void> saveDecision(QString sessionId, Json payload);
 
  private:
   void saveOptimistic(const QString& tempId, const Json& payload) const;

@@ -62,7 +62,7 @@ QCoro::Task<ApiResult<void>> SessionsUseCases::edit(QString sessionId, QString d
   if (title.trimmed().isEmpty() || date.trimmed().isEmpty())
     co_return refused<void>(QStringLiteral("عنوان الجلسة وتاريخها مطلوبان"));
   // The edit names the session in its body, and a temporary id there would reach the server.
-  if (!serverPathSegment(sessionId)) co_return refused<void>(sessions_usecases::notOnServer());
+  if (!isServerId(sessionId)) co_return refused<void>(sessions_usecases::notOnServer());
   Json body = Json::object();
   body["session_title"] = json::str(title.trimmed());
   body["session_date"] = json::str(date.trimmed());
@@ -85,10 +85,9 @@ QCoro::Task<ApiResult<void>> SessionsUseCases::remove(QString sessionId) {
 }
 
 QCoro::Task<ApiResult<void>> SessionsUseCases::saveDecision(QString sessionId, Json decision) {
-  const std::optional<QString> segment = serverPathSegment(sessionId);
-  if (!segment) co_return refused<void>(sessions_usecases::notOnServer());
+  if (!isServerId(sessionId)) co_return refused<void>(sessions_usecases::notOnServer());
   std::shared_ptr<SessionRecordsRepository> records = records_;
-  auto call = [records, path = *segment, decision] { return records->saveDecision(path, decision); };
+  auto call = [records, sessionId, decision] { return records->saveDecision(sessionId, decision); };
   QCoro::Task<ApiResult<void>> guarded = guardApi(std::move(call));
   ApiResult<void> result = co_await std::move(guarded);
   co_return result;
@@ -137,7 +136,7 @@ QCoro::Task<ApiResult<void>> SessionsUseCases::deleteExpertSession(QString exper
 QCoro::Task<ApiResult<void>> SessionsUseCases::postponeForExpertReport(QString sessionId, QString date, QString title) {
   const QDate day = QDate::fromString(date.trimmed().left(10), Qt::ISODate);
   if (!day.isValid()) co_return refused<void>(QStringLiteral("اختر تاريخ الجلسة الجديدة"));
-  if (!serverPathSegment(sessionId)) co_return refused<void>(sessions_usecases::notOnServer());
+  if (!isServerId(sessionId)) co_return refused<void>(sessions_usecases::notOnServer());
   std::shared_ptr<PostponeForExpertReport> postpone = postpone_;
   QCoro::Task<ApiResult<void>> sent = postpone->call(sessionId, day, title);
   ApiResult<void> result = co_await std::move(sent);

@@ -405,7 +405,7 @@ void SessionsPage::edit(const Json& row) {
     return;
   }
   const QString id = sessions_view::rowId(row);
-  if (!serverPathSegment(id)) {
+  if (!isServerId(id)) {
     dw::showTransientNote(this, QString::fromUtf16(kSessionNotOnServer), std::chrono::seconds(3));
     return;
   }
