@@ -50,14 +50,20 @@ QRect LazyCardGrid::cell(int position) const {
 
 int LazyCardGrid::naturalHeight(int index, int width) const {
   // A layout pass asks at a few widths (with and without a scroll bar): each keeps its heights.
+  if (auto atWidth = heights_.constFind(width); atWidth != heights_.cend())
+    if (auto found = atWidth->constFind(index); found != atWidth->cend()) return *found;
+  // Measuring may change the grid's style, which empties these caches: no reference into them is
+  // held across it.
+  const int height = cards_.height(index, width);
   if (!heights_.contains(width) && heights_.size() >= 3) heights_.clear();
-  QHash<int, int>& atWidth = heights_[width];
-  auto found = atWidth.find(index);
-  if (found == atWidth.end()) found = atWidth.insert(index, cards_.height(index, width));
-  return *found;
+  heights_[width].insert(index, height);
+  return height;
 }
 
 const LazyCardGrid::Rows& LazyCardGrid::rowsAt(int width) const {
+  // The cards are measured in the grid's style: its first polish, which may change its font and
+  // empty every cache here, comes before any row is laid out, not in the middle of it.
+  ensurePolished();
   for (const Rows& rows : rows_)
     if (rows.width == width) return rows;
   Rows& rows = rows_[nextRows_];
