@@ -1,7 +1,9 @@
 // One flush of 1,000 queued creates of a kind with an entity table (each with its optimistic row)
 // against a loopback server, and the same 1,000 POSTs sent one after another through a bare
 // QNetworkAccessManager to the same server. Prints both rates; the last line is
-// "ratio: <flush rate / bare rate>".
+// "ratio: <flush rate / bare rate>". With OUTBOX_REPLAY_STEPS set it also prints where a replayed
+// write's time went: its request, its commit, and the rest of the loop up to the next request,
+// each as wall time and as the main thread's own CPU time (the difference was spent waiting).
 //
 //   outbox_replay [count]
 
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QCoro/QCoroNetworkReply>
 #include <cstdio>
+#include <ctime>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/db_manager.h"
@@ -41,10 +44,17 @@ const QByteArray kToken = "bench-token";
 
 Json payloadOf(int i) { return Json{{"name", "خصم " + std::to_string(i)}, {"phone", "0100000000"}}; }
 
+qint64 threadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 QCoro::Task<double> bareRate(QString url, int count) {
   QNetworkAccessManager manager;
   QElapsedTimer timer;
   timer.start();
+  const qint64 cpuStart = threadCpuNs();
   for (int i = 0; i < count; ++i) {
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -57,6 +67,9 @@ QCoro::Task<double> bareRate(QString url, int count) {
     (void)reply->readAll();
     reply->deleteLater();
   }
+  if (qEnvironmentVariableIsSet("OUTBOX_REPLAY_STEPS"))
+    std::printf("bare POST: %.3f ms wall, %.3f ms cpu per write\n", timer.nsecsElapsed() / 1e6 / count,
+                (threadCpuNs() - cpuStart) / 1e6 / count);
   co_return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
@@ -71,6 +84,52 @@ QCoro::Task<double> helperRate(int count) {
   co_return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
+// Wall and CPU nanoseconds per step of the flush, from the manager's step notices.
+class StepClock {
+ public:
+  void note(SyncStep step) {
+    const qint64 wall = wall_.nsecsElapsed();
+    const qint64 cpu = threadCpuNs();
+    if (!started_) firstClaimWall_ = wall;
+    if (step == SyncStep::beforePurge) purgeWall_ = wall;
+    if (started_) {
+      const int phase = step == SyncStep::beforeCommit ? 0 : step == SyncStep::beforeFileCleanup ? 1 : 2;
+      wallNs_[phase] += wall - lastWall_;
+      cpuNs_[phase] += cpu - lastCpu_;
+    }
+    started_ = true;
+    lastWall_ = wall;
+    lastCpu_ = cpu;
+  }
+  // The flush's own start (up to its first claim) and end (the purge and the last sync).
+  void finish() { endWall_ = wall_.nsecsElapsed(); }
+  void printEnds() const {
+    std::printf("  flush start: %.1f ms, flush end: %.1f ms\n", firstClaimWall_ / 1e6, (endWall_ - purgeWall_) / 1e6);
+  }
+  void print(int count) const {
+    static const char* const names[] = {"request (claimed to answered)", "commit (done, remap, next claim)",
+                                        "rest of the loop (to the next claim)"};
+    for (int i = 0; i < 3; ++i)
+      std::printf("  %s: %.3f ms wall, %.3f ms cpu per write\n", names[i], wallNs_[i] / 1e6 / count,
+                  cpuNs_[i] / 1e6 / count);
+  }
+
+ private:
+  QElapsedTimer wall_ = [] {
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+  }();
+  bool started_ = false;
+  qint64 lastWall_ = 0;
+  qint64 lastCpu_ = 0;
+  qint64 firstClaimWall_ = 0;
+  qint64 purgeWall_ = 0;
+  qint64 endWall_ = 0;
+  qint64 wallNs_[3] = {};
+  qint64 cpuNs_[3] = {};
+};
+
 QCoro::Task<double> flushRate(int count) {
   const QSqlDatabase db = DbManager::ensureUserDb();
   for (int i = 0; i < count; ++i) {
@@ -81,12 +140,22 @@ QCoro::Task<double> flushRate(int count) {
     sql::insert(db, QStringLiteral("opponents"), row.toMap());
   }
   OfflineSyncManager& manager = OfflineSyncManager::instance();
+  const bool steps = qEnvironmentVariableIsSet("OUTBOX_REPLAY_STEPS");
   QElapsedTimer timer;
+  auto clock = std::make_shared<StepClock>();  // its clock starts with the flush
+  if (steps) manager.setStepObserver([clock](SyncStep step, qint64) { clock->note(step); });
   timer.start();
   co_await manager.flush();
+  clock->finish();
   const qint64 elapsed = std::max<qint64>(1, timer.elapsed());
   const int left = OutboxService::pendingCount();
   if (left != 0) qFatal("%d writes were not replayed", left);
+  if (steps) {
+    manager.setStepObserver(nullptr);
+    std::printf("outbox flush, per step:\n");
+    clock->print(count);
+    clock->printEnds();
+  }
   co_return count * 1000.0 / elapsed;
 }
 

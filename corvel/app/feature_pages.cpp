@@ -29,6 +29,7 @@
 #include "corvel/features/settings/presentation/account_pages.h"
 #include "corvel/features/settings/presentation/legal_text_page.h"
 #include "corvel/features/settings/presentation/office_profile_page.h"
+#include "desktop_workspace/src/office_pages/office_records_model.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 
@@ -116,6 +117,8 @@ const std::array kTable = {
     TableRow{u"clients", [](const auto& f) { return withFilter(clientsPage(std::nullopt), f); }},
     TableRow{u"clientEdit", [](const auto&) { return clientsPage(ClientForm::individual); }},
     TableRow{u"corporateClient", [](const auto&) { return clientsPage(ClientForm::company); }},
+    TableRow{u"clientAccount",
+             [](const auto&) { return withFilter(clientsPage(std::nullopt), desktop_workspace::kAccountFilter); }},
     TableRow{u"opponents", [](const auto& f) { return withFilter(page(PageKind::opponents), f); }},
     TableRow{u"sessions", [](const auto& f) { return withFilter(page(PageKind::sessions), f); }},
     TableRow{u"opponentEdit", [](const auto&) { return withForm(page(PageKind::opponents)); }},

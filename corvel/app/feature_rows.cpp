@@ -15,8 +15,6 @@ namespace corvel {
 namespace {
 const QString kNotLinked = QStringLiteral("هذا القسم لم يُربط بعد");
 
-const QString kNotForThisAccount = QStringLiteral("هذا القسم غير متاح لحسابك");
-
 std::shared_ptr<JudicialUseCases> judicialUseCases() { return di::Registry::instance().get<JudicialUseCases>(); }
 std::shared_ptr<WorksheetUseCases> worksheetUseCases() { return di::Registry::instance().get<WorksheetUseCases>(); }
 std::shared_ptr<EmployeesUseCases> employeesUseCases() { return di::Registry::instance().get<EmployeesUseCases>(); }
@@ -41,7 +39,7 @@ std::shared_ptr<ActivityUseCases> activityUseCases() { return di::Registry::inst
 // The log is the owner's: another account's screen asks the server nothing.
 QCoro::Task<QList<Json>> activityRows() {
   const std::shared_ptr<ActivityUseCases> activity = activityUseCases();
-  if (!co_await activity->canSee()) throw WorkspaceActionException(kNotForThisAccount);
+  if (!co_await activity->canSee()) throw WorkspaceActionException::sectionRefused();
   co_return co_await activity->allRows();
 }
 
@@ -57,7 +55,9 @@ namespace feature_rows {
 QCoro::Task<QList<Json>> employees(EmployeesRefresh refresh, LocalEmployees local) {
   ApiResult<QList<EmployeeModel>> refreshed = co_await refresh();
   if (refreshed.isSuccess()) co_return employeeRows(refreshed.data());
-  // Offline with employees stored: they are shown and the failure is not.
+  // Offline with employees stored: they are shown and the failure is not. A list the server
+  // refuses to the account shows none of them.
+  if (refusedToAccount(refreshed.failure())) throw WorkspaceActionException::sectionRefused();
   const QList<EmployeeModel> stored = co_await local();
   if (stored.isEmpty()) throw WorkspaceActionException(workspaceMessageFor(refreshed.failure()));
   co_return employeeRows(stored);
@@ -67,7 +67,9 @@ QCoro::Task<QList<Json>> savedEmployees(LocalEmployees local) { co_return employ
 
 }  // namespace feature_rows
 
-QCoro::Task<QList<Json>> featureRows(QString screenId) {
+namespace {
+
+QCoro::Task<QList<Json>> liveRows(QString screenId) {
   if (screenId == QStringLiteral("employees")) {
     QCoro::Task<QList<Json>> rows = feature_rows::employees(employeesRefresh(), localEmployees());
     co_return co_await std::move(rows);
@@ -84,9 +86,24 @@ QCoro::Task<QList<Json>> featureRows(QString screenId) {
   }
   if (screenId == QStringLiteral("worksheetEmployees")) {
     const std::shared_ptr<WorksheetUseCases> worksheet = worksheetUseCases();
-    co_return co_await unwrapResult(worksheet->employees());
+    co_return co_await unwrapRead(worksheet->employees());
   }
   throw WorkspaceActionException(kNotLinked);
+}
+
+}  // namespace
+
+QCoro::Task<QList<Json>> featureRows(QString screenId) {
+  // A list the server refuses to the account reaches the page as a refusal of its section.
+  std::exception_ptr failure;
+  try {
+    QCoro::Task<QList<Json>> rows = liveRows(std::move(screenId));
+    co_return co_await std::move(rows);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (refusedToAccount(failure)) throw WorkspaceActionException::sectionRefused();
+  std::rethrow_exception(failure);
 }
 
 QCoro::Task<QList<Json>> featureSavedRows(QString screenId) {

@@ -3,6 +3,7 @@
 #include "corvel/features/auth/presentation/widgets/login_screen.h"
 
 #include <QFont>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -118,6 +119,11 @@ RootPages Startup::defaultPages(di::Registry& registry) {
   return pages;
 }
 
+QSize startupWindowSize(const QSize& available) {
+  const QSize wanted(1280, 800);
+  return available.isValid() && !available.isEmpty() ? wanted.boundedTo(available) : wanted;
+}
+
 Startup::Startup(Steps steps) : steps_(std::move(steps)) {}
 
 Startup::~Startup() {
@@ -145,7 +151,7 @@ void Startup::ensureWindow() {
   window_ = std::make_unique<QWidget>();
   window_->setObjectName(QStringLiteral("mainWindow"));
   window_->setLayoutDirection(Qt::RightToLeft);
-  window_->resize(1280, 800);
+  window_->resize(startupWindowSize(QSize()));
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -161,6 +167,20 @@ void Startup::show(QWidget* content, const QString& title) {
   window_->setWindowTitle(title);
   layout->addWidget(content);
   window_->show();
+  if (!placed_) placeWindow();
+}
+
+void Startup::placeWindow() {
+  placed_ = true;
+  const QScreen* screen = window_->screen();
+  if (!screen) return;
+  // Shown, the window knows its frame: frame and all stay within the screen's available area.
+  const QRect available = screen->availableGeometry();
+  const QSize frame = window_->frameGeometry().size() - window_->size();
+  window_->resize(startupWindowSize(available.size() - frame));
+  const QSize outer = window_->size() + frame;
+  window_->move(available.x() + (available.width() - outer.width()) / 2,
+                available.y() + (available.height() - outer.height()) / 2);
 }
 
 bool Startup::run(const QStringList& arguments) {

@@ -37,6 +37,10 @@ inline const QString kDependencies = QStringLiteral("dependencies");
 // Installs the three process-wide error hooks ("uncaught", the framework's, "platform").
 void installErrorHooks();
 
+// The main window's first size: 1280 × 800, within the screen's available area (a 1366 × 768
+// laptop keeps its task bar in sight).
+QSize startupWindowSize(const QSize& available);
+
 class Startup {
  public:
   struct Steps {
@@ -66,11 +70,13 @@ class Startup {
   void fail(const QString& stageName, std::exception_ptr error);
   void ensureWindow();
   void show(QWidget* content, const QString& title);
+  void placeWindow();
 
   Steps steps_;
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<AuthStateHolder> ownedSession_;
   bool failed_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace corvel

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"clients", {.kind = K::clients, .filter = kFilter}},
         TableCase{"clientEdit", {.kind = K::clients, .clientForm = ClientForm::individual}},
         TableCase{"corporateClient", {.kind = K::clients, .clientForm = ClientForm::company}},
+        TableCase{"clientAccount", {.kind = K::clients, .filter = QStringLiteral("account")}},
         TableCase{"opponents", {.kind = K::opponents, .filter = kFilter}},
         TableCase{"sessions", {.kind = K::sessions, .filter = kFilter}},
         TableCase{"opponentEdit", {.kind = K::opponents, .openForm = true}},

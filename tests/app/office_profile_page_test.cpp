@@ -34,20 +34,21 @@ using testing::waitUntil;
 
 TEST(DownloadExtension, TakesAShortExtensionBeforeTheQuery) {
   const std::pair<const char*, const char*> cases[] = {
-      {"https://files.office.test/logo.JPEG?v=3&x=a.b", "jpeg"},
-      {"https://files.office.test/card.png", "png"},
-      {"https://files.office.test/scan", "png"},
-      {"https://files.office.test/scan.tiffff", "png"},
-      {"https://files.office.test/scan.webp", "webp"},
-      {"https://files.office.test/a.b/scan", "png"},
-      {"https://files.office.test/scan.", "png"},
+      {"https://api.corvel.example/uploads/logo.JPEG?v=3&x=a.b", "jpeg"},
+      {"https://api.corvel.example/uploads/card.png", "png"},
+      {"https://api.corvel.example/uploads/scan", "png"},
+      {"https://api.corvel.example/uploads/scan.tiffff", "png"},
+      {"https://api.corvel.example/uploads/scan.webp", "webp"},
+      {"https://api.corvel.example/uploads/a.b/scan", "png"},
+      {"https://api.corvel.example/uploads/scan.", "png"},
   };
   for (const auto& [value, extension] : cases) EXPECT_EQ(downloadExtension(QString::fromLatin1(value)), extension) << value;
 }
 
-TEST(FetchableLink, OnlyHttpsWithAHost) {
-  EXPECT_TRUE(isFetchableLink(QStringLiteral("https://files.office.test/a.png")));
-  for (const char* value : {"http://files.office.test/a.png", "/etc/passwd", "file:///etc/passwd", "https:///a.png", "null", ""})
+TEST(FetchableLink, OnlyHttpsFromTheOperatorsHosts) {
+  EXPECT_TRUE(isFetchableLink(QStringLiteral("https://api.corvel.example/uploads/a.png")));
+  for (const char* value : {"https://files.office.test/a.png", "http://api.corvel.example/uploads/a.png", "/etc/passwd",
+                            "file:///etc/passwd", "https:///a.png", "null", ""})
     EXPECT_FALSE(isFetchableLink(QString::fromLatin1(value))) << value;
 }
 
@@ -125,7 +126,7 @@ class OfficeProfilePageTest : public NetworkTest {
 
 TEST_F(OfficeProfilePageTest, LoadFillsFieldsRowsAndImages) {
   profile({{"name", " مكتب سالم "}, {"subtitle", "null"}, {"assistant_lawyers", "علي، منى"},
-           {"logo", "https://files.office.test/logo.png"}, {"tax_card", "null"}});
+           {"logo", "https://api.corvel.example/uploads/logo.png"}, {"tax_card", "null"}});
   OfficeProfilePage* page = open();
   EXPECT_EQ(field(page, QStringLiteral("office-name")), QStringLiteral("مكتب سالم"));
   EXPECT_EQ(field(page, QStringLiteral("office-subtitle")), QString());
@@ -190,7 +191,7 @@ TEST_F(OfficeProfilePageTest, SaveSendsTwelveKeysAndTheChosenImageThenForgetsIt)
 }
 
 TEST_F(OfficeProfilePageTest, RemovingAChosenImageBringsBackTheServerOne) {
-  profile({{"name", "م"}, {"logo", "https://files.office.test/logo.png"}});
+  profile({{"name", "م"}, {"logo", "https://api.corvel.example/uploads/logo.png"}});
   testing::ScopedFakeDialogs dialogs;
   dialogs->openAnswer = {QStringLiteral("/tmp/new-logo.png")};
   OfficeProfilePage* page = open();
@@ -228,9 +229,9 @@ TEST_F(OfficeProfilePageTest, DownloadFetchesHttpsLinksOnly) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("SECRET");
   file.close();
-  profile({{"name", "م"}, {"logo", "https://files.office.test/logo.jpeg?v=2"}, {"tax_card", json::toStd(secret)},
-           {"union_card", "http://files.office.test/card.png"}});
-  server_.on("GET", "/logo.jpeg", CannedAnswer{200, "JPEGBYTES", {}, 0});
+  profile({{"name", "م"}, {"logo", "https://api.corvel.example/uploads/logo.jpeg?v=2"}, {"tax_card", json::toStd(secret)},
+           {"union_card", "http://api.corvel.example/uploads/card.png"}});
+  server_.on("GET", "/uploads/logo.jpeg", CannedAnswer{200, "JPEGBYTES", {}, 0});
   testing::ScopedFakeDialogs dialogs;
   dialogs->saveAnswer = dir.filePath(QStringLiteral("saved.jpeg"));
   OfficeProfilePage* page = open();
@@ -246,7 +247,7 @@ TEST_F(OfficeProfilePageTest, DownloadFetchesHttpsLinksOnly) {
   QFile saved(dir.filePath(QStringLiteral("saved.jpeg")));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), QByteArray("JPEGBYTES"));
-  const auto fetched = server_.requestsTo(QStringLiteral("/logo.jpeg"));
+  const auto fetched = server_.requestsTo(QStringLiteral("/uploads/logo.jpeg"));
   ASSERT_EQ(fetched.size(), 1u);
   EXPECT_TRUE(fetched.front().header("Authorization").isEmpty());
   EXPECT_EQ(dialogs->saveSuggestions, QStringList{QStringLiteral("شعار المكتب")});

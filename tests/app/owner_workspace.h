@@ -18,6 +18,7 @@
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "corvel/shared/models/user_model.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
+#include "tests/support/widget_driving.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -52,6 +53,20 @@ class OwnerWorkspaceTest : public SyncTest {
     user.userType = QStringLiteral("Owner");
     user.officeName = QStringLiteral("مكتب سالم");
     cubit_->signedIn(user);
+    return qobject_cast<WorkspaceScreen*>(app_->content());
+  }
+
+  // After signInOwner: an employee of the office of the given type takes over the application, a
+  // lawyer with full access; its workspace.
+  WorkspaceScreen* signInEmployee(const QString& type) {
+    SessionUser employee;
+    employee.id = QStringLiteral("31");
+    employee.name = QStringLiteral("محمود سامي");
+    employee.userType = type;
+    employee.officeName = QStringLiteral("مكتب سالم");
+    if (type == QLatin1String("LawyerEmployee")) employee.permissions = Json{{"access_level", "FULL"}};
+    cubit_->signedIn(employee);
+    settleLayouts();
     return qobject_cast<WorkspaceScreen*>(app_->content());
   }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QRegularExpression>
 
 #include "corvel/app/startup.h"
@@ -86,6 +87,13 @@ TEST(StartupLogEntry, KeepsTheFirstTwelveStackLines) {
             QStringLiteral("[2026-12-14T09:05:03.120] uncaught: corvel::StateError: boom\n\n\n"));
 }
 
+TEST(StartupWindowSize, OpensAt1280By800WithinTheAvailableArea) {
+  EXPECT_EQ(startupWindowSize(QSize(1920, 1040)), QSize(1280, 800));
+  EXPECT_EQ(startupWindowSize(QSize(1366, 728)), QSize(1280, 728)) << "a laptop under its task bar";
+  EXPECT_EQ(startupWindowSize(QSize(1024, 600)), QSize(1024, 600));
+  EXPECT_EQ(startupWindowSize(QSize()), QSize(1280, 800)) << "a screen that tells nothing";
+}
+
 TEST_F(StartupTest, StagesRunInOrderAndOptionalFailuresAreLoggedUnderTheirName) {
   std::vector<QString> order;
   Startup::Steps steps;
@@ -113,6 +121,9 @@ TEST_F(StartupTest, StagesRunInOrderAndOptionalFailuresAreLoggedUnderTheirName) 
   EXPECT_EQ(trayWindow, startup.window());  // the tray keeps the window the application is shown in
   EXPECT_FALSE(startup.failed());
   EXPECT_NE(startup.window()->findChild<CorvelApp*>(), nullptr);
+  // The offscreen screen is smaller than the window would like to be.
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(available.contains(startup.window()->frameGeometry())) << "within the screen, frame and all";
 
   QString log = readLog(support);
   EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("^\\[[^\\]]+\\] "), QRegularExpression::MultilineOption)), 1);

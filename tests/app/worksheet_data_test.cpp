@@ -161,16 +161,22 @@ TEST_F(WorksheetDataTest, SavingSendsTheDateKeyAndTheItemsUnchanged) {
   server_.onJson("POST", "/api/worksheets", 200, Json{{"success", false}, {"message", "مرفوض"}});
   const QList<Json> items = {testing::parse(R"({"item_type": "session", "item_id": 4, "worker_id": 8,
                                                 "requirements": "المذكرة"})"),
-                             testing::parse(R"({"item_type": "court_officer_report", "item_id": "tmp_1_1",
+                             testing::parse(R"({"item_type": "court_officer_report", "item_id": "12",
                                                 "worker_id": 9, "notes": ""})")};
   ASSERT_TRUE(runSync(useCases.save(kDay, items)).isSuccess());
   ASSERT_EQ(server_.requestsTo("/api/worksheets").size(), 1u);
   EXPECT_EQ(testing::dump(server_.requestsTo("/api/worksheets")[0].json()),
             R"({"worksheet_date":"2025-01-05","items":[{"item_type":"session","item_id":4,"worker_id":8,)"
-            R"("requirements":"المذكرة"},{"item_type":"court_officer_report","item_id":"tmp_1_1","worker_id":9,)"
+            R"("requirements":"المذكرة"},{"item_type":"court_officer_report","item_id":"12","worker_id":9,)"
             R"("notes":""}]})");
 
   EXPECT_EQ(failureOf(runSync(useCases.save(kDay, items))).first, QStringLiteral("تعذّر تنفيذ الطلب"));
+
+  // An item still waiting in the outbox is unknown to the server: the save is refused unsent.
+  const QList<Json> waiting = {testing::parse(R"({"item_type": "court_officer_report",
+                                                  "item_id": "tmp_1765000000000000_1", "worker_id": 9})")};
+  EXPECT_TRUE(runSync(useCases.save(kDay, waiting)).isFailure());
+  EXPECT_EQ(server_.requestsTo("/api/worksheets").size(), 2u);
 }
 
 // The workspace reaches the employees through the registry's use cases, unwrapped.
@@ -208,7 +214,8 @@ TEST_F(WorksheetRowsTest, EmployeeRowsAreLiveThenSavedWithoutARequest) {
   EXPECT_EQ(saved[0]["name"], "سعاد");
   EXPECT_TRUE(server_.requests().empty());
 
-  EXPECT_EQ(workspaceFailure(featureRows(id)), QStringLiteral("هذه العملية غير متاحة لهذا الحساب"));
+  // Refused to the account: the page says the section is not for it, not an operation's failure.
+  EXPECT_EQ(workspaceFailure(featureRows(id)), QStringLiteral("هذا القسم غير متاح لحسابك"));
   signInAs("AdminEmployee");
   EXPECT_EQ(workspaceFailure(featureSavedRows(id)), QStringLiteral("تجهيز ورقة الشغل لصاحب المكتب ومديره"));
 }

@@ -223,6 +223,31 @@ TEST_F(WorkspaceScreenTest, AnAdminEmployeeGetsNoAiOrAccountsAndIsRefusedTheLibr
   EXPECT_EQ(screen->root()->frame()->navigator().currentPage(), QStringLiteral("home"));
 }
 
+TEST_F(WorkspaceScreenTest, EveryAccountReadsTheTermsOfUseFromTheHelpAndSettingsHubs) {
+  const auto click = [](QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    settleLayouts();
+  };
+  for (const char* type : {"Owner", "LawyerEmployee", "AdminEmployee"}) {
+    SCOPED_TRACE(type);
+    WorkspaceScreen* screen = open(officeMember(QString::fromLatin1(type), QStringLiteral("40")));
+    dw::DesktopWorkspace* frame = screen->root()->frame();
+    frame->navigate(QStringLiteral("help"));
+    settleLayouts();
+    click(screen->findChild<QWidget*>(QStringLiteral("destination-terms")));
+    EXPECT_EQ(frame->navigator().currentPage(), QStringLiteral("terms"));
+    ASSERT_NE(frame->currentPageWidget()->findChild<QWidget*>(QStringLiteral("legal-text-page")), nullptr);
+
+    frame->navigate(QStringLiteral("settings"));
+    settleLayouts();
+    click(screen->findChild<QWidget*>(QStringLiteral("settings-section-about")));
+    click(screen->findChild<QWidget*>(QStringLiteral("settings-item-شروط الاستخدام")));
+    EXPECT_EQ(frame->navigator().currentPage(), QStringLiteral("terms"));
+    windows_.clear();
+  }
+}
+
 TEST_F(WorkspaceScreenTest, TheFooterNamesTheTestServerByItsHost) {
   EXPECT_EQ(workspaceFooterText(false), kWorkspaceProductionFooter);
   EXPECT_EQ(workspaceFooterText(true), kWorkspaceOfflineFooter);

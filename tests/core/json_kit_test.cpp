@@ -164,6 +164,30 @@ TEST(JsonKit, NumbersOutsideTheSignedRangeNeverWrap) {
   EXPECT_THROW(json::numberToInt(obj, {"t"}), corvel::JsonFormatError);
 }
 
+// An id that a double cannot hold survives a read and a write-back: up to the 64-bit range as the
+// integer it is, beyond it as its digits.
+TEST(JsonKit, ParseKeepsEveryWholeNumberExactly) {
+  const auto read = json::parse(QByteArray(
+      R"({"circuit": 9007199254740993, "wide": 18446744073709551617, "unsigned": 18446744073709551615,)"
+      R"( "negative": -9223372036854775809, "ids": [123456789012345678901234], "real": 9007199254740993.0, "e": 1e3})"));
+  ASSERT_TRUE(read);
+  const Json& value = *read;
+  EXPECT_EQ(json::toInt(value["circuit"]), 9007199254740993LL);
+  EXPECT_EQ(json::idOrParse(&value["circuit"]), 9007199254740993LL);
+  EXPECT_EQ(json::textForm(value["circuit"]), QStringLiteral("9007199254740993"));
+  EXPECT_EQ(json::text(value, {"wide"}), QStringLiteral("18446744073709551617"));
+  EXPECT_EQ(json::text(value, {"unsigned"}), QStringLiteral("18446744073709551615"));
+  EXPECT_EQ(json::text(value, {"negative"}), QStringLiteral("-9223372036854775809"));
+  EXPECT_EQ(json::textForm(value["ids"][0]), QStringLiteral("123456789012345678901234"));
+  EXPECT_TRUE(value["real"].is_number_float());
+  EXPECT_TRUE(value["e"].is_number_float());
+  EXPECT_EQ(json::dump(value).toStdString(),
+            R"({"circuit":9007199254740993,"wide":"18446744073709551617","unsigned":"18446744073709551615",)"
+            R"("negative":"-9223372036854775809","ids":["123456789012345678901234"],"real":9.007199254740992e+15,"e":1000.0})");
+  // Back through the text it was written as, nothing changes again.
+  EXPECT_EQ(json::parse(json::dump(value)), value);
+}
+
 TEST(JsonKit, SafeListTakesListsAndObjectValuesInOrder) {
   const Json obj = Json::parse(R"({"l": [1, 2], "o": {"9": "a", "3": "b"}, "s": "x", "n": null})");
   EXPECT_EQ(json::dump(json::safeList(json::find(obj, "l"))), QStringLiteral("[1,2]"));

@@ -28,7 +28,7 @@ SessionUser user(const char* type, const char* permissions = "{}") {
 const QSet<QString> kEmployeeBase =
     ids({"home", "agenda", "office", "news", "daily", "judicial", "judicialAgendas", "community", "jobs", "jobEdit",
          "activity", "settings", "preferences", "notifications", "notificationSettings", "lawyerResources", "password",
-         "help", "supportIdea", "supportProblem", "privacy", "deleteAccount", "templates", "forms", "documents",
+         "help", "supportIdea", "supportProblem", "privacy", "terms", "deleteAccount", "templates", "forms", "documents",
          "portfolio", "settlement", "digitalEgypt", "signatureRequest", "civilRequest", "prosecution", "platforms",
          "myFinance"});
 

@@ -106,3 +106,21 @@ TEST_F(KeptStatementsTest, ARolledBackTransactionKeepsNoneOfItsKeptWrites) {
 
 }  // namespace
 }  // namespace corvel
+
+namespace corvel {
+namespace {
+
+// A whole number past the signed 64-bit range would land in a column as another number.
+TEST_F(KeptStatementsTest, AnUnsignedNumberPastTheSignedRangeIsStoredAsItsDigits) {
+  const QSqlDatabase db = open(kMain, QStringLiteral("main.db"));
+  createNotes(db);
+  sql::insert(db, QStringLiteral("notes"), Json{{"id", 1}, {"body", Json(quint64(18446744073709551615ULL))}});
+  sql::insert(db, QStringLiteral("notes"), Json{{"id", 2}, {"body", Json(quint64(9007199254740993ULL))}});
+  const auto rows = sql::select(db, QStringLiteral("SELECT body FROM notes ORDER BY id"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(json::textForm(rows[0]["body"]), QStringLiteral("18446744073709551615"));
+  EXPECT_EQ(json::textForm(rows[1]["body"]), QStringLiteral("9007199254740993"));
+}
+
+}  // namespace
+}  // namespace corvel

@@ -354,7 +354,8 @@ TEST(SettingsRules, VisibleItemsBadgesInitialsAndAccountLine) {
   EXPECT_EQ(sections[0].items[0].title, u(u"تغيير كلمة المرور"));
   EXPECT_EQ(sections[0].items[1].title, u(u"عهدتي"));
   sections = dw::visibleSettingsSections(allowAllBut(QStringLiteral("privacy")));
-  EXPECT_EQ(dw::settingsBadge(sections[2]), u(u"2 عناصر"));
+  EXPECT_EQ(dw::settingsBadge(sections[2]), u(u"3 عناصر"));
+  EXPECT_EQ(sections[2].items.back().target, QStringLiteral("terms")) << "the terms of use beside the privacy policy";
   EXPECT_EQ(dw::settingsBadge(sections[1]), u(u"الوضع الليلي"));
   EXPECT_TRUE(dw::visibleSettingsSections({})[1].items.empty()) << "a section stays without items";
 

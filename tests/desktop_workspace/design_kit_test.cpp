@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/contracts/agenda.h"
@@ -252,6 +254,19 @@ TEST_F(DesignKit, ThemeSwitchReachesTheWidgetsBelow) {
   EXPECT_EQ(dw::tokensFor(&top).name, dw::ThemeName::dark);
 }
 
+// The left and right edges of the dark ink inside a widget's border (-1 when there is none).
+std::pair<int, int> inkSpan(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int left = image.width(), right = -1;
+  for (int y = 8; y < image.height() - 8; ++y)
+    for (int x = 8; x < image.width() - 8; ++x)
+      if (qGray(image.pixel(x, y)) < 90) {
+        left = qMin(left, x);
+        right = qMax(right, x);
+      }
+  return {left, right};
+}
+
 TEST_F(DesignKit, ChoiceFieldTextStandsAtTheRightOfARightToLeftField) {
   QWidget top;
   top.setLayoutDirection(Qt::RightToLeft);
@@ -263,18 +278,35 @@ TEST_F(DesignKit, ChoiceFieldTextStandsAtTheRightOfARightToLeftField) {
   top.resize(500, 80);
   top.show();
   QApplication::processEvents();
-  const QImage image = combo->grab().toImage();
   // Inside the border, the text is the only ink as dark as the title colour (the arrow is lighter).
-  int left = image.width(), right = -1;
-  for (int y = 8; y < image.height() - 8; ++y)
-    for (int x = 8; x < image.width() - 8; ++x)
-      if (qGray(image.pixel(x, y)) < 90) {
-        left = qMin(left, x);
-        right = qMax(right, x);
-      }
+  const auto [left, right] = inkSpan(combo);
   ASSERT_GE(right, 0);
-  EXPECT_GT(left, image.width() / 2);
-  EXPECT_GT(right, image.width() - 40);
+  EXPECT_GT(left, combo->width() / 2);
+  EXPECT_GT(right, combo->width() - 40);
+}
+
+// A plain text area would put an Arabic line at its left edge; every text area of a right-to-left
+// window starts its lines at the right, Latin ones included.
+TEST_F(DesignKit, TextAreasOfARightToLeftWindowWriteFromTheRight) {
+  for (const QString& text : {QStringLiteral("قرار المحكمة"), QStringLiteral("Case 12")}) {
+    QWidget top;
+    top.setLayoutDirection(Qt::RightToLeft);
+    dw::applyTheme(&top, dw::workspaceTheme());
+    auto* layout = new QVBoxLayout(&top);
+    auto* plain = new QPlainTextEdit(text);
+    auto* rich = new QTextEdit;
+    rich->setPlainText(text);
+    layout->addWidget(plain);
+    layout->addWidget(rich);
+    top.resize(500, 300);
+    top.show();
+    QApplication::processEvents();
+    for (QWidget* area : {static_cast<QWidget*>(plain), static_cast<QWidget*>(rich)}) {
+      const auto [left, right] = inkSpan(area);
+      ASSERT_GE(right, 0) << area->metaObject()->className();
+      EXPECT_GT(left, area->width() / 2) << area->metaObject()->className() << " " << text.toStdString();
+    }
+  }
 }
 
 TEST(LazyCardGrid, MeasuresItsCardsInTheFontItsStyleSheetGivesBeforeItIsShown) {

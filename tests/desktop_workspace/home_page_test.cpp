@@ -27,6 +27,7 @@
 #include "desktop_workspace/src/home_page/equal_height_pair.h"
 #include "desktop_workspace/src/home_page/month_calendar.h"
 #include "desktop_workspace/src/home_page/side_panels.h"
+#include "tests/support/layout_faults.h"
 #include "tests/support/widget_driving.h"
 
 namespace dw = desktop_workspace;
@@ -579,8 +580,11 @@ TEST_F(HomePageTest, TheArrangementFollowsTheWidthInDesignUnits) {
     double units;
     bool sideBySide;
   };
-  const Case cases[] = {{false, 1.0, 900, true}, {false, 1.0, 899, false}, {false, 0.5, 900, true},
-                        {false, 0.5, 898, false}, {true, 1.0, 660, true},  {true, 1.0, 659, false}};
+  // Side by side from 900 units, where the parts fit at their narrowest: at 900 the calendar beside
+  // the tiles would need more than the main column has, and the columns stack instead.
+  const Case cases[] = {{false, 1.0, 1200, true}, {false, 1.0, 900, false}, {false, 1.0, 899, false},
+                        {false, 0.5, 1200, true}, {false, 0.5, 898, false}, {true, 1.0, 660, true},
+                        {true, 1.0, 659, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.agenda << " " << c.scale << " " << c.units);
     dw::HomePageConfig config = this->config();
@@ -592,6 +596,8 @@ TEST_F(HomePageTest, TheArrangementFollowsTheWidthInDesignUnits) {
     page->setLayoutDirection(Qt::RightToLeft);
     resizeToUnits(page.get(), c.units, c.scale);
     EXPECT_EQ(page->sideBySide(), c.sideBySide);
+    const QStringList cut = corvel::testing::layoutFaults(page.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     QWidget* calendar = find("home-calendar-card");
     QWidget* day = find("home-day-area");
     const QRect calendarAt(calendar->mapTo(page.get(), QPoint()), calendar->size());

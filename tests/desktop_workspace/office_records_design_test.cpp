@@ -21,6 +21,8 @@
 #include "desktop_workspace/src/office_pages/record_list_model.h"
 #include "desktop_workspace/src/workspace/records_memory_scope.h"
 #include "tests/desktop_workspace/cairo_time.h"
+#include "tests/support/hostile_text.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/snapshot.h"
 
 namespace dw = desktop_workspace;
@@ -183,6 +185,18 @@ TEST_F(BoardTest, TheCaseScopeBarLimitsTheSessionsUntilCleared) {
   EXPECT_EQ(countText(), QStringLiteral("3 من 3"));  // every filter was opened for the decided session
 }
 
+TEST_F(BoardTest, AScopingCaseNamedByOneLongWordWrapsWithinTheWindow) {
+  Json row = {{"id", 1}, {"session_title", "a"}, {"case_id", 9}, {"case_title", corvel::testing::hostile::longWord().toStdString()},
+              {"session_date", "2026-12-20"}};
+  auto config = configFor(u"sessions", std::make_shared<QList<Json>>(QList<Json>{row}));
+  config.initialFilter = QStringLiteral("record:1@case");
+  show(config);
+  ASSERT_TRUE(find("sessions-case-scope")->isVisible());
+  EXPECT_EQ(window->width(), 1440);
+  const auto overflows = corvel::testing::horizontalOverflows(window.get());
+  EXPECT_TRUE(overflows.isEmpty()) << corvel::testing::describe(overflows).toStdString();
+}
+
 TEST_F(BoardTest, SearchNarrowsTheListAndTheClearButtonBringsItBack) {
   show(configFor(u"opponents", rowsFrom(R"([{"id": 1, "name": "Ahmed Samy"}, {"id": 2, "name": "Mona"},
                                             {"id": 3, "name": "Samir"}])")));
@@ -233,6 +247,27 @@ TEST_F(BoardTest, TypingKeepsTheShownDetailsUntilAPauseAndAsksTheHostOnlyForTheR
   const int row = board->listModel()->rowOfFiltered(2);
   clickItem(row, cardCentre(row));
   EXPECT_EQ(title(), QStringLiteral("Name 1002"));
+}
+
+TEST_F(BoardTest, OnlyAFullClickOfTheClearButtonClearsAndTheFieldAndListAlwaysAgree) {
+  show(configFor(u"opponents", rowsFrom(R"([{"id": 1, "name": "Ahmed Samy"}, {"id": 2, "name": "Mona"},
+                                            {"id": 3, "name": "Samir"}])")));
+  dw::ListSearchField* search = board->searchField();
+  QTest::keyClicks(search->input(), QStringLiteral("SAM"));
+  settle();
+  QToolButton* clear = search->clearButton();
+  // Pressed, dragged off and let go: no click.
+  QTest::mousePress(clear, Qt::LeftButton, {}, clear->rect().center());
+  QTest::mouseRelease(clear, Qt::LeftButton, {}, clear->rect().center() + QPoint(clear->width() * 3, 0));
+  settle();
+  EXPECT_EQ(search->text(), QStringLiteral("SAM"));
+  EXPECT_EQ(countText(), QStringLiteral("2 من 3"));
+
+  QTest::keyClicks(search->input(), QStringLiteral("I"));
+  settle();
+  EXPECT_EQ(search->text(), QStringLiteral("SAMI")) << "the next key extends the search";
+  EXPECT_EQ(countText(), QStringLiteral("1 من 3"));
+  EXPECT_EQ(board->model().state().search, QStringLiteral("SAMI"));
 }
 
 TEST_F(BoardTest, LoadingAndFailedRowsShowTheirPanelsAndNothingElse) {

@@ -422,6 +422,50 @@ TEST_F(OfficeRecordsModelTest, ARequestedRecordOpensEveryFilterThatHidesIt) {
   EXPECT_EQ(model.state().requestedTabTitle, std::nullopt);
 }
 
+TEST_F(OfficeRecordsModelTest, TheAccountFilterOpensTheAccountTabOfTheClientSelected) {
+  const QStringList titles{u(u"البيانات والتواصل"), u(u"القضايا"), u(u"الحساب")};
+  const char* rows = R"([{"id": 3, "record_type": "individual", "name": "أ"},
+                         {"id": 8, "record_type": "company", "name": "ب"}])";
+  auto accountOn = [&titles](PageMemory* memory) {
+    auto settings = on(u"clients", dw::kAccountFilter);
+    settings.tabTitles = [titles](const Json&) { return titles; };
+    auto model = std::make_unique<OfficeRecordsModel>(settings, fixedClock());
+    model->openOn(memory);
+    return model;
+  };
+
+  // Nothing stored yet: the request waits for the first answer that holds a client.
+  PageMemory memory;
+  auto first = accountOn(&memory);
+  first->setRows(rowsOf("[]"));
+  EXPECT_EQ(first->state().requestedTabTitle, u(u"الحساب"));
+  first->setRows(rowsOf(rows));
+  EXPECT_EQ(dw::rowKey(*first->selectedRow()), QStringLiteral("individual-3"));
+  EXPECT_EQ(first->state().tabIndex, 2);
+  EXPECT_EQ(first->state().requestedTabTitle, std::nullopt);
+
+  // Back on the board, another client and tab chosen; the account entry keeps that client.
+  memory[QStringLiteral("clients")] = dw::ScreenMemory{.openedWith = std::nullopt,
+                                                       .kindFilter = QStringLiteral("all"),
+                                                       .caseStatus = QStringLiteral("نشطة"),
+                                                       .caseType = QStringLiteral("all"),
+                                                       .workFilter = QStringLiteral("pending"),
+                                                       .sessionFilter = QStringLiteral("open"),
+                                                       .sessionNature = QStringLiteral("all"),
+                                                       .clientCases = QStringLiteral("all"),
+                                                       .selection = QStringLiteral("company-8"),
+                                                       .tabIndex = 1};
+  auto again = accountOn(&memory);
+  again->setRows(rowsOf(rows));
+  EXPECT_EQ(dw::rowKey(*again->selectedRow()), QStringLiteral("company-8"));
+  EXPECT_EQ(again->state().tabIndex, 2);
+
+  // Other boards read the word as no filter at all.
+  auto cases = opened(u"cases", R"([{"id": 1, "case_title": "a"}])", dw::kAccountFilter);
+  EXPECT_EQ(cases.state().requestedTabTitle, std::nullopt);
+  EXPECT_EQ(cases.state().tabIndex, 0);
+}
+
 TEST_F(OfficeRecordsModelTest, ACaseScopeLimitsTheSessionsToTheRequestedSessionsCase) {
   auto model = opened(u"sessions", R"([
       {"id": 1, "session_title": "a", "case_id": 9, "case_title": "قضية الأرض", "session_date": "2026-12-20", "outcome": null},

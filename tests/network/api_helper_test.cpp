@@ -74,6 +74,36 @@ INSTANTIATE_TEST_SUITE_P(Paths, RefusedPathTest,
                                            "/a/%2E%2E", "https://evil.example/api/cases", "http:/cases",
                                            "https://platform.corvel.example/api/../x", ""));
 
+// The last guard: whatever path a write takes, a temporary id of the outbox never reaches the
+// server, in the path, the JSON body at any depth, or a form field (a list as JSON text). Reads and
+// texts that only begin with "tmp_" go out.
+TEST_F(ApiHelperTest, AWriteNamingARecordStillInTheOutboxIsRefusedBeforeAnythingIsSent) {
+  signIn();
+  server_.onJson("POST", "/api/x", 200, Json{{"status", true}});
+  server_.onJson("GET", "/api/cases/tmp_17_2", 200, Json{{"status", true}});
+  const std::string temp = "tmp_1765000000000000_4";
+  MultipartForm listed;
+  listed.setField(QStringLiteral("clients"), json::dump(Json::array({Json{{"id", temp}}})));
+  MultipartForm plain;
+  plain.setField(QStringLiteral("case_id"), QString::fromStdString(temp));
+  const std::vector<std::pair<QString, ApiBody>> refused{
+      {QStringLiteral("/cases/") + QString::fromStdString(temp) + QStringLiteral("/edit"), ApiBody(Json())},
+      {QStringLiteral("/x"), ApiBody(Json{{"case", {{"parties", Json::array({Json{{"id", temp}}})}}}})},
+      {QStringLiteral("/x"), ApiBody(listed)},
+      {QStringLiteral("/x"), ApiBody(plain)}};
+  for (const auto& [path, body] : refused) {
+    const ApiException error = apiErrorOf(ApiHelper::post(path, body));
+    EXPECT_EQ(error.statusCode(), 409);
+    EXPECT_EQ(error.message(), QStringLiteral("السجل المرتبط لم يُرفع إلى الخادم بعد"));
+  }
+  EXPECT_TRUE(server_.requests().empty());
+  EXPECT_FALSE(ServerReachability::instance().isOffline());
+
+  runSync(ApiHelper::post(QStringLiteral("/x"), ApiBody(Json{{"note", "tmp_notes"}, {"code", "xtmp_1_2"}})));
+  runSync(ApiHelper::get(QStringLiteral("/cases/tmp_17_2")));
+  EXPECT_EQ(server_.requests().size(), 2u);
+}
+
 TEST_F(ApiHelperTest, PlatformAddressesGoOutUnchangedWithTheTokenAndNeverTouchReachability) {
   signIn(QStringLiteral("tok-p"));
   LoopbackManager manager(server_.port());

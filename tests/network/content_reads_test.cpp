@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDataStream>
+#include <QImageReader>
 
 #include "corvel/core/di/injection.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/core/config/app_config.h"
 #include "corvel/core/utils/image_download.h"
+#include "corvel/features/document_preparation/data/desktop_document_converter.h"
 #include "corvel/features/community_feed/domain/community_feed_use_cases.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/laws/domain/library_use_cases.h"
@@ -66,7 +70,7 @@ TEST_F(ContentReadsTest, ADayIsReadThroughTheRegistryAndThenFromItsStoredCopyWit
   EXPECT_TRUE(std::dynamic_pointer_cast<const NetworkFailure>(unread.failure()));
 }
 
-TEST_F(ContentReadsTest, PicturesComeOnlyFromWebAddressesWithinTheSizeLimit) {
+TEST_F(ContentReadsTest, PicturesComeOnlyFromTheOperatorsHostsWithinTheSizeLimit) {
   QImage logo(8, 8, QImage::Format_ARGB32);
   logo.fill(Qt::darkBlue);
   QByteArray png;
@@ -90,6 +94,78 @@ TEST_F(ContentReadsTest, PicturesComeOnlyFromWebAddressesWithinTheSizeLimit) {
     EXPECT_ANY_THROW(refused.waitForFinished()) << qPrintable(address);
   }
   EXPECT_EQ(server_.requestsTo("/logo.png").size(), 3u) << "a redirect is not followed";
+
+  // The same server under another name, with user information, or on another port is not the
+  // operator's; neither is plain http to the upload host.
+  server_.clearRequests();
+  const QString port = QString::number(server_.port());
+  for (const QString& address : {QStringLiteral("http://localhost:") + port + QStringLiteral("/logo.png"),
+                                 QStringLiteral("http://user@127.0.0.1:") + port + QStringLiteral("/logo.png"),
+                                 QStringLiteral("http://127.0.0.1:%1/logo.png").arg(closedPort()),
+                                 QStringLiteral("http://api.corvel.example/uploads/logo.png"),
+                                 QStringLiteral("https://elsewhere.example/uploads/logo.png")}) {
+    EXPECT_FALSE(isOperatorPictureAddress(QUrl(address))) << qPrintable(address);
+    QFuture<QImage> refused = downloadImage(QUrl(address));
+    waitUntil([&] { return refused.isFinished(); });
+    EXPECT_ANY_THROW(refused.waitForFinished()) << qPrintable(address);
+  }
+  EXPECT_TRUE(server_.requests().empty()) << "nothing is asked of a host that is not the operator's";
+  EXPECT_TRUE(isOperatorPictureAddress(QUrl(AppConfig::productionUploadPrefix() + QStringLiteral("/logo.png"))));
+}
+
+// A PNG of a few dozen kilobytes that declares 20,000 by 20,000 pixels (one bit each: 50 MB
+// decoded, which Qt's own allocation limit lets through).
+QByteArray hugeDeclaredPng() {
+  const auto crc = [](QByteArrayView bytes) {
+    quint32 c = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+      c ^= quint8(byte);
+      for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+  };
+  const auto chunk = [&crc](const char* type, const QByteArray& data) {
+    const QByteArray body = QByteArray(type, 4) + data;
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream << quint32(data.size());
+    stream.writeRawData(body.constData(), int(body.size()));
+    stream << crc(body);
+    return out;
+  };
+  constexpr quint32 side = 20000;
+  QByteArray header;
+  QDataStream stream(&header, QIODevice::WriteOnly);
+  stream << side << side << quint8(1) << quint8(0) << quint8(0) << quint8(0) << quint8(0);  // 1-bit grey
+  const QByteArray rows(qsizetype(side) * (1 + side / 8), '\0');
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(rows, 9).mid(4)) +
+         chunk("IEND", {});
+}
+
+TEST_F(ContentReadsTest, AHugeDeclaredPictureIsRefusedBeforeDecodingAlsoAfterADocumentIsPrepared) {
+  const QByteArray huge = hugeDeclaredPng();
+  ASSERT_LT(huge.size(), 200 * 1024);
+  server_.on("GET", "/huge.png", testing::CannedAnswer{200, huge, {{"Content-Type", "image/png"}}});
+  QImage small(4, 4, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  QByteArray smallPng;
+  QBuffer buffer(&smallPng);
+  buffer.open(QIODevice::WriteOnly);
+  small.save(&buffer, "PNG");
+  EXPECT_EQ(decodePicture(smallPng).size(), QSize(4, 4));
+
+  const int limit = QImageReader::allocationLimit();
+  const QString photo = support_.path() + QStringLiteral("/scan.png");
+  ASSERT_TRUE(small.save(photo));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(decodePicture(huge).isNull());
+    QFuture<QImage> refused = downloadImage(QUrl(server_.baseUrl() + QStringLiteral("/huge.png")), 300);
+    waitUntil([&] { return refused.isFinished(); });
+    EXPECT_ANY_THROW(refused.waitForFinished());
+    // Preparing a document reads the user's scan with a raised limit, and only while it does.
+    EXPECT_FALSE(DesktopDocumentConverter::readUpright(photo, 1000).isNull());
+    EXPECT_EQ(QImageReader::allocationLimit(), limit);
+  }
 }
 
 TEST_F(ContentReadsTest, NewsIsStoredByTheLiveReadAndServedSavedAndOffline) {

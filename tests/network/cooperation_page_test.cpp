@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "corvel/app/feature_pages.h"
 #include "corvel/core/di/delegation_injection.h"
@@ -17,6 +18,8 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/network/cooperation_fixture.h"
+#include "tests/support/hostile_text.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/widget_driving.h"
 
 namespace corvel {
@@ -256,6 +259,40 @@ TEST_F(CooperationPageTest, CancelOfferFollowsThePendingStatus) {
     waitUntil([&] { return panel.findChild<QWidget*>(QStringLiteral("request-detail")) != nullptr; });
     EXPECT_EQ(panel.findChild<QPushButton*>(QStringLiteral("request-cancel")) != nullptr, row.offered) << row.name;
   }
+}
+
+TEST_F(CooperationPageTest, TheOtherSidesTextsShowAsWrittenWithinThePanel) {
+  // The decision, notes and steps come from the other side of the request.
+  testing::hostile::FifoTrap trap;
+  ASSERT_TRUE(trap.ok());
+  const std::string markup = testing::hostile::markupName(trap.path()).toStdString();
+  const std::string word = testing::hostile::longWord().toStdString();
+  const std::string mixed = testing::hostile::mixedText().toStdString();
+  server_.onJson("GET", "/api/delegation/requests/30", 200,
+                 ok(requestRow(30, {{"service_label", word},
+                                    {"client_status_label", word},
+                                    {"decision_text", markup},
+                                    {"admin_notes", mixed},
+                                    {"change_request_note", word},
+                                    {"timeline", Json::array({Json{{"title", markup}, {"note", word}, {"state", "done"}},
+                                                              Json{{"title", word}, {"note", markup}, {"state", "next"}}})}})));
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(new RequestDetailPanel(30, registry_, {}, {}));
+  window.resize(480, 900);
+  window.show();
+  waitUntil([&] { return window.findChild<QWidget*>(QStringLiteral("request-detail")) != nullptr; });
+  testing::settleScreen();
+  const auto overflows = testing::horizontalOverflows(&window);
+  EXPECT_TRUE(overflows.isEmpty()) << testing::describe(overflows).toStdString();
+  int literal = 0;
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->text().contains(QStringLiteral("<img"))) continue;
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    ++literal;
+  }
+  EXPECT_EQ(literal, 3) << "the decision and two steps show the markup as written";
+  EXPECT_FALSE(trap.wasRead());
 }
 
 TEST_F(CooperationPageTest, CancelledRequestIsLoadedAgainAndTheListReloads) {

@@ -18,6 +18,7 @@
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/pdf/pdf_kit.h"
 #include "corvel/core/pdf/pdf_logo.h"
+#include "corvel/core/utils/api_helper.h"
 #include "corvel/features/document_portfolio/data/document_portfolio_pdf.h"
 #include "corvel/features/document_portfolio/domain/document_portfolio.h"
 #include "tests/support/async_test.h"
@@ -341,8 +342,15 @@ QByteArray png(QSize size, QColor color) {
 
 class PortfolioLogoTest : public ::testing::Test {
  protected:
-  void SetUp() override { pdf::setLogoFetchForTesting(nullptr, std::chrono::milliseconds(300)); }
-  void TearDown() override { pdf::setLogoFetchForTesting(nullptr, std::nullopt); }
+  // The test server stands in for the operator's host.
+  void SetUp() override {
+    pdf::setLogoFetchForTesting(nullptr, std::chrono::milliseconds(300));
+    ApiHelper::setBaseUrlForTesting(server.baseUrl() + QStringLiteral("/api"));
+  }
+  void TearDown() override {
+    pdf::setLogoFetchForTesting(nullptr, std::nullopt);
+    ApiHelper::setBaseUrlForTesting(std::nullopt);
+  }
   corvel::testing::TestServer server;
 };
 
@@ -379,6 +387,7 @@ TEST_F(PortfolioLogoTest, EverythingElseGivesTheEmblem) {
   const QString port = QString::number(server.port());
   for (const QString& address : {QStringLiteral("file:///etc/hostname"), QStringLiteral("ftp://127.0.0.1:") + port + "/logo.png",
                                  QStringLiteral("http://u@127.0.0.1:") + port + "/logo.png", QStringLiteral("qrc:/x.png"),
+                                 QStringLiteral("http://localhost:") + port + "/logo.png",
                                  QStringLiteral("http:///logo.png"), QStringLiteral(" ")})
     EXPECT_FALSE(runSync(pdf::fetchLogo(address))) << address.toStdString();
   EXPECT_TRUE(server.requests().empty());

@@ -28,6 +28,12 @@ CannedAnswer CannedAnswer::json(int status, const Json& body, int delayMs) {
   return answer;
 }
 
+CannedAnswer CannedAnswer::dropped() {
+  CannedAnswer answer;
+  answer.dropConnection = true;
+  return answer;
+}
+
 TestServer::TestServer(QObject* parent) : QAbstractHttpServer(parent) {
   port_ = listen(QHostAddress::LocalHost, 0);
 }
@@ -92,6 +98,11 @@ bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
   }
   if (!answer) answer = CannedAnswer::json(404, Json{{"message", "not found"}});
 
+  if (answer->dropConnection) {
+    emit requestReceived();
+    socket->abort();
+    return true;
+  }
   auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
   auto send = [responder, a = *answer, socket = QPointer<QTcpSocket>(socket)]() {
     if (!socket) return;

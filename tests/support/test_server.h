@@ -33,8 +33,10 @@ struct CannedAnswer {
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
   int delayMs = 0;  // answer after this many milliseconds
+  bool dropConnection = false;  // no answer: the connection is closed once the request is in
 
   static CannedAnswer json(int status, const Json& body, int delayMs = 0);
+  static CannedAnswer dropped();
 };
 
 class TestServer : public QAbstractHttpServer {

@@ -5,9 +5,12 @@
 #include <QFile>
 
 #include "corvel/core/di/service_registry.h"
+#include "corvel/features/clients/data/client_write_repository.h"
+#include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "corvel/features/cases/data/repositories/general_case_repository.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
 #include "corvel/features/settlement_request/data/settlement_pdf_builder.h"
+#include "tests/database/account_store_fixture.h"
 #include "tests/sync/sync_fixture.h"
 #include "tests/support/json_test_helpers.h"
 
@@ -91,6 +94,13 @@ class AddCaseSubmitTest : public SyncTest {
     };
   }
   static QList<CaseModel> rows() { return GeneralCaseRepository().getAll(); }
+  // A client saved while the device is offline: its temporary id.
+  static QString clientMadeOffline() {
+    IndividualClientDraft client;
+    client.name = QStringLiteral("سارة");
+    EXPECT_FALSE(runSync(ClientWriteRepository().addIndividual(client)).synced);
+    return serverIds("clients").value(0);
+  }
   static QStringList uploadedNames(const TestServer& server) {
     QStringList names;
     for (const auto& request : server.requestsTo("/api/add/case_doc"))
@@ -184,6 +194,111 @@ TEST_F(AddCaseSubmitTest, OfflineCreateKeepsATemporaryRowAndQueuesTheCaseWithIts
   EXPECT_TRUE(QFile::exists(copy));
 }
 
+// The server does not know a temporary id: a case for a client still in the outbox is never
+// tried online. It waits behind the client and goes out with the client's server id.
+TEST_F(AddCaseSubmitTest, ACaseForAClientStillInTheOutboxWaitsBehindItAndGoesOutWithItsServerId) {
+  RecordServer records(server_, true);
+  setOnline(false);
+  const QString clientTemp = clientMadeOffline();
+  ASSERT_TRUE(OutboxService::isGeneratedTempId(clientTemp));
+  setOnline(true);
+  server_.holdAnswers(true);  // the client's replay, started by the case's queueing, waits here
+
+  AddCaseCubit holder(nullptr, &writerRegistry_);
+  holder.updateLawyer(QStringLiteral("مدني"));
+  holder.updateCaseLevel(QStringLiteral("first"));
+  holder.titleController()->setText(QStringLiteral("تعويض"));
+  Json party = parse(R"({"name": "سارة", "type": "فرد", "role": "مدعية"})");
+  party["id"] = clientTemp.toStdString();
+  holder.updateSelectedClients({party});
+  holder.updateSelectedOpponents({parse(R"({"id": 3, "name": "كريم", "role": "مدعى عليه"})")});
+  EXPECT_EQ(submit(holder), QString());
+  EXPECT_TRUE(server_.requestsTo("/api/cases").empty());
+  const AddCaseSubmitted& done = submitted(holder);
+  EXPECT_FALSE(done.synced);
+  EXPECT_EQ(savedCaseMessage(done), QStringLiteral("تم حفظ القضية محلياً وسترفع تلقائياً عند عودة الاتصال"));
+  const Json queued = entries().back();
+  EXPECT_EQ(text(queued, "status"), "pending");
+  EXPECT_EQ(queued["attempts"], 0);
+
+  server_.holdAnswers(false);
+  server_.releaseHeld();
+  settle();
+  flush();
+  QStringList paths;
+  for (const auto& request : server_.requests()) {
+    paths << request.path;
+    EXPECT_FALSE(request.body.contains("tmp_")) << request.path.toStdString();
+  }
+  EXPECT_EQ(paths, (QStringList{"/api/createClientIndividual", "/api/cases"}));
+  EXPECT_EQ(server_.requestsTo("/api/cases").front().json()["clients"][0]["id"], "100");
+  EXPECT_TRUE(entries().empty());
+  ASSERT_EQ(rows().size(), 1);
+  EXPECT_EQ(rows()[0].clientId, QStringLiteral("100"));
+}
+
+// A client, an opponent and a case that names both, all made offline, are replayed: afterwards no
+// column of any table, and no id inside a JSON text, still holds a temporary id.
+TEST_F(AddCaseSubmitTest, AfterTheReplayOfRecordsMadeOfflineNoTableHoldsATemporaryId) {
+  RecordServer records(server_, true);
+  setOnline(false);
+  const QString clientTemp = clientMadeOffline();
+  AddOpponentModel opponent;
+  opponent.name = QStringLiteral("كريم");
+  opponent.title = QStringLiteral("مدعى عليه");
+  ASSERT_TRUE(runSync(OpponentsUseCases::save(opponent, std::nullopt)).isSuccess());
+  const QString opponentTemp = serverIds("opponents").value(0);
+  ASSERT_TRUE(OutboxService::isGeneratedTempId(clientTemp));
+  ASSERT_TRUE(OutboxService::isGeneratedTempId(opponentTemp));
+
+  AddCaseCubit holder(nullptr, &writerRegistry_);
+  holder.updateLawyer(QStringLiteral("مدني"));
+  holder.updateCaseLevel(QStringLiteral("first"));
+  holder.titleController()->setText(QStringLiteral("تعويض"));
+  holder.updateSelectedClients({Json{{"id", clientTemp.toStdString()}, {"name", "سارة"}, {"role", "مدعية"}}});
+  holder.updateSelectedOpponents({Json{{"id", opponentTemp.toStdString()}, {"name", "كريم"}, {"role", "مدعى عليه"}}});
+  EXPECT_EQ(submit(holder), QString());
+  ASSERT_EQ(rows().size(), 1);
+  EXPECT_EQ(rows()[0].opponentId, opponentTemp);
+  // A session already stored for the case names both parties inside its JSON lists.
+  const std::string caseTemp = rows()[0].id.toStdString();
+  sql::insert(db(), QStringLiteral("sessions"),
+              with(seedSession(QStringLiteral("s1")),
+                   Json{{"case_id", caseTemp}, {"client_id", clientTemp.toStdString()},
+                        {"opponent_id", opponentTemp.toStdString()},
+                        {"clients_json", json::dump(Json::array({Json{{"id", clientTemp.toStdString()}}})).toStdString()},
+                        {"opponents_json", json::dump(Json::array({Json{{"id", opponentTemp.toStdString()}}})).toStdString()}}));
+
+  setOnline(true);
+  flush();
+  ASSERT_TRUE(entries().empty());
+  EXPECT_EQ(records.appliedTotal(), 3);
+  for (const auto& request : server_.requests()) EXPECT_FALSE(request.body.contains("tmp_")) << request.path.toStdString();
+
+  const QSet<QString> outboxTables{"pending_mutations", "id_mappings", "sqlite_sequence"};
+  int columnsRead = 0;
+  for (const Json& t : sql::select(db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+    const QString table = json::textForm(t["name"]);
+    if (outboxTables.contains(table)) continue;
+    for (const QString& column : sql::columns(db(), table)) {
+      ++columnsRead;
+      const auto held = sql::select(
+          db(), QStringLiteral("SELECT %2 FROM %1 WHERE instr(CAST(%2 AS TEXT), 'tmp_') > 0").arg(table, column));
+      EXPECT_TRUE(held.empty()) << table.toStdString() << "." << column.toStdString() << " still holds "
+                                << json::textForm(held.front()[column.toStdString()]).toStdString();
+    }
+  }
+  EXPECT_GT(columnsRead, 0);
+  // The client took 100, the opponent 101 and the case 102.
+  ASSERT_EQ(rows().size(), 1);
+  EXPECT_EQ(rows()[0].id, QStringLiteral("102"));
+  EXPECT_EQ(rows()[0].clientId, QStringLiteral("100"));
+  EXPECT_EQ(rows()[0].opponentId, QStringLiteral("101"));
+  const Json session = sql::select(db(), QStringLiteral("SELECT * FROM sessions")).front();
+  EXPECT_EQ(text(session, "case_id"), QStringLiteral("102"));
+  EXPECT_EQ(text(session, "opponents_json"), QStringLiteral(R"([{"id":"101"}])"));
+}
+
 TEST_F(AddCaseSubmitTest, ARefusedCreateIsAnErrorWithNothingKept) {
   struct Refusal {
     int status;
@@ -266,7 +381,10 @@ TEST_F(AddCaseSubmitTest, ACreateWhoseAnswerTimedOutIsReplayedUnderTheSameKey) {
   EXPECT_FALSE(submitted(*holder).synced);
 
   ApiHelper::setTimeoutsForTesting(std::nullopt);
-  flush();  // the flush the queued create started may have replayed it already
+  flush();
+  EXPECT_EQ(server_.requestsTo("/api/cases").size(), 1u);  // its first back-off is not over
+  clock_.advanceMs(5000);
+  flush();
   const auto creates = server_.requestsTo("/api/cases");
   ASSERT_EQ(creates.size(), 2u);
   const QByteArray key = creates[0].header(kIdempotencyKeyHeader);

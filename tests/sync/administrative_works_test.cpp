@@ -168,6 +168,7 @@ TEST_F(AdministrativeWorksTest, AQueuedUpdateIsSentLaterWithTheKeyOfItsOnlineAtt
   ASSERT_TRUE(runSync(useCases_.update(9, fields)).isSuccess());
   EXPECT_EQ(localWork(9)->administrativeWorkName, QStringLiteral("اسم جديد"));
   ApiHelper::setTimeoutsForTesting(std::nullopt);
+  clock_.advanceMs(5000);  // the online attempt was the write's first: it waits out one back-off
   flush();
   const auto sent = server_.requestsTo("/api/administrative-orders/update/9");
   ASSERT_EQ(sent.size(), 2u);
@@ -253,6 +254,7 @@ TEST_F(AdministrativeWorksTest, ACreateWhoseAnswerTimedOutIsReplayedWithTheKeyOf
   runSync(holder.submitAdministrativeWork());
   EXPECT_EQ(stateMessage(holder), QStringLiteral("تم الحفظ محلياً وسيُرفع تلقائياً عند عودة الاتصال"));
   ApiHelper::setTimeoutsForTesting(std::nullopt);
+  clock_.advanceMs(5000);  // the online attempt was the write's first: it waits out one back-off
   flush();
   const auto creates = server_.requestsTo("/api/add/administrative");
   ASSERT_EQ(creates.size(), 2u);

@@ -622,6 +622,25 @@ TEST_F(ClientsPageTest, TheAccountTabShowsTheLoginAccountCard) {
   EXPECT_TRUE(card->actions()->create);
 }
 
+TEST_F(ClientsPageTest, TheClientAccountEntryOpensTheBoardOnTheFirstClientsAccountTab) {
+  serveLists(parse(R"([{"id": 1, "name": "منى", "phone": "0100"}, {"id": 2, "name": "هدى"}])"), Json::array());
+  answer("GET", "/api/clients/info", 200, parse(R"({"data": {"info": {"name": "منى", "phone": "0100"}}})"));
+  std::unique_ptr<QWidget> built(featurePage(QStringLiteral("clientAccount"), std::nullopt, [](const QString&) {}));
+  auto* page = qobject_cast<ClientsPage*>(built.get());
+  ASSERT_NE(page, nullptr) << "the clients screen, not a design card";
+  EXPECT_EQ(page->mode(), ClientsPage::Mode::board);
+  page->resize(1400, 900);
+  page->show();
+  dw::AccountCredentialsCard* card = nullptr;
+  waitUntil([&] {
+    card = page->findChild<dw::AccountCredentialsCard*>(QStringLiteral("account-credentials-card"));
+    return card != nullptr && card->isVisible();
+  });
+  EXPECT_EQ(card->name(), QStringLiteral("منى"));
+  ASSERT_TRUE(card->actions());
+  EXPECT_TRUE(card->actions()->create) << "a login is made here, for real";
+}
+
 class SeeingActivity final : public ActivityUseCases {
  public:
   QCoro::Task<bool> canSee() override { co_return true; }

@@ -140,9 +140,10 @@ TEST_F(CourtOfficerReportsTest, OfflineCreateForAQueuedClientIsListedWithIdZeroA
   const auto result = runSync(useCases_.add(sampleDraft()));
   ASSERT_TRUE(result.isSuccess());
   EXPECT_FALSE(result.data());
-  // The flush that queueing starts may replay the create before the add has answered (it does on
-  // one core), so the optimistic row is looked for once the replay is over: under the server's id.
+  // The online attempt was the write's first: the replay waits out one back-off, and the
+  // optimistic row is looked for once it is over, under the server's id.
   ApiHelper::setTimeoutsForTesting(std::nullopt);
+  clock_.advanceMs(5000);
   flush();
   const auto creates = server_.requestsTo("/api/add/court_officer_reports");
   ASSERT_EQ(creates.size(), 2u);

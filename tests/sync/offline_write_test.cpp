@@ -115,7 +115,15 @@ TEST_F(OfflineWriteTest, ACreateWhoseAnswerTimedOutIsQueuedUnderTheKeyItWasSentW
     EXPECT_EQ(queuedKey, firstKey);
     ApiHelper::setTimeoutsForTesting(std::nullopt);
 
+    // The online attempt was its first: the write is due when its first back-off has passed.
     settle();
+    const Json queued = entries().front();
+    EXPECT_EQ(text(queued, "status"), "failed");
+    EXPECT_EQ(queued["attempts"], 1);
+    EXPECT_EQ(text(queued, "last_error"), QStringLiteral("انتهت مهلة الاتصال بالخادم"));
+    flush();
+    EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/opponents")).size(), 1u);
+    clock_.advanceMs(5000);
     flush();
     const auto sent = server_.requestsTo(QStringLiteral("/api/opponents"));
     ASSERT_EQ(sent.size(), 2u);
@@ -126,6 +134,62 @@ TEST_F(OfflineWriteTest, ACreateWhoseAnswerTimedOutIsQueuedUnderTheKeyItWasSentW
     EXPECT_EQ(OutboxService::resolve(queuedId), honours ? QStringLiteral("100") : QStringLiteral("101"));
     server_.handler = nullptr;
   }
+}
+
+// The server does not know a temporary id: a write that names a record still in the outbox, at
+// any depth of its payload, in its endpoint or in a parent reference, goes straight to the outbox
+// as a plain waiting write. A user's text that only begins with "tmp_" is no such id.
+TEST_F(OfflineWriteTest, AWriteNamingARecordStillInTheOutboxIsNeverTriedOnline) {
+  const std::string temp = "tmp_1765000000000000_7";
+  const QString tempText = QString::fromStdString(temp);
+  const Json nested{{"title", "ق"}, {"clients", Json::array({Json{{"id", temp}, {"role", "مدعي"}}})}};
+  struct Case {
+    const char* name;
+    std::function<QCoro::Task<bool>()> write;
+  };
+  auto created = [](QCoro::Task<OfflineWriteResult<Json>> task) -> QCoro::Task<bool> {
+    const auto result = co_await std::move(task);
+    co_return result.synced;
+  };
+  const Case cases[] = {
+      {"a create whose nested list names it",
+       [&] {
+         return created(OfflineWrite::run<Json>("/cases", "case", post("/cases", nested), nested, nullptr, nullptr));
+       }},
+      {"a create with a parent reference",
+       [&] {
+         return created(OfflineWrite::run<Json>("/add/session", "session", post("/add/session", Json::object()),
+                                                Json::object(), nullptr, nullptr, {}, {ParentRef{"case_id", tempText}}));
+       }},
+      {"a change whose endpoint names it",
+       [&] {
+         return created(OfflineWrite::update<Json>("/opponents/" + tempText + "/edit", "opponent",
+                                                   post("/opponents/x/edit", Json::object()), Json::object(), nullptr,
+                                                   nullptr));
+       }},
+      {"an applied change",
+       [&] {
+         return OfflineWrite::updateAware("/works/status", "administrative_work", [] {}, ask("/works/status"),
+                                          Json{{"id", temp}});
+       }},
+      {"a deletion whose endpoint names it",
+       [&] { return OfflineWrite::deleteAware("/opponents/" + tempText, "opponent", "DELETE", [] {}, ask("/opponents/x")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql::run(db(), QStringLiteral("DELETE FROM pending_mutations"));
+    runSync(c.write());
+    settle();
+    EXPECT_TRUE(server_.requests().empty());
+    ASSERT_EQ(entries().size(), 1u);
+    // Waiting for the record: the flush that queueing started could not resolve it either.
+    const QString error = text(entries().front(), "last_error");
+    EXPECT_TRUE(error.isEmpty() || error == QLatin1String("parent not synced yet")) << error.toStdString();
+  }
+  RecordServer records(server_, true);
+  const auto typed = runSync(OfflineWrite::run<Json>("/opponents", "opponent", post("/opponents", Json{{"notes", "tmp_notes"}}),
+                                                     Json{{"notes", "tmp_notes"}}, nullptr, nullptr));
+  EXPECT_TRUE(typed.synced);
 }
 
 TEST_F(OfflineWriteTest, UpdateAwareAppliesWhatTheServerTookOrWillTakeAndRefusesTheRest) {

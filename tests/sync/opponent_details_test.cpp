@@ -109,6 +109,30 @@ TEST_F(OpponentDetailsTest, DeleteByServerAnswer) {
   EXPECT_TRUE(entries().empty());
 }
 
+// The answer to the delete is lost: it waits in the outbox under the key it was sent with, and its
+// replay carries that key. An id past 2^53 goes out as its own digits.
+TEST_F(OpponentDetailsTest, ADeleteKeepsItsKeyFromItsOnlineAttemptToItsReplay) {
+  const QString path = QStringLiteral("/api/opponents/9007199254740993");
+  RecordServer records(server_, true);
+  records.delays[1] = 2500;
+  ApiHelper::setTimeoutsForTesting(std::pair{2000, 1000});
+  ASSERT_TRUE(runSync(useCases_.remove(stored(9007199254740993LL))).isSuccess());
+  ASSERT_EQ(server_.requestsTo(path).size(), 1u);
+  const QByteArray key = server_.requestsTo(path).front().header(kIdempotencyKeyHeader);
+  EXPECT_TRUE(key.startsWith("mut_"));
+  ASSERT_EQ(entries().size(), 1u);
+  EXPECT_EQ(text(entries().front(), "local_uuid"), QString::fromUtf8(key));
+
+  ApiHelper::setTimeoutsForTesting(std::nullopt);
+  clock_.advanceMs(5000);
+  flush();
+  const auto sent = server_.requestsTo(path);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent.back().header(kIdempotencyKeyHeader), key);
+  EXPECT_EQ(records.appliedTotal(), 1);
+  EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(OpponentDetailsTest, DeleteOfflineQueuesAndAnUnsentCreateIsOnlyCancelled) {
   const QString tempId = OutboxService::enqueue("/opponents", "opponent", Json{{"name", "جديد"}});
   const OpponentDetailsModel unsent = stored(0, tempId);

@@ -160,6 +160,7 @@ TEST_F(OpponentSaveTest, ACreateWhoseAnswerTimedOutIsReplayedUnderTheSameKey) {
   ASSERT_TRUE(saved.isSuccess());
   EXPECT_FALSE(saved.data());
   ApiHelper::setTimeoutsForTesting(std::nullopt);
+  clock_.advanceMs(5000);  // the online attempt was the write's first: it waits out one back-off
   flush();
   const auto creates = server_.requestsTo("/api/opponents");
   ASSERT_EQ(creates.size(), 2u);

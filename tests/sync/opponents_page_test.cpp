@@ -314,6 +314,24 @@ TEST_F(OpponentsPageTest, TheAddPanelOfOpponentEditSavesAndSelectsTheNewOpponent
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/opponents")).size() - listRequests(), 1u);
 }
 
+// The workspace may take the page away with its panel open (a toast's link, a sign-out): the form
+// holding the focus goes with it.
+TEST_F(OpponentsPageTest, ThePageGoesWithItsPanelOpenAndTheFocusInTheForm) {
+  serve(parse(R"([{"id": 3, "name": "سامي"}])"));
+  QWidget window;
+  window.resize(1440, 900);
+  auto* layout = new QVBoxLayout(&window);
+  auto* page = qobject_cast<OpponentsPage*>(featurePage(QStringLiteral("opponentEdit"), std::nullopt, [](const QString&) {}));
+  ASSERT_NE(page, nullptr);
+  layout->addWidget(page);
+  window.show();
+  waitUntil([&] { return page->formPanel() != nullptr; });
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(page->formPanel()->panel()->isAncestorOf(QApplication::focusWidget()));
+  delete page;
+  EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("opponent-form-panel")), nullptr);
+}
+
 TEST_F(OpponentsPageTest, EscapeAndTheBarrierCloseThePanelAsNotSaved) {
   serve(parse(R"([{"id": 3, "name": "سامي"}, {"id": -2, "name": "x"}])"));
   auto page = shownPage(false, mode(ResourcePermissions::kDirect));

@@ -194,11 +194,12 @@ TEST_F(OutboxTest, QueueStatesAndParking) {
   EXPECT_FALSE(OutboxService::claim(done));
   EXPECT_EQ(text(entry(done), "status"), "done");
 
-  // Network back-offs become due again; parkings stay; a "syncing" entry waits for the next flush.
+  // The user's retry: back-offs become due again with their attempts counted afresh; parkings
+  // stay; a "syncing" entry waits for the next flush.
   EXPECT_EQ(OutboxService::resetNetworkBackoff(), 4);
   EXPECT_EQ(text(entry(at200), "status"), "pending");
   EXPECT_TRUE(entry(at200)["next_attempt_at"].is_null());
-  EXPECT_EQ(entry(tired)["attempts"], 5);
+  EXPECT_EQ(entry(tired)["attempts"], 0);
   EXPECT_EQ(text(entry(parked), "status"), "failed");
   OutboxService::resetStuckSyncing();
   EXPECT_EQ(text(entry(claimed), "status"), "pending");
@@ -328,11 +329,113 @@ TEST_F(RemapTest, WhenTheServerRowArrivedFirstTheOptimisticRowGoesAndReferencesS
   EXPECT_EQ(serverIds("clients"), (QStringList{"70"}));
   EXPECT_EQ(row("clients", QStringLiteral("70"))["name"], "من الخادم");
   EXPECT_EQ(row("cases", QStringLiteral("c1"))["client_id"], "70");
-  // The details already held under the server id keep their place; the column after it still moved.
+  // The details already held under the server id keep their place, the stale copy under the
+  // temporary id goes, and the column after it still moved.
   QStringList details;
   for (const Json& r : all("client_details")) details << json::textForm(r["client_id"]);
-  EXPECT_EQ(details, (QStringList{"tmp_2_1", "70"}));
+  EXPECT_EQ(details, (QStringList{"70"}));
+  EXPECT_EQ(all("client_details").front()["details_json"], "{\"a\":1}");
   EXPECT_EQ(all("clients_with_cases").front()["server_id"], "70");
+}
+
+// Each kind the outbox creates moves every column that can name it, JSON-held ids included; a
+// longer id and a quotation inside a text are not the id.
+TEST_F(RemapTest, EveryKindMovesItsIdColumnsAndTheIdsHeldInJson) {
+  put("opponents", Json{{"server_id", "tmp_5_1"}, {"name", "خ"}, {"data", R"({"id":"tmp_5_1","name":"خ"})"}, {"cached_at", "x"}});
+  put("cases", with(testing::seedCase(QStringLiteral("c1")),
+                    Json{{"opponent_id", "tmp_5_1"}, {"last_session_id", "tmp_6_1"}, {"parent_degree_id", "tmp_7_1"}}));
+  put("sessions", with(testing::seedSession(QStringLiteral("s1")),
+                       Json{{"opponent_id", "tmp_5_1"},
+                            {"opponents_json", R"([{"id":"tmp_5_1"},{"id":"tmp_5_12"}])"},
+                            {"clients_json", R"([{"id":"7","note":"see \"tmp_5_1\""}])"}}));
+  put("case_details", Json{{"case_id", "c1"}, {"user_id", "7"}, {"cached_at", "x"},
+                           {"details_json", R"({"parties":{"opponents":[{"id":"tmp_5_1"}]},"sessions":[{"id":"tmp_6_1"}],)"
+                                            R"("tasks":[{"id":"tmp_8_1","previous_id":null}],"degrees":[{"id":"tmp_7_1"}]})"}});
+  put("administrative_works", with(testing::seedWork(QStringLiteral("w2")), Json{{"previous_id", "tmp_8_1"}}));
+  put("clients_with_cases", Json{{"server_id", "3"}, {"name", "م"}, {"type", "client"}, {"cached_at", "x"},
+                                 {"cases_json", R"([{"id":"tmp_7_1","caseTitle":"ق"}])"}});
+
+  DataSyncService::remapEntityId(QStringLiteral("opponent"), QStringLiteral("tmp_5_1"), QStringLiteral("51"));
+  DataSyncService::remapEntityId(QStringLiteral("session"), QStringLiteral("tmp_6_1"), QStringLiteral("61"));
+  DataSyncService::remapEntityId(QStringLiteral("case"), QStringLiteral("tmp_7_1"), QStringLiteral("71"));
+  DataSyncService::remapEntityId(QStringLiteral("administrative_work"), QStringLiteral("tmp_8_1"), QStringLiteral("81"));
+
+  EXPECT_EQ(row("opponents", QStringLiteral("51"))["data"], R"({"id":"51","name":"خ"})");
+  const Json caseRow = row("cases", QStringLiteral("c1"));
+  EXPECT_EQ(caseRow["opponent_id"], "51");
+  EXPECT_EQ(caseRow["last_session_id"], "61");
+  EXPECT_EQ(caseRow["parent_degree_id"], "71");
+  const Json session = row("sessions", QStringLiteral("s1"));
+  EXPECT_EQ(session["opponent_id"], "51");
+  EXPECT_EQ(session["opponents_json"], R"([{"id":"51"},{"id":"tmp_5_12"}])");
+  EXPECT_EQ(session["clients_json"], R"([{"id":"7","note":"see \"tmp_5_1\""}])");
+  EXPECT_EQ(all("case_details").front()["details_json"],
+            R"({"parties":{"opponents":[{"id":"51"}]},"sessions":[{"id":"61"}],)"
+            R"("tasks":[{"id":"81","previous_id":null}],"degrees":[{"id":"71"}]})");
+  EXPECT_EQ(row("administrative_works", QStringLiteral("w2"))["previous_id"], "81");
+  EXPECT_EQ(all("clients_with_cases").front()["cases_json"], R"([{"id":"71","caseTitle":"ق"}])");
+}
+
+// The schema decides: a column whose name says it holds a record's id, a table's own key, and
+// every JSON column is either moved by the remap for the kinds it can hold or named here as
+// holding no record the outbox creates. A new column fails this test until it is placed.
+TEST_F(RemapTest, EveryColumnThatCanNameARecordCreatedOfflineIsInTheRemapTable) {
+  const QStringList kinds{"client", "corporate_client", "case", "session", "opponent", "administrative_work",
+                          "court_officer_report", "case_document", "client_document"};
+  const QHash<QString, QStringList> kindsByName{{"client_id", {"client", "corporate_client"}},
+                                                {"case_id", {"case"}},
+                                                {"parent_degree_id", {"case"}},
+                                                {"opponent_id", {"opponent"}},
+                                                {"session_id", {"session"}},
+                                                {"last_session_id", {"session"}},
+                                                {"previous_id", {"administrative_work"}}};
+  const QHash<QString, QStringList> kindsByTable{{"clients_with_cases", {"client", "corporate_client"}},
+                                                 {"client_documents", {"client_document"}}};
+  const QSet<QString> noOutboxRecord{
+      // People and places the outbox never creates.
+      "user_id", "worker_id", "office_id", "sender_id", "national_id", "national_id_alt", "client_national_id",
+      "conversation_id", "chat_messages.session_id",  // a chat session, not a court session
+      // Tables of records that are never created offline, or whose queued creates are laid over
+      // the list from the outbox instead of being stored (employees).
+      "employees.server_id", "jobs.server_id", "notifications.server_id", "court_districts.server_id",
+      "chat_sessions.server_id", "chat_messages.server_id", "client_payments.server_id", "client_poas.server_id",
+      // JSON from other places: the server's notification data, job offers, chats, the assistant,
+      // and a table kept for the file format only.
+      "notifications.data_json", "jobs.details_json", "chat_sessions.user_json", "chat_messages.metadata_json",
+      "ai_chat_messages.attachments_json", "session_attendances.details_json"};
+  const QSet<QString> outboxTables{"pending_mutations", "id_mappings", "sqlite_sequence"};
+
+  auto remapped = [](const QString& kind, const QString& table, const QString& column) {
+    for (const RemapColumn& ref : DataSyncService::remapColumns(kind))
+      if (table == QLatin1String(ref.table) && column == QLatin1String(ref.column)) return true;
+    return DataSyncService::entityTable(kind) == table && column == QLatin1String("server_id");
+  };
+  int checked = 0;
+  for (const Json& t : sql::select(db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+    const QString table = json::textForm(t["name"]);
+    if (outboxTables.contains(table)) continue;
+    for (const QString& column : sql::columns(db(), table)) {
+      const QString name = table + QLatin1Char('.') + column;
+      if (noOutboxRecord.contains(column) || noOutboxRecord.contains(name)) continue;
+      QStringList holds;
+      if (column.endsWith(QLatin1String("_json")) || column == QLatin1String("data")) {
+        holds = kinds;  // any record's id may sit in JSON
+      } else if (column == QLatin1String("server_id")) {
+        holds = kindsByTable.value(table);
+        for (const QString& kind : kinds)
+          if (DataSyncService::entityTable(kind) == table) holds << kind;
+        EXPECT_FALSE(holds.isEmpty()) << name.toStdString() << " names records of no known kind";
+      } else if (column.endsWith(QLatin1String("_id"))) {
+        EXPECT_TRUE(kindsByName.contains(column)) << name.toStdString() << " names an unknown kind of record";
+        holds = kindsByName.value(column);
+      }
+      for (const QString& kind : holds) {
+        ++checked;
+        EXPECT_TRUE(remapped(kind, table, column)) << name.toStdString() << " is not remapped for " << kind.toStdString();
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST_F(RemapTest, KindsWithoutATableAndIdsThatAreNotTemporaryAreLeftAlone) {

@@ -63,6 +63,28 @@ TEST_F(SyncManagerTest, ACaseAndItsSessionCreatedOfflineReachTheServerInOnePassU
   EXPECT_EQ(records.keys().size(), 2);
 }
 
+// The remap follows where temporary ids sit from one replayed create to the next; a reference
+// that the user's own work writes while a create is on its way is found all the same.
+TEST_F(SyncManagerTest, AReferenceWrittenWhileACreateIsOnItsWayStillMoves) {
+  RecordServer records(server_, true);
+  queue(QStringLiteral("/opponents"), "opponent", Json::object());
+  const QString caseTemp = queue(QStringLiteral("/cases"), "case", Json{{"title", "ق"}});
+  sql::insert(db(), QStringLiteral("cases"), with(testing::seedCase(caseTemp), Json{{"sync_status", "pending"}}));
+  records.afterApply = [&](const RecordedRequest& request) {
+    if (request.path != QLatin1String("/api/cases")) return;
+    sql::insert(db(), QStringLiteral("sessions"), with(testing::seedSession(QStringLiteral("s9")), Json{{"case_id", caseTemp.toStdString()}}));
+    sql::insert(db(), QStringLiteral("case_details"),
+                Json{{"case_id", "c7"}, {"user_id", "7"}, {"cached_at", "x"},
+                     {"details_json", json::dump(Json{{"degrees", Json::array({Json{{"id", caseTemp.toStdString()}}})}}).toStdString()}});
+  };
+  flush();
+  EXPECT_TRUE(entries().empty());
+  EXPECT_EQ(sql::scalar(db(), QStringLiteral("SELECT case_id FROM sessions WHERE server_id = 's9'"))->toString(),
+            QStringLiteral("101"));
+  EXPECT_EQ(sql::scalar(db(), QStringLiteral("SELECT details_json FROM case_details"))->toString(),
+            QStringLiteral(R"({"degrees":[{"id":"101"}]})"));
+}
+
 TEST_F(SyncManagerTest, AChildQueuedBeforeItsParentWaitsForTheNextPass) {
   RecordServer records(server_, true);
   const QDateTime start = clock_.now();
@@ -313,24 +335,33 @@ TEST_F(SyncManagerTest, AnEmployeeCreateTakesTheEmployeeId) {
   EXPECT_EQ(refreshes_, (QList<RefreshType>{RefreshType::all}));
 }
 
+// Coming back starts one flush of what is due: it lifts no write's back-off.
 TEST_F(SyncManagerTest, TheTriggersFlushWhenTheConnectionReturnsAndOnTheTimer) {
   RecordServer records(server_, true);
   setOnline(false);
-  const QString temp = queue(QStringLiteral("/opponents"), "opponent", Json::object());
-  OutboxService::markFailed(idOfTemp(temp), QStringLiteral("x"), secondsAhead(600));
+  const QString backedOff = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
+  OutboxService::markFailed(idOfTemp(backedOff), QStringLiteral("x"), secondsAhead(600));
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 2}});
   settle();
   manager().start();
   manager().start();  // once
   connectivity_->change({ConnectionKind::ethernet});
-  testing::waitUntil([&] { return entries().empty(); });
+  testing::waitUntil([&] { return records.appliedTotal() == 1; });
+  settle();
+  ServerReachability::instance().report(true);
+  ServerReachability::instance().report(false);
+  QCoreApplication::processEvents();
+  settle();
   EXPECT_EQ(records.appliedTotal(), 1);
+  EXPECT_EQ(text(entry(idOfTemp(backedOff)), "status"), "failed");
+  clock_.set(clock_.now().addSecs(600));
 
   manager().stop();
   manager().setFlushPeriodForTesting(30);
   manager().start();
   queue(QStringLiteral("/opponents"), "opponent", Json::object());
   testing::waitUntil([&] { return entries().empty(); });
-  EXPECT_EQ(records.appliedTotal(), 2);
+  EXPECT_EQ(records.appliedTotal(), 3);  // the backed-off one too, its time having come
   manager().stop();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one state holder behind the record list pages: the local rows first, the server's rows when
-// they arrive, an error only when there was nothing local to show, and a reload whenever the
-// refresh bus announces a change of its kinds (or of everything).
+// they arrive, an error only when there was nothing local to show (or the server refuses the list
+// to the account), and a reload whenever the refresh bus announces a change of its kinds (or of
+// everything).
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -29,9 +30,11 @@ struct RecordsBoardLoaded {
   QList<T> records;
 };
 
-// Nothing could be shown: the Arabic message of the failure.
+// Nothing could be shown: the Arabic message of the failure. A refusal (the server refuses the
+// list to the account) is published even over local rows, which must not stay on screen.
 struct RecordsBoardError {
   QString message;
+  bool refused = false;
 };
 
 template <typename T>
@@ -56,9 +59,10 @@ class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
   }
 
   // Publishes the local rows when there are some, then the server's rows (an empty list too), or
-  // the failure's message when nothing local was shown. Never publishes Loading, so a reload keeps
-  // what is on screen until something new arrives. Loads may overlap (a refresh during a load):
-  // only the newest one started may publish, so an older load that finishes last changes nothing.
+  // the failure's message when nothing local was shown or the server refused the list. Never
+  // publishes Loading, so a reload keeps what is on screen until something new arrives. Loads may
+  // overlap (a refresh during a load): only the newest one started may publish, so an older load
+  // that finishes last changes nothing.
   QCoro::Task<void> load() {
     const quint64 number = ++loadsStarted_;
     const QPointer<QObject> alive(this);
@@ -76,10 +80,11 @@ class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
     if (!alive || number != loadsStarted_) co_return;
     if (result.isSuccess()) {
       publishRows(result.data());
-    } else if (localRows.isEmpty()) {
+    } else if (localRows.isEmpty() || refusedToAccount(result.failure())) {
       const FailureRef failure = result.failure();
       RecordsBoardError error;
       error.message = userMessageFor(failure).value_or(failure ? failure->message() : QString());
+      error.refused = refusedToAccount(failure);
       this->publish(std::move(error));
     }
   }

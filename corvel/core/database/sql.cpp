@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QSqlRecord>
+#include <limits>
 
 #include "corvel/core/database/sql_rows.h"
 
@@ -115,6 +116,9 @@ QVariant toVariant(const Json& value) {
     case Json::value_t::number_integer:
       return QVariant(value.get<qint64>());
     case Json::value_t::number_unsigned:
+      // Past the signed range a column would get another number: the digits are kept instead.
+      if (value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return QVariant(QString::number(value.get<quint64>()));
       return QVariant(qint64(value.get<quint64>()));
     case Json::value_t::number_float:
       return QVariant(value.get<double>());
@@ -343,6 +347,25 @@ RelaxedSync::~RelaxedSync() {
   if (previous_ <= 1) return;
   QSqlQuery query(db_);
   query.exec(QStringLiteral("PRAGMA synchronous=%1").arg(previous_));
+}
+
+ManualCheckpoints::ManualCheckpoints(const QSqlDatabase& db) : connection_(db.connectionName()) {
+  auto pages = scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint"));
+  previous_ = pages ? pages->toInt() : -1;
+  if (previous_ > 0) exec(db, QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+}
+
+ManualCheckpoints::~ManualCheckpoints() {
+  if (previous_ <= 0 || !QSqlDatabase::contains(connection_)) return;
+  const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  if (!db.isOpen()) return;
+  QSqlQuery query(db);
+  query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(previous_));
+}
+
+void checkpoint(const QSqlDatabase& db) {
+  QSqlQuery query(db);
+  query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 }  // namespace sql

@@ -103,5 +103,25 @@ class RelaxedSync {
   int previous_ = -1;
 };
 
+// While it lives, SQLite's automatic WAL checkpoints are held back on the connection: each one
+// syncs the files, and a run of many small commits would meet one every few dozen commits. The
+// owner checkpoints at moments of its own (checkpoint()); the setting it found is restored when
+// it ends, if the connection is still open. Durability does not change: a commit is durable when
+// it, or a later one, is synced. It may outlive waits, so it keeps the connection's name only.
+class ManualCheckpoints {
+ public:
+  explicit ManualCheckpoints(const QSqlDatabase& db);
+  ~ManualCheckpoints();
+  ManualCheckpoints(const ManualCheckpoints&) = delete;
+  ManualCheckpoints& operator=(const ManualCheckpoints&) = delete;
+
+ private:
+  QString connection_;
+  int previous_ = -1;
+};
+
+// Copies what the WAL holds into the file as far as readers allow (a passive checkpoint).
+void checkpoint(const QSqlDatabase& db);
+
 }  // namespace sql
 }  // namespace corvel

@@ -9,6 +9,7 @@
 #include "corvel/core/di/sessions_injection.h"
 #include "corvel/core/di/works_reports_injection.h"
 #include "corvel/core/di/session_forms_injection.h"
+#include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/cubits/records_board_cubit.h"
@@ -130,7 +131,8 @@ void registerWorkspaceServices(Registry& registry) {
   registry.registerLazySingleton<desktop_workspace::DesktopRepository>([](Registry&) {
     return std::make_shared<desktop_workspace::ContractDesktopRepository>(
         [](const QString& path, const Json& query) { return async::toFuture(CachedReader::read(path, query)); },
-        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); });
+        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); },
+        [](std::exception_ptr error) { return refusedToAccount(error); });
   });
   // A new pair for each workspace screen: its change watch keeps its own watermarks.
   registry.registerFactoryParam<WorkspaceUseCases, SessionUser>([](Registry&, SessionUser user) {

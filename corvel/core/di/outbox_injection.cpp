@@ -49,10 +49,9 @@ QString idFromEndpoint(const QString& endpoint) {
 // is never replaced inside a longer one); nullopt when one has no server id yet. A server id that
 // is no record id ("..", "5/x") is refused rather than put into the path.
 std::optional<QString> resolveEndpoint(const QString& endpoint) {
-  static const QRegularExpression pattern(QStringLiteral("(?<![A-Za-z0-9_])tmp_[0-9]+_[0-9]+(?![A-Za-z0-9_])"));
   QString resolved;
   qsizetype copied = 0;
-  for (auto it = pattern.globalMatch(endpoint); it.hasNext();) {
+  for (auto it = OutboxService::tempIdToken().globalMatch(endpoint); it.hasNext();) {
     const auto match = it.next();
     const auto serverId = OutboxService::resolve(match.captured());
     if (!serverId) return std::nullopt;

@@ -1,6 +1,8 @@
 #pragma once
 // Turns a use case's result into what a workspace host callback answers: the value of a
-// success, or a WorkspaceActionException carrying the failure's Arabic message.
+// success, or a WorkspaceActionException carrying the failure's Arabic message. A page's own data
+// that the server refuses to the account (403) is a refusal of the section, which the page shows
+// in its place; an action refused so keeps the failure's sentence.
 
 #include <QCoro/QCoroTask>
 
@@ -16,6 +18,25 @@ using desktop_workspace::WorkspaceActionException;
 inline QString workspaceMessageFor(const FailureRef& failure) {
   // A failure class without a sentence of its own keeps its own text.
   return userMessageFor(failure).value_or(failure ? failure->message() : QString());
+}
+
+// What a page says when its own data could not be read.
+inline QString readFailureMessage(const FailureRef& failure) {
+  return refusedToAccount(failure) ? desktop_workspace::sectionRefusedText() : workspaceMessageFor(failure);
+}
+
+// The exception a failed read of a page's data reaches the workspace with.
+inline WorkspaceActionException readException(const FailureRef& failure) {
+  return refusedToAccount(failure) ? WorkspaceActionException::sectionRefused()
+                                   : WorkspaceActionException(workspaceMessageFor(failure));
+}
+
+
+template <typename T>
+QCoro::Task<typename ApiResult<T>::Value> unwrapRead(QCoro::Task<ApiResult<T>> pending) {
+  ApiResult<T> result = co_await std::move(pending);
+  if (result.isFailure()) throw readException(result.failure());
+  co_return std::move(result).data();
 }
 
 template <typename T>

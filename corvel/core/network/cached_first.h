@@ -12,6 +12,7 @@
 
 #include "corvel/core/network/api_guard.h"
 #include "corvel/core/network/api_result.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/api_helper.h"
 
 namespace corvel {
@@ -59,10 +60,12 @@ QCoro::AsyncGenerator<T> cachedFirst(Loader loader, std::function<bool(const T&)
 }
 
 // cachedFirst for loaders that produce an ApiResult: a stored failure is not shown, and a live
-// failure does not replace a stored success.
+// failure does not replace a stored success, unless the server refuses the data to the account:
+// what was stored must not stay on screen then.
 template <typename Loader, typename R = LoaderValue<Loader>>
 QCoro::AsyncGenerator<R> cachedFirstResult(Loader loader) {
-  return cachedFirst<Loader, R>(std::move(loader), [](const R& result) { return result.isSuccess(); });
+  return cachedFirst<Loader, R>(std::move(loader),
+                                [](const R& result) { return result.isSuccess() || refusedToAccount(result.failure()); });
 }
 
 // The loader's value from stored answers alone, or nullopt when it raises.

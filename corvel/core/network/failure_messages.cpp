@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "corvel/core/network/api_exception.h"
+
 namespace corvel {
 
 namespace {
@@ -75,6 +77,22 @@ QString serverMessage(const ServerFailure& failure) {
 }
 
 }  // namespace
+
+bool refusedToAccount(const FailureRef& failure) {
+  const auto* server = dynamic_cast<const ServerFailure*>(failure.get());
+  return server && server->statusCode() == 403;
+}
+
+bool refusedToAccount(const std::exception_ptr& error) {
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException& failure) {
+    return failure.statusCode() == 403;
+  } catch (...) {
+    return false;
+  }
+}
 
 const QString& serverUpdatingMessage() { return kUpdatingText; }
 const QString& redirectRefusedMessage() { return kRedirectText; }

@@ -15,6 +15,18 @@ void ServerReachability::report(bool offline) {
   QMetaObject::invokeMethod(this, [this, offline] { emit changes(offline); }, Qt::QueuedConnection);
 }
 
+void ServerReachability::reportWriteAnswered() {
+  if (writeAnnounced_) return;
+  writeAnnounced_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        writeAnnounced_ = false;
+        emit writeAnswered();
+      },
+      Qt::QueuedConnection);
+}
+
 void ServerReachability::resetForTesting() { offline_ = false; }
 
 }  // namespace corvel

@@ -16,6 +16,9 @@ class ServerReachability final : public QObject {
   // again announces nothing. Listeners hear of it after this call has returned, never inside it.
   void report(bool offline);
   bool isOffline() const { return offline_; }
+  // A write (any method but GET) was accepted with a 2xx answer: the way for writes is open, which
+  // a read's answer does not prove. Announced after this call has returned, like a change.
+  void reportWriteAnswered();
 
   // Back to the optimistic start (tests only).
   void resetForTesting();
@@ -23,10 +26,12 @@ class ServerReachability final : public QObject {
  signals:
   // True: the server could not be reached. Only changes made after connecting are delivered.
   void changes(bool offline);
+  void writeAnswered();
 
  private:
   ServerReachability() = default;
   bool offline_ = false;
+  bool writeAnnounced_ = false;  // one announcement per turn of the event loop
 };
 
 }  // namespace corvel

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "corvel/core/network/application_network_manager.h"
-#include "desktop_workspace/src/design/images.h"
+#include "corvel/core/utils/image_download.h"
 
 namespace corvel::pdf {
 namespace {
@@ -40,10 +40,7 @@ QNetworkAccessManager* logoManager() {
 }  // namespace
 
 bool isPrintableLogoAddress(const QString& address) {
-  const QUrl url(address.trimmed(), QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
-  const QString scheme = url.scheme();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  return isOperatorPictureAddress(QUrl(address.trimmed(), QUrl::StrictMode));
 }
 
 void setLogoFetchForTesting(QNetworkAccessManager* manager, std::optional<std::chrono::milliseconds> deadline) {
@@ -81,7 +78,7 @@ QCoro::Task<std::optional<QImage>> fetchLogo(QString address) {
   if (refused || raw->error() != QNetworkReply::NoError || status != 200) co_return std::nullopt;
   const QByteArray bytes = raw->readAll();
   if (bytes.size() > kLogoMaxBytes) co_return std::nullopt;
-  QImage image = desktop_workspace::uprightImage(bytes);
+  QImage image = decodePicture(bytes);
   if (image.isNull()) co_return std::nullopt;
   co_return image;
 }

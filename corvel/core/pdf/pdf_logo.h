@@ -1,7 +1,8 @@
 #pragma once
-// The picture a printed header shows, fetched from the web address the server gave: only plain
-// http(s) with a host and no user information, no token or cookies, no redirects, 5 MB and one
-// deadline for the whole download. Anything else means no picture, silently.
+// The picture a printed header shows, fetched from the web address the server gave: only from the
+// operator's own hosts (isOperatorPictureAddress), no token or cookies, no redirects, 5 MB, one
+// deadline for the whole download, and a declared size checked before decoding. Anything else
+// means no picture, silently.
 
 #include <QCoro/QCoroTask>
 #include <QImage>

@@ -1,6 +1,8 @@
 #include "corvel/core/services/data_sync_service.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/database/sql_rows.h"
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/clock.h"
@@ -278,26 +281,101 @@ void DataSyncService::unlinkClientData(const QString& entityType, const QString&
 
 namespace {
 
-struct ReferringColumn {
-  const char* table;
-  const char* column;
-};
+// JSON columns of office records: a temporary id sits in them as a whole JSON string ("tmp_…"),
+// never inside a longer text, whatever kind it names.
+const std::vector<RemapColumn> kJsonColumns{
+    {"sessions", "clients_json", true},          {"sessions", "opponents_json", true},
+    {"clients_with_cases", "cases_json", true},  {"client_details", "details_json", true},
+    {"case_details", "details_json", true},      {"opponents", "data", true},
+    {"employees", "details_json", true}};
 
-// The local columns that name a created record, per kind, in the order they are moved.
-const std::vector<ReferringColumn>& referringColumns(const QString& entityType) {
-  static const std::vector<ReferringColumn> clientColumns{
-      {"cases", "client_id"},          {"sessions", "client_id"},        {"administrative_works", "client_id"},
-      {"court_officer_reports", "client_id"}, {"client_documents", "client_id"}, {"client_payments", "client_id"},
-      {"client_poas", "client_id"},    {"client_details", "client_id"},  {"clients_with_cases", "server_id"}};
-  static const std::vector<ReferringColumn> caseColumns{{"sessions", "case_id"},
-                                                        {"administrative_works", "case_id"},
-                                                        {"court_officer_reports", "case_id"},
-                                                        {"case_details", "case_id"}};
-  static const std::vector<ReferringColumn> none;
-  if (entityType == QLatin1String("client") || entityType == QLatin1String("corporate_client")) return clientColumns;
-  if (entityType == QLatin1String("case")) return caseColumns;
-  return none;
+std::vector<RemapColumn> withJsonColumns(std::vector<RemapColumn> plain) {
+  plain.insert(plain.end(), kJsonColumns.begin(), kJsonColumns.end());
+  return plain;
 }
+
+void moveJsonIds(const QSqlDatabase& db, const RemapColumn& ref, const QString& tempId, const QString& serverId) {
+  const QString quotedTemp = QLatin1Char('"') + tempId + QLatin1Char('"');
+  sql::run(db,
+           QStringLiteral("UPDATE %1 SET %2 = replace(%2, ?, ?) WHERE instr(%2, ?) > 0")
+               .arg(QLatin1String(ref.table), QLatin1String(ref.column)),
+           {quotedTemp, QLatin1Char('"') + serverId + QLatin1Char('"'), quotedTemp});
+}
+
+// Where the temporary ids sit in the remap columns, so that a remap runs only the statements that
+// find something instead of scanning every table, JSON texts included, for every replayed create.
+// Read from the file when first needed and trusted only while the connection shows no write but
+// those its holder vouched for (total_changes) and no other connection committed (data_version);
+// ids it lists that are gone meanwhile only cost a statement that finds nothing.
+class TempIdLocations {
+ public:
+  static QHash<QString, TempIdLocations>& all() {
+    static QHash<QString, TempIdLocations> byFile;
+    return byFile;
+  }
+  static TempIdLocations& of(const QSqlDatabase& db) {
+    return all()[db.connectionName() + QLatin1Char('|') + db.databaseName()];
+  }
+
+  // The columns that hold the id, reading the file again when it may have changed.
+  QSet<QString> columnsHolding(const QSqlDatabase& db, const QString& tempId) {
+    if (!known_ || stamp(db) != *known_) read(db);
+    return where_.value(tempId) + unreadable_;
+  }
+  void forget(const QString& tempId) { where_.remove(tempId); }
+  // Every write on the connection since the last look was the caller's own and put no temporary
+  // id into a remap column.
+  void vouch(const QSqlDatabase& db) {
+    if (known_) known_ = stamp(db);
+  }
+
+  static QString key(const RemapColumn& ref) {
+    return QLatin1String(ref.table) + QLatin1Char('.') + QLatin1String(ref.column);
+  }
+
+ private:
+  static std::pair<qint64, qint64> stamp(const QSqlDatabase& db) {
+    const auto changes = sql::scalar(db, QStringLiteral("SELECT total_changes()"));
+    const auto version = sql::scalar(db, QStringLiteral("PRAGMA data_version"));
+    return {changes ? changes->toLongLong() : -1, version ? version->toLongLong() : -1};
+  }
+
+  void read(const QSqlDatabase& db) {
+    static const QRegularExpression quoted(QStringLiteral("\"(tmp_[0-9]+_[0-9]+)\""));
+    where_.clear();
+    unreadable_.clear();
+    QSet<QString> done;
+    for (const QString& kind : DataSyncService::remappedKinds()) {
+      for (const RemapColumn& ref : DataSyncService::remapColumns(kind)) {
+        const QString column = key(ref);
+        if (done.contains(column)) continue;
+        done.insert(column);
+        const QString statement =
+            ref.json ? QStringLiteral("SELECT %2 FROM %1 WHERE instr(%2, '\"tmp_') > 0")
+                     : QStringLiteral("SELECT %2 FROM %1 WHERE %2 LIKE 'tmp\\_%' ESCAPE '\\'");
+        try {
+          sql::forEachRow(db, statement.arg(QLatin1String(ref.table), QLatin1String(ref.column)), {},
+                          [&](const sql::RecordView& row) {
+                            const QString text = row.value(0).toString();
+                            if (!ref.json) {
+                              where_[text].insert(column);
+                              return;
+                            }
+                            for (auto it = quoted.globalMatch(text); it.hasNext();)
+                              where_[it.next().captured(1)].insert(column);
+                          });
+        } catch (const SqlError&) {
+          unreadable_.insert(column);  // its statement runs for every remap, and fails there as it may
+        }
+      }
+    }
+    known_ = stamp(db);
+  }
+
+  std::optional<std::pair<qint64, qint64>> known_;
+  QHash<QString, QSet<QString>> where_;
+  QSet<QString> unreadable_;
+};
 
 void moveEntityRow(const QSqlDatabase& db, const QString& table, const QString& tempId, const QString& serverId) {
   // The server's row may have arrived by a refresh meanwhile: then the optimistic copy goes.
@@ -316,6 +394,54 @@ void moveEntityRow(const QSqlDatabase& db, const QString& table, const QString& 
 }
 
 }  // namespace
+
+void DataSyncService::forgetTempIdLocations() { TempIdLocations::all().clear(); }
+
+void DataSyncService::vouchForOwnWrites() {
+  try {
+    const QSqlDatabase db = DbManager::ensureUserDb();
+    TempIdLocations::of(db).vouch(db);
+  } catch (const std::exception&) {
+    // Nothing vouched: the next remap reads the file again.
+  }
+}
+
+const QStringList& DataSyncService::remappedKinds() {
+  static const QStringList kinds{"client",  "corporate_client",     "case",          "session",        "opponent",
+                                 "administrative_work", "court_officer_report", "case_document", "client_document"};
+  return kinds;
+}
+
+const std::vector<RemapColumn>& DataSyncService::remapColumns(const QString& entityType) {
+  static const std::vector<RemapColumn> client = withJsonColumns({{"cases", "client_id", false},
+                                                                  {"sessions", "client_id", false},
+                                                                  {"administrative_works", "client_id", false},
+                                                                  {"court_officer_reports", "client_id", false},
+                                                                  {"client_documents", "client_id", false},
+                                                                  {"client_payments", "client_id", false},
+                                                                  {"client_poas", "client_id", false},
+                                                                  {"client_details", "client_id", false},
+                                                                  {"clients_with_cases", "server_id", false}});
+  static const QHash<QString, std::vector<RemapColumn>> table{
+      {QStringLiteral("client"), client},
+      {QStringLiteral("corporate_client"), client},
+      {QStringLiteral("case"), withJsonColumns({{"sessions", "case_id", false},
+                                                {"administrative_works", "case_id", false},
+                                                {"court_officer_reports", "case_id", false},
+                                                {"case_details", "case_id", false},
+                                                {"cases", "parent_degree_id", false}})},
+      {QStringLiteral("session"),
+       withJsonColumns({{"cases", "last_session_id", false}, {"session_attendances", "session_id", false}})},
+      {QStringLiteral("opponent"),
+       withJsonColumns({{"cases", "opponent_id", false}, {"sessions", "opponent_id", false}})},
+      {QStringLiteral("administrative_work"), withJsonColumns({{"administrative_works", "previous_id", false}})},
+      {QStringLiteral("court_officer_report"), kJsonColumns},
+      {QStringLiteral("case_document"), kJsonColumns},
+      {QStringLiteral("client_document"), withJsonColumns({{"client_documents", "server_id", false}})}};
+  static const std::vector<RemapColumn> none;
+  const auto it = table.constFind(entityType);
+  return it == table.constEnd() ? none : *it;
+}
 
 std::optional<QString> DataSyncService::entityTable(const QString& entityType) {
   static const QHash<QString, QString> tables{
@@ -347,19 +473,29 @@ void DataSyncService::remapEntityId(const QString& entityType, const QString& te
   if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return;
   try {
     const QSqlDatabase db = DbManager::ensureUserDb();
+    TempIdLocations& locations = TempIdLocations::of(db);
+    const QSet<QString> holding = locations.columnsHolding(db, tempId);
     sql::exec(db, QStringLiteral("SAVEPOINT remap_entity_id"));
     try {
       if (const auto table = entityTable(entityType)) moveEntityRow(db, *table, tempId, serverId);
-      for (const ReferringColumn& ref : referringColumns(entityType)) {
+      for (const RemapColumn& ref : remapColumns(entityType)) {
+        if (!holding.contains(TempIdLocations::key(ref))) continue;
+        if (ref.json) {
+          moveJsonIds(db, ref, tempId, serverId);
+          continue;
+        }
+        const QString table = QLatin1String(ref.table);
+        const QString column = QLatin1String(ref.column);
         try {
-          sql::run(db,
-                   QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(ref.table), QLatin1String(ref.column)),
-                   {serverId, tempId});
+          sql::run(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, column), {serverId, tempId});
         } catch (const SqlError&) {
-          // A details row already held under the server id keeps its place; the next column still moves.
+          // The server's copy is held under the server id already (a details or picker row that a
+          // refresh stored): it keeps its place, and the stale copy under the temporary id goes.
+          sql::run(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {tempId});
         }
       }
       sql::exec(db, QStringLiteral("RELEASE remap_entity_id"));
+      locations.forget(tempId);
     } catch (...) {
       QSqlQuery undo(db);
       undo.exec(QStringLiteral("ROLLBACK TO remap_entity_id"));

@@ -5,11 +5,21 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "corvel/core/utils/json_kit.h"
 
 namespace corvel {
+
+// A local column that can name a record the outbox creates: a plain id column, or a JSON column
+// whose texts may hold the id at any depth.
+struct RemapColumn {
+  const char* table;
+  const char* column;
+  bool json;
+};
 
 class DataSyncService {
  public:
@@ -37,6 +47,20 @@ class DataSyncService {
   // temporary id to the server id. All or nothing (a savepoint, so it can run inside the caller's
   // transaction); a failure is printed, never raised.
   static void remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId);
+  // The columns that remap moves for a kind, after the kind's own row. One table for every kind
+  // the outbox creates, checked against the schema by the tests: a new column that can hold such
+  // an id belongs here.
+  static const std::vector<RemapColumn>& remapColumns(const QString& entityType);
+  // The kinds that remapColumns knows.
+  static const QStringList& remappedKinds();
+  // Where temporary ids sit is read once and followed from remap to remap while nothing else
+  // writes to the file. A caller that remaps many creates in a row (the flush) says so after its
+  // own bookkeeping, which never puts a temporary id into a remap column: its writes then do not
+  // make the next remap read the file again.
+  static void vouchForOwnWrites();
+  // Drops what was read; the next remap reads the file. A connection closed and opened again
+  // starts its counts afresh, so a caller that vouches forgets when its run begins and ends.
+  static void forgetTempIdLocations();
 
   DataSyncService() = delete;
 };

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/db_manager.h"
@@ -98,12 +99,16 @@ std::optional<Json> commitDone(const PendingMutation& entry, const QString& serv
   if (relaxed) relax.emplace(db);
   sql::Transaction transaction(db);
   if (entry.op == QLatin1String("create") && entry.tempServerId) {
-    OutboxService::recordMapping(entry.entityType, *entry.tempServerId, serverId);
+    // The remap first: it looks up where the id sits while the connection has seen no write
+    // since the last commit vouched for.
     DataSyncService::remapEntityId(entry.entityType, *entry.tempServerId, serverId);
+    OutboxService::recordMapping(entry.entityType, *entry.tempServerId, serverId);
   }
   OutboxService::markDone(entry.id);
   std::optional<Json> nextPayload = next ? claimWithin(db, *next) : std::nullopt;
   transaction.commit();
+  // Nothing of this commit put a temporary id anywhere: the next remap need not look again.
+  DataSyncService::vouchForOwnWrites();
   return nextPayload;
 }
 
@@ -126,13 +131,16 @@ void OfflineSyncManager::registerReplayer(const QString& entityType, Replayer re
 void OfflineSyncManager::start() {
   if (started_) return;
   started_ = true;
+  // Coming back starts one flush of what is due; it lifts no write's back-off.
   connectivityLink_ = connect(&ConnectivityService::instance(), &ConnectivityService::onConnectivityChanged, this,
                               [this](bool connected) {
-                                if (connected) async::runDetached(flushNow());
+                                if (connected) async::runDetached(flush());
                               });
   reachabilityLink_ = connect(&ServerReachability::instance(), &ServerReachability::changes, this, [this](bool offline) {
-    if (!offline) async::runDetached(flushNow());
+    if (!offline) async::runDetached(flush());
   });
+  writeLink_ = connect(&ServerReachability::instance(), &ServerReachability::writeAnswered, this,
+                       [this] { liftNoAnswerBackoffs(); });
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, [this] { async::runDetached(flush()); });
   timer_->start(periodMs_);
@@ -141,6 +149,7 @@ void OfflineSyncManager::start() {
 void OfflineSyncManager::stop() {
   disconnect(connectivityLink_);
   disconnect(reachabilityLink_);
+  disconnect(writeLink_);
   if (timer_) {
     timer_->stop();
     timer_->deleteLater();
@@ -158,10 +167,30 @@ QCoro::Task<void> OfflineSyncManager::flushNow() {
   co_await flush();
 }
 
+void OfflineSyncManager::noteNoAnswer(const QString& key) {
+  const std::optional<QString> account = DbManager::openUserIdentifier();
+  if (!account || key.isEmpty()) return;
+  if (noAnswerAccount_ != account) {
+    noAnswerKeys_.clear();
+    noAnswerAccount_ = account;
+  }
+  if (!noAnswerKeys_.contains(key)) noAnswerKeys_ << key;
+}
+
+void OfflineSyncManager::liftNoAnswerBackoffs() {
+  if (noAnswerKeys_.isEmpty()) return;
+  const QStringList keys = std::exchange(noAnswerKeys_, {});
+  // Kept in memory only: after a restart such writes simply wait out their back-off.
+  if (!DbManager::hasUser() || DbManager::openUserIdentifier() != noAnswerAccount_) return;
+  if (OutboxService::resetBackoff(keys) > 0) async::runDetached(flush());
+}
+
 int OfflineSyncManager::backoffSeconds(int attempts) {
   const int n = std::clamp(attempts, 0, kBackoffExponentLimit);
   return std::clamp(kBackoffBaseSeconds * (1 << n), kBackoffBaseSeconds, kBackoffMaxSeconds);
 }
+
+QString OfflineSyncManager::backoffUntil(int attempts) { return afterSeconds(backoffSeconds(attempts)); }
 
 bool OfflineSyncManager::isTransient(const std::exception_ptr& error) {
   const auto api = apiErrorOf(error);
@@ -207,6 +236,9 @@ bool OfflineSyncManager::mayRelaxSync() const { return !unsynced_ || oldestUnsyn
 void OfflineSyncManager::noteCommit(bool relaxed) {
   if (!relaxed) {
     unsynced_ = false;
+    // The flush holds SQLite's own checkpoints back (each one syncs); it checkpoints here, at
+    // most about once per sync window.
+    sql::checkpoint(DbManager::ensureUserDb());
   } else if (!unsynced_) {
     unsynced_ = true;
     oldestUnsynced_.start();
@@ -223,6 +255,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       manager->flushing_ = false;
       manager->flushAccount_.reset();
       manager->claimedAhead_.reset();  // its entry stays "syncing" until the next flush resets it
+      DataSyncService::forgetTempIdLocations();
       emit manager->syncState();
     }
   };
@@ -235,6 +268,8 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   const std::optional<QString> account = DbManager::openUserIdentifier();
   if (!account) co_return;
   flushAccount_ = account;
+  const sql::ManualCheckpoints checkpoints(DbManager::ensureUserDb());
+  DataSyncService::forgetTempIdLocations();
 
   OutboxService::resetStuckSyncing();
   emit syncState();
@@ -308,12 +343,13 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     const QString error = errorText(failure);
     if (isNoAnswer(failure)) {
       // Synced: the flush ends here, with everything it did made durable.
-      OutboxService::markFailed(entry.id, error, afterSeconds(backoffSeconds(entry.attempts)));
+      OutboxService::markFailed(entry.id, error, backoffUntil(entry.attempts));
       noteCommit(false);
+      noteNoAnswer(entry.localUuid);
       co_return Outcome::endFlush;
     }
     const bool retry = isTransient(failure) && entry.attempts + 1 < kTransientAttemptLimit;
-    const QString nextAttempt = retry ? afterSeconds(backoffSeconds(entry.attempts)) : farFuture();
+    const QString nextAttempt = retry ? backoffUntil(entry.attempts) : farFuture();
     {
       const sql::RelaxedSync relax(DbManager::ensureUserDb());
       OutboxService::markFailed(entry.id, error, nextAttempt);
@@ -331,6 +367,8 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   std::optional<Json> nextPayload = commitDone(entry, serverId, relaxed, claimNext);
   noteCommit(relaxed);
   if (nextPayload) claimedAhead_.emplace(claimNext->id, std::move(*nextPayload));
+
+  noAnswerKeys_.removeOne(entry.localUuid);
 
   observe(SyncStep::beforeFileCleanup, entry.id);
   OutboxService::deleteCopies(entry.files);

@@ -4,6 +4,12 @@
 // A flush starts after every queued write, when the account is opened, when the connection or the
 // server comes back, and every minute.
 //
+// A write's back-off is its own: a flush started by the connection or the server coming back
+// sends only the writes that are due, so a server that answers reads but drops writes does not
+// make a failed write go out again at every read it answers. The back-off of a write that got no
+// answer is lifted early only when another write reaches the server (the path is open again) or
+// when the user asks for a retry (flushNow).
+//
 // A flush is bound to the account database it started on: when it finds another account's
 // database open after any wait (a sign-out and sign-in happened meanwhile), it ends and writes
 // nothing; its entry stays "syncing" in its own file and goes out again, under the same key, at
@@ -49,8 +55,8 @@ class OfflineSyncManager final : public QObject {
   void registerReplayer(const QString& entityType, Replayer replayer);
   bool hasReplayer(const QString& entityType) const { return replayers_.contains(entityType); }
 
-  // Installs the triggers once (connection back, server reachable again, the periodic timer);
-  // starts no flush by itself.
+  // Installs the triggers once (connection back, server reachable again, a write answered, the
+  // periodic timer); starts no flush by itself.
   void start();
   void stop();
   bool isStarted() const { return started_; }
@@ -58,8 +64,12 @@ class OfflineSyncManager final : public QObject {
   // One pass over the due entries, repeated while it makes progress. A flush asked for while one
   // runs returns at once.
   QCoro::Task<void> flush();
-  // Makes every back-off that is not a parking due again, then flushes.
+  // The user's retry: makes every back-off that is not a parking due again, its attempts counted
+  // afresh, then flushes.
   QCoro::Task<void> flushNow();
+  // The write with this key got no answer (its online attempt or a replay): a later write that
+  // reaches the server makes it due again at once.
+  void noteNoAnswer(const QString& key);
   bool isFlushing() const { return flushing_; }
   // Whether a flush is running and another account's database is open now than the one it began
   // on; a replayer asks before it sends, so that no write goes out under the next account's token.
@@ -68,6 +78,8 @@ class OfflineSyncManager final : public QObject {
   // Seconds of back-off after a failure, from the attempts made before it: 5 s doubled per
   // attempt, at most 3600 s.
   static int backoffSeconds(int attempts);
+  // The next attempt time after a failure with that many attempts made before it.
+  static QString backoffUntil(int attempts);
   // No answer (no status, or 499 when cancelled), rate limiting (429) and server errors (>= 500).
   static bool isTransient(const std::exception_ptr& error);
   // An ApiException's message and the texts of its "errors" values, one a line; any other error's text.
@@ -98,7 +110,11 @@ class OfflineSyncManager final : public QObject {
   // Whether the flush's bookkeeping commit may skip its fsync: yes, unless one that did is older
   // than the window.
   bool mayRelaxSync() const;
+  // After a commit: a synced one also checkpoints the WAL, which the flush does not leave to
+  // SQLite (its checkpoints would sync every few dozen writes).
   void noteCommit(bool relaxed);
+  // A write reached the server: the writes that got no answer are due again.
+  void liftNoAnswerBackoffs();
 
   QHash<QString, Replayer> replayers_;
   StepObserver observer_;
@@ -109,6 +125,10 @@ class OfflineSyncManager final : public QObject {
   QTimer* timer_ = nullptr;
   QMetaObject::Connection connectivityLink_;
   QMetaObject::Connection reachabilityLink_;
+  QMetaObject::Connection writeLink_;
+  // Keys of the writes of `noAnswerAccount_` whose last attempt got no answer.
+  QStringList noAnswerKeys_;
+  std::optional<QString> noAnswerAccount_;
   QElapsedTimer oldestUnsynced_;
   // The entry claimed by the last commit of this flush, with its payload to send.
   std::optional<std::pair<qint64, Json>> claimedAhead_;

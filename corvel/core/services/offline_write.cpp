@@ -12,25 +12,60 @@ QCoro::Task<bool> isConnected() { return ConnectivityService::instance().isConne
 
 void startFlush() { async::runDetached(OfflineSyncManager::instance().flush()); }
 
-// The outcome of an online attempt that answers yes or no.
-enum class Answer { accepted, refused, gone, transient };
+bool waitsForRecord(const QString& endpoint, const Json& payload, const QList<ParentRef>& parentRefs) {
+  for (const ParentRef& ref : parentRefs)
+    if (OutboxService::isGeneratedTempId(ref.parentTempId)) return true;
+  return OutboxService::textHoldsTempId(endpoint) || OutboxService::holdsTempId(payload);
+}
 
-QCoro::Task<Answer> ask(ServerCall<bool> serverCall, QString key) {
+QCoro::Task<bool> maySend(QString endpoint, Json payload, QList<ParentRef> parentRefs) {
+  if (waitsForRecord(endpoint, payload, parentRefs)) co_return false;
+  co_return co_await isConnected();
+}
+
+QString queue(const QString& endpoint, const QString& entityType, const Json& payload, EnqueueOptions options,
+              const std::optional<QString>& failedAttempt, bool answered) {
+  const QString key = options.localUuid;
+  if (failedAttempt)
+    options = std::move(options).withFailedAttempt(*failedAttempt, OfflineSyncManager::backoffUntil(0));
+  const QString tempId = OutboxService::enqueue(endpoint, entityType, payload, std::move(options));
+  if (failedAttempt && !answered) OfflineSyncManager::instance().noteNoAnswer(key);
+  return tempId;
+}
+
+// The outcome of an online attempt that answers yes or no; for a transient failure, its error
+// and whether the server answered at all.
+class Asked {
+ public:
+  enum Answer { accepted, refused, gone, transient };
+  explicit Asked(Answer value) : answer(value) {}
+  Answer answer;
+  QString error;
+  bool answered = false;
+};
+
+QCoro::Task<Asked> ask(ServerCall<bool> serverCall, QString key) {
   std::exception_ptr failure;
   try {
     QCoro::Task<bool> call = serverCall(std::move(key));
     const bool accepted = co_await std::move(call);
-    co_return accepted ? Answer::accepted : Answer::refused;
+    co_return Asked(accepted ? Asked::accepted : Asked::refused);
   } catch (...) {
     failure = std::current_exception();
   }
+  std::optional<int> status;
   try {
     std::rethrow_exception(failure);
   } catch (const ApiException& error) {
-    if (error.statusCode() == 404) co_return Answer::gone;
+    if (error.statusCode() == 404) co_return Asked(Asked::gone);
+    status = error.statusCode();
   } catch (...) {
   }
-  co_return OfflineSyncManager::isTransient(failure) ? Answer::transient : Answer::refused;
+  if (!OfflineSyncManager::isTransient(failure)) co_return Asked(Asked::refused);
+  Asked transient(Asked::transient);
+  transient.error = OfflineSyncManager::errorText(failure);
+  transient.answered = status && *status != 499;
+  co_return transient;
 }
 
 }  // namespace offline_write_detail
@@ -40,17 +75,19 @@ using namespace offline_write_detail;
 QCoro::Task<bool> OfflineWrite::updateAware(QString endpoint, QString entityType, std::function<void()> applyLocally,
                                             ServerCall<bool> serverCall, Json payload) {
   const QString key = OutboxService::newLocalUuid();
-  if (co_await isConnected()) {
-    const Answer answer = co_await ask(std::move(serverCall), key);
-    if (answer == Answer::accepted) {
+  std::optional<Asked> asked;
+  if (co_await maySend(endpoint, payload)) {
+    QCoro::Task<Asked> attempt = ask(std::move(serverCall), key);
+    asked = co_await std::move(attempt);
+    if (asked->answer == Asked::accepted) {
       applyLocally();
       co_return true;
     }
     // A refusal is the caller's to show; only a missing answer or a passing server trouble waits.
-    if (answer != Answer::transient) co_return false;
+    if (asked->answer != Asked::transient) co_return false;
   }
-  OutboxService::enqueue(endpoint, entityType, payload,
-                         EnqueueOptions().withOp(QStringLiteral("update")).withLocalUuid(key));
+  queue(endpoint, entityType, payload, EnqueueOptions().withOp(QStringLiteral("update")).withLocalUuid(key),
+        asked ? std::optional<QString>(asked->error) : std::nullopt, asked && asked->answered);
   applyLocally();
   startFlush();
   co_return true;
@@ -60,6 +97,7 @@ QCoro::Task<bool> OfflineWrite::deleteAware(QString endpoint, QString entityType
                                             std::function<void()> applyLocally, ServerCall<bool> serverCall,
                                             Json payload, std::optional<QString> tempId) {
   const QString key = OutboxService::newLocalUuid();
+  std::optional<Asked> asked;
   if (OutboxService::isTempId(tempId)) {
     // Never reached the server: cancelling its queued create (and what depends on it) is the delete.
     if (OutboxService::cancelByTempId(*tempId) > 0) {
@@ -67,16 +105,18 @@ QCoro::Task<bool> OfflineWrite::deleteAware(QString endpoint, QString entityType
       co_return true;
     }
     // Its create is being replayed or done: the delete waits until the id can be resolved.
-  } else if (co_await isConnected()) {
-    const Answer answer = co_await ask(std::move(serverCall), key);
-    if (answer == Answer::refused) co_return false;
-    if (answer != Answer::transient) {
+  } else if (co_await maySend(endpoint, payload)) {
+    QCoro::Task<Asked> attempt = ask(std::move(serverCall), key);
+    asked = co_await std::move(attempt);
+    if (asked->answer == Asked::refused) co_return false;
+    if (asked->answer != Asked::transient) {
       applyLocally();
       co_return true;
     }
   }
-  OutboxService::enqueue(endpoint, entityType, payload,
-                         EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(httpMethod).withLocalUuid(key));
+  queue(endpoint, entityType, payload,
+        EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(httpMethod).withLocalUuid(key),
+        asked ? std::optional<QString>(asked->error) : std::nullopt, asked && asked->answered);
   applyLocally();
   startFlush();
   co_return true;

@@ -7,6 +7,14 @@
 // Every operation makes the write's idempotency key before its online attempt and hands it to
 // `serverCall`, which sends it in the "Idempotency-Key" header (kIdempotencyKeyHeader); a queued
 // write keeps that key, so its replay carries the same one.
+//
+// A write that names a record still waiting in the outbox (a temporary id in its endpoint, its
+// payload at any depth, or its parent references) is never tried online: the server does not
+// know that id. It goes straight to the outbox behind that record, and its replay carries the
+// record's server id.
+//
+// An online attempt that got no answer counts as the write's first failed attempt: the queued
+// write waits out its first back-off instead of going out again at once.
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -47,6 +55,47 @@ using ServerCall = std::function<QCoro::Task<T>(QString idempotencyKey)>;
 namespace offline_write_detail {
 QCoro::Task<bool> isConnected();
 void startFlush();
+// Whether the write has to wait behind a record that is still in the outbox.
+bool waitsForRecord(const QString& endpoint, const Json& payload, const QList<ParentRef>& parentRefs = {});
+// Whether the write may be tried online now: it waits for no record and the device is connected.
+QCoro::Task<bool> maySend(QString endpoint, Json payload, QList<ParentRef> parentRefs = {});
+// Queues the write. A failed online attempt (its error given) is stored as the write's first
+// failed attempt, due after the first back-off; one that got no answer at all (not `answered`
+// with a passing server error) is lifted early by any later write that reaches the server.
+// Returns the temporary id.
+QString queue(const QString& endpoint, const QString& entityType, const Json& payload, EnqueueOptions options,
+              const std::optional<QString>& failedAttempt, bool answered = false);
+
+// The online attempt of a write: the server's answer, or why none came. A class, not an
+// aggregate: GCC 12 destroys an aggregate built inside a co_await expression twice.
+template <typename T>
+class OnlineAttempt {
+ public:
+  OnlineAttempt() {}
+  std::optional<T> answer;
+  std::optional<QString> noAnswer;
+};
+
+// Tries the server unless the write waits for a record or there is no connection. The answer is
+// handed to `accepted` inside the attempt, so that a missing answer there also queues the write;
+// any refusal (an ApiException with a status, or another error) reaches the caller.
+template <typename T>
+QCoro::Task<OnlineAttempt<T>> tryOnline(QString endpoint, Json payload, QList<ParentRef> parentRefs,
+                                        ServerCall<T> serverCall, QString key, std::function<void(const T&)> accepted) {
+  OnlineAttempt<T> attempt;
+  const bool online = co_await maySend(std::move(endpoint), std::move(payload), std::move(parentRefs));
+  if (!online) co_return attempt;
+  try {
+    QCoro::Task<T> call = serverCall(std::move(key));
+    T answer = co_await std::move(call);
+    if (accepted) accepted(answer);
+    attempt.answer = std::move(answer);
+  } catch (const ApiException& error) {
+    if (error.statusCode()) throw;
+    attempt.noAnswer = error.message();
+  }
+  co_return attempt;
+}
 }  // namespace offline_write_detail
 
 class OfflineWrite {
@@ -60,19 +109,14 @@ class OfflineWrite {
                                                 std::function<void(const T& answer)> onSynced,
                                                 QList<OutboxFile> files = {}, QList<ParentRef> parentRefs = {}) {
     const QString key = OutboxService::newLocalUuid();
-    if (co_await offline_write_detail::isConnected()) {
-      try {
-        QCoro::Task<T> call = serverCall(key);
-        T answer = co_await std::move(call);
-        if (onSynced) onSynced(answer);
-        co_return OfflineWriteResult<T>::syncedResult(std::move(answer));
-      } catch (const ApiException& error) {
-        if (error.statusCode()) throw;
-      }
-    }
-    const QString tempId = OutboxService::enqueue(
+    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online = offline_write_detail::tryOnline<T>(
+        endpoint, payload, parentRefs, std::move(serverCall), key, std::move(onSynced));
+    offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
+    if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
+    const QString tempId = offline_write_detail::queue(
         endpoint, entityType, payload,
-        EnqueueOptions().withFiles(std::move(files)).withParentRefs(std::move(parentRefs)).withLocalUuid(key));
+        EnqueueOptions().withFiles(std::move(files)).withParentRefs(std::move(parentRefs)).withLocalUuid(key),
+        attempt.noAnswer);
     if (onQueued) onQueued(tempId);
     offline_write_detail::startFlush();
     co_return OfflineWriteResult<T>::queuedResult();
@@ -86,22 +130,17 @@ class OfflineWrite {
                                                    QList<OutboxFile> files = {},
                                                    QString httpMethod = QStringLiteral("POST")) {
     const QString key = OutboxService::newLocalUuid();
-    if (co_await offline_write_detail::isConnected()) {
-      try {
-        QCoro::Task<T> call = serverCall(key);
-        T answer = co_await std::move(call);
-        if (onSynced) onSynced(answer);
-        co_return OfflineWriteResult<T>::syncedResult(std::move(answer));
-      } catch (const ApiException& error) {
-        if (error.statusCode()) throw;
-      }
-    }
-    OutboxService::enqueue(endpoint, entityType, payload,
-                           EnqueueOptions()
-                               .withFiles(std::move(files))
-                               .withMethod(std::move(httpMethod))
-                               .withOp(QStringLiteral("update"))
-                               .withLocalUuid(key));
+    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online =
+        offline_write_detail::tryOnline<T>(endpoint, payload, {}, std::move(serverCall), key, std::move(onSynced));
+    offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
+    if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
+    offline_write_detail::queue(endpoint, entityType, payload,
+                                EnqueueOptions()
+                                    .withFiles(std::move(files))
+                                    .withMethod(std::move(httpMethod))
+                                    .withOp(QStringLiteral("update"))
+                                    .withLocalUuid(key),
+                                attempt.noAnswer);
     if (onQueued) onQueued();
     offline_write_detail::startFlush();
     co_return OfflineWriteResult<T>::queuedResult();
@@ -125,21 +164,18 @@ class OfflineWrite {
   static QCoro::Task<OfflineWriteResult<T>> remove(ServerCall<T> serverCall, Json payload,
                                                    std::function<void()> applyLocally) {
     const QString key = OutboxService::newLocalUuid();
-    if (co_await offline_write_detail::isConnected()) {
-      try {
-        QCoro::Task<T> call = serverCall(key);
-        T answer = co_await std::move(call);
-        if (applyLocally) applyLocally();
-        co_return OfflineWriteResult<T>::syncedResult(std::move(answer));
-      } catch (const ApiException& error) {
-        if (error.statusCode()) throw;
-      }
-    }
-    OutboxService::enqueue(QStringLiteral("/employee/delete"), QStringLiteral("employee"), payload,
-                           EnqueueOptions()
-                               .withMethod(QStringLiteral("DELETE"))
-                               .withOp(QStringLiteral("delete"))
-                               .withLocalUuid(key));
+    const QString endpoint = QStringLiteral("/employee/delete");
+    std::function<void(const T&)> accepted = [applyLocally](const T&) {
+      if (applyLocally) applyLocally();
+    };
+    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online =
+        offline_write_detail::tryOnline<T>(endpoint, payload, {}, std::move(serverCall), key, std::move(accepted));
+    offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
+    if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
+    offline_write_detail::queue(
+        endpoint, QStringLiteral("employee"), payload,
+        EnqueueOptions().withMethod(QStringLiteral("DELETE")).withOp(QStringLiteral("delete")).withLocalUuid(key),
+        attempt.noAnswer);
     if (applyLocally) applyLocally();
     offline_write_detail::startFlush();
     co_return OfflineWriteResult<T>::queuedResult();

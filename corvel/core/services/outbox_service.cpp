@@ -174,6 +174,24 @@ void announceCount() {
       Qt::QueuedConnection);
 }
 
+// Failed writes that are not parked (and match the extra condition) become due at once, their
+// attempts counted afresh.
+int resetBackoffWhere(const QString& extra, QVariantList args) {
+  try {
+    args.prepend(parkedFrom());
+    const int changed =
+        sql::run(db(),
+                 QStringLiteral("UPDATE pending_mutations SET status='pending', attempts=0, next_attempt_at=NULL WHERE "
+                                "status='failed' AND (next_attempt_at IS NULL OR next_attempt_at < ?)") + extra,
+                 args)
+            .numRowsAffected();
+    if (changed > 0) announceCount();
+    return changed;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 std::optional<PendingMutation> openEntry(qint64 id) {
   const auto rows = sql::select(
       db(), QStringLiteral("SELECT * FROM pending_mutations WHERE id = ? AND status IN ('pending','failed')"), {id});
@@ -246,6 +264,24 @@ bool OutboxService::isGeneratedTempId(const QString& text) {
   return text.startsWith(QLatin1String("tmp_")) && pattern.match(text).hasMatch();
 }
 
+bool OutboxService::holdsTempId(const Json& value) {
+  if (value.is_string()) return isGeneratedTempId(json::toQString(value.get_ref<const std::string&>()));
+  if (value.is_object() || value.is_array()) {
+    for (const Json& item : value)
+      if (holdsTempId(item)) return true;
+  }
+  return false;
+}
+
+const QRegularExpression& OutboxService::tempIdToken() {
+  static const QRegularExpression pattern(QStringLiteral("(?<![A-Za-z0-9_])tmp_[0-9]+_[0-9]+(?![A-Za-z0-9_])"));
+  return pattern;
+}
+
+bool OutboxService::textHoldsTempId(const QString& text) {
+  return text.contains(QLatin1String("tmp_")) && tempIdToken().match(text).hasMatch();
+}
+
 QString OutboxService::newTempServerId() { return makeId("tmp"); }
 QString OutboxService::newLocalUuid() { return makeId("mut"); }
 
@@ -286,8 +322,12 @@ QString OutboxService::enqueue(const QString& endpoint, const QString& entityTyp
   row["payload_json"] = json::str(json::dump(payload.is_object() ? payload : Json::object()));
   row["files_json"] = files.isEmpty() ? Json() : json::str(json::dump(jsonList(files)));
   row["parent_refs_json"] = options.parentRefs.isEmpty() ? Json() : json::str(json::dump(jsonList(options.parentRefs)));
-  row["status"] = "pending";
-  row["attempts"] = 0;
+  row["status"] = options.failedAttempt ? "failed" : "pending";
+  row["attempts"] = options.failedAttempt ? 1 : 0;
+  if (options.failedAttempt) {
+    row["last_error"] = json::str(options.failedAttempt->first);
+    row["next_attempt_at"] = json::str(options.failedAttempt->second);
+  }
   row["created_at"] = json::str(createdAt);
   row["updated_at"] = json::str(createdAt);
   try {
@@ -380,19 +420,14 @@ void OutboxService::resetStuckSyncing() {
   sql::run(db(), QStringLiteral("UPDATE pending_mutations SET status='pending' WHERE status='syncing'"));
 }
 
-int OutboxService::resetNetworkBackoff() {
-  try {
-    const int changed =
-        sql::run(db(),
-                 QStringLiteral("UPDATE pending_mutations SET status='pending', next_attempt_at=NULL WHERE "
-                                "status='failed' AND (next_attempt_at IS NULL OR next_attempt_at < ?)"),
-                 {parkedFrom()})
-            .numRowsAffected();
-    if (changed > 0) announceCount();
-    return changed;
-  } catch (const std::exception&) {
-    return 0;
-  }
+int OutboxService::resetNetworkBackoff() { return resetBackoffWhere(QString(), {}); }
+
+int OutboxService::resetBackoff(const QStringList& keys) {
+  if (keys.isEmpty()) return 0;
+  QVariantList args;
+  for (const QString& key : keys) args << key;
+  const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','));
+  return resetBackoffWhere(QStringLiteral(" AND local_uuid IN (%1)").arg(marks), args);
 }
 
 void OutboxService::purgeDone() {

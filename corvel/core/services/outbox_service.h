@@ -7,13 +7,22 @@
 // synchronously. Each queued write carries its own idempotency key (its local_uuid): every request
 // made for it, the first online attempt included, sends the same key, so a server that honours the
 // key applies a write once however often a lost answer or a crash makes it go out again.
+//
+// The flush marks its claims and outcomes without waiting for the disk (sql::RelaxedSync) and
+// syncs at least once a second and at its end. A power cut inside that window can forget that a
+// write went out; the write is then sent again under its key, which the server answers as the
+// first time. That is accepted: a durable commit per replayed write would cost more than the
+// request itself.
 
 #include <QList>
 #include <QMetaMethod>
 #include <QObject>
 #include <QSet>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "corvel/core/utils/json_kit.h"
 
@@ -78,6 +87,9 @@ class EnqueueOptions {
   QString op = QStringLiteral("create");
   QList<ParentRef> parentRefs;
   QString localUuid;  // the key of the write; empty: a new one
+  // The write's online attempt failed already (no answer): it is stored as failed once, with this
+  // error, and is not due before the time given.
+  std::optional<std::pair<QString, QString>> failedAttempt;
 
   EnqueueOptions withFiles(QList<OutboxFile> value) && {
     files = std::move(value);
@@ -97,6 +109,10 @@ class EnqueueOptions {
   }
   EnqueueOptions withLocalUuid(QString value) && {
     localUuid = std::move(value);
+    return std::move(*this);
+  }
+  EnqueueOptions withFailedAttempt(QString error, QString nextAttemptAt) && {
+    failedAttempt.emplace(std::move(error), std::move(nextAttemptAt));
     return std::move(*this);
   }
 };
@@ -122,6 +138,13 @@ class OutboxService {
   static bool isGeneratedTempId(const QString& text);
   static QString newTempServerId();
   static QString newLocalUuid();
+  // Whether the value holds, at any depth, a temporary id that the outbox made: a write holding one
+  // refers to a record still waiting here and must wait behind it.
+  static bool holdsTempId(const Json& value);
+  // Whether the text holds such an id as a whole token (an endpoint, a form field's JSON text).
+  static bool textHoldsTempId(const QString& text);
+  // Matches such an id as a whole token: no letter, digit or "_" on either side.
+  static const QRegularExpression& tempIdToken();
 
   // Queues a write and returns its temporary server id. Every attached file must exist: a missing
   // one fails the write (ApiException 422, "الملف المرفق غير موجود: " and the file's name) before
@@ -136,7 +159,11 @@ class OutboxService {
   static void markDone(qint64 id);
   static void markFailed(qint64 id, const QString& error, const QString& nextAttemptAt);
   static void resetStuckSyncing();
+  // The user asked for a retry: every failed write that is not parked is due at once, its attempts
+  // counted afresh. Returns the number changed.
   static int resetNetworkBackoff();
+  // The same for the failed writes with these keys only (a later write reached the server).
+  static int resetBackoff(const QStringList& keys);
   // Deletes the "done" entries and their attachment copies.
   static void purgeDone();
 

@@ -20,6 +20,7 @@
 #include "corvel/core/network/server_reachability.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/auto_login_service.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/services/response_cache_storage.h"
 
 namespace corvel {
@@ -37,6 +38,7 @@ const QString kBadAnswerText = QStringLiteral("استجابة غير صالحة 
 const QString kBadPathText = QStringLiteral("مسار طلب غير صالح");
 const QString kNoSavedCopyText = QStringLiteral("لا توجد نسخة محفوظة");
 const QString kNoWriteFromSavedText = QStringLiteral("لا كتابة أثناء العرض من المحفوظ");
+const QString kNotOnServerYetText = QStringLiteral("السجل المرتبط لم يُرفع إلى الخادم بعد");
 
 const QString kLoginPath = QStringLiteral("/login");
 const QString kRefreshPath = QStringLiteral("/refresh");
@@ -113,6 +115,23 @@ void checkEndpoint(const QString& path, bool platform) {
 }
 
 QByteArray percentEncoded(const QString& text) { return QUrl::toPercentEncoding(text); }
+
+// Whether a write names a record that still waits in the outbox: the server does not know its
+// temporary id, so such a write has to wait behind that record and never goes out. A form field
+// is read as the outbox sends it: a list or map as JSON text, any other value as it stands.
+bool namesUnsyncedRecord(const QString& path, const ApiBody& body) {
+  if (OutboxService::textHoldsTempId(path)) return true;
+  if (const Json* json = std::get_if<Json>(&body)) return OutboxService::holdsTempId(*json);
+  for (const auto& part : std::get<MultipartForm>(body).parts) {
+    if (part.fileName || !part.bytes.contains("tmp_")) continue;
+    const QString value = QString::fromUtf8(part.bytes);
+    if (OutboxService::isGeneratedTempId(value)) return true;
+    const QString trimmed = value.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')) && !trimmed.startsWith(QLatin1Char('{'))) continue;
+    if (const auto decoded = json::parse(trimmed); decoded && OutboxService::holdsTempId(*decoded)) return true;
+  }
+  return false;
+}
 
 // "key=value" pairs, each side fully percent-encoded ("+", "&" and "=" included); a list gives one
 // pair per item.
@@ -300,6 +319,8 @@ QCoro::Task<Json> send(Attempt attempt) {
   if (attempt.options.mode == ApiMode::savedOnly) throw StateError(kNoWriteFromSavedText);
   const bool platform = AppConfig::isPlatformUrl(attempt.path);
   checkEndpoint(attempt.path, platform);
+  if (attempt.method.isWrite && !platform && namesUnsyncedRecord(attempt.path, attempt.body))
+    throw ApiException(kNotOnServerYetText, 409);
 
   auto& state = client();
   const quint64 generation = state.generation;
@@ -332,6 +353,7 @@ QCoro::Task<Json> send(Attempt attempt) {
   const QByteArray body = reply->readAll();
 
   if (status >= 200 && status <= 299) {
+    if (!platform && attempt.method.isWrite) ServerReachability::instance().reportWriteAnswered();
     Json decoded = decodeBody(body, isJsonContent(*reply), status);
     replaceDomains(decoded);
     co_return decoded;

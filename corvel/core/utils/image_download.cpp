@@ -10,7 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "corvel/core/config/app_config.h"
 #include "corvel/core/network/application_network_manager.h"
+#include "corvel/core/utils/api_helper.h"
 
 namespace corvel {
 namespace {
@@ -35,9 +37,33 @@ QFuture<QImage> refused(const char* why) {
   return promise.future();
 }
 
+// The scheme, host and port of an address, with the port a scheme implies filled in.
+QString originOf(const QUrl& url) {
+  const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : url.scheme() == QLatin1String("http") ? 80 : -1);
+  return url.scheme() + QStringLiteral("://") + url.host(QUrl::FullyEncoded).toLower() + u':' + QString::number(port);
+}
+
+QString apiOrigin() {
+  try {
+    return originOf(QUrl(ApiHelper::baseUrl()));
+  } catch (...) {
+    return QString();  // no accepted server address: nothing is the operator's
+  }
+}
+
 }  // namespace
 
-namespace {
+bool isOperatorPictureAddress(const QUrl& address) {
+  if (!address.isValid() || address.host().isEmpty() || !address.userInfo().isEmpty() ||
+      address.authority(QUrl::FullyEncoded).contains(u'@'))
+    return false;
+  const QString origin = originOf(address);
+  // The API base is validated as https at start; tests point it at a local server.
+  if (origin == apiOrigin()) return true;
+  const QUrl uploads(AppConfig::productionUploadPrefix());
+  return address.scheme() == QLatin1String("https") && uploads.scheme() == QLatin1String("https") &&
+         origin == originOf(uploads);
+}
 
 // Large pictures are decoded straight to the width they are shown at, never at their full size.
 QImage decodePicture(QByteArray bytes, int decodeWidth) {
@@ -46,16 +72,14 @@ QImage decodePicture(QByteArray bytes, int decodeWidth) {
   QImageReader reader(&buffer);
   reader.setAutoTransform(true);
   const QSize size = reader.size();
-  if (decodeWidth > 0 && size.isValid() && size.width() > decodeWidth)
+  if (!size.isValid() || qint64(size.width()) * size.height() > maxPicturePixels) return {};
+  if (decodeWidth > 0 && size.width() > decodeWidth)
     reader.setScaledSize(QSize(decodeWidth, qMax(1, int(qint64(size.height()) * decodeWidth / size.width()))));
   return reader.read();
 }
 
-}  // namespace
-
 QFuture<QImage> downloadImage(const QUrl& address, int decodeWidth) {
-  if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
-    return refused("not a web address");
+  if (!isOperatorPictureAddress(address)) return refused("not an address of the operator");
   QNetworkRequest request(address);
   request.setTransferTimeout(20000);
   request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);

@@ -41,12 +41,34 @@ bool nestingWithinBound(std::string_view text) {
   }
   return true;
 }
+
+// Builds the value like the library's own reader, except for whole numbers outside the signed
+// 64-bit range: the library would keep those as a double (or an unsigned number that the database
+// and the readers cannot hold) and so change an id the server sent. They are kept as their digits,
+// a text, which every id reader takes.
+class ExactIntegers : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit ExactIntegers(Json& result) : json_sax_dom_parser(result, false) {}
+
+  bool number_unsigned(Json::number_unsigned_t value) {
+    if (value <= Json::number_unsigned_t(std::numeric_limits<qint64>::max()))
+      return json_sax_dom_parser::number_unsigned(value);
+    Json::string_t digits = std::to_string(value);
+    return string(digits);
+  }
+  bool number_float(Json::number_float_t value, const Json::string_t& literal) {
+    if (literal.find_first_of(".eE") != Json::string_t::npos) return json_sax_dom_parser::number_float(value, literal);
+    Json::string_t digits = literal;
+    return string(digits);
+  }
+};
 }  // namespace
 
 std::optional<Json> parse(std::string_view utf8) {
   if (!nestingWithinBound(utf8)) return std::nullopt;
-  Json value = Json::parse(utf8.begin(), utf8.end(), nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
+  Json value;
+  ExactIntegers reader(value);
+  if (!Json::sax_parse(utf8.begin(), utf8.end(), &reader) || reader.is_errored()) return std::nullopt;
   return value;
 }
 

@@ -9,6 +9,7 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/utils/platform_services.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "corvel/core/utils/whatsapp_helper.h"
 #include "corvel/core/widgets/entry_dialogs.h"
@@ -31,15 +32,14 @@ QWidget* copyRow(QWidget* dialog, const QString& label, const QString& value, co
 
   auto* texts = new QVBoxLayout();
   texts->setSpacing(2);
-  auto* caption = new QLabel(label, row);
+  auto* caption = desktop_workspace::plainTextLabel(label, row);
   QFont small = caption->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
   caption->setFont(small);
   texts->addWidget(caption);
   // The mark makes the line right to left, so the isolated Latin value stands under its caption.
-  auto* shown = new QLabel(QChar(0x200F) + desktop_workspace::isolate(value), row);
+  auto* shown = desktop_workspace::plainTextLabel(QChar(0x200F) + desktop_workspace::isolate(value), row);
   shown->setObjectName(QStringLiteral("credentials-value-") + QString::fromLatin1(name));
-  shown->setTextFormat(Qt::PlainText);
   shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   QFont bold = shown->font();
   bold.setBold(true);
@@ -81,11 +81,11 @@ CredentialsDialog::CredentialsDialog(const QString& userName, const QString& pas
   auto* heading = new QHBoxLayout();
   const QIcon key = namedIcon(QStringLiteral("key"));
   if (!key.isNull()) {
-    auto* icon = new QLabel(this);
+    auto* icon = desktop_workspace::plainTextLabel(QString(), this);
     icon->setPixmap(key.pixmap(24, 24));
     heading->addWidget(icon);
   }
-  auto* titleLabel = new QLabel(title, this);
+  auto* titleLabel = desktop_workspace::plainTextLabel(title, this);
   titleLabel->setObjectName(QStringLiteral("credentials-title"));
   QFont titleFont = titleLabel->font();
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
@@ -97,7 +97,7 @@ CredentialsDialog::CredentialsDialog(const QString& userName, const QString& pas
   column->addWidget(copyRow(this, QStringLiteral("اسم المستخدم"), userName, "username", Secrecy::plain));
   column->addWidget(copyRow(this, QStringLiteral("كلمة المرور"), password, "password", Secrecy::secret));
 
-  auto* note = new QLabel(QStringLiteral("تبقى بيانات الدخول متاحة من تبويب «الحساب»."), this);
+  auto* note = desktop_workspace::plainTextLabel(QStringLiteral("تبقى بيانات الدخول متاحة من تبويب «الحساب»."), this);
   note->setObjectName(QStringLiteral("credentials-note"));
   note->setWordWrap(true);
   QFont small = note->font();

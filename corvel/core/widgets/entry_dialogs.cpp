@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "desktop_workspace/src/entry_form/date_dialog.h"
+
 namespace corvel {
 namespace {
 
@@ -52,14 +54,8 @@ DatePickerDialog::DatePickerDialog(QDate first, QDate initial, QDate last, DayTe
   setWindowTitle(QStringLiteral("اختيار التاريخ"));
   setLayoutDirection(Qt::RightToLeft);
   auto* layout = new QVBoxLayout(this);
-  calendar_ = new QCalendarWidget(this);
+  calendar_ = desktop_workspace::arabicCalendar(this);
   calendar_->setObjectName(QStringLiteral("date-picker-calendar"));
-  calendar_->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
-  calendar_->setFirstDayOfWeek(Qt::Saturday);
-  calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  // The Egyptian weekend is Friday and Saturday.
-  calendar_->setWeekdayTextFormat(Qt::Friday, calendar_->weekdayTextFormat(Qt::Saturday));
-  calendar_->setWeekdayTextFormat(Qt::Sunday, calendar_->weekdayTextFormat(Qt::Monday));
   calendar_->setDateRange(first, last);
   calendar_->setSelectedDate(initial);
   layout->addWidget(calendar_);
@@ -104,11 +100,8 @@ TimePickerDialog::TimePickerDialog(QTime initial, QWidget* parent) : QDialog(par
   setWindowTitle(QStringLiteral("اختيار الوقت"));
   setLayoutDirection(Qt::RightToLeft);
   auto* layout = new QVBoxLayout(this);
-  edit_ = new QTimeEdit(initial, this);
+  edit_ = desktop_workspace::pickerClock(initial, this);
   edit_->setObjectName(QStringLiteral("time-picker-edit"));
-  edit_->setDisplayFormat(QStringLiteral("HH:mm"));
-  // Digits read left to right even inside the right-to-left dialog.
-  edit_->setLayoutDirection(Qt::LeftToRight);
   layout->addWidget(edit_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   labelButtons(buttons);
@@ -187,6 +180,7 @@ QCoro::Task<bool> SystemEntryDialogs::confirmReplace(QPointer<QWidget> parent, Q
   QPointer<QMessageBox> box = new QMessageBox(windowOf(parent));
   box->setIcon(QMessageBox::Question);
   box->setWindowTitle(QStringLiteral("استبدال الملف"));
+  box->setTextFormat(Qt::PlainText);  // a file's name is shown as it is, even one that looks like markup
   box->setText(QStringLiteral("الملف «%1» موجود بالفعل. هل تريد استبداله؟").arg(QFileInfo(path).fileName()));
   QPushButton* replace = box->addButton(QStringLiteral("استبدال"), QMessageBox::YesRole);
   QPushButton* keep = box->addButton(QStringLiteral("إلغاء"), QMessageBox::NoRole);

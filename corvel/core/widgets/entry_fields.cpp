@@ -21,6 +21,7 @@
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/icons/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 namespace {
@@ -122,11 +123,10 @@ DecoratedField* entryChoice(const QString& label, const QString& icon, const QSt
 DecoratedField* entryFilePick(const QString& label, const std::optional<QString>& path, EntryFileRowActions actions,
                               const std::optional<QString>& shownText) {
   const bool hasPath = path.has_value() && !path->isEmpty();
-  auto* name = new QLabel(shownText ? *shownText
+  auto* name = desktop_workspace::plainTextLabel(shownText ? *shownText
                           : hasPath ? desktop_workspace::isolate(fileNameOf(*path))
                                     : QStringLiteral("لم يُختر ملف"));
   name->setObjectName(QStringLiteral("entry-file-name"));
-  name->setTextFormat(Qt::PlainText);
 
   auto* buttons = new QWidget();
   auto* row = new QHBoxLayout(buttons);
@@ -286,7 +286,7 @@ QString EntryTimeField::format(const QTime& time) {
 
 EntryTimeField::EntryTimeField(TextController* controller, const QString& label, bool enabled, bool required,
                                QWidget* parent)
-    : DecoratedField(entryFieldDecoration(label, QStringLiteral("clock"), {}, required, new QLabel()), new QLineEdit(),
+    : DecoratedField(entryFieldDecoration(label, QStringLiteral("clock"), {}, required, desktop_workspace::plainTextLabel()), new QLineEdit(),
                      parent),
       controller_(controller),
       enabled_(enabled) {

@@ -15,6 +15,9 @@ namespace dw = desktop_workspace;
 EntryFormPage::EntryFormPage(const QString& objectName, std::function<void(bool)> onDone, QWidget* parent)
     : QWidget(parent), form_(new EntryForm(this)), onDone_(std::move(onDone)) {
   setObjectName(objectName);
+  // The form scrolls on its own: as tall as the frame gives, or its save bar would sit in a box
+  // that stops short of the window's bottom.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   scroll_ = new QScrollArea(this);

@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
 #include "desktop_workspace/src/icons/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 namespace {
@@ -226,7 +227,7 @@ QList<QWidget*> PoaRowsController::fields(bool enabled, ChangeCallback onChanged
     auto* column = new QVBoxLayout(block);
 
     auto* header = new QHBoxLayout();
-    auto* title = new QLabel(QStringLiteral("التوكيل %1").arg(i + 1), block);
+    auto* title = desktop_workspace::plainTextLabel(QStringLiteral("التوكيل %1").arg(i + 1), block);
     title->setObjectName(QStringLiteral("poa-block-title"));
     QFont bold = title->font();
     bold.setBold(true);
@@ -337,8 +338,8 @@ QList<QWidget*> DocumentRowsController::fields(bool enabled, ChangeCallback onCh
       file->setIcon(namedIcon(QStringLiteral("check_circle")));
       const QString fileName = fileNameOf(*row->path);
       // Isolated so that a name such as ".env" or "عقد.pdf" keeps its own reading order.
-      file->setText(desktop_workspace::isolate(file->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 220)));
-      file->setToolTip(fileName);
+      file->setText(desktop_workspace::isolate(desktop_workspace::elidedLine(file->fontMetrics(), fileName, 220, Qt::ElideMiddle)));
+      file->setToolTip(desktop_workspace::plainToolTip(fileName));
     } else {
       file->setIcon(namedIcon(QStringLiteral("upload")));
       file->setText(QStringLiteral("اختيار الملف"));

@@ -112,6 +112,23 @@ void RecordsBoardPage::showFailure(const QString& message) {
   ++rowsGeneration_;
 }
 
+void RecordsBoardPage::showRefusal() {
+  listShown_ = false;
+  failureShown_ = true;
+  rows_ = dw::failedFuture<dw::RowList>(std::make_exception_ptr(dw::WorkspaceActionException::sectionRefused()));
+  ++rowsGeneration_;
+}
+
+bool RecordsBoardPage::showLoadFailure(const QString& message, bool refused) {
+  if (refused) {
+    showRefusal();
+    return true;
+  }
+  if (hasRows()) return false;
+  showFailure(message);
+  return true;
+}
+
 QList<Json> RecordsBoardPage::shownRows() const {
   QList<Json> current;
   if (rows_.isFinished() && !rows_.isCanceled()) {

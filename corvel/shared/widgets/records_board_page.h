@@ -83,6 +83,11 @@ class RecordsBoardPage : public QWidget {
   void showRows(std::shared_ptr<QList<Json>> rows);
   // A failure in the list's place.
   void showFailure(const QString& message);
+  // The server refuses the list to the account: the board says so in place of any rows.
+  void showRefusal();
+  // A load's failure: a refusal replaces whatever the board shows, another failure only a board that
+  // shows nothing yet. Whether the board changed.
+  bool showLoadFailure(const QString& message, bool refused);
   // The rows on the board now; none while a failure shows.
   QList<Json> shownRows() const;
 

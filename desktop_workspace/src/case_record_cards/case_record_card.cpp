@@ -14,6 +14,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -24,7 +25,7 @@ QString emptyDash() { return QStringLiteral("—"); }
 
 // Shows the text with its numbers isolated; the text itself stays in the "value" property.
 QLabel* cardLabel(const QString& text) {
-  auto* label = new QLabel(isolateNumbers(text));
+  auto* label = plainTextLabel(isolateNumbers(text));
   label->setProperty("value", text);
   return label;
 }
@@ -84,7 +85,7 @@ class FactChip : public ThemedWidget {
     row->addSpacing(metrics_.px(30));
     auto* column = new QVBoxLayout;
     column->setSpacing(metrics_.px(2));
-    label_ = new QLabel(fact.label);
+    label_ = plainTextLabel(fact.label);
     label_->setProperty("textStyle", QStringLiteral("smallBody"));
     label_->setObjectName(QStringLiteral("record-fact-label"));
     value_ = cardLabel(fact.value.value_or(emptyDash()));
@@ -134,7 +135,7 @@ class NoteBox : public ThemedWidget {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(metrics_.px(12), metrics_.px(9), metrics_.px(12), metrics_.px(9));
     column->setSpacing(metrics_.px(3));
-    label_ = new QLabel(note.label);
+    label_ = plainTextLabel(note.label);
     label_->setObjectName(QStringLiteral("record-note-label"));
     text_ = cardLabel(note.text.value_or(emptyDash()));
     text_->setObjectName(QStringLiteral("record-note-text"));

@@ -32,6 +32,7 @@
 #include "desktop_workspace/src/entry_form/date_dialog.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -89,7 +90,7 @@ class PickerLineEdit : public QLineEdit {
 };
 
 QLabel* label(const QString& text, int pixels, int weight = QFont::Normal, QWidget* parent = nullptr) {
-  auto* shown = new QLabel(text, parent);
+  auto* shown = plainTextLabel(text, parent);
   shown->setFont(textFont(pixels, weight));
   shown->setWordWrap(true);
   return shown;
@@ -108,11 +109,8 @@ class WizardHeader : public QFrame {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), r, r);
     painter.setClipPath(clip);
-    const QPixmap& picture = assetPixmap(kHeroAsset);
-    if (!picture.isNull()) {
-      const QPixmap scaled = picture.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-      painter.drawPixmap(0, (height() - scaled.height()) / 2, scaled);
-    }
+    const QPixmap scaled = coverPixmap(assetPixmap(kHeroAsset), size());
+    if (!scaled.isNull()) painter.drawPixmap(0, (height() - scaled.height()) / 2, scaled);
     const bool dark = tokensFor(this).isDark();
     painter.fillRect(rect(), dark ? QColor(12, 20, 34, 205) : QColor(255, 255, 255, 215));
     painter.setClipping(false);
@@ -197,7 +195,7 @@ WizardChoiceCard::WizardChoiceCard(MaterialIcon icon, const QString& title, bool
     }
     row->addLayout(texts, 1);
     if (selected_) {
-      auto* check = new QLabel(this);
+      auto* check = plainTextLabel(QString(), this);
       check->setObjectName(QStringLiteral("case-choice-check"));
       check->setPixmap(iconPixmap(kCheckCircle, gold, metrics_.px(22), devicePixelRatioF()));
       row->addWidget(check);
@@ -206,7 +204,7 @@ WizardChoiceCard::WizardChoiceCard(MaterialIcon icon, const QString& title, bool
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(metrics_.px(14), metrics_.px(18), metrics_.px(14), metrics_.px(18));
     column->setSpacing(metrics_.px(8));
-    auto* image = new QLabel(this);
+    auto* image = plainTextLabel(QString(), this);
     image->setPixmap(iconPixmap(icon, gold, metrics_.px(34), devicePixelRatioF()));
     image->setAlignment(Qt::AlignCenter);
     column->addWidget(image);
@@ -295,7 +293,7 @@ QWidget* CaseCreationDesign::wizardView() {
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(metrics_.px(10));
-    auto* arrow = new QLabel;
+    auto* arrow = plainTextLabel();
     arrow->setPixmap(iconPixmap(kArrowUpward, accent(), metrics_.px(22), devicePixelRatioF()));
     row->addWidget(arrow, 0, Qt::AlignTop);
     auto* text = label(model_->appealBannerText(), metrics_.body(), QFont::Bold);
@@ -333,7 +331,7 @@ QWidget* CaseCreationDesign::header() {
   const int current = model_->stepIndex();
   for (int i = 0; i < flow.size(); ++i) {
     if (i > 0) {
-      auto* arrow = new QLabel;
+      auto* arrow = plainTextLabel();
       arrow->setObjectName(QStringLiteral("case-step-arrow"));
       arrow->setPixmap(iconPixmap(kChevronTowardsNext, rgba(tokensFor(this).smallText), metrics_.px(18), devicePixelRatioF()));
       chips->addWidget(arrow);
@@ -543,7 +541,7 @@ QWidget* CaseCreationDesign::sectionTitle(int number, const QString& title, bool
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, metrics_.px(4), 0, 0);
   line->setSpacing(metrics_.px(10));
-  auto* circle = new QLabel(QString::number(number));
+  auto* circle = plainTextLabel(QString::number(number));
   const int side = metrics_.px(24);
   circle->setFixedSize(side, side);
   circle->setAlignment(Qt::AlignCenter);
@@ -817,7 +815,7 @@ void CaseCreationDesign::fillDocuments() {
     auto* title = new ClampedLabel(full, 1);
     title->setObjectName(QStringLiteral("case-doc-title-") + QString::number(i));
     title->setFont(textFont(metrics_.smallBody()));
-    title->setToolTip(full);
+    title->setToolTip(plainToolTip(full));
     texts->addWidget(title);
     auto* name = new QLineEdit;
     name->setObjectName(QStringLiteral("case-doc-name-") + QString::number(i));
@@ -895,7 +893,7 @@ QWidget* CaseCreationDesign::reviewStep() {
                             .arg(metrics_.px(12)));
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(metrics_.px(12), metrics_.px(6), metrics_.px(12), metrics_.px(6));
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(section.icon, accent(), metrics_.px(18), devicePixelRatioF()));
     headRow->addWidget(icon);
     auto* title = label(section.title, metrics_.body(), QFont::Bold);
@@ -992,7 +990,7 @@ void CaseCreationDesign::showPreviewDialog() {
   auto* column = new QVBoxLayout(dialog);
   column->setSpacing(metrics_.px(12));
   auto* top = new QHBoxLayout;
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(kReview, accent(), metrics_.px(28), devicePixelRatioF()));
   top->addWidget(icon);
   auto* title = label(QStringLiteral("تمت مراجعة البيانات"), metrics_.mediumTitle(), QFont::Bold);

@@ -19,6 +19,7 @@
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -105,14 +106,14 @@ PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<PartyRow>> opti
 
   auto* heading = new QHBoxLayout();
   heading->setSpacing(m.px(8));
-  auto* icon = new QLabel(this);
+  auto* icon = plainTextLabel(QString(), this);
   icon->setPixmap(iconPixmap(config_.icon, rgba(kGold), m.px(20), devicePixelRatioF()));
   heading->addWidget(icon);
-  auto* title = new QLabel(config_.title, this);
+  auto* title = plainTextLabel(config_.title, this);
   title->setObjectName(QStringLiteral("party-picker-title"));
   title->setFont(textFont(m.body(), QFont::Bold));
   heading->addWidget(title);
-  count_ = new QLabel(this);
+  count_ = plainTextLabel(QString(), this);
   count_->setObjectName(QStringLiteral("party-picker-count"));
   count_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(rgba(kGold).name()));
   heading->addWidget(count_);
@@ -226,10 +227,10 @@ void PartyPicker::showChosen() {
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(m.px(8), m.px(4), m.px(8), m.px(4));
     chipRow->setSpacing(m.px(6));
-    auto* icon = new QLabel(chip);
+    auto* icon = plainTextLabel(QString(), chip);
     icon->setPixmap(iconPixmap(config_.icon, rgba(kGold), m.px(18), devicePixelRatioF()));
     chipRow->addWidget(icon);
-    chipRow->addWidget(new QLabel(row ? displayName(*row) : QStringLiteral("—"), chip));
+    chipRow->addWidget(plainTextLabel(row ? displayName(*row) : QStringLiteral("—"), chip));
     const bool fixed = config_.fixedId && row && idOf(*row) == config_.fixedId;
     if (!fixed) {
       auto* remove = new QToolButton(chip);
@@ -285,7 +286,7 @@ void PartyPicker::showResults() {
     resultsColumn_->addWidget(line);
   }
   if (ranking.others > 0) {
-    auto* more = new QLabel(QString::number(ranking.others) + QStringLiteral(" نتيجة أخرى — كمّل كتابة الاسم لتضييق البحث"),
+    auto* more = plainTextLabel(QString::number(ranking.others) + QStringLiteral(" نتيجة أخرى — كمّل كتابة الاسم لتضييق البحث"),
                             results_);
     more->setObjectName(QStringLiteral("party-picker-more"));
     more->setFont(textFont(m.smallBody()));

@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -33,7 +34,7 @@ std::optional<QString> activityText(const nlohmann::ordered_json& row, std::stri
 }
 
 QLabel* activityLabel(const QString& text, const char* style) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
   return label;
@@ -177,7 +178,8 @@ QVariant ActivityRowsModel::data(const QModelIndex& index, int role) const {
       QStringList parts{item.title};
       if (item.performer) parts << *item.performer;
       if (item.createdAt) parts << isolate(*item.createdAt);
-      return parts.join(QStringLiteral(" · "));
+      const QString line = parts.join(QStringLiteral(" · "));
+      return role == Qt::ToolTipRole ? plainToolTip(line) : line;
     }
     case ActivityKeyRole:
       return openable_ && item.target ? QStringLiteral("activity-open-") + item.id : QString();
@@ -362,7 +364,7 @@ ActivityTimelineDesign::ActivityTimelineDesign(QFuture<RowList> rows, std::funct
   listStack_->addWidget(none_);
   column->addWidget(listStack_);
   content_ = new Surface(card, std::nullopt, std::nullopt, m);
-  for (QWidget* page : {loading_, failed_, content_}) stack_->addWidget(page);
+  for (QWidget* page : {loading_, static_cast<QWidget*>(failed_), content_}) stack_->addWidget(page);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);
@@ -384,6 +386,7 @@ void ActivityTimelineDesign::refresh() {
     view_ = View::loading;
   } else if (watch_.failed()) {
     view_ = View::failed;
+    failed_->setRefused(watch_.refused());
   } else {
     view_ = View::content;
     QList<Json> shown;

@@ -26,6 +26,8 @@ class QStackedWidget;
 
 namespace desktop_workspace {
 
+class StatePanel;
+
 class ListSearchField;
 class SectionHeading;
 
@@ -136,7 +138,7 @@ class ActivityTimelineDesign : public QWidget {
   View view_ = View::loading;
   QStackedWidget* stack_;
   QWidget* loading_;
-  QWidget* failed_;
+  StatePanel* failed_;
   QWidget* content_;
   QLabel* subtitle_;
   ListSearchField* search_;

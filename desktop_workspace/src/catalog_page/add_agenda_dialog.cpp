@@ -13,13 +13,14 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/entry_form/busy_indicator.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
 namespace {
 
 QLabel* dialogLabel(const QString& text, const char* style) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
   return label;

@@ -25,6 +25,7 @@
 #include "desktop_workspace/src/employees_page/employees_design.h"
 #include "desktop_workspace/src/office_forms/office_entry_design.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/portfolio_page/portfolio_page.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/special_pages/special_page.h"
@@ -150,13 +151,17 @@ void CatalogPage::reload() {
         }
         promise->addResult(sharedRows(std::move(rows)));
         promise->finish();
-        // The live rows replace the saved ones, even when there are none; a live failure keeps them.
+        // The live rows replace the saved ones, even when there are none; a live failure keeps them,
+        // unless the server refuses the section to the account.
         whenAnswered(
             self.data(), live,
             [self, generation](QList<Json> fresh) {
               if (self && self->reloadGeneration_ == generation) self->setData(readyFuture(sharedRows(std::move(fresh))));
             },
-            [](std::exception_ptr) {});
+            [self, generation](std::exception_ptr error) {
+              if (self && self->reloadGeneration_ == generation && refusesSection(error))
+                self->setData(failedFuture<RowList>(error));
+            });
       },
       [self, live, promise](std::exception_ptr) {
         if (self) settleLike(self, live, promise);
@@ -372,13 +377,13 @@ QWidget* CatalogPage::pendingScreen() {
   column->setSpacing(m.px(12));
   column->addWidget(new Glyph(materialIconNamed(spec.icon).value_or(icons::folderOpen), rgba(tokens::gold), 70, m), 0,
                     Qt::AlignHCenter);
-  auto* title = new QLabel(texts.title);
+  auto* title = plainTextLabel(texts.title);
   title->setObjectName(QStringLiteral("pending-title"));
   title->setProperty("textStyle", QStringLiteral("mediumTitle"));
   title->setAlignment(Qt::AlignCenter);
   title->setWordWrap(true);
   column->addWidget(title);
-  auto* message = new QLabel(texts.message);
+  auto* message = plainTextLabel(texts.message);
   message->setObjectName(QStringLiteral("pending-message"));
   message->setProperty("textStyle", QStringLiteral("muted"));
   message->setAlignment(Qt::AlignCenter);

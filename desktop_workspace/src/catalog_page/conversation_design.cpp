@@ -28,6 +28,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/employee_actions/employee_actions.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -75,8 +76,7 @@ QString trimmedText(const Json& row, std::string_view key) {
 }
 
 QLabel* styledLabel(const QString& text, const char* textStyle = nullptr) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text);
   if (textStyle) label->setProperty("textStyle", textStyle);
   return label;
 }
@@ -159,8 +159,9 @@ class ThreadListModel : public QAbstractListModel {
     if (!index.isValid() || index.row() >= titles_.size()) return {};
     switch (role) {
       case Qt::DisplayRole:
-      case Qt::ToolTipRole:
         return titles_[index.row()];
+      case Qt::ToolTipRole:
+        return plainToolTip(titles_[index.row()]);
       case ThreadListView::kKeyRole:
         return QStringLiteral("chat-thread-%1").arg(index.row());
       case ThreadListView::kDeleteKeyRole:
@@ -218,7 +219,7 @@ class ThreadRowDelegate : public QStyledItemDelegate {
     QFont font = textFont(metrics_.fontPixels(13.5), selected ? QFont::Bold : QFont::Normal);
     painter->setFont(font);
     painter->setPen(QColor::fromRgba(t.onSurface));
-    const QString title = QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, text.width());
+    const QString title = elidedLine(QFontMetrics(font), index.data().toString(), text.width());
     painter->drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::TextSingleLine,
                       title);
     painter->restore();
@@ -483,7 +484,8 @@ void ConversationDesign::resizeEvent(QResizeEvent* event) {
 void ConversationDesign::arrange() {
   const bool wide = metrics_.designWidth(width()) >= kWideFrom;
   wide_ = wide;
-  narrowBar_->setVisible(!wide);
+  // A refused page keeps its chat hidden whatever the width.
+  narrowBar_->setVisible(!wide && !pair_->isHidden());
   sidebar_->setVisible(wide);
   pair_->setFixedHeight(metrics_.px(wide ? kWideHeight : kNarrowHeight));
 }
@@ -504,7 +506,13 @@ void ConversationDesign::loadThreads() {
         }
         refresh();
       },
-      [](std::exception_ptr) {});
+      [this](std::exception_ptr error) {
+        // Conversations the server refuses to the account: the page says so in place of the chat.
+        if (!refusesSection(error)) return;
+        narrowBar_->hide();
+        pair_->hide();
+        layout()->addWidget(sectionRefusedPanel(metrics_));
+      });
 }
 
 int ConversationDesign::rowOf(const std::shared_ptr<Thread>& thread) const {
@@ -736,9 +744,8 @@ void ConversationDesign::refresh() {
   renderMessages();
   renderPending();
   send_->setEnabled(!busy_);
-  pickerButton_->setText(QFontMetrics(pickerButton_->font())
-                             .elidedText(selected_ ? selected_->title : QStringLiteral("محادثاتي السابقة"),
-                                         Qt::ElideRight, metrics_.px(420)));
+  pickerButton_->setText(elidedLine(QFontMetrics(pickerButton_->font()),
+                                    selected_ ? selected_->title : QStringLiteral("محادثاتي السابقة"), metrics_.px(420)));
 }
 
 void ConversationDesign::renderThreads() {
@@ -796,7 +803,7 @@ QWidget* ConversationDesign::bubble(const Message& message) {
   const QColor ink = message.mine ? QColor::fromRgba(tokens::white) : QColor::fromRgba(tokens::navy);
   auto* sender = new QHBoxLayout;
   sender->setSpacing(m.px(6));
-  auto* senderIcon = new QLabel;
+  auto* senderIcon = plainTextLabel();
   senderIcon->setPixmap(iconPixmap(message.mine ? icons::person : icon_, ink, m.px(16), devicePixelRatioF()));
   sender->addWidget(senderIcon);
   auto* senderName = styledLabel(message.mine ? QStringLiteral("أنت") : title_, "smallBody");
@@ -815,7 +822,7 @@ QWidget* ConversationDesign::bubble(const Message& message) {
   for (const QString& file : message.files) {
     auto* row = new QHBoxLayout;
     row->setSpacing(m.px(6));
-    auto* fileIcon = new QLabel;
+    auto* fileIcon = plainTextLabel();
     fileIcon->setPixmap(iconPixmap(kDocument, ink, m.px(16), devicePixelRatioF()));
     row->addWidget(fileIcon);
     auto* name = styledLabel(file, "smallBody");
@@ -846,7 +853,7 @@ void ConversationDesign::renderPending() {
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(m.px(8), m.px(2), m.px(4), m.px(2));
     row->setSpacing(m.px(4));
-    auto* clip = new QLabel;
+    auto* clip = plainTextLabel();
     clip->setPixmap(iconPixmap(kAttachFile, QColor::fromRgba(tokens::navy), m.px(14), devicePixelRatioF()));
     row->addWidget(clip);
     row->addWidget(styledLabel(chatFileName(path), "smallBody"));

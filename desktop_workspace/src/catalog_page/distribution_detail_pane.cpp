@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -79,7 +80,7 @@ const SectionRule kSections[] = {
 };
 
 QLabel* detailLabel(const QString& text, const char* style, const QString& name = {}) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
   if (!name.isEmpty()) label->setObjectName(name);

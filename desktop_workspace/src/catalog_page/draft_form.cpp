@@ -22,6 +22,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -31,7 +32,7 @@ const QDate kFirstDraftDate(1900, 1, 1);
 const QDate kLastDraftDate(2100, 1, 1);
 
 QLabel* draftLabel(const QString& text, const char* style) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
   return label;

@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -54,7 +55,7 @@ class HubTapTarget : public QWidget {
 };
 
 QLabel* hubLabel(const QString& text, const char* style, int lines = 1) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(lines > 1);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -82,7 +83,7 @@ class GenericCard : public HubTapTarget {
       later->setObjectName(QStringLiteral("card-deferred"));
       top->addWidget(later);
     } else {
-      auto* arrow = new QLabel;
+      auto* arrow = plainTextLabel();
       arrow->setObjectName(QStringLiteral("card-arrow"));
       arrow->setPixmap(iconPixmap(catalog_icons::arrowBack, rgba(tokens::gold), m.px(20)));
       top->addWidget(arrow);

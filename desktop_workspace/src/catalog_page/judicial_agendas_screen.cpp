@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/catalog_page/judicial_rules.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -26,7 +27,7 @@ namespace {
 constexpr std::chrono::seconds kAddedNoteDuration{4};
 
 QLabel* agendaLabel(const QString& text, const char* style, const QString& name) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setObjectName(name);
   label->setWordWrap(true);
@@ -179,6 +180,7 @@ void JudicialAgendasScreen::refresh() {
   }
   if (rowsWatch_.failed()) {
     view_ = View::failed;
+    failedPage_->setRefused(rowsWatch_.refused());
     pages_->setCurrentWidget(failedPage_);
     return;
   }

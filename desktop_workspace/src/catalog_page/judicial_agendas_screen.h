@@ -15,6 +15,8 @@ class QStackedWidget;
 
 namespace desktop_workspace {
 
+class StatePanel;
+
 class AddAgendaDialog;
 class AgendaItemDelegate;
 class AgendaListModel;
@@ -57,7 +59,7 @@ class JudicialAgendasScreen : public QWidget {
 
   QStackedWidget* pages_;
   QWidget* loadingPage_;
-  QWidget* failedPage_;
+  StatePanel* failedPage_;
   QWidget* contentPage_;
   ListSearchField* search_;
   QPushButton* cardsButton_;

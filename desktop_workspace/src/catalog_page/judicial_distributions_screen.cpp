@@ -18,13 +18,14 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
 namespace {
 
 QLabel* distributionLabel(const QString& text, const char* style, const QString& name) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setObjectName(name);
   label->setWordWrap(true);
@@ -242,6 +243,7 @@ void JudicialDistributionsScreen::refresh() {
   }
   if (rowsWatch_.failed()) {
     view_ = View::failed;
+    failedPage_->setRefused(rowsWatch_.refused());
     pages_->setCurrentWidget(failedPage_);
     return;
   }

@@ -20,6 +20,8 @@ class QStackedWidget;
 
 namespace desktop_workspace {
 
+class StatePanel;
+
 class CircuitListView;
 class CourtGridModel;
 class FlowGridView;
@@ -82,7 +84,7 @@ class JudicialDistributionsScreen : public QWidget {
 
   QStackedWidget* pages_;
   QWidget* loadingPage_;
-  QWidget* failedPage_;
+  StatePanel* failedPage_;
   QWidget* emptyPage_;
   QWidget* contentPage_;
   ListSearchField* search_ = nullptr;

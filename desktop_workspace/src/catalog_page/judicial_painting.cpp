@@ -7,6 +7,7 @@
 
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace::judicial_paint {
 
@@ -43,7 +44,7 @@ int wrappedText(QPainter& painter, const QRect& box, const QString& text, const 
   for (int i = 0; i < std::min<int>(lines, int(pieces.size())); ++i) {
     const bool cut = i == lines - 1 && pieces.size() > lines;
     const QString piece = (cut ? text.mid(pieces[i].first) : text.mid(pieces[i].first, pieces[i].second)).trimmed();
-    shown << (cut ? metrics.elidedText(piece, Qt::ElideRight, box.width()) : piece);
+    shown << (cut ? elidedLine(metrics, piece, box.width()) : piece);
   }
   painter.setFont(font);
   int y = box.top();
@@ -58,7 +59,7 @@ void lineText(QPainter& painter, const QRect& box, const QString& text, const QF
               Qt::LayoutDirection direction) {
   painter.setFont(font);
   painter.drawText(box, startAlignment(direction) | Qt::AlignVCenter,
-                   QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+                   elidedLine(QFontMetrics(font), text, box.width()));
 }
 
 QRect atStart(const QRect& area, int width, Qt::LayoutDirection direction) {

@@ -11,13 +11,14 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
 namespace {
 
 QLabel* preferenceLabel(const QString& text, const char* style) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
   return label;

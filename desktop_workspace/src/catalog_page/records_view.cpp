@@ -21,6 +21,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -36,7 +37,7 @@ constexpr int kGlyph = 44;
 double recordCardHeight(int lines) { return 16 + kGlyph + 10 + 44 + lines * 36 + 12 + 34 + 14; }
 
 QLabel* styledLabel(const QString& text, const char* style) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
   return label;
@@ -210,7 +211,7 @@ GenericRecordsView::GenericRecordsView(RecordsViewInputs inputs, const Metrics& 
   records_->setItemDelegate(delegate_);
   records_->setModel(model_);
   connect(records_, &FlowGridView::itemTapped, this, &GenericRecordsView::openDetails);
-  for (QWidget* page : {loading_, failed_, empty_, static_cast<QWidget*>(records_)}) stack_->addWidget(page);
+  for (QWidget* page : {loading_, static_cast<QWidget*>(failed_), empty_, static_cast<QWidget*>(records_)}) stack_->addWidget(page);
   column->addWidget(stack_);
   setCardsMode(inputs_.cardsMode ? *inputs_.cardsMode : true);
   setRows(inputs_.rows);
@@ -229,6 +230,7 @@ void GenericRecordsView::refresh() {
     view_ = View::loading;
   } else if (watch_.failed()) {
     view_ = View::failed;
+    failed_->setRefused(watch_.refused());
   } else {
     QList<int> shown;
     const QString query = search_->text().trimmed();
@@ -382,7 +384,7 @@ void GenericRecordsView::confirmDelete(const Json& row) {
   dialog->setObjectName(QStringLiteral("catalog-delete-confirm"));
   auto* column = new QVBoxLayout(dialog);
   auto* heading = new QHBoxLayout;
-  auto* warning = new QLabel;
+  auto* warning = plainTextLabel();
   warning->setPixmap(iconPixmap(catalog_icons::warningAmber, dangerColor(this), m.px(26)));
   heading->addWidget(warning);
   heading->addWidget(styledLabel(QStringLiteral("تأكيد الحذف"), "mediumTitle"), 1);

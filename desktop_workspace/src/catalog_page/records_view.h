@@ -23,6 +23,8 @@ class QStackedWidget;
 
 namespace desktop_workspace {
 
+class StatePanel;
+
 class FlowGridView;
 class ListSearchField;
 
@@ -119,7 +121,7 @@ class GenericRecordsView : public QWidget {
   View view_ = View::loading;
   QStackedWidget* stack_;
   QWidget* loading_;
-  QWidget* failed_;
+  StatePanel* failed_;
   QWidget* empty_;
   FlowGridView* records_;
   CatalogRecordsModel* model_;

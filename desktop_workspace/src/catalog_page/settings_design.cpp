@@ -27,6 +27,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/page_back.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -35,14 +36,14 @@ namespace desktop_workspace {
 namespace {
 
 QLabel* settingsLabel(const QString& text, const char* style, bool wrap = false) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(wrap);
   return label;
 }
 
 QWidget* goldSquare(MaterialIcon icon, int side, const Metrics& m) {
-  auto* square = new QLabel;
+  auto* square = plainTextLabel();
   square->setFixedSize(m.px(side), m.px(side));
   square->setAlignment(Qt::AlignCenter);
   square->setPixmap(iconPixmap(icon, rgba(tokens::white), m.px(side * 0.5)));
@@ -128,7 +129,8 @@ std::vector<SettingsSection> visibleSettingsSections(const std::function<bool(co
       {QStringLiteral("about"), QStringLiteral("عن التطبيق"), QStringLiteral("الخصوصية والمشاركة والتواصل"), catalog_icons::info,
        {item(nullptr, u"تابعنا على وسائل التواصل", u"حسابات كورفيل الرسمية", catalog_icons::thumbUp),
         item(nullptr, u"مشاركة التطبيق", u"شارك التطبيق مع زملائك", catalog_icons::share),
-        item(u"privacy", u"سياسة الخصوصية", u"كيف نحمي بياناتك ومعلوماتك", catalog_icons::privacy)},
+        item(u"privacy", u"سياسة الخصوصية", u"كيف نحمي بياناتك ومعلوماتك", catalog_icons::privacy),
+        item(u"terms", u"شروط الاستخدام", u"ما تتفق عليه مع كورفيل عند استخدامه", catalog_icons::gavel)},
        std::nullopt},
   };
   for (SettingsSection& section : sections) {
@@ -296,7 +298,7 @@ QWidget* SettingsDesign::hub() {
     auto* open = new QHBoxLayout;
     auto* openText = settingsLabel(QStringLiteral("فتح"), "strong");
     openText->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(tokens::gold).name()));
-    auto* arrow = new QLabel;
+    auto* arrow = plainTextLabel();
     arrow->setPixmap(iconPixmap(catalog_icons::arrowBack, rgba(tokens::gold), m.px(16)));
     open->addWidget(openText);
     open->addWidget(arrow);
@@ -320,7 +322,7 @@ QWidget* SettingsDesign::accountCard(int height) {
   row->setContentsMargins(m.px(20), m.px(16), m.px(20), m.px(16));
   row->setSpacing(m.px(16));
   const int side = m.px(74);
-  auto* avatar = new QLabel(settingsInitial(inputs_.identity.displayName));
+  auto* avatar = plainTextLabel(settingsInitial(inputs_.identity.displayName));
   avatar->setObjectName(QStringLiteral("settings-avatar"));
   avatar->setFixedSize(side, side);
   avatar->setAlignment(Qt::AlignCenter);
@@ -351,10 +353,10 @@ QWidget* SettingsDesign::accountCard(int height) {
   }
   row->addWidget(avatar);
   auto* texts = new QVBoxLayout;
-  auto* name = settingsLabel(inputs_.identity.displayName, "mediumTitle");
+  auto* name = settingsLabel(inputs_.identity.displayName, "mediumTitle", true);
   name->setObjectName(QStringLiteral("settings-name"));
   texts->addWidget(name);
-  auto* line = settingsLabel(settingsAccountLine(inputs_.identity), "muted");
+  auto* line = settingsLabel(settingsAccountLine(inputs_.identity), "muted", true);
   line->setObjectName(QStringLiteral("settings-account-line"));
   texts->addWidget(line);
   texts->addWidget(new Tag(QStringLiteral("الحساب النشط"), rgba(tokens::doneGreen), std::nullopt, m), 0, Qt::AlignLeading);
@@ -420,7 +422,7 @@ QWidget* SettingsDesign::detail(const SettingsSection& section) {
     card->setCursor(Qt::ArrowCursor);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(m.px(18), m.px(14), m.px(18), m.px(14));
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(catalog_icons::darkMode, rgba(tokens::gold), m.px(24)));
     row->addWidget(icon);
     auto* labels = new QVBoxLayout;
@@ -456,14 +458,14 @@ QWidget* SettingsDesign::itemCard(const SettingsItem& item) {
   card->setObjectName(QStringLiteral("settings-item-") + item.title);
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(m.px(16), m.px(14), m.px(16), m.px(14));
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(item.icon, rgba(tokens::navy), m.px(24)));
   row->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->addWidget(settingsLabel(item.title, "strong"));
   texts->addWidget(settingsLabel(item.subtitle, "muted"));
   row->addLayout(texts, 1);
-  auto* arrow = new QLabel;
+  auto* arrow = plainTextLabel();
   arrow->setPixmap(iconPixmap(catalog_icons::arrowBack, rgba(tokens::gold), m.px(18)));
   row->addWidget(arrow);
   return card;
@@ -534,14 +536,14 @@ void SettingsDesign::showSocialDialog() {
     row->setObjectName(QStringLiteral("settings-social-") + account.label);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(m.px(12), m.px(10), m.px(12), m.px(10));
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(account.icon, rgba(tokens::gold), m.px(22)));
     line->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->addWidget(settingsLabel(account.label, "strong"));
     texts->addWidget(settingsLabel(account.line, "muted"));
     line->addLayout(texts, 1);
-    auto* out = new QLabel;
+    auto* out = plainTextLabel();
     out->setPixmap(iconPixmap(catalog_icons::openInNew, rgba(tokens::neutralIcon), m.px(18)));
     line->addWidget(out);
     rows->addWidget(row);

@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/detail_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -129,10 +130,10 @@ CopyableClientField::CopyableClientField(const QString& label, const QString& va
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(metrics.px(12), metrics.px(8), metrics.px(12), metrics.px(8));
   row->setSpacing(metrics.px(8));
-  auto* caption = new QLabel(label);
+  auto* caption = plainTextLabel(label);
   caption->setProperty("textStyle", QStringLiteral("smallBody"));
   caption->setWordWrap(true);
-  value_ = new QLabel(value);
+  value_ = plainTextLabel(value);
   value_->setObjectName(QStringLiteral("client-value-") + copyKey);
   value_->setTextFormat(Qt::PlainText);
   value_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -174,7 +175,7 @@ ClientFieldGrid::ClientFieldGrid(const QList<QWidget*>& fields, const Metrics& m
 int ClientFieldGrid::columns() const { return grid_->columns(); }
 
 QLabel* clientQuietNotice(const QString& message, const QString& key) {
-  auto* notice = new QLabel(message);
+  auto* notice = plainTextLabel(message);
   notice->setObjectName(key.isEmpty() ? QStringLiteral("client-quiet-notice") : key);
   notice->setProperty("textStyle", QStringLiteral("smallBody"));
   notice->setWordWrap(true);
@@ -187,11 +188,11 @@ QWidget* clientHeading(const QString& title, MaterialIcon icon, const Metrics& m
   auto* row = new QHBoxLayout(heading);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(metrics.px(8));
-  auto* glyph = new QLabel;
+  auto* glyph = plainTextLabel();
   glyph->setPixmap(iconPixmap(icon, QColor::fromRgba(tokensFor(nullptr).primary),
                               metrics.px(20)));
   row->addWidget(glyph);
-  auto* text = new QLabel(title);
+  auto* text = plainTextLabel(title);
   text->setObjectName(QStringLiteral("client-heading-title"));
   text->setProperty("textStyle", QStringLiteral("mediumTitle"));
   row->addWidget(text, 1);
@@ -336,7 +337,7 @@ QWidget* ClientRelatedDetails::casesWall(const std::vector<Json>& records) {
     }
     QWidget* footer = nullptr;
     if (!chain.earlier.empty()) {
-      auto* caption = new QLabel(QStringLiteral("الدرجات السابقة"));
+      auto* caption = plainTextLabel(QStringLiteral("الدرجات السابقة"));
       caption->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: %2px; font-weight: 600; }")
                                  .arg(grey.name())
                                  .arg(metrics_.smallBody()));
@@ -349,15 +350,15 @@ QWidget* ClientRelatedDetails::casesWall(const std::vector<Json>& records) {
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(metrics_.px(10), metrics_.px(8), metrics_.px(10), metrics_.px(8));
         row->setSpacing(metrics_.px(8));
-        auto* glyph = new QLabel;
+        auto* glyph = plainTextLabel();
         glyph->setPixmap(iconPixmap(icons::history, grey, metrics_.px(16)));
         row->addWidget(glyph);
-        auto* text = new QLabel(earlierDegreeText(degree));
+        auto* text = plainTextLabel(earlierDegreeText(degree));
         text->setObjectName(QStringLiteral("client-earlier-degree-text"));
         text->setWordWrap(true);
         row->addWidget(text, 1);
         if (auto* button = qobject_cast<TintedButton*>(line)) {
-          auto* chevron = new QLabel;
+          auto* chevron = plainTextLabel();
           chevron->setPixmap(iconPixmap(kChevronEnd, grey, metrics_.px(16)));
           row->addWidget(chevron);
           connect(button, &TintedButton::clicked, this, [this, degree] {

@@ -54,6 +54,7 @@ struct LibraryEntry {
 struct LibrarySection {
   std::vector<LibraryEntry> entries;
   std::optional<QString> error;  // absent when the section loaded
+  bool refused = false;          // the server refuses the section to the signed-in account
 
   std::optional<qint64> count() const;
 };

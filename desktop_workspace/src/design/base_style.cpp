@@ -2,9 +2,12 @@
 
 #include <QComboBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -23,6 +26,15 @@ class BaseStyle : public QProxyStyle {
       return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    if (!widget->isRightToLeft()) return;
+    QTextDocument* document = nullptr;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) document = plain->document();
+    else if (auto* rich = qobject_cast<QTextEdit*>(widget)) document = rich->document();
+    if (document) rightToLeftDocument(document);
   }
 
   // The style sheet draws a choice field's text with its left alignment as given, also in a
@@ -63,5 +75,14 @@ class BaseStyle : public QProxyStyle {
 }  // namespace
 
 QStyle* makeBaseStyle() { return new BaseStyle; }
+
+void rightToLeftDocument(QTextDocument* document) {
+  QTextOption option = document->defaultTextOption();
+  // A plain text editor lays an Arabic line out right to left but still puts it at the left edge,
+  // and an empty one its hint: its lines start at the right only when told so, absolutely.
+  option.setTextDirection(Qt::RightToLeft);
+  option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  document->setDefaultTextOption(option);
+}
 
 }  // namespace desktop_workspace

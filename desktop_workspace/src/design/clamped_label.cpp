@@ -1,6 +1,7 @@
 #include "desktop_workspace/src/design/clamped_label.h"
 
 #include "desktop_workspace/src/bidi.h"
+#include "desktop_workspace/src/plain_text.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -33,7 +34,9 @@ QStringList clampLines(const QString& text, const QFont& font, int width, int ma
   if (text.isEmpty() || width <= 0) return lines;
   maxLines = qMax(1, maxLines);
   const QFontMetrics metrics(font);
-  QTextLayout layout(text, font);
+  // No line holds more than a few hundred characters: the rest of a long text is never laid out.
+  const QString laid = text.left(qsizetype(maxLines) * 400);
+  QTextLayout layout(laid, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(direction);
@@ -45,10 +48,10 @@ QStringList clampLines(const QString& text, const QFont& font, int width, int ma
     line.setLineWidth(width);
     const int end = line.textStart() + line.textLength();
     if (int(lines.size()) == maxLines - 1 && end < text.size()) {
-      lines << metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+      lines << elidedLine(metrics, laid.mid(line.textStart()).simplified(), width);
       break;
     }
-    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    lines << laid.mid(line.textStart(), line.textLength()).trimmed();
   }
   layout.endLayout();
   return lines;
@@ -65,7 +68,7 @@ int ClampedLabel::heightForWidth(int width) const {
 
 QSize ClampedLabel::sizeHint() const {
   const QFontMetrics metrics(font());
-  return {qMin(metrics.horizontalAdvance(text_), metrics.averageCharWidth() * 40) + 2, heightForWidth(200)};
+  return {qMin(metrics.horizontalAdvance(text_.left(80)), metrics.averageCharWidth() * 40) + 2, heightForWidth(200)};
 }
 
 QSize ClampedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).lineSpacing()}; }

@@ -86,17 +86,24 @@ class Tag : public QWidget {
   QColor color() const { return color_; }
   std::optional<MaterialIcon> icon() const { return icon_; }
   QFont textFont() const;
+  // As wide as its text; narrower when its row has less room, the text then elided (and whole in
+  // the tooltip).
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  int chromeWidth() const;
+  int textWidth() const;
+
   QString text_;
   QColor color_;
   std::optional<MaterialIcon> icon_;
   Metrics metrics_;
+  mutable int textWidth_ = -1;
 };
 
 // The empty-state and error-state message of a page, with a retry button when a retry is given.
@@ -107,6 +114,9 @@ class StatePanel : public QWidget {
              MaterialIcon icon = icons::inbox, const Metrics& metrics = {}, QWidget* parent = nullptr);
 
   QPushButton* retryButton() const { return retry_; }
+  // Says that the server refuses the section to the signed-in account, in place of the panel's own
+  // title and message (a retry would meet the same refusal); false gives them back.
+  void setRefused(bool refused);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -116,8 +126,15 @@ class StatePanel : public QWidget {
   void updateRetryIcon();
 
   QPushButton* retry_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* message_ = nullptr;
+  QString ownTitle_;
+  QString ownMessage_;
   Metrics metrics_;
 };
+
+// The panel a page shows in place of data the server refuses to the signed-in account.
+StatePanel* sectionRefusedPanel(const Metrics& metrics = {}, QWidget* parent = nullptr);
 
 // A section's title, an optional subtitle under it and an optional element at the end of the row.
 class SectionHeading : public QWidget {
@@ -182,6 +199,8 @@ class ListSearchField : public QWidget {
   QString text() const;
   HintedLineEdit* input() const { return input_; }
   QToolButton* clearButton() const { return clear_; }
+  // Run by a full click of the clear button after the text is emptied, in place of onChanged.
+  void setOnCleared(std::function<void()> onCleared) { onCleared_ = std::move(onCleared); }
   bool prominent() const { return prominent_; }
   QRect boxRect() const;
   int radius() const;
@@ -196,6 +215,7 @@ class ListSearchField : public QWidget {
   HintedLineEdit* input_;
   QToolButton* clear_;
   std::function<void()> onChanged_;
+  std::function<void()> onCleared_;
   bool prominent_;
   Metrics metrics_;
 };

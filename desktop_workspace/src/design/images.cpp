@@ -1,8 +1,8 @@
 #include "desktop_workspace/src/design/images.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QImageReader>
+#include <cmath>
 
 namespace desktop_workspace {
 
@@ -14,17 +14,19 @@ const QPixmap& assetPixmap(const char* resourcePath) {
   return *found;
 }
 
-QImage localImage(const QString& path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  return reader.read();
+QPixmap coverPixmap(const QPixmap& picture, const QSize& box) {
+  if (picture.isNull() || box.isEmpty()) return {};
+  QSize target = picture.size().scaled(box, Qt::KeepAspectRatioByExpanding);
+  const qint64 pixels = qint64(target.width()) * target.height();
+  if (pixels > kMaxCoverPixels) {
+    const double shrink = std::sqrt(double(kMaxCoverPixels) / double(pixels));
+    target = QSize(qMax(1, int(target.width() * shrink)), qMax(1, int(target.height() * shrink)));
+  }
+  return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage uprightImage(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+QImage localImage(const QString& path) {
+  QImageReader reader(path);
   reader.setAutoTransform(true);
   return reader.read();
 }

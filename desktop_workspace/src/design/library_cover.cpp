@@ -7,6 +7,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -73,7 +74,7 @@ QStringList LibraryCover::titleLines(int width) const {
   lines << text.mid(spans[0].first, spans[0].second).trimmed();
   if (spans.size() > 1) {
     const QString rest = text.mid(spans[1].first).trimmed();
-    lines << (spans.size() > 2 ? QFontMetrics(font).elidedText(rest, Qt::ElideRight, width) : rest);
+    lines << (spans.size() > 2 ? elidedLine(QFontMetrics(font), rest, width) : rest);
   }
   return lines;
 }

@@ -6,6 +6,7 @@
 
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -47,7 +48,7 @@ void HintedLineEdit::paintEvent(QPaintEvent* event) {
   painter.setFont(textFont(hintPixels_));
   painter.setPen(rgba(tokensFor(this).smallText));
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  const QString shown = painter.fontMetrics().elidedText(hint_, Qt::ElideRight, area.width() - 4);
+  const QString shown = elidedLine(painter.fontMetrics(), hint_, area.width() - 4);
   painter.drawText(area.adjusted(2, 0, -2, 0),
                    Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
 }
@@ -64,7 +65,7 @@ ListSearchField::ListSearchField(const QString& text, const QString& hint, std::
   row->setSpacing(metrics_.px(10));
 
   const int iconSide = metrics_.px(kSearchIcon);
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setObjectName(QStringLiteral("list-search-icon"));
   icon->setPixmap(iconPixmap(icons::search, rgba(tokens::neutralIcon), iconSide, devicePixelRatioF()));
   icon->setFixedSize(iconSide, iconSide);
@@ -110,7 +111,10 @@ void ListSearchField::clearText() {
   input_->clear();
   clear_->setVisible(false);
   input_->setFocus();
-  if (onChanged_) onChanged_();
+  if (onCleared_)
+    onCleared_();
+  else if (onChanged_)
+    onChanged_();
 }
 
 void ListSearchField::paintEvent(QPaintEvent*) {

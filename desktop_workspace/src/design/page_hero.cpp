@@ -8,6 +8,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -18,7 +19,7 @@ constexpr double kHeroLargeTitleAbove = 620;  // the title is large when the wid
 constexpr double kHeroBesideFrom = 720;       // trailing stands beside the texts from this width
 
 QLabel* heroLabel(const QString& text, const char* name, const char* style) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
@@ -101,8 +102,7 @@ void PageHero::paintEvent(QPaintEvent*) {
 
   // The picture covers the banner and is anchored at its left edge.
   if (cover_.isNull()) {
-    const QPixmap& picture = assetPixmap(kHeroAsset);
-    if (!picture.isNull()) cover_ = picture.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    cover_ = coverPixmap(assetPixmap(kHeroAsset), size());
   }
   if (!cover_.isNull()) painter.drawPixmap(QPointF(0, (height() - cover_.height()) / 2.0), cover_);
 

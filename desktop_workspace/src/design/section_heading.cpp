@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -15,13 +16,13 @@ SectionHeading::SectionHeading(const QString& title, const QString& subtitle, QW
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(metrics.px(2));
-  auto* heading = new QLabel(title);
+  auto* heading = plainTextLabel(title);
   heading->setObjectName(QStringLiteral("sectionHeadingTitle"));
   heading->setProperty("textStyle", QStringLiteral("mediumTitle"));
   heading->setWordWrap(true);
   texts->addWidget(heading);
   if (!subtitle.isEmpty()) {
-    auto* under = new QLabel(subtitle);
+    auto* under = plainTextLabel(subtitle);
     under->setObjectName(QStringLiteral("sectionHeadingSubtitle"));
     under->setProperty("textStyle", QStringLiteral("smallBody"));
     under->setWordWrap(true);

@@ -3,14 +3,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
 StatePanel::StatePanel(const QString& title, const QString& message, std::function<void()> onRetry, MaterialIcon icon,
                        const Metrics& metrics, QWidget* parent)
-    : QWidget(parent), metrics_(metrics) {
+    : QWidget(parent), ownTitle_(title), ownMessage_(message), metrics_(metrics) {
   setObjectName(QStringLiteral("statePanel"));
   auto* layout = new QVBoxLayout(this);
   const int space = metrics_.px(30);
@@ -21,7 +23,7 @@ StatePanel::StatePanel(const QString& title, const QString& message, std::functi
   layout->addWidget(new Glyph(icon, rgba(tokens::navy), 60, metrics_), 0, Qt::AlignHCenter);
   layout->addSpacing(metrics_.px(16));
 
-  auto* heading = new QLabel(title);
+  auto* heading = title_ = plainTextLabel(title);
   heading->setObjectName(QStringLiteral("statePanelTitle"));
   heading->setProperty("textStyle", QStringLiteral("mediumTitle"));
   heading->setAlignment(Qt::AlignCenter);
@@ -29,7 +31,7 @@ StatePanel::StatePanel(const QString& title, const QString& message, std::functi
   layout->addWidget(heading);
   layout->addSpacing(metrics_.px(6));
 
-  auto* text = new QLabel(message);
+  auto* text = message_ = plainTextLabel(message);
   text->setObjectName(QStringLiteral("statePanelMessage"));
   text->setProperty("textStyle", QStringLiteral("smallBody"));
   text->setAlignment(Qt::AlignCenter);
@@ -47,6 +49,22 @@ StatePanel::StatePanel(const QString& title, const QString& message, std::functi
   }
   layout->addStretch();
   updateRetryIcon();
+}
+
+namespace {
+const QString kRefusedMessage = QStringLiteral("صلاحيات حسابك لا تشمل بيانات هذا القسم.");
+}  // namespace
+
+void StatePanel::setRefused(bool refused) {
+  setPlainText(title_, refused ? sectionRefusedText() : ownTitle_);
+  setPlainText(message_, refused ? kRefusedMessage : ownMessage_);
+  if (retry_) retry_->setVisible(!refused);
+}
+
+StatePanel* sectionRefusedPanel(const Metrics& metrics, QWidget* parent) {
+  auto* panel = new StatePanel(sectionRefusedText(), kRefusedMessage, {}, icons::lock, metrics, parent);
+  panel->setObjectName(QStringLiteral("section-refused"));
+  return panel;
 }
 
 void StatePanel::updateRetryIcon() {

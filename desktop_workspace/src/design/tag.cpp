@@ -3,6 +3,7 @@
 
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -18,7 +19,7 @@ constexpr int kTagRadius = 6;
 Tag::Tag(const QString& text, const QColor& color, std::optional<MaterialIcon> icon, const Metrics& metrics,
          QWidget* parent)
     : QWidget(parent), text_(text), color_(color), icon_(icon), metrics_(metrics) {
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   setAccessibleName(text);
 }
 
@@ -33,12 +34,30 @@ void Tag::setText(const QString& text) {
 
 QFont Tag::textFont() const { return desktop_workspace::textFont(metrics_.fontPixels(kTagText), QFont::DemiBold); }
 
+int Tag::chromeWidth() const {
+  return 2 * metrics_.px(kTagInsetH) + (icon_ ? metrics_.px(kTagIcon) + metrics_.px(kTagIconGap) : 0);
+}
+
+int Tag::textWidth() const {
+  // The text never changes: it is measured once.
+  if (textWidth_ < 0) textWidth_ = QFontMetrics(textFont()).horizontalAdvance(oneLine(text_));
+  return textWidth_;
+}
+
 QSize Tag::sizeHint() const {
   const QFontMetrics fm(textFont());
-  int width = fm.horizontalAdvance(text_) + 2 * metrics_.px(kTagInsetH);
-  if (icon_) width += metrics_.px(kTagIcon) + metrics_.px(kTagIconGap);
   const int content = qMax(fm.height(), icon_ ? metrics_.px(kTagIcon) : 0);
-  return QSize(width, content + 2 * metrics_.px(kTagInsetV));
+  return QSize(chromeWidth() + textWidth(), content + 2 * metrics_.px(kTagInsetV));
+}
+
+QSize Tag::minimumSizeHint() const {
+  const int ellipsis = QFontMetrics(textFont()).horizontalAdvance(QStringLiteral("…"));
+  return QSize(qMin(sizeHint().width(), chromeWidth() + ellipsis), sizeHint().height());
+}
+
+void Tag::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (width() < sizeHint().width()) setToolTip(plainToolTip(text_));
 }
 
 void Tag::paintEvent(QPaintEvent*) {
@@ -63,7 +82,9 @@ void Tag::paintEvent(QPaintEvent*) {
   painter.setFont(textFont());
   painter.setPen(color_);
   painter.setLayoutDirection(layoutDirection());
-  painter.drawText(inner, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text_);
+  const QString shown = width() < sizeHint().width() ? elidedLine(painter.fontMetrics(), text_, inner.width())
+                                                     : oneLine(text_);
+  painter.drawText(inner, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
 }
 
 }  // namespace desktop_workspace

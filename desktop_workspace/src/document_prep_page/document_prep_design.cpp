@@ -23,6 +23,7 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/documents_panel/document_rules.h"
 #include "desktop_workspace/src/documents_panel/document_type_badge.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -48,7 +49,7 @@ QString rgbaText(const QColor& color, double alpha) {
 }
 
 QLabel* label(const QString& text, double points, int weight = 400, std::optional<QColor> color = std::nullopt) {
-  auto* l = new QLabel(text);
+  auto* l = plainTextLabel(text);
   l->setWordWrap(true);
   QString style = QStringLiteral("font-size:%1pt;font-weight:%2;").arg(points).arg(weight);
   if (color) style += QStringLiteral("color:%1;").arg(color->name());
@@ -147,7 +148,7 @@ QWidget* DocumentPrepDesign::stepsBar() {
     auto* line = new QHBoxLayout(cell);
     line->setContentsMargins(metrics_.px(12), metrics_.px(10), metrics_.px(12), metrics_.px(10));
     if (done) {
-      auto* check = new QLabel;
+      auto* check = plainTextLabel();
       check->setPixmap(iconOf(kCheckCircle, kGreen, metrics_.px(18)).pixmap(metrics_.px(18)));
       line->addWidget(check);
     } else {
@@ -168,7 +169,7 @@ QWidget* DocumentPrepDesign::hint(const QString& text) {
                          .arg(rgbaText(kGold, 0.08), kGold.name()));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(metrics_.px(12), metrics_.px(10), metrics_.px(12), metrics_.px(10));
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconOf(kLightbulb, kGold, metrics_.px(18)).pixmap(metrics_.px(18)));
   row->addWidget(icon, 0, Qt::AlignTop);
   auto* words = label(text, 12.5);
@@ -216,7 +217,7 @@ QWidget* DocumentPrepDesign::addStep() {
   auto* inner = new QVBoxLayout(area);
   inner->setContentsMargins(metrics_.px(24), metrics_.px(28), metrics_.px(24), metrics_.px(28));
   inner->setSpacing(metrics_.px(10));
-  auto* cloud = new QLabel;
+  auto* cloud = plainTextLabel();
   cloud->setPixmap(iconOf(kCloudUpload, kGold, metrics_.px(48)).pixmap(metrics_.px(48)));
   inner->addWidget(cloud, 0, Qt::AlignHCenter);
   auto* title = label(QStringLiteral("أضف ملفاتك"), 16, 800);
@@ -245,7 +246,7 @@ QWidget* DocumentPrepDesign::addStep() {
     auto* tip = new QWidget;
     auto* tipColumn = new QVBoxLayout(tip);
     tipColumn->setContentsMargins(0, 0, 0, 0);
-    auto* glyph = new QLabel;
+    auto* glyph = plainTextLabel();
     glyph->setPixmap(iconOf(icon, kGold, metrics_.px(22)).pixmap(metrics_.px(22)));
     tipColumn->addWidget(glyph);
     tipColumn->addWidget(label(title, 12, 700));
@@ -275,7 +276,7 @@ QWidget* DocumentPrepDesign::panel(const QString& title, QWidget* content, QWidg
 
 QWidget* DocumentPrepDesign::thumb(int id, int width, int height) {
   const DocumentPrepModel::Entry* entry = model_.entry(id);
-  auto* box = new QLabel;
+  auto* box = plainTextLabel();
   box->setFixedSize(width, height);
   box->setAlignment(Qt::AlignCenter);
   const QString extension = entry ? entry->file.extension() : QString();
@@ -324,7 +325,7 @@ QWidget* DocumentPrepDesign::fileCard(int id) {
   auto* frameLayout = new QGridLayout(frame);
   frameLayout->setContentsMargins(2, 2, 2, 2);
   frameLayout->addWidget(thumb(id, metrics_.px(130), metrics_.px(150)), 0, 0);
-  auto* mark = new QLabel;
+  auto* mark = plainTextLabel();
   mark->setPixmap(iconOf(selected ? icons::check : MaterialIcon{0xe835}, selected ? kGold : kGrey, metrics_.px(20))
                       .pixmap(metrics_.px(20)));
   frameLayout->addWidget(mark, 0, 0, Qt::AlignTop | Qt::AlignLeading);
@@ -525,7 +526,7 @@ QWidget* DocumentPrepDesign::saveStep() {
   column->setSpacing(metrics_.px(14));
   auto* status = new QWidget;
   auto* statusColumn = new QVBoxLayout(status);
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   const bool finished = model_.result.has_value();
   icon->setPixmap(iconOf(finished ? kCheckCircle : icons::pictureAsPdf, finished ? kGreen : kGold, metrics_.px(40))
                       .pixmap(metrics_.px(40)));
@@ -692,7 +693,7 @@ void DocumentPrepDesign::start() {
     dialog->setLayoutDirection(Qt::RightToLeft);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(dialog);
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconOf(icons::checklist, kGold, metrics_.px(36)).pixmap(metrics_.px(36)));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(label(QStringLiteral("الترتيب جاهز للمعالجة"), 14, 800));

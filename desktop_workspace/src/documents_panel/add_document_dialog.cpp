@@ -14,6 +14,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/documents_panel/document_type_badge.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -22,7 +23,7 @@ constexpr MaterialIcon kUploadFile{0xe9fc};
 constexpr MaterialIcon kAddPhoto{0xe43e};
 
 QLabel* dialogLabel(const QString& text, const QString& key, const char* style = nullptr) {
-  auto* l = new QLabel(text);
+  auto* l = plainTextLabel(text);
   l->setObjectName(key);
   l->setWordWrap(true);
   if (style) l->setProperty("textStyle", QString::fromLatin1(style));
@@ -154,7 +155,7 @@ void AddDocumentDialog::rebuildFileArea() {
     zone->setCursor(pickFiles_ && !picking_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     auto* column = new QVBoxLayout(zone);
     column->setContentsMargins(metrics_.px(16), metrics_.px(20), metrics_.px(16), metrics_.px(20));
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(iconPixmap(image_ ? kAddPhoto : kUploadFile, QColor(0x1F, 0x2A, 0x44), metrics_.px(32)));
     column->addWidget(icon);

@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/documents_panel/add_document_dialog.h"
 #include "desktop_workspace/src/documents_panel/document_type_badge.h"
 #include "desktop_workspace/src/office_pages/detail_dialogs.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -36,7 +37,7 @@ const QColor kAccent(0xB0, 0x8D, 0x57);
 const QColor kDanger(0xC6, 0x33, 0x33);
 
 QLabel* panelLabel(const QString& text, const QString& key, const char* style = nullptr) {
-  auto* l = new QLabel(text);
+  auto* l = plainTextLabel(text);
   if (!key.isEmpty()) l->setObjectName(key);
   if (style) l->setProperty("textStyle", QString::fromLatin1(style));
   // Texts that start in Latin (extensions, sizes) still start at the reading side.
@@ -359,7 +360,11 @@ QWidget* DocumentsPanel::card(const PanelDocument& doc, int index) {
   name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
   texts->addWidget(name);
   const QString meta = documentMeta(doc);
-  if (!meta.isEmpty()) texts->addWidget(panelLabel(meta, QStringLiteral("document-meta-") + QString::number(index), "muted"));
+  if (!meta.isEmpty()) {
+    auto* shown = panelLabel(meta, QStringLiteral("document-meta-") + QString::number(index), "muted");
+    shown->setWordWrap(true);
+    texts->addWidget(shown);
+  }
   if (doc.description) {
     auto* description = panelLabel(*doc.description, {}, "smallBody");
     description->setWordWrap(true);
@@ -394,10 +399,16 @@ QWidget* DocumentsPanel::listRow(const PanelDocument& doc, int index) {
   line->addWidget(new DocumentTypeBadge(doc.type, 36, metrics_));
   auto* texts = new QVBoxLayout;
   auto* name = panelLabel(doc.name, QStringLiteral("document-name-") + QString::number(index), "strong");
-  name->setText(name->fontMetrics().elidedText(doc.name, Qt::ElideRight, metrics_.px(420)));
+  name->setText(elidedLine(name->fontMetrics(), doc.name, metrics_.px(420)));
+  name->setToolTip(plainToolTip(doc.name));
   texts->addWidget(name);
   const QString meta = documentMeta(doc);
-  if (!meta.isEmpty()) texts->addWidget(panelLabel(meta, QStringLiteral("document-meta-") + QString::number(index), "muted"));
+  if (!meta.isEmpty()) {
+    auto* shown = panelLabel(meta, QStringLiteral("document-meta-") + QString::number(index), "muted");
+    shown->setText(elidedLine(shown->fontMetrics(), meta, metrics_.px(420)));
+    shown->setToolTip(plainToolTip(meta));
+    texts->addWidget(shown);
+  }
   line->addLayout(texts, 1);
   if (doc.local) {
     auto* tag = new Tag(QStringLiteral("محلي — لم يُرفع"), kAccent, std::nullopt, metrics_);

@@ -21,6 +21,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -29,7 +30,7 @@ constexpr char16_t kCustody[] = u"عهدة";
 constexpr char16_t kExpense[] = u"مصروف";
 
 QLabel* plainLabel(const QString& text, const char* style = nullptr) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(true);
   if (style) label->setProperty("textStyle", QString::fromLatin1(style));
   return label;

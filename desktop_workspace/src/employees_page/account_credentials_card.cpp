@@ -16,6 +16,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/employee_actions/employee_actions.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -25,7 +26,7 @@ using namespace std::chrono_literals;
 constexpr auto kCardNote = 4s;
 
 QLabel* cardSmall(const QString& text, const QString& key = {}) {
-  auto* l = new QLabel(text);
+  auto* l = plainTextLabel(text);
   l->setWordWrap(true);
   l->setProperty("textStyle", QStringLiteral("smallBody"));
   l->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(employee_colors::grey).name()));
@@ -86,14 +87,14 @@ QWidget* AccountCredentialsCard::credentialRow(const QString& label, const QStri
   line->setObjectName(key);
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(key.endsWith(QLatin1String("login")) ? employee_icons::email : icons::lock,
                              QColor::fromRgba(employee_colors::grey), metrics_.px(20)));
   row->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->addWidget(cardSmall(label));
   if (value) {
-    auto* shown = new QLabel(*value);
+    auto* shown = plainTextLabel(*value);
     shown->setObjectName(key + QStringLiteral("-value"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shown->setLayoutDirection(Qt::LeftToRight);

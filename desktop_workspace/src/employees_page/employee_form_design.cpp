@@ -18,6 +18,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -38,7 +39,7 @@ const QString kLawyerKind = QStringLiteral("assistantLawyer");
 const QStringList kTiles = {QStringLiteral("idBack"), QStringLiteral("idFront"), QStringLiteral("licenseCard")};
 
 QLabel* formLabel(const QString& value, const char* style = nullptr, const QString& key = {}) {
-  auto* l = new QLabel(value);
+  auto* l = plainTextLabel(value);
   l->setWordWrap(true);
   if (style) l->setProperty("textStyle", QString::fromLatin1(style));
   if (!key.isEmpty()) l->setObjectName(key);
@@ -336,8 +337,8 @@ void EmployeeFormDesign::refreshTiles() {
     button->setIcon(iconOf(picked ? employee_icons::checkCircle : employee_icons::addPhoto,
                            QColor::fromRgba(picked ? employee_colors::success : employee_colors::grey), 22));
     const int room = qMax(40, button->width() - metrics_.px(56));
-    button->setText(button->fontMetrics().elidedText(caption, Qt::ElideRight, room));
-    button->setToolTip(caption);
+    button->setText(elidedLine(button->fontMetrics(), caption, room));
+    button->setToolTip(plainToolTip(caption));
     button->setProperty("picked", picked);
   }
 }
@@ -352,7 +353,7 @@ void EmployeeFormDesign::review() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   auto* column = new QVBoxLayout(dialog);
   auto* head = new QHBoxLayout;
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(employee_icons::checklist, QColor::fromRgba(employee_colors::success), 26));
   head->addWidget(icon);
   head->addWidget(formLabel(QStringLiteral("تمت مراجعة البيانات"), "mediumTitle"), 1);

@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -43,7 +44,7 @@ QString panelCss(QRgb color, int alphaPercent = 100) {
 }
 
 QLabel* panelLabel(const QString& text, const char* style = nullptr, const QString& key = {}) {
-  auto* l = new QLabel(text);
+  auto* l = plainTextLabel(text);
   l->setWordWrap(true);
   if (style) l->setProperty("textStyle", QString::fromLatin1(style));
   if (!key.isEmpty()) l->setObjectName(key);
@@ -51,7 +52,7 @@ QLabel* panelLabel(const QString& text, const char* style = nullptr, const QStri
 }
 
 QLabel* iconLabel(MaterialIcon icon, QRgb color, int px) {
-  auto* l = new QLabel;
+  auto* l = plainTextLabel();
   l->setPixmap(iconPixmap(icon, QColor::fromRgba(color), px));
   l->setFixedSize(px, px);
   return l;

@@ -21,12 +21,14 @@
 
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/employees_page/account_credentials_card.h"
 #include "desktop_workspace/src/employees_page/employee_permissions_panel.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/records_memory_scope.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -61,7 +63,7 @@ QColor alpha(QColor color, double opacity) {
 QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QLabel* label(const QString& value, const char* style = nullptr, const QString& key = {}) {
-  auto* l = new QLabel(value);
+  auto* l = plainTextLabel(value);
   l->setWordWrap(true);
   if (style) l->setProperty("textStyle", QString::fromLatin1(style));
   if (!key.isEmpty()) l->setObjectName(key);
@@ -180,7 +182,7 @@ class EmployeeCardDelegate : public QStyledItemDelegate {
     p->setFont(nameFont);
     p->setPen(rgba(tokensFor(option.widget).onSurface));
     const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
-    p->drawText(texts, align, QFontMetrics(nameFont).elidedText(index.data().toString(), Qt::ElideRight, int(texts.width())));
+    p->drawText(texts, align, elidedLine(QFontMetrics(nameFont), index.data().toString(), int(texts.width())));
     QFont small = option.font;
     small.setPixelSize(metrics_.fontPixels(12));
     p->setFont(small);
@@ -339,10 +341,14 @@ void EmployeesDesign::followRows(QFuture<RowList> rows, quint64) {
         if (token != rowsToken_) return;
         rows_ = list ? list : std::make_shared<const QList<Json>>();
         rowsFailed_ = false;
+        rowsRefused_ = false;
         build();
       },
-      [this, token](std::exception_ptr) {
+      [this, token](std::exception_ptr error) {
         if (token != rowsToken_) return;
+        // A refusal takes back what an earlier answer showed; another failure leaves it.
+        rowsRefused_ = refusesSection(error);
+        if (rowsRefused_) rows_.reset();
         if (!rows_) rowsFailed_ = true;
         build();
       });
@@ -367,6 +373,7 @@ QList<Json> EmployeesDesign::filtered() const {
 
 void EmployeesDesign::build() {
   if (!rows_) {
+    failed_->setRefused(rowsRefused_);
     stack_->setCurrentWidget(rowsFailed_ ? failed_ : loading_);
     return;
   }
@@ -619,7 +626,7 @@ QWidget* EmployeesDesign::headerCard(const Json& detail) {
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(metrics_.px(14));
-  auto* avatar = new QLabel(initialOf(displayName(detail)));
+  auto* avatar = plainTextLabel(initialOf(displayName(detail)));
   avatar->setObjectName(QStringLiteral("employee-avatar"));
   avatar->setAlignment(Qt::AlignCenter);
   avatar->setFixedSize(metrics_.px(54), metrics_.px(54));
@@ -755,7 +762,7 @@ QWidget* EmployeesDesign::infoTab(const Json& detail) {
       tile->setObjectName(QStringLiteral("employee-field-") + QLatin1String(fields[i].first.key));
       auto* row = new QHBoxLayout(tile);
       row->setContentsMargins(0, 0, 0, 0);
-      auto* icon = new QLabel;
+      auto* icon = plainTextLabel();
       icon->setPixmap(iconPixmap(fields[i].first.icon, QColor::fromRgba(employee_colors::grey), metrics_.px(20)));
       row->addWidget(icon, 0, Qt::AlignTop);
       auto* texts = new QVBoxLayout;

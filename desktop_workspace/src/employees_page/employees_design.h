@@ -24,6 +24,8 @@ class QStackedWidget;
 
 namespace desktop_workspace {
 
+class StatePanel;
+
 class AccountCredentialsCard;
 class EmployeePermissionsPanel;
 class EmployeeListModel;
@@ -101,6 +103,7 @@ class EmployeesDesign : public QWidget {
   quint64 rowsToken_ = 0;
   RowList rows_;
   bool rowsFailed_ = false;
+  bool rowsRefused_ = false;
   bool memoryRead_ = false;
   std::optional<std::pair<QString, int>> remembered_;
 
@@ -119,7 +122,7 @@ class EmployeesDesign : public QWidget {
 
   QStackedWidget* stack_;
   QWidget* loading_;
-  QWidget* failed_;
+  StatePanel* failed_;
   QWidget* page_;
   QWidget* header_;
   QBoxLayout* headerLayout_;

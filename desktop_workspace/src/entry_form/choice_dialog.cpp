@@ -7,6 +7,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/entry_form/date_dialog.h"
+
 namespace desktop_workspace {
 
 QDialog* choiceDialog(QWidget* parent, const QString& objectName, QWidget* body,
@@ -33,13 +35,8 @@ QDialog* choiceDialog(QWidget* parent, const QString& objectName, QWidget* body,
 }
 
 void openTimeDialog(QWidget* parent, QTime initial, std::function<void(std::optional<QTime> time)> answer) {
-  auto* edit = new QTimeEdit(initial.isValid() ? initial : QTime(10, 0));
+  QTimeEdit* edit = pickerClock(initial.isValid() ? initial : QTime(10, 0));
   edit->setObjectName(QStringLiteral("time-dialog-edit"));
-  // Western digits and a 24-hour clock, as the time is written, whatever the interface's locale
-  // would print.
-  edit->setLocale(QLocale::c());
-  edit->setDisplayFormat(QStringLiteral("HH:mm"));
-  edit->setLayoutDirection(Qt::LeftToRight);
   QDialog* dialog =
       choiceDialog(parent, QStringLiteral("time-dialog"), edit, [edit, answer = std::move(answer)](bool accepted) {
         answer(accepted ? std::optional<QTime>(edit->time()) : std::nullopt);

@@ -11,7 +11,19 @@
 #include <memory>
 #include <optional>
 
+class QCalendarWidget;
+class QTimeEdit;
+
 namespace desktop_workspace {
+
+// The calendar of every day picker of the application: Arabic month and weekday names with the
+// Western digits the application writes days in, weeks from Saturday with the Egyptian weekend
+// (Friday and Saturday) marked, laid out right to left so that its arrows point the Arabic way.
+QCalendarWidget* arabicCalendar(QWidget* parent = nullptr);
+
+// The clock of every time picker: hours and minutes on a 24-hour clock in Western digits, read
+// left to right as a time is written, inside a right-to-left dialog.
+QTimeEdit* pickerClock(QTime initial, QWidget* parent = nullptr);
 
 class DateDialogs {
  public:

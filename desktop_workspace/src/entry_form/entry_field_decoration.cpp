@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/icons/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -30,7 +31,7 @@ DecoratedField::DecoratedField(const EntryFieldDecoration& decoration, QWidget* 
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
 
-  caption_ = new QLabel(decoration.labelText(), this);
+  caption_ = plainTextLabel(decoration.labelText(), this);
   caption_->setObjectName(QStringLiteral("entry-field-label"));
   column->addWidget(caption_);
 
@@ -38,7 +39,7 @@ DecoratedField::DecoratedField(const EntryFieldDecoration& decoration, QWidget* 
   row->setSpacing(8);
   const QIcon icon = namedIcon(decoration.icon);
   if (!icon.isNull()) {
-    auto* iconLabel = new QLabel(this);
+    auto* iconLabel = plainTextLabel(QString(), this);
     iconLabel->setObjectName(QStringLiteral("entry-field-icon"));
     iconLabel->setPixmap(icon.pixmap(kIconSize, kIconSize));
     iconLabel->setFixedSize(kIconSize, kIconSize);
@@ -60,7 +61,7 @@ DecoratedField::DecoratedField(const EntryFieldDecoration& decoration, QWidget* 
   }
   column->addLayout(row);
 
-  error_ = new QLabel(this);
+  error_ = plainTextLabel(QString(), this);
   error_->setObjectName(QStringLiteral("entry-field-error"));
   error_->setWordWrap(true);
   error_->hide();

@@ -19,6 +19,7 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 
 namespace desktop_workspace {
@@ -32,7 +33,7 @@ constexpr MaterialIcon kStop{0xe047};
 constexpr MaterialIcon kDocumentScanner{0xe5fa};
 
 QLabel* textLabel(const QString& text, const char* name, QWidget* parent, int pixelSize, bool bold = false) {
-  auto* label = new QLabel(text, parent);
+  auto* label = plainTextLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setWordWrap(true);
   label->setFont(textFont(pixelSize, bold ? QFont::Bold : QFont::Normal));
@@ -69,10 +70,8 @@ class EntryHeader : public QFrame {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipPath(clip);
     if (cover_.size() != size()) {
-      const QPixmap& picture = assetPixmap(kHeroAsset);
-      cover_ = picture.isNull() ? QPixmap()
-                                : picture.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                                      .copy(QRect(QPoint(0, 0), size()));
+      const QPixmap picture = coverPixmap(assetPixmap(kHeroAsset), size());
+      cover_ = picture.isNull() ? QPixmap() : picture.copy(QRect(QPoint(0, 0), size()));
     }
     painter.fillRect(rect(), rgba(theme.surface));
     if (!cover_.isNull()) painter.drawPixmap(0, 0, cover_);
@@ -224,7 +223,7 @@ EntrySectionCard::EntrySectionCard(int index, const EntryFormSection& section, b
   texts->addWidget(title);
   texts->addWidget(subtitle);
   row->addLayout(texts, 1);
-  arrow_ = new QLabel(this);
+  arrow_ = plainTextLabel(QString(), this);
   arrow_->setObjectName(QStringLiteral("entry-section-card-arrow"));
   row->addWidget(arrow_, 0, Qt::AlignVCenter);
   restyleArrow();
@@ -348,7 +347,7 @@ EntryAssistanceBar::EntryAssistanceBar(bool documentImport, std::function<void()
 
   auto* lead = new QHBoxLayout();
   lead->setSpacing(m.px(8));
-  auto* sparkle = new QLabel(this);
+  auto* sparkle = plainTextLabel(QString(), this);
   sparkle->setPixmap(iconPixmap(icons::autoAwesome, rgba(kAccent), m.px(20), devicePixelRatioF()));
   lead->addWidget(sparkle, 0, Qt::AlignTop);
   lead->addWidget(textLabel(documentImport ? QStringLiteral("يمكن تجهيز البيانات يدويًا أو من مستند أو بالصوت")

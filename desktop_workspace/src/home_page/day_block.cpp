@@ -18,6 +18,7 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/agenda_cards.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -27,8 +28,7 @@ constexpr int kGap = 12;
 
 // Plain text only: entry texts come from users and never render as markup.
 QLabel* plainLabel(const QString& text, int lines = 1) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(lines > 1);
   if (lines > 1) label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
   return label;
@@ -72,7 +72,7 @@ DayBlock::DayBlock(DayBlockActions actions, const Metrics& metrics, QWidget* par
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  subtitle_ = new QLabel;
+  subtitle_ = plainTextLabel();
   column->addWidget(new SectionHeading(QStringLiteral("أعمال اليوم"), QString(),
                                        new Glyph(icons::checklist, rgba(tokens::navy), 40)));
   column->addWidget(subtitle_);
@@ -279,10 +279,10 @@ void DayBlock::buildCards() {
     headingRow->setObjectName(QStringLiteral("day-group-") + taskKindName(kind));
     auto* line = new QHBoxLayout(headingRow);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(taskIcon(kind), taskColor(kind), 18));
     line->addWidget(icon);
-    group.heading = coloured(new QLabel, taskColor(kind));
+    group.heading = coloured(plainTextLabel(), taskColor(kind));
     line->addWidget(group.heading);
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -17,6 +19,7 @@
 #include "desktop_workspace/src/home_page/month_calendar.h"
 #include "desktop_workspace/src/home_page/side_panels.h"
 #include "desktop_workspace/src/news_panel/news_phone_panel.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/repository/saved_then_live.h"
 
 namespace desktop_workspace {
@@ -67,9 +70,9 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
     topLine_ = new QWidget;
     auto* line = new QHBoxLayout(topLine_);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* crumb = new QLabel(QStringLiteral("المكتب  /  أجندة المكتب"));
+    auto* crumb = plainTextLabel(QStringLiteral("المكتب  /  أجندة المكتب"));
     crumb->setProperty("textStyle", QStringLiteral("smallBody"));
-    auto* today = new QLabel(fullDate(now().date()));
+    auto* today = plainTextLabel(fullDate(now().date()));
     today->setObjectName(QStringLiteral("home-agenda-date"));
     today->setProperty("textStyle", QStringLiteral("smallBody"));
     line->addWidget(crumb);
@@ -197,9 +200,10 @@ void HomePage::loadDay(bool quiet) {
     ++self->daySerial_;
     self->rebuild();
   };
-  listener.onError = [self, generation](std::exception_ptr) {
+  listener.onError = [self, generation](std::exception_ptr error) {
     if (!self || self->dayGeneration_ != generation) return;
-    self->dayError_ = kDayFailed;
+    self->day_.reset();
+    self->dayError_ = refusesSection(error) ? sectionRefusedText() : kDayFailed;
     self->rebuild();
   };
   savedThenLive<DaySnapshot>(
@@ -224,9 +228,10 @@ void HomePage::loadMonth(bool quiet) {
     self->month_snapshot_ = snapshot;
     self->rebuild();
   };
-  listener.onError = [self, generation](std::exception_ptr) {
+  listener.onError = [self, generation](std::exception_ptr error) {
     if (!self || self->monthGeneration_ != generation) return;
-    self->monthError_ = kMonthFailed;
+    self->month_snapshot_.reset();
+    self->monthError_ = refusesSection(error) ? sectionRefusedText() : kMonthFailed;
     self->rebuild();
   };
   savedThenLive<MonthSnapshot>(
@@ -350,10 +355,13 @@ void HomePage::arrange() {
   const QMargins padding = body_->contentsMargins();
   const int inner = scroll_->viewport()->width() - padding.left() - padding.right();
   units_ = config_.metrics.designWidth(inner);
-  const bool wide = config_.servesAgenda ? home::agendaSideBySide(units_) : home::homeIsWide(units_);
+  if (!config_.servesAgenda) followActions();
+  // Side by side only where the parts fit at their narrowest: a page that is wide in design units
+  // but not for its parts stacks them instead of cutting the end side off.
+  const bool wide = config_.servesAgenda ? home::agendaSideBySide(units_)
+                                         : home::homeIsWide(units_) && inner >= wideMinimumWidth();
   if (int(wide) == sideBySide_) return;
   sideBySide_ = int(wide);
-  if (!config_.servesAgenda) followActions();
   QWidget* previous = arrangement_;
   arrangement_ = config_.servesAgenda ? agendaArrangement(wide) : homeArrangement(wide);
   body_->insertWidget(0, arrangement_);
@@ -366,6 +374,17 @@ void HomePage::arrange() {
   // The lasting parts moved into the new arrangement; what stays behind is the old frame and tiles.
   delete previous;
   if (tiles_) tiles_->present(selected_, now().date());
+}
+
+int HomePage::wideMinimumWidth() const {
+  const Metrics& m = config_.metrics;
+  // The header and the banner share the main column equally; the tiles stand 300 wide beside the
+  // calendar; the side column is 380 wide, 22 from the main one.
+  int main = hero_->minimumSizeHint().width();
+  if (banner_) main = 2 * std::max(main, banner_->minimumSizeHint().width()) + m.px(14);
+  main = std::max(main, calendarCard_->minimumSizeHint().width() + m.px(14) + m.px(300));
+  main = std::max(main, dayCard_->minimumSizeHint().width());
+  return m.px(380) + m.px(22) + main;
 }
 
 void HomePage::followActions() {

@@ -112,6 +112,7 @@ class HomePage : public QWidget {
   QWidget* homeArrangement(bool wide);
   QWidget* agendaArrangement(bool wide);
   WorksheetTiles* makeTiles(int form);
+  int wideMinimumWidth() const;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   HomePageConfig config_;

@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/home_rules.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -148,7 +149,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   auto* weekdays = new QGridLayout;
   const char* const names[] = {"س", "أ", "ن", "ث", "ر", "خ", "ج"};
   for (int i = 0; i < 7; ++i) {
-    auto* label = new QLabel(QString::fromUtf8(names[i]));
+    auto* label = plainTextLabel(QString::fromUtf8(names[i]));
     label->setAlignment(Qt::AlignCenter);
     label->setObjectName(QStringLiteral("calendar-weekday"));
     label->setProperty("textStyle", QStringLiteral("smallBody"));
@@ -187,7 +188,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   column->addWidget(rule);
   auto* footer = new QHBoxLayout;
   footer->addStretch(1);
-  count_ = new QLabel;
+  count_ = plainTextLabel();
   count_->setObjectName(QStringLiteral("calendar-day-count"));
   QFont bold = count_->font();
   bold.setBold(true);

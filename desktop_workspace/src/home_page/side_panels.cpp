@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/home_rules.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -39,14 +40,13 @@ const OverdueKind kOverdueKinds[] = {
 };
 
 QLabel* styled(const QString& text, const char* style) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   return label;
 }
 
 QLabel* arrow(const QColor& color, int size) {
-  auto* label = new QLabel;
+  auto* label = plainTextLabel();
   label->setPixmap(iconPixmap(kOnward, color, size));
   return label;
 }
@@ -107,7 +107,7 @@ OverdueCard::OverdueCard(std::function<std::function<void()>(const QString& id)>
     row->setContentsMargins(metrics.px(12), metrics.px(10), metrics.px(12), metrics.px(10));
     row->setSpacing(metrics.px(12));
     row->addWidget(new Glyph(taskIcon(kind.kind), color, 40, metrics));
-    auto* count = new QLabel(QStringLiteral("—"));
+    auto* count = plainTextLabel(QStringLiteral("—"));
     count->setObjectName(QStringLiteral("action-required-") + name);
     count->setProperty("textStyle", QStringLiteral("largeTitle"));
     row->addWidget(count);

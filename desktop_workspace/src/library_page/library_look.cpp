@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "desktop_workspace/src/library_page/library_rules.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -23,8 +24,7 @@ QString markedHtml(const QString& text, const QString& query, const QColor& high
 }
 
 QLabel* plainLabel(const QString& text, const QString& textStyle, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text, parent);
   label->setWordWrap(true);
   if (!textStyle.isEmpty()) label->setProperty("textStyle", textStyle);
   return label;

@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -23,6 +24,7 @@
 #include "desktop_workspace/src/library_page/entry_cards.h"
 #include "desktop_workspace/src/library_page/library_look.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -203,6 +205,7 @@ void LibraryPage::load() {
   const int generation = ++generation_;
   corpus_.reset();
   failed_ = false;
+  refused_ = false;
   redraw();
   auto live = [this, generation] {
     QFuture<LibrarySnapshot> answer = futureOf<LibrarySnapshot>([this] { return content_->library(); });
@@ -211,8 +214,11 @@ void LibraryPage::load() {
         [this, generation](LibrarySnapshot snapshot) {
           if (generation == generation_) showSnapshot(snapshot);
         },
-        [this, generation](std::exception_ptr) {
-          if (generation != generation_ || corpus_) return;
+        [this, generation](std::exception_ptr error) {
+          if (generation != generation_) return;
+          refused_ = refusesSection(error);
+          if (refused_) corpus_.reset();
+          if (corpus_) return;
           failed_ = true;
           redraw();
         });
@@ -238,8 +244,17 @@ void LibraryPage::load() {
 }
 
 void LibraryPage::showSnapshot(const LibrarySnapshot& snapshot) {
-  corpus_ = std::make_unique<LibraryCorpus>(snapshot);
-  failed_ = false;
+  // Every section refused to the account: the library says so, and nothing shown before stays.
+  refused_ = !snapshot.sections().empty() &&
+             std::all_of(snapshot.sections().begin(), snapshot.sections().end(),
+                         [](const auto& section) { return section.second.refused; });
+  if (refused_) {
+    corpus_.reset();
+    failed_ = true;
+  } else {
+    corpus_ = std::make_unique<LibraryCorpus>(snapshot);
+    failed_ = false;
+  }
   redraw();
 }
 
@@ -311,8 +326,8 @@ QString LibraryPage::bottomShape() const {
                          : mode == 3 ? int(width >= 1000)
                          : mode == 4 ? int(width >= 630) + int(width >= 1080)
                                      : 0;
-  parts << QString::number(mode) << QString::number(quintptr(corpus_.get())) << QString::number(widthClass)
-        << QString::number(int(cardsView_));
+  parts << QString::number(mode) << QString::number(int(refused_)) << QString::number(quintptr(corpus_.get()))
+        << QString::number(widthClass) << QString::number(int(cardsView_));
   auto entries = [&parts](const QList<LibraryEntry>& list) {
     for (const LibraryEntry& entry : list) parts << kindName(entry.kind) + QString::number(entry.id);
     parts << QString();
@@ -324,7 +339,7 @@ QString LibraryPage::bottomShape() const {
           << choices_.year.value_or(QString()) << QString::number(int(choices_.newestFirst))
           << QString::number(int(lists_.results.empty())) << lists_.years.join(QLatin1Char(','));
     const LibrarySection* section = choices_.section ? corpus_->snapshot().section(*choices_.section) : nullptr;
-    parts << QString::number(int(section && section->error));
+    parts << QString::number(int(section && section->error)) << QString::number(int(section && section->refused));
     for (auto it = choices_.selections.cbegin(); it != choices_.selections.cend(); ++it)
       parts << it.key() + u'=' + it.value();
     parts << QString::number(int(lists_.facets.empty()));
@@ -405,7 +420,7 @@ QWidget* LibraryPage::counters() {
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(libraryIcon(kind), accent, 22));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
@@ -452,6 +467,8 @@ void LibraryPage::rebuildBottom() {
     busy->setMaximumWidth(180);
     centre->addWidget(busy, 0, Qt::AlignCenter);
     column->addWidget(band);
+  } else if (failed_ && refused_) {
+    column->addWidget(sectionRefusedPanel());
   } else if (failed_) {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل المكتبة"), QStringLiteral("أعد المحاولة لتحميل المحتوى المتاح."),
                                  [this] { load(); }, libraryIcons::searchOff);
@@ -482,7 +499,7 @@ QWidget* LibraryPage::shelfPanel() {
   column->setSpacing(10);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(libraryIcons::bookmarks, libraryGold, 22));
   head->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
@@ -523,8 +540,8 @@ QWidget* LibraryPage::shelfPanel() {
     openChip->setAutoRaise(true);
     openChip->setIcon(iconOf(libraryIcon(entry.kind), libraryAccent(entry.kind), 16));
     const QString text = entry.citation().value_or(entry.title);
-    openChip->setText(QFontMetrics(textFont(13)).elidedText(text, Qt::ElideRight, 280));
-    openChip->setToolTip(text);
+    openChip->setText(elidedLine(QFontMetrics(textFont(13)), text, 280));
+    openChip->setToolTip(plainToolTip(text));
     connect(openChip, &QToolButton::clicked, this, [this, entry] { open(entry); });
     row->addWidget(openChip);
     QToolButton* remove = iconButton(icons::close, rgba(tokensFor(this).smallText), QStringLiteral("إزالة من الرف"), 14);
@@ -583,7 +600,7 @@ QWidget* LibraryPage::homeContent() {
   const QList<LibraryEntry>& recent = LibraryShelf::instance().recent();
   if (!recent.isEmpty()) {
     auto* head = new QHBoxLayout;
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(icons::history, libraryGold, 20));
     head->addWidget(icon);
     head->addWidget(styledLabel(QStringLiteral("آخر ما قرأت"), 15, 800), 1);
@@ -596,8 +613,8 @@ QWidget* LibraryPage::homeContent() {
       chip->setObjectName(QStringLiteral("recent-") + kindName(entry.kind) + QLatin1Char('-') + QString::number(entry.id));
       chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       chip->setIcon(iconOf(libraryIcon(entry.kind), libraryAccent(entry.kind), 16));
-      chip->setText(QFontMetrics(textFont(13)).elidedText(entry.title, Qt::ElideRight, 260));
-      chip->setToolTip(entry.title);
+      chip->setText(elidedLine(QFontMetrics(textFont(13)), entry.title, 260));
+      chip->setToolTip(plainToolTip(entry.title));
       connect(chip, &QToolButton::clicked, this, [this, entry] { open(entry); });
       flow->addWidget(chip);
     }
@@ -619,7 +636,7 @@ QWidget* LibraryPage::homeContent() {
       inner->setContentsMargins(20, 18, 20, 18);
       inner->setSpacing(8);
       auto* head = new QHBoxLayout;
-      auto* icon = new QLabel;
+      auto* icon = plainTextLabel();
       icon->setPixmap(iconPixmap(libraryIcon(kind), accent, 34));
       head->addWidget(icon);
       head->addStretch(1);
@@ -636,7 +653,7 @@ QWidget* LibraryPage::homeContent() {
       auto* inner = new QHBoxLayout(tile);
       inner->setContentsMargins(16, 12, 16, 12);
       inner->setSpacing(12);
-      auto* icon = new QLabel;
+      auto* icon = plainTextLabel();
       icon->setPixmap(iconPixmap(libraryIcon(kind), accent, 26));
       inner->addWidget(icon);
       auto* texts = new QVBoxLayout;
@@ -646,7 +663,7 @@ QWidget* LibraryPage::homeContent() {
       auto* tag = new Tag(unavailable ? QStringLiteral("—") : QString::number(section->entries.size()), accent);
       tag->setObjectName(QStringLiteral("category-count"));
       inner->addWidget(tag);
-      auto* arrow = new QLabel;
+      auto* arrow = plainTextLabel();
       arrow->setPixmap(iconPixmap(icons::chevronLeft, accent, 18));
       inner->addWidget(arrow);
     }
@@ -673,7 +690,7 @@ QWidget* LibraryPage::lawCards() {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    auto* spine = new QLabel;
+    auto* spine = plainTextLabel();
     spine->setFixedSize(34, 46);
     spine->setAlignment(Qt::AlignCenter);
     spine->setPixmap(iconPixmap(icons::balance, Qt::white, 18));
@@ -770,7 +787,7 @@ QWidget* LibraryPage::facetPanel() {
   column->setContentsMargins(14, 14, 14, 14);
   column->setSpacing(10);
   auto* head = new QHBoxLayout;
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(libraryIcons::tune, libraryGold, 20));
   head->addWidget(icon);
   head->addWidget(styledLabel(QStringLiteral("تصفية دقيقة"), 15, 800), 1);
@@ -781,7 +798,7 @@ QWidget* LibraryPage::facetPanel() {
   for (const FacetOffer& offer : lists_.facets) {
     const size_t at = size_t(offer.facet - libraryFacets().data());
     auto* title = new QHBoxLayout;
-    auto* glyph = new QLabel;
+    auto* glyph = plainTextLabel();
     glyph->setPixmap(iconPixmap(facetIcons[at], libraryGold, 16));
     title->addWidget(glyph);
     title->addWidget(styledLabel(offer.facet->label, 13, 700), 1);
@@ -860,7 +877,9 @@ QWidget* LibraryPage::resultsContent() {
   column->setSpacing(14);
   column->addWidget(toolbar());
   const LibrarySection* section = choices_.section ? corpus_->snapshot().section(*choices_.section) : nullptr;
-  if (choices_.section && section && section->error) {
+  if (choices_.section && section && section->refused) {
+    column->addWidget(sectionRefusedPanel());
+  } else if (choices_.section && section && section->error) {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل هذا القسم"), QStringLiteral("العدد غير متاح حتى يكتمل التحميل."),
                                  [this] { load(); }, libraryIcons::searchOff);
     panel->setObjectName(QStringLiteral("library-section-failed"));

@@ -91,6 +91,7 @@ class LibraryPage : public QWidget {
   LibraryLists lists_;
   bool cardsView_ = true;
   bool failed_ = false;
+  bool refused_ = false;  // every section of the last answer was refused to the account
   bool started_ = false;
   int generation_ = 0;
   int perRow_ = 1;

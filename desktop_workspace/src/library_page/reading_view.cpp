@@ -21,6 +21,7 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/library_page/library_look.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/repository/saved_then_live.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -61,7 +62,7 @@ class TitleMark : public QWidget {
 };
 
 QLabel* markedLabel(const QString& text, const QString& query, int pixelSize, int weight, QWidget* parent = nullptr) {
-  auto* label = new QLabel(parent);
+  auto* label = plainTextLabel(QString(), parent);
   label->setTextFormat(Qt::RichText);
   label->setText(markedHtml(text, query, withOpacity(libraryGold, 0.35)));
   label->setWordWrap(true);
@@ -127,7 +128,7 @@ void OutlineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setPen(rgba(theme.smallText));
     const QRectF text = box.adjusted(0, 0, -24, 0);
     painter->drawText(text, Qt::AlignRight | Qt::AlignTop,
-                      painter->fontMetrics().elidedText(title, Qt::ElideRight, int(text.width())));
+                      elidedLine(painter->fontMetrics(), title, int(text.width())));
   } else {
     const bool selected = index.data(OutlineModel::selectedRole).toBool();
     const QRectF box = QRectF(option.rect).adjusted(10 + 12 * depth, 2, -10, -2);
@@ -173,7 +174,7 @@ void OutlineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QString shown = title;
     const QFontMetrics metrics = painter->fontMetrics();
     if (metrics.horizontalAdvance(shown) > text.width() * 2)
-      shown = metrics.elidedText(shown, Qt::ElideRight, int(text.width() * 2 - metrics.averageCharWidth() * 2));
+      shown = elidedLine(metrics, shown, int(text.width() * 2 - metrics.averageCharWidth() * 2));
     painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, shown);
   }
   painter->restore();
@@ -215,8 +216,8 @@ ReadingDialog::ReadingDialog(LibraryEntry entry, std::shared_ptr<DesktopReposito
   // At most two lines: a longer title ends with an ellipsis on the second.
   const QFont titleFont = textFont(19, 800);
   const int titleWidth = qMax(200, width() - 260);
-  QLabel* title = plainLabel(QFontMetrics(titleFont).elidedText(entry_.title, Qt::ElideRight, titleWidth * 2 - 40));
-  title->setToolTip(entry_.title);
+  QLabel* title = plainLabel(elidedLine(QFontMetrics(titleFont), entry_.title, titleWidth * 2 - 40));
+  title->setToolTip(plainToolTip(entry_.title));
   title->setObjectName(QStringLiteral("reading-title"));
   title->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: 800;"));
   title->setMaximumHeight(QFontMetrics(textFont(19, 800)).lineSpacing() * 2 + 4);
@@ -296,11 +297,11 @@ ReadingDialog::ReadingDialog(LibraryEntry entry, std::shared_ptr<DesktopReposito
       key->setStyleSheet(QStringLiteral("font-size: 12.5px; font-weight: 600;"));
       key->setProperty("textStyle", QStringLiteral("smallBody"));
       const QFont valueFont = textFont(12.5, QFont::Bold);
-      QLabel* text = plainLabel(QFontMetrics(valueFont).elidedText(value, Qt::ElideRight, 420));
+      QLabel* text = plainLabel(elidedLine(QFontMetrics(valueFont), value, 420));
       text->setWordWrap(false);
       text->setObjectName(QStringLiteral("reading-meta-value"));
       text->setStyleSheet(QStringLiteral("font-size: 12.5px; font-weight: 700;"));
-      text->setToolTip(value);
+      text->setToolTip(plainToolTip(value));
       row->addWidget(key);
       row->addWidget(text);
       flow->addWidget(pair);

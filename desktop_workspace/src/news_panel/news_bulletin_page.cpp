@@ -12,12 +12,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/news_panel/news_rules.h"
 #include "desktop_workspace/src/news_panel/news_widgets.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/repository/saved_then_live.h"
 
 namespace desktop_workspace {
@@ -68,8 +70,7 @@ class FadingExcerpt : public QLabel {
 };
 
 QLabel* bulletinText(const QString& text, int pixelSize, int weight, const QColor& color = {}) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(true);
   QString css = QStringLiteral("font-size: %1px; font-weight: %2;").arg(pixelSize).arg(weight);
   if (color.isValid()) css += QStringLiteral(" color: %1;").arg(color.name(QColor::HexArgb));
@@ -123,7 +124,10 @@ void NewsBulletinPage::reload() {
                                                 failed_ = false;
                                                 redraw();
                                               },
-                                              [this](std::exception_ptr) {
+                                              [this](std::exception_ptr error) {
+                                                // A refusal takes the shown bulletin away too.
+                                                refused_ = refusesSection(error);
+                                                if (refused_) list_.reset();
                                                 if (list_) return;
                                                 failed_ = true;
                                                 redraw();
@@ -151,7 +155,9 @@ void NewsBulletinPage::redraw() {
   search_->setParent(column_->parentWidget());
   search_->hide();
   shown_.clear();
-  if (failed_ && !list_) {
+  if (failed_ && !list_ && refused_) {
+    column->addWidget(sectionRefusedPanel());
+  } else if (failed_ && !list_) {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل النشرة"), QStringLiteral("جرّب إعادة التحميل."),
                                  [this] { reload(); }, newsIcons::searchOff);
     panel->setObjectName(QStringLiteral("news-failed"));
@@ -272,7 +278,7 @@ QWidget* NewsBulletinPage::storyCard(const LegalNewsEntry& item, double width, d
   inner->addWidget(divider);
   auto* footer = new QHBoxLayout;
   if (item.date) {
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(newsIcons::calendar, rgba(tokensFor(this).smallText), 14));
     footer->addWidget(icon);
     QLabel* date = bulletinText(*item.date, 12, 400, rgba(tokensFor(this).smallText));
@@ -281,7 +287,7 @@ QWidget* NewsBulletinPage::storyCard(const LegalNewsEntry& item, double width, d
   }
   footer->addStretch(1);
   footer->addWidget(bulletinText(QStringLiteral("قراءة الخبر"), 12, 700, newsGold));
-  auto* arrow = new QLabel;
+  auto* arrow = plainTextLabel();
   arrow->setPixmap(iconPixmap(newsIcons::arrowBack, newsGold, 16));
   footer->addWidget(arrow);
   inner->addLayout(footer);
@@ -378,7 +384,7 @@ QWidget* NewsBulletinPage::headlines() {
     cells->addWidget(title, 1);
     if (item.category) cells->addWidget(new Tag(*item.category, newsGold));
     if (item.date) cells->addWidget(bulletinText(*item.date, 12, 400, rgba(tokensFor(this).smallText)));
-    auto* arrow = new QLabel;
+    auto* arrow = plainTextLabel();
     arrow->setPixmap(iconPixmap(newsIcons::arrowBack, newsGold, 16));
     cells->addWidget(arrow);
     for (QWidget* child : row->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);

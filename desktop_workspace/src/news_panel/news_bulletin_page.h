@@ -47,6 +47,7 @@ class NewsBulletinPage : public QWidget {
   QPointer<QObject> stream_;
   std::optional<std::vector<LegalNewsEntry>> list_;
   bool failed_ = false;
+  bool refused_ = false;  // the failure was the server refusing the bulletin to the account
   std::optional<QString> category_;
   bool latest_ = false;
   bool allList_ = false;

@@ -14,10 +14,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/news_panel/news_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/repository/saved_then_live.h"
 
 namespace desktop_workspace {
@@ -69,8 +71,7 @@ NewsPhonePanel::NewsPhonePanel(std::shared_ptr<DesktopRepository> content, std::
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
   header->addWidget(new Glyph(icons::newspaper, QColor(0x34, 0x4D, 0x70), 30));
-  auto* title = new QLabel(QStringLiteral("النشرة القانونية"));
-  title->setTextFormat(Qt::PlainText);
+  auto* title = plainTextLabel(QStringLiteral("النشرة القانونية"));
   title->setStyleSheet(QStringLiteral("font-weight: 800;"));
   header->addWidget(title, 1);
   all_ = new QPushButton(QStringLiteral("عرض الكل"));
@@ -134,7 +135,10 @@ void NewsPhonePanel::reload() {
                                                 failed_ = false;
                                                 redraw();
                                               },
-                                              [this](std::exception_ptr) {
+                                              [this](std::exception_ptr error) {
+                                                // A refusal takes the shown bulletin away too.
+                                                refused_ = refusesSection(error);
+                                                if (refused_) list_.reset();
                                                 if (list_) return;
                                                 failed_ = true;
                                                 redraw();
@@ -159,7 +163,9 @@ void NewsPhonePanel::redraw() {
   animating_ = false;
 
   QWidget* body = nullptr;
-  if (failed_ && !list_) {
+  if (failed_ && !list_ && refused_) {
+    body = sectionRefusedPanel();
+  } else if (failed_ && !list_) {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل النشرة"), QStringLiteral("جرّب إعادة التحميل."),
                                  [this] { reload(); }, newsIcons::searchOff);
     panel->setObjectName(QStringLiteral("news-panel-failed"));
@@ -183,7 +189,10 @@ void NewsPhonePanel::redraw() {
     pager_->setFrameShape(QFrame::NoFrame);
     pager_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pager_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its pages come in sideways by the arrows and dots, never by a scroll bar.
+    pager_->setProperty("pagedAcross", true);
     pager_->setWidgetResizable(false);
+    pager_->setProperty("pagesSideways", true);  // one story per page, turned sideways
     pagerCanvas_ = new QWidget;
     auto* row = new QHBoxLayout(pagerCanvas_);
     row->setContentsMargins(0, 0, 0, 0);

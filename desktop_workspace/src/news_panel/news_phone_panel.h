@@ -51,6 +51,7 @@ class NewsPhonePanel : public QWidget {
   std::optional<std::vector<LegalNewsEntry>> list_;
   std::vector<LegalNewsEntry> kept_;
   bool failed_ = false;
+  bool refused_ = false;  // the failure was the server refusing the bulletin to the account
   int page_ = 0;
   bool animating_ = false;
 

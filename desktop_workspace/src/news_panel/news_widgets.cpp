@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/news_panel/news_rules.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace desktop_workspace {
@@ -37,8 +38,7 @@ QHash<QString, QFuture<QImage>>& picturesInFlight() {
 }
 
 QLabel* newsText(const QString& text, int pixelSize, int weight, const QColor& color = {}, bool selectable = false) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(true);
   QString css = QStringLiteral("font-size: %1px; font-weight: %2;").arg(pixelSize).arg(weight);
   if (color.isValid()) css += QStringLiteral(" color: %1;").arg(color.name(QColor::HexArgb));
@@ -190,7 +190,7 @@ QWidget* newsReaderHeader(QDialog* reader, const QString& title, MaterialIcon ic
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(20, 10, 20, 10);
   row->setSpacing(10);
-  auto* mark = new QLabel;
+  auto* mark = plainTextLabel();
   mark->setPixmap(iconPixmap(icon, newsGold, 22));
   row->addWidget(mark);
   const QFont font = textFont(16, QFont::Bold);
@@ -261,7 +261,7 @@ QDialog* openNewsArticle(QWidget* context, const LegalNewsEntry& item) {
       auto* row = new QHBoxLayout(date);
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(4);
-      auto* icon = new QLabel;
+      auto* icon = plainTextLabel();
       icon->setPixmap(iconPixmap(newsIcons::calendar, rgba(lightTokens().smallText), 14));
       row->addWidget(icon);
       QLabel* when = newsText(*item.date, 12, 400, rgba(lightTokens().smallText));
@@ -387,7 +387,7 @@ QWidget* newsCard(QWidget* context, const LegalNewsEntry& item) {
   footer->addStretch(1);
   footer->addWidget(newsText(QStringLiteral("قراءة الخبر"), 12, 700, newsGold));
   footer->addSpacing(6);
-  auto* arrow = new QLabel;
+  auto* arrow = plainTextLabel();
   arrow->setPixmap(iconPixmap(newsIcons::arrowBack, newsGold, 16));
   footer->addWidget(arrow);
   inner->addLayout(footer);

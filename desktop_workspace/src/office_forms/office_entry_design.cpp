@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -384,7 +385,7 @@ QWidget* OfficeEntryDesign::fieldView(const EntryFieldSpec& field) {
   }
   input->setObjectName(QStringLiteral("field-") + key);
   if (field.date) {
-    auto* calendar = new QLabel();
+    auto* calendar = plainTextLabel();
     calendar->setObjectName(QStringLiteral("field-calendar"));
     calendar->setPixmap(iconPixmap(kCalendar, rgba(tokens::neutralIcon), 19));
     suffix = calendar;
@@ -414,15 +415,15 @@ void OfficeEntryDesign::showDialog(const QString& name, bool ready, const QStrin
   dialog->setWindowTitle(title);
   auto* column = new QVBoxLayout(dialog);
   auto* head = new QHBoxLayout();
-  auto* icon = new QLabel(dialog);
+  auto* icon = plainTextLabel(QString(), dialog);
   icon->setPixmap(iconPixmap(ready ? kCheckCircle : kInfo, rgba(ready ? kReady : kOther), 28));
   head->addWidget(icon);
-  auto* titleLabel = new QLabel(title, dialog);
+  auto* titleLabel = plainTextLabel(title, dialog);
   titleLabel->setObjectName(QStringLiteral("dialog-title"));
   titleLabel->setFont(textFont(16, QFont::Bold));
   head->addWidget(titleLabel, 1);
   column->addLayout(head);
-  auto* body = new QLabel(message, dialog);
+  auto* body = plainTextLabel(message, dialog);
   body->setObjectName(QStringLiteral("dialog-text"));
   body->setWordWrap(true);
   column->addWidget(body);
@@ -439,11 +440,11 @@ void OfficeEntryDesign::openSmartImport() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("الإضافة الذكية من مستند"));
   auto* column = new QVBoxLayout(dialog);
-  auto* title = new QLabel(QStringLiteral("الإضافة الذكية من مستند"), dialog);
+  auto* title = plainTextLabel(QStringLiteral("الإضافة الذكية من مستند"), dialog);
   title->setObjectName(QStringLiteral("dialog-title"));
   title->setFont(textFont(16, QFont::Bold));
   column->addWidget(title);
-  auto* body = new QLabel(
+  auto* body = plainTextLabel(
       QStringLiteral("الخدمة الحالية تدعم قراءة بطاقة الرقم القومي وجواز السفر والتوكيل، وتدعم للشركات السجل التجاري "
                      "والبطاقة الضريبية والمستندات المرتبطة. بعد الربط ستظهر البيانات المستخرجة هنا للمراجعة قبل الحفظ."),
       dialog);

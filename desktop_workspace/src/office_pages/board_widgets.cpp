@@ -6,6 +6,7 @@
 
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -20,7 +21,10 @@ FlowLayout::~FlowLayout() {
   while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+void FlowLayout::addItem(QLayoutItem* item) {
+  items_.append(item);
+  invalidate();
+}
 
 QLayoutItem* FlowLayout::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
 
@@ -56,7 +60,12 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   int rowWidth = 0;
   for (QLayoutItem* item : items_) {
     if (item->isEmpty()) continue;
-    const QSize size = item->sizeHint();
+    QSize size = item->sizeHint();
+    // An item wider than the row (a long wrapped text) takes the row and grows down instead.
+    if (size.width() > area.width()) {
+      size.setWidth(qMax(area.width(), item->minimumSize().width()));
+      if (item->hasHeightForWidth()) size.setHeight(item->heightForWidth(size.width()));
+    }
     const int needed = rows.last().isEmpty() ? size.width() : rowWidth + hSpacing_ + size.width();
     if (!rows.last().isEmpty() && needed > area.width()) {
       rows.append(QList<Placed>());
@@ -101,11 +110,34 @@ BoardChip::BoardChip(const QString& text, const Metrics& metrics, QWidget* paren
   setFont(textFont(metrics_.fontPixels(13), QFont::Medium));
 }
 
+int BoardChip::textWidth() const {
+  // Measured in the chosen (bolder) weight, once per text.
+  if (text() != measured_) {
+    QFont bold = font();
+    bold.setWeight(QFont::DemiBold);
+    measured_ = text();
+    textWidth_ = QFontMetrics(bold).horizontalAdvance(oneLine(measured_));
+  }
+  return textWidth_;
+}
+
 QSize BoardChip::sizeHint() const {
-  QFont bold = font();
-  bold.setWeight(QFont::DemiBold);
-  const int textWidth = QFontMetrics(bold).horizontalAdvance(text());
-  return {textWidth + metrics_.px(14) * 2, metrics_.px(32)};
+  return {qMin(textWidth(), metrics_.px(kMaxWidth)) + metrics_.px(14) * 2, metrics_.px(32)};
+}
+
+QSize BoardChip::minimumSizeHint() const {
+  return {qMin(sizeHint().width(), QFontMetrics(font()).horizontalAdvance(QStringLiteral("…")) + metrics_.px(14) * 2),
+          metrics_.px(32)};
+}
+
+QString BoardChip::shownText() const {
+  const int room = width() - metrics_.px(14) * 2;
+  return textWidth() > room ? elidedLine(QFontMetrics(font()), text(), room) : oneLine(text());
+}
+
+void BoardChip::resizeEvent(QResizeEvent* event) {
+  QAbstractButton::resizeEvent(event);
+  setToolTip(shownText() == oneLine(text()) ? QString() : plainToolTip(text()));
 }
 
 void paintChipFrame(QPainter& painter, const QAbstractButton& chip, const DesignTokens& theme, qreal radius) {
@@ -131,7 +163,7 @@ void BoardChip::paintEvent(QPaintEvent*) {
   painter.setFont(f);
   painter.setPen(isChecked() ? rgba(theme.primary) : rgba(theme.onSurface));
   painter.setLayoutDirection(layoutDirection());
-  painter.drawText(rect(), Qt::AlignCenter, text());
+  painter.drawText(rect(), Qt::AlignCenter, shownText());
 }
 
 // --- LetterButton ----------------------------------------------------------------------------------

@@ -50,17 +50,27 @@ class FlowLayout : public QLayout {
 // The frame every chip of the board draws: tinted when chosen, a faint wash under the mouse.
 void paintChipFrame(QPainter& painter, const QAbstractButton& chip, const DesignTokens& theme, qreal radius);
 
+// A label wider than kMaxWidth design points is elided, and whole in the tooltip.
 class BoardChip : public QAbstractButton {
   Q_OBJECT
  public:
+  static constexpr int kMaxWidth = 320;
+
   BoardChip(const QString& text, const Metrics& metrics, QWidget* parent = nullptr);
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  int textWidth() const;
+  QString shownText() const;
+
   Metrics metrics_;
+  mutable QString measured_;
+  mutable int textWidth_ = 0;
 };
 
 // A round letter of the letter bar (30 by 30); the chosen one is filled with the accent.

@@ -326,9 +326,7 @@ QWidget* RecordDetailPanel::caseFinance(const Json& finance) {
       layout->setSpacing(0);
       layout->addWidget(dc::label(line.main, m, 14, 800, std::nullopt, key + QStringLiteral("-main")), 1);
       if (line.extra) {
-        QLabel* extra = dc::small(*line.extra, key + QStringLiteral("-extra"));
-        extra->setWordWrap(false);
-        layout->addWidget(extra);
+        layout->addWidget(dc::small(*line.extra, key + QStringLiteral("-extra")));
         layout->addSpacing(m.px(12));
       }
       QLabel* side = dc::small(line.side, key + QStringLiteral("-side"));

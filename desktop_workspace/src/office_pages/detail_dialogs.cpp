@@ -24,6 +24,7 @@
 #include "desktop_workspace/src/office_pages/detail_rules.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 #include "desktop_workspace/src/office_pages/record_rules.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -32,14 +33,14 @@ namespace {
 QString dialogCss(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QLabel* dialogLabel(const QString& text, const char* style = nullptr) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(true);
   if (style) label->setProperty("textStyle", QString::fromLatin1(style));
   return label;
 }
 
 QLabel* errorLine(const QString& key) {
-  auto* error = new QLabel;
+  auto* error = plainTextLabel();
   error->setObjectName(key);
   error->setProperty("role", QStringLiteral("errorText"));
   error->setWordWrap(true);
@@ -53,7 +54,7 @@ QWidget* captioned(const QString& caption, QWidget* input, QLabel** captionOut =
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  auto* label = new QLabel(caption);
+  auto* label = plainTextLabel(caption);
   label->setObjectName(QStringLiteral("entry-field-label"));
   column->addWidget(label);
   column->addWidget(input);
@@ -163,7 +164,7 @@ ConfirmDialog::ConfirmDialog(Setup setup, const Metrics& metrics, QWidget* paren
   auto* head = new QHBoxLayout;
   head->setSpacing(metrics.px(10));
   if (setup.icon) {
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(*setup.icon, toneColor, metrics.px(26), devicePixelRatioF()));
     head->addWidget(icon, 0, Qt::AlignTop);
   }
@@ -339,7 +340,7 @@ TaskStatusDialog::TaskStatusDialog(const QString& title, const Json& work, QDate
     if (!item.value) continue;
     auto* line = new QHBoxLayout;
     line->setSpacing(metrics.px(8));
-    auto* icon = new QLabel;
+    auto* icon = plainTextLabel();
     icon->setPixmap(iconPixmap(item.icon, rgba(tokens::gold), metrics.px(16), devicePixelRatioF()));
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* text = dialogLabel(QString::fromUtf16(item.label) + QStringLiteral(": ") + *item.value);
@@ -489,7 +490,7 @@ void ExpertReportPanel::build() {
   column->setSpacing(m.px(10));
   if (doneMessage_) {
     auto* row = new QHBoxLayout;
-    auto* check = new QLabel;
+    auto* check = plainTextLabel();
     check->setPixmap(iconPixmap(detail_icons::checkCircle, rgba(kSuccessGround), m.px(22), devicePixelRatioF()));
     row->addWidget(check);
     auto* message = dialogLabel(*doneMessage_);

@@ -18,6 +18,7 @@
 #include "desktop_workspace/src/office_pages/detail_parts.h"
 #include "desktop_workspace/src/office_pages/detail_widgets.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -46,7 +47,7 @@ QWidget* RecordDetailPanel::header(const Json& detail) {
   texts->setSpacing(m.px(6));
   // The title takes what the tags leave.
   auto* titleLine = dh::row(m.px(10));
-  auto* title = new QLabel;
+  auto* title = plainTextLabel();
   dh::setShown(title, titleOf(detail));
   title->setObjectName(QStringLiteral("office-detail-title"));
   title->setProperty("textStyle", QStringLiteral("largeTitle"));

@@ -12,21 +12,23 @@
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/metrics.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace::detail_parts {
 
 inline QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 
-// Shows the text with its numbers isolated; the text itself stays in the "value" property.
+// Shows the text as plain text with its numbers isolated; the text itself stays in the "value"
+// property.
 inline void setShown(QLabel* label, const QString& text) {
   label->setProperty("value", text);
-  label->setText(isolateNumbers(text));
+  setPlainText(label, isolateNumbers(text));
 }
 
 // A word-wrapped label of the given type size (design points), weight and colour.
 inline QLabel* label(const QString& text, const Metrics& metrics, double size, int weight = 400,
                      std::optional<QColor> color = std::nullopt, const QString& key = {}) {
-  auto* label = new QLabel;
+  auto* label = plainTextLabel();
   setShown(label, text);
   label->setWordWrap(true);
   if (!key.isEmpty()) label->setObjectName(key);
@@ -38,7 +40,7 @@ inline QLabel* label(const QString& text, const Metrics& metrics, double size, i
 
 // The theme's small body text.
 inline QLabel* small(const QString& text, const QString& key = {}) {
-  auto* label = new QLabel;
+  auto* label = plainTextLabel();
   setShown(label, text);
   label->setWordWrap(true);
   label->setProperty("textStyle", QStringLiteral("smallBody"));
@@ -47,7 +49,7 @@ inline QLabel* small(const QString& text, const QString& key = {}) {
 }
 
 inline QLabel* icon(MaterialIcon glyph, const QColor& color, int side, qreal ratio = 1.0) {
-  auto* label = new QLabel;
+  auto* label = plainTextLabel();
   label->setPixmap(iconPixmap(glyph, color, side, ratio));
   label->setFixedSize(side, side);
   return label;

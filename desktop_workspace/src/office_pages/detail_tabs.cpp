@@ -21,6 +21,7 @@
 #include "desktop_workspace/src/office_pages/detail_parts.h"
 #include "desktop_workspace/src/office_pages/detail_widgets.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/session_decision/session_decision_panel.h"
 #include "desktop_workspace/src/session_outcome/session_outcome_panel.h"
 #include "desktop_workspace/src/office_pages/detail_dialogs.h"
@@ -36,10 +37,14 @@ bool isLiveDetail(const Json& detail) {
   return mark.is_boolean() ? mark.get<bool>() : textValue(mark) == QStringLiteral("true");
 }
 
-QString richValue(const QString& text) {
-  return QStringLiteral("<div style=\"line-height: 170%;\">") +
-         isolateNumbers(text).toHtmlEscaped().replace(QLatin1Char('\n'), "<br>") +
-         QStringLiteral("</div>");
+// A long value as escaped rich text, for its line height; a cut value is whole in the tooltip.
+void setRichValue(QLabel* label, const QString& text) {
+  bool cut = false;
+  label->setTextFormat(Qt::RichText);
+  label->setText(QStringLiteral("<div style=\"line-height: 170%;\">") +
+                 breakAnywhere(isolateNumbers(text), &cut).toHtmlEscaped().replace(QLatin1Char('\n'), "<br>") +
+                 QStringLiteral("</div>"));
+  if (cut) label->setToolTip(plainToolTip(text));
 }
 
 }  // namespace
@@ -211,8 +216,7 @@ QWidget* RecordDetailPanel::fieldCards(const Json& row, const QList<FieldSpec>& 
     auto* inner = new QVBoxLayout(tint);
     inner->setContentsMargins(m.px(14), m.px(10), m.px(14), m.px(10));
     auto* value = dp::label(QString(), m, 14, 500, color, QStringLiteral("field-value-") + card.key);
-    value->setTextFormat(Qt::RichText);
-    value->setText(richValue(card.value));
+    setRichValue(value, card.value);
     value->setProperty("value", card.value);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     inner->addWidget(value);
@@ -262,8 +266,7 @@ QWidget* RecordDetailPanel::textCard(const QString& key, const QString& title, M
   heading->addWidget(dp::label(title, m, 16, 800), 1);
   column->addLayout(heading);
   auto* body = dp::label(QString(), m, 14, 400, std::nullopt, key + QStringLiteral("-text"));
-  body->setTextFormat(Qt::RichText);
-  body->setText(richValue(text));
+  setRichValue(body, text);
   body->setProperty("value", text);
   body->setTextInteractionFlags(Qt::TextSelectableByMouse);
   column->addWidget(body);
@@ -329,9 +332,10 @@ QWidget* RecordDetailPanel::relationRows(const std::vector<Json>& rows) {
     auto* flow = new FlowLayout(m.px(18), m.px(8), block);
     flow->setContentsMargins(0, m.px(10), 0, m.px(10));
     for (const auto& [label, value] : relationPairs(related)) {
-      auto* pair = new QLabel;
+      auto* pair = plainTextLabel();
       dp::setShown(pair, label + QStringLiteral(": ") + value);
       pair->setObjectName(QStringLiteral("office-relation-pair"));
+      pair->setWordWrap(true);
       pair->setTextInteractionFlags(Qt::TextSelectableByMouse);
       flow->addWidget(pair);
     }

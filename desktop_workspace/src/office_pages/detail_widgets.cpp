@@ -10,6 +10,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -99,7 +100,7 @@ DetailTabChip::DetailTabChip(MaterialIcon icon, const QString& title, const Metr
 
 void DetailTabChip::setCount(std::optional<qint64> count) {
   if (!count_) {
-    count_ = new QLabel(this);
+    count_ = plainTextLabel(QString(), this);
     count_->setObjectName(QStringLiteral("client-count-") + text());
     count_->setAlignment(Qt::AlignCenter);
     count_->setAttribute(Qt::WA_TransparentForMouseEvents);

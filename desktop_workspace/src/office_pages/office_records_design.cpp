@@ -22,6 +22,7 @@
 #include "desktop_workspace/src/office_pages/office_records_header.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
 #include "desktop_workspace/src/office_pages/record_list_model.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/records_memory_scope.h"
 
 namespace desktop_workspace {
@@ -33,7 +34,7 @@ constexpr QRgb kNoticeDark = 0xFF25354A;
 QString boardStr(const char16_t* text) { return QString::fromUtf16(text); }
 
 QLabel* styledLabel(const QString& text, const char* style, const QString& key = {}) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setProperty("textStyle", QString::fromLatin1(style));
   if (!key.isEmpty()) label->setObjectName(key);
   label->setWordWrap(true);
@@ -216,12 +217,13 @@ void OfficeRecordsDesign::buildScreen() {
   auto* scopeRow = new QHBoxLayout(scopeFrame);
   scopeRow->setContentsMargins(m.px(14), m.px(8), m.px(14), m.px(8));
   scopeRow->setSpacing(m.px(8));
-  auto* scopeIcon = new QLabel;
+  auto* scopeIcon = plainTextLabel();
   scopeIcon->setPixmap(iconPixmap(icons::balance, rgba(tokens::gold), m.px(18), devicePixelRatioF()));
   scopeRow->addWidget(scopeIcon);
-  scopeText_ = new QLabel;
+  scopeText_ = plainTextLabel();
   scopeText_->setObjectName(QStringLiteral("sessions-case-scope-text"));
   scopeText_->setStyleSheet(QStringLiteral("QLabel { font-weight: 700; }"));
+  scopeText_->setWordWrap(true);  // names a case, whose title may be longer than the row
   scopeRow->addWidget(scopeText_, 1);
   auto* showAll = new QPushButton(QStringLiteral("عرض كل الجلسات"));
   showAll->setObjectName(QStringLiteral("sessions-case-scope-clear"));
@@ -243,10 +245,10 @@ void OfficeRecordsDesign::buildScreen() {
     auto* noticeRow = new QHBoxLayout(notice);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     noticeRow->setSpacing(m.px(10));
-    auto* infoIcon = new QLabel;
+    auto* infoIcon = plainTextLabel();
     infoIcon->setPixmap(iconPixmap(board_icons::info, rgba(tokens::gold), m.px(22), devicePixelRatioF()));
     noticeRow->addWidget(infoIcon, 0, Qt::AlignTop);
-    auto* noticeText = new QLabel(QStringLiteral("لإضافة جلسة يرجى التوجه إلى القضية واختيار «إضافة جلسة» من داخلها."));
+    auto* noticeText = plainTextLabel(QStringLiteral("لإضافة جلسة يرجى التوجه إلى القضية واختيار «إضافة جلسة» من داخلها."));
     noticeText->setWordWrap(true);
     noticeText->setStyleSheet(QStringLiteral("QLabel { font-weight: 600; }"));
     noticeRow->addWidget(noticeText, 1);
@@ -309,7 +311,11 @@ void OfficeRecordsDesign::buildScreen() {
   search_ = new ListSearchField(QString(), QStringLiteral("ابحث في هذه القائمة بالاسم..."),
                                 [this] { searchEdited(); }, false, m);
   search_->setObjectName(QStringLiteral("office-search"));
-  connect(search_->clearButton(), &QToolButton::pressed, this, [this] { clearing_ = true; });
+  // Clearing keeps the tab, where typing goes back to the first one.
+  search_->setOnCleared([this] {
+    model_.clearSearch();
+    refresh();
+  });
   listLayout->addWidget(search_);
 
   if (isLetteredScreen(screen)) {
@@ -459,6 +465,7 @@ void OfficeRecordsDesign::appealCase(int filteredIndex) {
 
 void OfficeRecordsDesign::refresh(bool typing) {
   pages_->setCurrentIndex(rowsWatch_.awaiting() ? 0 : rowsWatch_.failed() ? 1 : 2);
+  if (rowsWatch_.failed()) failedPage_->setRefused(rowsWatch_.refused());
   if (rowsWatch_.awaiting() || rowsWatch_.failed() || !model_.rows()) return;
   const OfficeRecordsView& view = model_.view();
   // The detail side may clear the search (opening another degree or record).
@@ -467,7 +474,7 @@ void OfficeRecordsDesign::refresh(bool typing) {
     search_->clearButton()->setVisible(!model_.state().search.isEmpty());
   }
   header_->setStats(view.stats);
-  if (view.caseScopeBar) scopeText_->setText(view.caseScopeBar->text());
+  if (view.caseScopeBar) setPlainText(scopeText_, view.caseScopeBar->text());
   scopeBar_->setVisible(view.caseScopeBar.has_value());
   syncFilterPanel();
   syncListColumn();
@@ -628,12 +635,7 @@ void OfficeRecordsDesign::selectCard(int filteredIndex) {
 }
 
 void OfficeRecordsDesign::searchEdited() {
-  if (clearing_) {
-    clearing_ = false;
-    model_.clearSearch();
-  } else {
-    model_.setSearch(search_->text());
-  }
+  model_.setSearch(search_->text());
   refresh(true);
 }
 

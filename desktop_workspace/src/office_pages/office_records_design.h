@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace desktop_workspace {
 
+class StatePanel;
+
 class BoardChip;
 class FlowLayout;
 class LetterButton;
@@ -90,14 +92,13 @@ class OfficeRecordsDesign : public QWidget {
   Metrics metrics_;
   OfficeRecordsModel model_;
   RowsWatch rowsWatch_;
-  bool clearing_ = false;
   bool sideBySide_ = true;
   QString listIdentity_;
   int shownSelection_ = -1;
 
   QStackedWidget* pages_;
   QWidget* loadingPage_;
-  QWidget* failedPage_;
+  StatePanel* failedPage_;
   QScrollArea* contentPage_;
   QWidget* content_;
   QVBoxLayout* column_;

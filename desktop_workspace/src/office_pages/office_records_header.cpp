@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/board_icons.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -55,11 +56,11 @@ OfficeRecordsHeader::OfficeRecordsHeader(const ScreenSpec& spec, const Metrics& 
   titleRow->addWidget(new Glyph(screenIcon(spec.icon), rgba(tokens::gold), 58, m), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(m.px(4));
-  auto* title = new QLabel(spec.title.toString());
+  auto* title = plainTextLabel(spec.title.toString());
   title->setObjectName(QStringLiteral("office-header-title"));
   title->setProperty("textStyle", QStringLiteral("largeTitle"));
   title->setStyleSheet(QStringLiteral("QLabel { font-size: %1px; font-weight: 800; }").arg(m.fontPixels(24)));
-  description_ = new QLabel(screenDescription(spec));
+  description_ = plainTextLabel(screenDescription(spec));
   description_->setObjectName(QStringLiteral("office-header-description"));
   description_->setWordWrap(true);
   texts->addStretch();
@@ -212,11 +213,9 @@ void OfficeRecordsHeader::paintEvent(QPaintEvent*) {
   ground.setColorAt(0, rgba(theme.isDark() ? kHeaderDarkFrom : kHeaderLightFrom));
   ground.setColorAt(1, rgba(theme.isDark() ? kHeaderDarkTo : kHeaderLightTo));
   painter.fillRect(box, ground);
-  const QPixmap& hero = assetPixmap(kHeroAsset);
-  if (!hero.isNull()) {
-    const QSize size = box.size().toSize();
-    if (cover_.isNull() || cover_.size() != hero.size().scaled(size, Qt::KeepAspectRatioByExpanding))
-      cover_ = hero.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  // Made again after a resize, which forgets it.
+  if (cover_.isNull()) cover_ = coverPixmap(assetPixmap(kHeroAsset), box.size().toSize());
+  if (!cover_.isNull()) {
     // Covering the box, anchored at the centre of its left edge.
     const QPointF at(box.left(), box.center().y() - cover_.height() / 2.0);
     painter.drawPixmap(at, cover_);

@@ -106,6 +106,12 @@ void OfficeRecordsModel::openOn(PageMemory* memory) {
   if (!filter || (entry && entry->openedWith == filter)) {
     state_.openedWith = filter;
     restore(entry);
+  } else if (*filter == kAccountFilter && screen_ == BoardScreen::clients) {
+    // The client accounts live in each client's account tab: the client left selected, or the
+    // first one, opens there.
+    state_.openedWith = filter;
+    restore(entry);
+    state_.requestedTabTitle = QStringLiteral("الحساب");
   } else {
     applyInitialFilter(*filter);
     state_.openedWith = filter;
@@ -913,6 +919,13 @@ void OfficeRecordsModel::recompute() {
   }
 
   if (state_.selectedIndex < 0 || state_.selectedIndex >= int(filtered.size())) state_.selectedIndex = 0;
+  // A tab asked for without a record opens on whichever record is selected once there is one.
+  if (state_.requestedTabTitle && !state_.pendingSelection && !filtered.empty()) {
+    const Json& row = rows[filtered[std::size_t(state_.selectedIndex)]];
+    const QStringList titles = settings_.tabTitles ? settings_.tabTitles(row) : QStringList();
+    state_.tabIndex = std::max(0, int(titles.indexOf(*state_.requestedTabTitle)));
+    state_.requestedTabTitle.reset();
+  }
   state_.selectedKey = filtered.empty() ? std::nullopt
                                         : std::optional<QString>(d.facts[std::size_t(filtered[std::size_t(state_.selectedIndex)])].key);
   view_.filtered = filtered;

@@ -30,6 +30,9 @@
 
 namespace desktop_workspace {
 
+// The plain filter that opens the clients board on the account tab of the client it selects.
+inline const QString kAccountFilter = QStringLiteral("account");
+
 // What the board remembers of one screen between visits.
 struct ScreenMemory {
   std::optional<QString> openedWith;

@@ -14,6 +14,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/board_icons.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -35,10 +36,12 @@ Qt::Alignment readingStart(Qt::LayoutDirection direction) {
 }
 
 // The text in at most two lines, the second cut with an ellipsis.
-void drawTwoLines(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+void drawTwoLines(QPainter& painter, const QRect& box, const QString& whole, const QFont& font,
                   Qt::LayoutDirection direction) {
   const QFontMetrics metrics(font);
   const int lineHeight = box.height() / 2;
+  // Two lines never hold more characters than twice their width in pixels.
+  const QString text = whole.left(2 * qMax(0, box.width()) + 2);
   QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -56,10 +59,10 @@ void drawTwoLines(QPainter& painter, const QRect& box, const QString& text, cons
   const QString head = text.left(firstLength).trimmed();
   const QString rest = text.mid(firstLength).trimmed();
   painter.drawText(QRect(box.left(), box.top(), box.width(), lineHeight), align,
-                   rest.isEmpty() ? head : metrics.elidedText(head, Qt::ElideRight, box.width()));
+                   rest.isEmpty() ? head : elidedLine(metrics, head, box.width()));
   if (!rest.isEmpty())
     painter.drawText(QRect(box.left(), box.top() + lineHeight, box.width(), lineHeight), align,
-                     metrics.elidedText(rest, Qt::ElideRight, box.width()));
+                     elidedLine(metrics, rest, box.width()));
 }
 
 void paintBandHeader(QPainter& painter, const QRect& band, const DisplayEntry& header, const Metrics& m,
@@ -195,7 +198,7 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->setFont(titleFont_);
   painter->setPen(mixed(rgba(theme.onSurface), rgba(tokens::white), look));
   painter->drawText(r.title, start,
-                    QFontMetrics(titleFont_).elidedText(shownText(content.title), Qt::ElideRight, r.title.width()));
+                    elidedLine(QFontMetrics(titleFont_), shownText(content.title), r.title.width()));
 
   const QColor quiet = mixed(rgba(theme.smallText), rgba(kSelectedText), look);
   painter->setFont(bodyFont_);
@@ -216,7 +219,7 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QRect textBox = rtl ? box.adjusted(0, 0, -(iconSide + m.px(6)), 0) : box.adjusted(iconSide + m.px(6), 0, 0, 0);
     paintIcon(*painter, iconBox, icon, mixed(dataColour, accent, look));
     painter->setPen(mixed(dataColour, rgba(kSelectedText), look));
-    painter->drawText(textBox, start, bodyMetrics.elidedText(shownText(line.text), Qt::ElideRight, textBox.width()));
+    painter->drawText(textBox, start, elidedLine(bodyMetrics, shownText(line.text), textBox.width()));
   }
 
   if (content.statusDot) {

@@ -3,6 +3,7 @@
 // one before the old answers, and an old answer arriving late must not replace newer rows.
 
 #include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 
 #include <QFuture>
@@ -17,6 +18,8 @@ class RowsWatch {
  public:
   bool awaiting() const { return awaiting_; }
   bool failed() const { return failed_; }
+  // The failure was the server refusing the section to the account.
+  bool refused() const { return refused_; }
 
   // `onRows` receives the answer (never null) and `refresh` runs after either outcome; neither runs
   // for a future that a later follow() has replaced, nor once `context` is gone.
@@ -25,6 +28,7 @@ class RowsWatch {
     const quint64 watch = ++generation_;
     awaiting_ = true;
     failed_ = false;
+    refused_ = false;
     whenAnswered(
         context, std::move(rows),
         [this, watch, onRows = std::move(onRows), refresh](RowList answer) mutable {
@@ -34,10 +38,11 @@ class RowsWatch {
           onRows(answer ? std::move(answer) : std::make_shared<const QList<Json>>());
           refresh();
         },
-        [this, watch, refresh](std::exception_ptr) mutable {
+        [this, watch, refresh](std::exception_ptr error) mutable {
           if (watch != generation_) return;
           awaiting_ = false;
           failed_ = true;
+          refused_ = refusesSection(error);
           refresh();
         });
   }
@@ -46,6 +51,7 @@ class RowsWatch {
   quint64 generation_ = 0;
   bool awaiting_ = true;
   bool failed_ = false;
+  bool refused_ = false;
 };
 
 }  // namespace desktop_workspace

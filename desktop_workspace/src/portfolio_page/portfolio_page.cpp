@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 #include "desktop_workspace/src/entry_form/date_dialog.h"
 #include "desktop_workspace/src/office_pages/detail_dialogs.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
 
@@ -34,6 +36,19 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr auto kPortfolioNote = 4s;
+
+// Case tiles as wide as the list: a longer title is elided (its tooltip keeps it whole) instead of
+// making the list scroll sideways.
+class FittedTileDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()))
+      size.setWidth(qMin(size.width(), view->viewport()->width()));
+    return size;
+  }
+};
 constexpr MaterialIcon kLink{0xe157};
 constexpr MaterialIcon kNote{0xe06f};          // note_alt / notes
 constexpr MaterialIcon kNumbered{0xe242};      // format_list_numbered
@@ -45,7 +60,7 @@ const QString kDots = QStringLiteral("................");
 const QColor kNavy(0x1F, 0x2A, 0x44);
 
 QLabel* text(const QString& value, const QString& key = {}, const char* style = nullptr) {
-  auto* l = new QLabel(value);
+  auto* l = plainTextLabel(value);
   if (!key.isEmpty()) l->setObjectName(key);
   if (style) l->setProperty("textStyle", QString::fromLatin1(style));
   l->setWordWrap(true);
@@ -324,7 +339,7 @@ QWidget* PortfolioDesign::sourceBar() {
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("portfolio-banner"));
   auto* row = new QHBoxLayout(box);
-  auto* icon = new QLabel;
+  auto* icon = plainTextLabel();
   icon->setPixmap(iconPixmap(icons::folderOpen, kNavy, metrics_.px(28)));
   row->addWidget(icon);
   auto* texts = new QVBoxLayout;
@@ -383,6 +398,9 @@ QWidget* PortfolioDesign::casePicker() {
   caseList_->setUniformItemSizes(true);
   caseList_->setLayoutDirection(Qt::RightToLeft);
   caseList_->setMinimumHeight(metrics_.px(320));
+  caseList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  caseList_->setResizeMode(QListView::Adjust);
+  caseList_->setItemDelegate(new FittedTileDelegate(caseList_));
   caseList_->hide();
   connect(caseList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const int index = item->data(Qt::UserRole).toInt();
@@ -427,8 +445,9 @@ void PortfolioDesign::fillCaseList() {
   for (int i = 0; i < cases_->size(); ++i) {
     const Json& row = (*cases_)[i];
     if (!caseMatches(row, caseSearch_->text())) continue;
-    auto* item = new QListWidgetItem(iconOf(icons::balance, kNavy, 20),
-                                     caseTileTitle(row) + QLatin1Char('\n') + caseTileSubtitle(row));
+    const QString tile = caseTileTitle(row) + QLatin1Char('\n') + caseTileSubtitle(row);
+    auto* item = new QListWidgetItem(iconOf(icons::balance, kNavy, 20), tile);
+    item->setToolTip(plainToolTip(tile));
     item->setData(Qt::UserRole, i);
     caseList_->addItem(item);
     ++shown;
@@ -532,7 +551,7 @@ QWidget* PortfolioDesign::previewPanel() {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   auto* head = new QHBoxLayout;
-  auto* eye = new QLabel;
+  auto* eye = plainTextLabel();
   eye->setPixmap(iconPixmap(kEye, kNavy, metrics_.px(20)));
   head->addWidget(eye);
   head->addWidget(text(QStringLiteral("معاينة الورقة"), QStringLiteral("portfolio-preview-title"), "strong"));

@@ -4,6 +4,7 @@
 
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 
 namespace desktop_workspace {
 namespace {
@@ -31,8 +32,8 @@ struct LibraryLoad {
 
 }  // namespace
 
-ContractDesktopRepository::ContractDesktopRepository(ContentGet get, ContentGet savedGet)
-    : get_(std::move(get)), savedGet_(std::move(savedGet)) {}
+ContractDesktopRepository::ContractDesktopRepository(ContentGet get, ContentGet savedGet, RefusalTest refused)
+    : get_(std::move(get)), savedGet_(std::move(savedGet)), refused_(std::move(refused)) {}
 
 QString ContractDesktopRepository::sectionFailedText() { return QStringLiteral("تعذّر تحميل هذا القسم"); }
 
@@ -89,7 +90,7 @@ QFuture<LibrarySnapshot> ContractDesktopRepository::library() {
   auto run = [this, load, finishOne](const QString& path, std::initializer_list<LibraryKind> kinds,
                                      std::function<void(const Json&, LibrarySnapshot&)> read) {
     const std::vector<LibraryKind> ownKinds(kinds);
-    whenFinished(request(path, Json::object()), [load, finishOne, ownKinds, read](QFuture<Json> done) {
+    whenFinished(request(path, Json::object()), [load, finishOne, ownKinds, read, refused = refused_](QFuture<Json> done) {
       try {
         if (done.resultCount() == 0) {
           done.waitForFinished();  // rethrows the error; a plain cancel falls through
@@ -99,9 +100,11 @@ QFuture<LibrarySnapshot> ContractDesktopRepository::library() {
         read(done.result(), sections);
         for (const auto& [kind, section] : sections.sections()) load->snapshot.set(kind, section);
       } catch (...) {
+        const bool refusal = refused && refused(std::current_exception());
         for (LibraryKind kind : ownKinds) {
           LibrarySection failed;
-          failed.error = sectionFailedText();
+          failed.error = refusal ? sectionRefusedText() : sectionFailedText();
+          failed.refused = refusal;
           load->snapshot.set(kind, std::move(failed));
         }
       }

@@ -13,11 +13,14 @@ namespace desktop_workspace {
 
 // A GET of an API path with a query object; yields the decoded answer object.
 using ContentGet = std::function<QFuture<Json>(const QString& path, const Json& query)>;
+// Whether a GET failed because the server refuses it to the signed-in account.
+using RefusalTest = std::function<bool(std::exception_ptr error)>;
 
 class ContractDesktopRepository : public DesktopRepository {
  public:
-  // savedGet may be empty: the repository then has no saved copy.
-  explicit ContractDesktopRepository(ContentGet get, ContentGet savedGet = {});
+  // savedGet may be empty: the repository then has no saved copy. A library section whose read the
+  // server refuses (by `refused`) says so instead of the failure text.
+  explicit ContractDesktopRepository(ContentGet get, ContentGet savedGet = {}, RefusalTest refused = {});
 
   QFuture<DaySnapshot> day(const QDate& date) override;
   QFuture<MonthSnapshot> month(const QDate& date) override;
@@ -36,6 +39,7 @@ class ContractDesktopRepository : public DesktopRepository {
 
   ContentGet get_;
   ContentGet savedGet_;
+  RefusalTest refused_;
 };
 
 }  // namespace desktop_workspace

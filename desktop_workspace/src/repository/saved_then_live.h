@@ -1,7 +1,8 @@
 #pragma once
 // Pages show a stored answer at once and the live answer when it comes: the stream runs `load`
 // first against the repository's saved copy, then against the repository itself, and reports an
-// error only when it had nothing to show.
+// error only when it had nothing to show, or when the server refuses the section to the account:
+// what was shown must not stay.
 
 #include <QObject>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/repository/desktop_repository.h"
 
 namespace desktop_workspace {
@@ -19,7 +21,7 @@ using ContentLoad = std::function<QFuture<T>(DesktopRepository&)>;
 template <typename T>
 struct ContentListener {
   std::function<void(const T&)> onValue;
-  std::function<void(std::exception_ptr)> onError;  // a live failure when nothing was shown
+  std::function<void(std::exception_ptr)> onError;  // a live failure when nothing was shown, or a refusal
   std::function<void()> onDone;                     // after the live step, whatever it gave
 };
 
@@ -35,7 +37,7 @@ void liveStep(std::shared_ptr<DesktopRepository> repository, ContentLoad<T> load
         if (listener->onDone) listener->onDone();
       },
       [listener, shown](std::exception_ptr error) {
-        if (!shown && listener->onError) listener->onError(error);
+        if ((!shown || refusesSection(error)) && listener->onError) listener->onError(error);
         if (listener->onDone) listener->onDone();
       });
 }

@@ -1,4 +1,5 @@
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
+#include "desktop_workspace/src/plain_text.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,7 +11,7 @@ QString CatalogFrame::breadcrumbText(const ScreenSpec& screen) {
 }
 
 CatalogFrame::CatalogFrame(const ScreenSpec& screen, QWidget* body, const Metrics& metrics, QWidget* parent)
-    : QScrollArea(parent), breadcrumb_(new QLabel(breadcrumbText(screen))), body_(body) {
+    : QScrollArea(parent), breadcrumb_(plainTextLabel(breadcrumbText(screen))), body_(body) {
   setObjectName(QStringLiteral("catalog-frame-") + screen.id.toString());
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);  // the column follows the available width

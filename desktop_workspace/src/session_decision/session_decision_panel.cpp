@@ -21,6 +21,7 @@
 #include "desktop_workspace/src/entry_form/time_dialog.h"
 #include "desktop_workspace/src/office_pages/detail_widgets.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/session_decision/session_form_parts.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -225,7 +226,7 @@ void SessionDecisionPanel::buildForm() {
   connect(saveButton_, &QPushButton::clicked, this, &SessionDecisionPanel::submit);
   saveColumn->addWidget(saveButton_, 0, Qt::AlignLeading);
   if (save_) {
-    auto* online = new QLabel(QStringLiteral("يحتاج اتصالًا بالإنترنت."));
+    auto* online = plainTextLabel(QStringLiteral("يحتاج اتصالًا بالإنترنت."));
     online->setObjectName(QStringLiteral("session-decision-online"));
     online->setProperty("textStyle", QStringLiteral("smallBody"));
     saveColumn->addWidget(online);
@@ -312,10 +313,10 @@ void SessionDecisionPanel::submit() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setLayoutDirection(Qt::RightToLeft);
     auto* column = new QVBoxLayout(dialog);
-    auto* title = new QLabel(QStringLiteral("تمت مراجعة القرار"));
+    auto* title = plainTextLabel(QStringLiteral("تمت مراجعة القرار"));
     title->setProperty("textStyle", QStringLiteral("mediumTitle"));
     column->addWidget(title);
-    auto* text = new QLabel(QStringLiteral("البيانات مكتملة. هذه نسخة المعاينة، فلا يُرسل شيء للخادم."));
+    auto* text = plainTextLabel(QStringLiteral("البيانات مكتملة. هذه نسخة المعاينة، فلا يُرسل شيء للخادم."));
     text->setObjectName(QStringLiteral("session-decision-preview-text"));
     text->setWordWrap(true);
     column->addWidget(text);
@@ -359,26 +360,25 @@ void SessionDecisionPanel::showRecorded() {
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(m.px(14), m.px(12), m.px(14), m.px(12));
   row->setSpacing(m.px(10));
-  auto* glyph = new QLabel;
+  auto* glyph = plainTextLabel();
   glyph->setPixmap(iconPixmap(icon, color, m.px(22)));
   row->addWidget(glyph, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(m.px(4));
-  auto* title = new QLabel(recorded.title);
+  auto* title = plainTextLabel(recorded.title);
   title->setObjectName(QStringLiteral("session-decision-recorded-title"));
   title->setWordWrap(true);
   title->setStyleSheet(QStringLiteral("QLabel { font-weight: 700; font-size: %1px; }").arg(m.body()));
   texts->addWidget(title);
   if (!recorded.text.isEmpty()) {
-    auto* text = new QLabel(recorded.text);
+    auto* text = plainTextLabel(recorded.text);
     text->setObjectName(QStringLiteral("session-decision-recorded-text"));
-    text->setTextFormat(Qt::PlainText);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setWordWrap(true);
     texts->addWidget(text);
   }
   if (recorded.match) {
-    auto* description = new QLabel(sessionDecisionInfo(*recorded.match).description);
+    auto* description = plainTextLabel(sessionDecisionInfo(*recorded.match).description);
     description->setObjectName(QStringLiteral("session-decision-recorded-description"));
     description->setWordWrap(true);
     description->setStyleSheet(QStringLiteral("QLabel { color: #677587; font-size: %1px; }").arg(m.smallBody()));

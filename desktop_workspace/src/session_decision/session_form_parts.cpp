@@ -10,6 +10,7 @@
 
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -78,18 +79,18 @@ ChoiceCard::ChoiceCard(MaterialIcon icon, const QString& title, const QString& d
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(metrics.px(12), metrics.px(10), metrics.px(12), metrics.px(10));
   row->setSpacing(metrics.px(10));
-  auto* glyph = new QLabel;
+  auto* glyph = plainTextLabel();
   glyph->setPixmap(iconPixmap(icon, color, metrics.px(22)));
   glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(glyph, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(metrics.px(3));
-  auto* heading = new QLabel(title);
+  auto* heading = plainTextLabel(title);
   heading->setStyleSheet(QStringLiteral("QLabel { font-weight: 700; font-size: %1px; }").arg(metrics.body()));
   heading->setAttribute(Qt::WA_TransparentForMouseEvents);
   texts->addWidget(heading);
   if (!description.isEmpty()) {
-    auto* under = new QLabel(description);
+    auto* under = plainTextLabel(description);
     under->setObjectName(QStringLiteral("choice-description"));
     under->setWordWrap(true);
     under->setProperty("textStyle", QStringLiteral("smallBody"));
@@ -130,10 +131,10 @@ FramedGroup::FramedGroup(const QString& title, MaterialIcon icon, const Metrics&
   column->setSpacing(metrics.px(10));
   auto* head = new QHBoxLayout;
   head->setSpacing(metrics.px(8));
-  auto* glyph = new QLabel;
+  auto* glyph = plainTextLabel();
   glyph->setPixmap(iconPixmap(icon, QColor::fromRgba(tokens::navy), metrics.px(20)));
   head->addWidget(glyph);
-  title_ = new QLabel(title);
+  title_ = plainTextLabel(title);
   title_->setObjectName(QStringLiteral("group-title"));
   title_->setStyleSheet(QStringLiteral("QLabel { font-weight: 700; font-size: %1px; }").arg(metrics.body()));
   head->addWidget(title_, 1);

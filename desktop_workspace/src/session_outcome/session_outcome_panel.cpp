@@ -22,6 +22,7 @@
 #include "desktop_workspace/src/entry_form/time_dialog.h"
 #include "desktop_workspace/src/office_pages/detail_widgets.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/session_decision/session_form_parts.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -99,10 +100,10 @@ SessionOutcomePanel::SessionOutcomePanel(Json row, bool detentionAppeal, Save sa
   banner_->setObjectName(QStringLiteral("session-outcome-banner"));
   auto* bannerRow = new QHBoxLayout(banner_);
   bannerRow->setContentsMargins(metrics_.px(14), metrics_.px(12), metrics_.px(14), metrics_.px(12));
-  auto* glyph = new QLabel;
+  auto* glyph = plainTextLabel();
   glyph->setPixmap(iconPixmap(kCheck, green, metrics_.px(22)));
   bannerRow->addWidget(glyph);
-  bannerText_ = new QLabel;
+  bannerText_ = plainTextLabel();
   bannerText_->setObjectName(QStringLiteral("session-outcome-banner-text"));
   bannerText_->setWordWrap(true);
   bannerText_->setStyleSheet(
@@ -246,10 +247,10 @@ void SessionOutcomePanel::buildInvestigation(QVBoxLayout* column) {
   notice->setObjectName(QStringLiteral("investigation-follow-up-notice"));
   auto* noticeRow = new QHBoxLayout(notice);
   noticeRow->setContentsMargins(m.px(12), m.px(10), m.px(12), m.px(10));
-  auto* noticeIcon = new QLabel;
+  auto* noticeIcon = plainTextLabel();
   noticeIcon->setPixmap(iconPixmap(kInfo, orange, m.px(18)));
   noticeRow->addWidget(noticeIcon, 0, Qt::AlignTop);
-  auto* noticeText = new QLabel(QStringLiteral("المتابعة عملٌ إداري «متابعة قرار جلسة التحقيق» — ما تم فيه حفظ أو متابعة"));
+  auto* noticeText = plainTextLabel(QStringLiteral("المتابعة عملٌ إداري «متابعة قرار جلسة التحقيق» — ما تم فيه حفظ أو متابعة"));
   noticeText->setWordWrap(true);
   noticeText->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(orange.name()));
   noticeRow->addWidget(noticeText, 1);
@@ -362,7 +363,7 @@ void SessionOutcomePanel::buildSettlement(QVBoxLayout* column) {
     refresh();
   });
   column->addWidget(certificate_);
-  certificateSubtitle_ = new QLabel;
+  certificateSubtitle_ = plainTextLabel();
   certificateSubtitle_->setObjectName(QStringLiteral("settlement-certificate-subtitle"));
   certificateSubtitle_->setProperty("textStyle", QStringLiteral("smallBody"));
   column->addWidget(certificateSubtitle_);
@@ -371,10 +372,10 @@ void SessionOutcomePanel::buildSettlement(QVBoxLayout* column) {
   attached->setObjectName(QStringLiteral("settlement-attached"));
   auto* attachedRow = new QHBoxLayout(attached);
   attachedRow->setContentsMargins(0, 0, 0, 0);
-  auto* imageIcon = new QLabel;
+  auto* imageIcon = plainTextLabel();
   imageIcon->setPixmap(iconPixmap(kImage, QColor::fromRgba(kBannerGreen), m.px(20)));
   attachedRow->addWidget(imageIcon);
-  attachedRow->addWidget(new QLabel(QStringLiteral("صورة الشهادة مرفقة")), 1);
+  attachedRow->addWidget(plainTextLabel(QStringLiteral("صورة الشهادة مرفقة")), 1);
   auto* remove = new QPushButton(QStringLiteral("حذف"));
   remove->setObjectName(QStringLiteral("settlement-remove-image"));
   remove->setProperty("variant", QStringLiteral("text"));
@@ -502,14 +503,14 @@ void SessionOutcomePanel::submit() {
     dialog->setLayoutDirection(Qt::RightToLeft);
     auto* column = new QVBoxLayout(dialog);
     auto* head = new QHBoxLayout;
-    auto* glyph = new QLabel;
+    auto* glyph = plainTextLabel();
     glyph->setPixmap(iconPixmap(kCheck, QColor::fromRgba(kBannerGreen), metrics_.px(24)));
     head->addWidget(glyph);
-    auto* title = new QLabel(QStringLiteral("تمت مراجعة البيانات"));
+    auto* title = plainTextLabel(QStringLiteral("تمت مراجعة البيانات"));
     title->setProperty("textStyle", QStringLiteral("mediumTitle"));
     head->addWidget(title, 1);
     column->addLayout(head);
-    auto* text = new QLabel(QStringLiteral("معاينة فقط: لم يُتحقق من البيانات. لا يتم حفظ أو إرسال أي بيانات من هذه المعاينة — حفظ "
+    auto* text = plainTextLabel(QStringLiteral("معاينة فقط: لم يُتحقق من البيانات. لا يتم حفظ أو إرسال أي بيانات من هذه المعاينة — حفظ "
                                            "نتيجة الجلسة الفعلي يتم من التطبيق المضيف."));
     text->setObjectName(QStringLiteral("session-outcome-preview-text"));
     text->setWordWrap(true);

@@ -28,6 +28,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace desktop_workspace {
@@ -72,8 +73,7 @@ constexpr FieldSpec kDisputeFields[] = {
 QString keyOf(const FieldSpec& field) { return QString::fromUtf8(field.key.data(), qsizetype(field.key.size())); }
 
 QLabel* formLabel(const QString& text, const char* textStyle) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(true);
   label->setProperty("textStyle", textStyle);
   return label;
@@ -522,7 +522,7 @@ QWidget* SettlementDesign::buildPaper() {
   column->setSpacing(m.px(10));
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(m.px(8));
-  auto* eye = new QLabel;
+  auto* eye = plainTextLabel();
   eye->setPixmap(iconPixmap(icons::visibility, rgba(tokens::gold), m.px(20), devicePixelRatioF()));
   titleRow->addWidget(eye);
   titleRow->addWidget(formLabel(QStringLiteral("معاينة الورقة"), "strong"));

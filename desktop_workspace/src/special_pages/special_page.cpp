@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/employees_page/account_credentials_card.h"
 #include "desktop_workspace/src/employees_page/employee_permissions_panel.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/special_pages/settlement_design.h"
 
 namespace desktop_workspace {
@@ -53,8 +54,7 @@ QColor tint(QRgb color, double alpha) {
 }
 
 QLabel* plain(const QString& text, const char* textStyle = nullptr) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(true);
   if (textStyle) label->setProperty("textStyle", textStyle);
   return label;
@@ -143,7 +143,7 @@ QWidget* resultBox(const QString& heading, std::optional<MaterialIcon> icon, con
   column->setSpacing(m.px(10));
   auto* head = new QHBoxLayout;
   if (icon) {
-    auto* glyph = new QLabel;
+    auto* glyph = plainTextLabel();
     glyph->setPixmap(iconPixmap(*icon, accent, m.px(18)));
     head->addWidget(glyph);
   }
@@ -286,7 +286,7 @@ AnalysisDesign::AnalysisDesign(const QString& title, const QColor& accent, const
   auto* dropColumn = new QVBoxLayout(drop);
   dropColumn->setContentsMargins(m.px(20), m.px(22), m.px(20), m.px(22));
   dropColumn->setSpacing(m.px(10));
-  auto* upload = new QLabel;
+  auto* upload = plainTextLabel();
   upload->setPixmap(iconPixmap(kUploadFile, accent, m.px(40)));
   dropColumn->addWidget(upload, 0, Qt::AlignHCenter);
   auto* choose = plain(QStringLiteral("اختيار مستند للتحليل"), "strong");
@@ -301,7 +301,7 @@ AnalysisDesign::AnalysisDesign(const QString& title, const QColor& accent, const
   sampleRow_->setObjectName(QStringLiteral("analysis-sample"));
   auto* sample = new QHBoxLayout(sampleRow_);
   sample->setContentsMargins(m.px(14), m.px(10), m.px(14), m.px(10));
-  auto* pdf = new QLabel;
+  auto* pdf = plainTextLabel();
   pdf->setPixmap(iconPixmap(icons::pictureAsPdf, accent, m.px(28)));
   sample->addWidget(pdf);
   auto* sampleTexts = new QVBoxLayout;

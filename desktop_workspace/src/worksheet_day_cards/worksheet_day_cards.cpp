@@ -13,6 +13,7 @@
 #include "desktop_workspace/src/design/lazy_card_grid.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
@@ -28,14 +29,14 @@ QString shownOrDash(const std::optional<QString>& value) {
 }
 
 QLabel* pixmapLabel(MaterialIcon icon, const QColor& color, int size) {
-  auto* label = new QLabel;
+  auto* label = plainTextLabel();
   label->setPixmap(iconPixmap(icon, color, size));
   label->setFixedSize(size, size);
   return label;
 }
 
 QLabel* tinted(const QString& text, const QColor& color, bool bold) {
-  auto* label = new QLabel(text);
+  auto* label = plainTextLabel(text);
   label->setWordWrap(true);
   if (bold) label->setProperty("textStyle", QStringLiteral("strong"));
   if (color.isValid()) label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
@@ -122,7 +123,7 @@ QWidget* WorksheetDayCards::heading(TaskKind kind, int count) {
   auto* name = tinted(label(kind), color, true);
   name->setWordWrap(false);
   line->addWidget(name);
-  auto* pill = new QLabel(QString::number(count));
+  auto* pill = plainTextLabel(QString::number(count));
   pill->setObjectName(QStringLiteral("worksheet-heading-count"));
   pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px; font-weight: 600;")
                           .arg(color.name(QColor::HexArgb), withOpacity(color, 0.14).name(QColor::HexArgb)));
@@ -199,7 +200,7 @@ QWidget* WorksheetDayCards::makeCard(std::size_t index, QWidget* parent) {
 
   auto* top = new QHBoxLayout;
   top->setSpacing(metrics_.px(10));
-  auto* badge = new QLabel;
+  auto* badge = plainTextLabel();
   badge->setFixedSize(metrics_.px(38), metrics_.px(38));
   badge->setAlignment(Qt::AlignCenter);
   badge->setPixmap(iconPixmap(taskIcon(entry.kind), color, metrics_.px(20)));

@@ -13,6 +13,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/worksheet_preview/worksheet_draft.h"
 
 namespace desktop_workspace {
@@ -111,7 +112,7 @@ OtherWorksDialog::OtherWorksDialog(TaskKind kind, Loader loader, QSet<QString> o
 
   auto* column = new QVBoxLayout(this);
   column->setSpacing(metrics_.px(10));
-  auto* title = new QLabel(kind == TaskKind::report ? QStringLiteral("اختر المحضرين") : QStringLiteral("اختر الأعمال الإدارية"));
+  auto* title = plainTextLabel(kind == TaskKind::report ? QStringLiteral("اختر المحضرين") : QStringLiteral("اختر الأعمال الإدارية"));
   title->setObjectName(QStringLiteral("other-works-title"));
   title->setProperty("textStyle", QStringLiteral("mediumTitle"));
   column->addWidget(title);

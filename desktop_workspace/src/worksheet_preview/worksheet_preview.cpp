@@ -30,6 +30,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "desktop_workspace/src/worksheet_preview/break_row.h"
 #include "desktop_workspace/src/worksheet_preview/other_works_dialog.h"
@@ -52,14 +53,14 @@ std::optional<QString> present(const std::optional<QString>& text) {
 }
 
 QLabel* textLabel(const QString& text, const QString& style = {}, QWidget* parent = nullptr) {
-  auto* label = new QLabel(text, parent);
+  auto* label = plainTextLabel(text, parent);
   if (!style.isEmpty()) label->setProperty("textStyle", style);
   label->setWordWrap(true);
   return label;
 }
 
 QLabel* iconLabel(MaterialIcon icon, const QColor& color, int size) {
-  auto* label = new QLabel;
+  auto* label = plainTextLabel();
   label->setPixmap(iconPixmap(icon, color, size));
   label->setFixedSize(size, size);
   return label;
@@ -109,7 +110,7 @@ class TintBox : public QFrame {
 
 // The numbered pill beside a kind's label.
 QLabel* countPill(int count, const QColor& color) {
-  auto* pill = new QLabel(QString::number(count));
+  auto* pill = plainTextLabel(QString::number(count));
   pill->setAlignment(Qt::AlignCenter);
   pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px; font-weight: 600;")
                           .arg(color.name(QColor::HexArgb), withOpacity(color, 0.14).name(QColor::HexArgb)));
@@ -162,6 +163,7 @@ void WorksheetPreview::showSnack(const QString& text) { showTransientNote(this, 
 
 void WorksheetPreview::load() {
   const int number = sheet_.beginLoad();
+  dayRefused_ = false;
   rebuild();
   if (!config_.worksheetDay) {
     sheet_.failLoad(number);
@@ -172,7 +174,8 @@ void WorksheetPreview::load() {
   QFuture<DaySnapshot> answer = futureOf<DaySnapshot>([&] { return config_.worksheetDay(day); });
   whenAnswered(
       this, answer, [this, number](DaySnapshot snapshot) { loadEmployees(number, std::move(snapshot), 0, {}); },
-      [this, number](std::exception_ptr) {
+      [this, number](std::exception_ptr error) {
+        dayRefused_ = refusesSection(error);
         if (sheet_.failLoad(number)) rebuild();
       });
 }
@@ -226,6 +229,7 @@ QWidget* WorksheetPreview::prepareContent() {
     auto* panel = new StatePanel(QStringLiteral("تعذّر تحميل الأعمال"), QStringLiteral("أعد المحاولة."), [this] { load(); },
                                  icons::searchOff, config_.metrics);
     panel->setObjectName(QStringLiteral("worksheet-error"));
+    panel->setRefused(dayRefused_);
     column->addWidget(panel);
     return body;
   }
@@ -411,11 +415,11 @@ QWidget* WorksheetPreview::taskRow(const AgendaEntry& entry) {
   first->addWidget(badge, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(config_.metrics.px(4));
-  auto* title = new QLabel;
+  auto* title = plainTextLabel();
   title->setObjectName(QStringLiteral("title-") + key);
   title->setProperty("textStyle", QStringLiteral("strong"));
-  title->setText(entry.title);
-  title->setToolTip(entry.title);
+  setPlainText(title, entry.title);
+  title->setToolTip(plainToolTip(entry.title));
   title->setMinimumWidth(1);
   texts->addWidget(title);
   const Metrics metrics = config_.metrics;
@@ -430,7 +434,7 @@ QWidget* WorksheetPreview::taskRow(const AgendaEntry& entry) {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(config_.metrics.px(4));
     line->addWidget(iconLabel(icon, tone, config_.metrics.px(14)));
-    auto* words = new QLabel(*text);
+    auto* words = plainTextLabel(*text);
     words->setProperty("textStyle", QStringLiteral("smallBody"));
     colorText(words, tone, own.has_value());
     line->addWidget(words);

@@ -82,6 +82,7 @@ class WorksheetPreview : public QWidget {
 
   WorksheetPreviewConfig config_;
   WorksheetSheetModel sheet_;
+  bool dayRefused_ = false;  // the day's works are refused to the account
   QDate date_;
   bool saving_ = false;
   QVBoxLayout* column_ = nullptr;

@@ -19,6 +19,7 @@
 #include "desktop_workspace/src/home_page/home_page.h"
 #include "desktop_workspace/src/library_page/library_page.h"
 #include "desktop_workspace/src/news_panel/news_bulletin_page.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/worksheet_preview/worksheet_preview.h"
 #include "desktop_workspace/src/workspace/page_back.h"
@@ -104,10 +105,10 @@ class FrameFooter : public QWidget {
   FrameFooter() {
     setObjectName(QStringLiteral("workspace-footer"));
     auto* row = new QHBoxLayout(this);
-    text_ = new QLabel;
+    text_ = plainTextLabel();
     text_->setObjectName(QStringLiteral("footer-text"));
     text_->setProperty("textStyle", QStringLiteral("smallBody"));
-    auto* motto = new QLabel(QStringLiteral("معك في كل خطوة"));
+    auto* motto = plainTextLabel(QStringLiteral("معك في كل خطوة"));
     motto->setObjectName(QStringLiteral("footer-motto"));
     motto->setProperty("textStyle", QStringLiteral("smallBody"));
     row->addWidget(text_);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 QLabel* makeTransientNote(QWidget* view, const QString& text, std::chrono::milliseconds duration) {
   if (view == nullptr || !view->isVisible()) return nullptr;
   QWidget* window = view->window();
-  auto* note = new QLabel(text, window);
+  auto* note = plainTextLabel(text, window);
   note->setObjectName(QString::fromLatin1(transientNoteObjectName));
   note->setAlignment(Qt::AlignCenter);
   note->setWordWrap(true);

@@ -13,6 +13,7 @@
 #include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 
@@ -34,7 +35,7 @@ class ElidedTitle : public QWidget {
   }
   const QString& title() const { return text_; }
   QString shownText() const {
-    return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width());
+    return elidedLine(QFontMetrics(font()), text_, width());
   }
   QSize minimumSizeHint() const override { return QSize(0, metrics_.px(30)); }
 
@@ -302,7 +303,7 @@ WorkspaceHeader::WorkspaceHeader(DesktopWorkspace* frame, QWidget* parent)
   logoDivider_ = new VerticalRule;
   logoDivider_->setObjectName(QStringLiteral("header-logo-divider"));
   row_->addWidget(logoDivider_);
-  logo_ = new QLabel;
+  logo_ = plainTextLabel();
   logo_->setObjectName(QStringLiteral("header-logo"));
   logo_->setToolTip(QStringLiteral("كورفيل"));
   logo_->setAccessibleName(QStringLiteral("شعار كورفيل"));

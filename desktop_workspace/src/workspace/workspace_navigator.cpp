@@ -1,5 +1,7 @@
 #include "desktop_workspace/src/workspace/workspace_navigator.h"
 
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
+
 #include <QPointer>
 #include <algorithm>
 
@@ -28,7 +30,7 @@ std::optional<QString> WorkspaceNavigator::sectionForPage(const QString& screenI
   return *found;
 }
 
-QString WorkspaceNavigator::refusalMessage() { return QStringLiteral("هذا القسم غير متاح لحسابك"); }
+QString WorkspaceNavigator::refusalMessage() { return sectionRefusedText(); }
 
 std::function<void()> WorkspaceNavigator::action(const QString& screenId) {
   const auto override = overrides_.constFind(screenId);

@@ -12,6 +12,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 
@@ -78,7 +79,7 @@ class SidebarEntry : public QAbstractButton {
     const QRect textBox(rtl ? endRoom : textStart, 0, width() - textStart - endRoom, height());
     painter.setFont(textFont(metrics_.fontPixels(14), selected_ ? QFont::Bold : QFont::Medium));
     painter.setPen(ink);
-    const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, textBox.width()));
+    const QString shown = elidedLine(painter.fontMetrics(), text(), qMax(0, textBox.width()));
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown);
     if (dot) {
       const int x = rtl ? metrics_.px(12) + reservedEnd_ : width() - metrics_.px(12) - reservedEnd_ - dot;
@@ -389,15 +390,15 @@ class MenuBuilder {
     column->addWidget(holder, 0, Qt::AlignHCenter);
 
     if (!compact_) {
-      auto* name = new QLabel;
+      auto* name = plainTextLabel();
       name->setObjectName(QStringLiteral("sidebar-name"));
       name->setAlignment(Qt::AlignHCenter);
       name->setFont(textFont(m_.fontPixels(16), QFont::Bold));
       name->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
                               .arg(rgba(tokens::white).name())
                               .arg(m_.fontPixels(16)));
-      name->setText(name->fontMetrics().elidedText(identity.displayName, Qt::ElideRight, m_.px(230)));
-      name->setToolTip(identity.displayName);
+      name->setText(elidedLine(name->fontMetrics(), identity.displayName, m_.px(230)));
+      name->setToolTip(plainToolTip(identity.displayName));
       name->setAttribute(Qt::WA_TransparentForMouseEvents);
       QString second;
       if (owner) {
@@ -406,7 +407,7 @@ class MenuBuilder {
         const QString team = identity.teamName.value_or(QString()).trimmed();
         second = team.isEmpty() ? QStringLiteral("عضو في فريق العمل") : QStringLiteral("عضو في فريق عمل ") + team;
       }
-      auto* line = new QLabel(second);
+      auto* line = plainTextLabel(second);
       line->setObjectName(QStringLiteral("sidebar-role"));
       line->setAlignment(Qt::AlignHCenter);
       line->setWordWrap(true);
@@ -428,11 +429,11 @@ class MenuBuilder {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(m_.px(14), m_.px(10), m_.px(14), m_.px(14));
     row->setSpacing(m_.px(8));
-    auto* shield = new QLabel;
+    auto* shield = plainTextLabel();
     shield->setPixmap(iconPixmap(icons::shield, rgba(tokens::gold), m_.px(16), frame_->devicePixelRatioF()));
     row->addWidget(shield, 0, compact_ ? Qt::AlignHCenter : Qt::AlignLeading);
     if (!compact_) {
-      auto* text = new QLabel(QStringLiteral("مساحة عملك القانونية"));
+      auto* text = plainTextLabel(QStringLiteral("مساحة عملك القانونية"));
       text->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
                               .arg(rgba(tokens::sidebarMuted).name())
                               .arg(m_.fontPixels(12)));

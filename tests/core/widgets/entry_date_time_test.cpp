@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include "corvel/core/utils/clock.h"
@@ -261,6 +262,19 @@ TEST(DatePickerDialogTest, ARejectedDayCannotBeConfirmed) {
   emit dialog.calendar()->activated(kTuesday);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   corvel::testing::saveSnapshot(&dialog, QStringLiteral("date_picker"));
+}
+
+// The forms' own pickers show the workspace's calendar and clock.
+TEST(DatePickerDialogTest, ThePickersAreTheArabicRightToLeftOnes) {
+  DatePickerDialog dates(QDate(2025, 1, 1), QDate(2025, 12, 14), QDate(2100, 1, 1), {});
+  QCalendarWidget* calendar = dates.calendar();
+  EXPECT_TRUE(calendar->isRightToLeft());
+  EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Saturday);
+  EXPECT_EQ(calendar->locale().standaloneMonthName(12), QStringLiteral("ديسمبر"));
+  EXPECT_EQ(calendar->locale().toString(14), QStringLiteral("14"));
+  TimePickerDialog times(QTime(9, 5));
+  EXPECT_TRUE(times.isRightToLeft());
+  EXPECT_EQ(times.editor()->text(), QStringLiteral("09:05"));
 }
 
 }  // namespace

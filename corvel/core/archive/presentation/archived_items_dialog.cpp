@@ -19,6 +19,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -71,11 +72,11 @@ class ArchivedItemDelegate final : public QStyledItemDelegate {
       painter->setFont(subtitleFont);
       painter->setPen(QColor::fromRgba(tokens.smallText));
       painter->drawText(subtitleBox, align,
-                        QFontMetrics(subtitleFont).elidedText(subtitle.toString(), Qt::ElideRight, subtitleBox.width()));
+                        desktop_workspace::elidedLine(QFontMetrics(subtitleFont), subtitle.toString(), subtitleBox.width()));
     }
     painter->setFont(titleFont);
     painter->setPen(QColor::fromRgba(tokens.onSurface));
-    painter->drawText(titleBox, align, QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleBox.width()));
+    painter->drawText(titleBox, align, desktop_workspace::elidedLine(QFontMetrics(titleFont), title, titleBox.width()));
 
     if (index.row() + 1 < index.model()->rowCount()) {
       painter->setPen(QPen(QColor::fromRgba(tokens.divider), 1));
@@ -136,7 +137,7 @@ ArchivedItemsDialog::ArchivedItemsDialog(std::unique_ptr<ArchivedItemsCubit> cub
   setWindowTitle(texts.dialogTitle);
   auto* column = new QVBoxLayout(this);
 
-  auto* title = new QLabel(texts.dialogTitle, this);
+  auto* title = desktop_workspace::plainTextLabel(texts.dialogTitle, this);
   title->setObjectName(QStringLiteral("archived-items-title"));
   title->setProperty("textStyle", QStringLiteral("mediumTitle"));
   column->addWidget(title);

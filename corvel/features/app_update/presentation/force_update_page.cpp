@@ -10,6 +10,7 @@
 #include "corvel/core/utils/external_links.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -21,11 +22,10 @@ constexpr dw::MaterialIcon kDownloadIcon{0xe2c4};
 constexpr int kCardWidth = 460;
 
 QLabel* centredLabel(const QString& text, const QString& objectName, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = desktop_workspace::plainTextLabel(text, parent);
   label->setObjectName(objectName);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);  // server text, never markup
   return label;
 }
 }  // namespace

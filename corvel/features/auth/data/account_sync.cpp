@@ -10,8 +10,9 @@ void OutboxAccountSync::start() {
   setupOfflineSync();
   OfflineSyncManager& manager = OfflineSyncManager::instance();
   manager.start();
-  // The opened account's queued writes go out on their own; the sign-in does not wait for them.
-  async::runDetached(manager.flushNow());
+  // The opened account's queued writes that are due go out on their own; the sign-in does not
+  // wait for them, and it lifts no write's back-off.
+  async::runDetached(manager.flush());
 }
 
 void OutboxAccountSync::stop() { OfflineSyncManager::instance().stop(); }

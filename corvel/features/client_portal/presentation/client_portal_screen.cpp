@@ -21,6 +21,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/detail_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -138,15 +139,14 @@ QWidget* accountEntry(const QString& key, const QString& label, dw::MaterialIcon
   row->setSpacing(kMetrics.px(12));
   const dw::DesignTokens& theme = dw::lightTokens();
   const QColor colour = danger ? dw::rgba(theme.error) : dw::rgba(dw::tokens::navy);
-  auto* iconLabel = new QLabel;
+  auto* iconLabel = desktop_workspace::plainTextLabel();
   iconLabel->setPixmap(dw::iconPixmap(icon, colour, kMetrics.px(22)));
   row->addWidget(iconLabel);
-  auto* text = new QLabel(label);
-  text->setTextFormat(Qt::PlainText);
+  auto* text = desktop_workspace::plainTextLabel(label);
   if (danger) text->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
   row->addWidget(text, 1);
   if (!danger) {
-    auto* chevron = new QLabel;
+    auto* chevron = desktop_workspace::plainTextLabel();
     chevron->setPixmap(dw::iconPixmap(dw::icons::chevronLeft, dw::rgba(dw::tokens::neutralIcon), kMetrics.px(20)));
     row->addWidget(chevron);
   }
@@ -174,7 +174,7 @@ ClientPortalScreen::ClientPortalScreen(std::shared_ptr<const SessionUser> user, 
   auto* railColumn = new QVBoxLayout(rail_);
   railColumn->setContentsMargins(kMetrics.px(10), kMetrics.px(18), kMetrics.px(10), kMetrics.px(18));
   railColumn->setSpacing(kMetrics.px(6));
-  auto* logo = new QLabel;
+  auto* logo = desktop_workspace::plainTextLabel();
   logo->setObjectName(QStringLiteral("client-logo"));
   const QPixmap logoPicture(QString::fromLatin1(dw::kLogoAsset));
   if (!logoPicture.isNull()) logo->setPixmap(logoPicture.scaledToWidth(44, Qt::SmoothTransformation));
@@ -198,15 +198,13 @@ ClientPortalScreen::ClientPortalScreen(std::shared_ptr<const SessionUser> user, 
   bar->setObjectName(QStringLiteral("client-top-bar"));
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(kMetrics.px(24), kMetrics.px(14), kMetrics.px(24), kMetrics.px(14));
-  title_ = new QLabel;
+  title_ = desktop_workspace::plainTextLabel();
   title_->setObjectName(QStringLiteral("client-title"));
-  title_->setTextFormat(Qt::PlainText);
   title_->setProperty("textStyle", QStringLiteral("largeTitle"));
   barRow->addWidget(title_);
   barRow->addStretch(1);
-  userName_ = new QLabel;
+  userName_ = desktop_workspace::plainTextLabel();
   userName_->setObjectName(QStringLiteral("client-user-name"));
-  userName_->setTextFormat(Qt::PlainText);
   userName_->setProperty("textStyle", QStringLiteral("strong"));
   barRow->addWidget(userName_);
   auto* refresh = new QToolButton;

@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/office_pages/detail_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel::client_portal {
 
@@ -31,16 +32,14 @@ constexpr dw::MaterialIcon kCalendar{0xebcc};
 const dw::Metrics kMetrics{};
 
 QLabel* plainLabel(const QString& text, const char* style = nullptr, QWidget* parent = nullptr) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
+  auto* label = desktop_workspace::plainTextLabel(text, parent);
   label->setWordWrap(true);
   if (style) label->setProperty("textStyle", QString::fromLatin1(style));
   return label;
 }
 
 QLabel* iconLabel(dw::MaterialIcon icon, const QColor& color, int size) {
-  auto* label = new QLabel;
+  auto* label = desktop_workspace::plainTextLabel();
   label->setPixmap(dw::iconPixmap(icon, color, kMetrics.px(size)));
   label->setFixedSize(kMetrics.px(size), kMetrics.px(size));
   return label;
@@ -157,14 +156,14 @@ void CaseTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->setPen(dw::rgba(theme.onSurface));
   const QRect titleBox = subtitle.isEmpty() ? textBox : textBox.adjusted(0, 0, 0, -textBox.height() / 2);
   painter->drawText(titleBox, align | Qt::TextSingleLine,
-                    QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, titleBox.width()));
+                    desktop_workspace::elidedLine(QFontMetrics(titleFont), index.data().toString(), titleBox.width()));
   if (!subtitle.isEmpty()) {
     const QFont small = dw::textFont(kMetrics.smallBody());
     painter->setFont(small);
     painter->setPen(dw::rgba(theme.smallText));
     const QRect subBox = textBox.adjusted(0, textBox.height() / 2, 0, 0);
     painter->drawText(subBox, align | Qt::TextSingleLine,
-                      QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, subBox.width()));
+                      desktop_workspace::elidedLine(QFontMetrics(small), subtitle, subBox.width()));
   }
   painter->restore();
 }
@@ -310,7 +309,7 @@ void SessionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const QFontMetrics boldMetrics(bold);
   QString title = index.data().toString();
   const int tagWidth = expert ? kMetrics.px(86) : 0;
-  title = boldMetrics.elidedText(title, Qt::ElideRight, textArea.width() - tagWidth);
+  title = desktop_workspace::elidedLine(boldMetrics, title, textArea.width() - tagWidth);
   QRect titleBox = mirrored(QRect(textArea.left(), textArea.top(), boldMetrics.horizontalAdvance(title) + 2, line),
                             textArea);
   painter->setFont(bold);
@@ -337,7 +336,7 @@ void SessionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!value.isValid()) continue;
     const QString shown = prefix + (role == kSessionTimeRole ? isolated(value.toString()) : value.toString());
     painter->drawText(QRect(textArea.left(), top, textArea.width(), kMetrics.px(20)), align | Qt::TextSingleLine,
-                      smallMetrics.elidedText(shown, Qt::ElideRight, textArea.width()));
+                      desktop_workspace::elidedLine(smallMetrics, shown, textArea.width()));
     top += kMetrics.px(22);
   }
   painter->restore();

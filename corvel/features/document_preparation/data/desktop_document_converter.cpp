@@ -27,14 +27,19 @@ QString lastSegment(const QString& path) {
   return path.mid(slash + 1);
 }
 
-// A scanned page can exceed Qt's default 256 MB decoding limit (a 60-megapixel photo does).
-void raiseAllocationLimit() {
-  static const bool raised = [] {
-    QImageReader::setAllocationLimit(2048);
-    return true;
-  }();
-  (void)raised;
-}
+// A scanned page can exceed Qt's default 256 MB decoding limit (a 60-megapixel photo does). The
+// limit is process-wide, so it is raised only while the user's own file is read: a picture from
+// the server decoded afterwards meets the default again.
+class RaisedAllocationLimit {
+ public:
+  RaisedAllocationLimit() : before_(QImageReader::allocationLimit()) { QImageReader::setAllocationLimit(2048); }
+  ~RaisedAllocationLimit() { QImageReader::setAllocationLimit(before_); }
+  RaisedAllocationLimit(const RaisedAllocationLimit&) = delete;
+  RaisedAllocationLimit& operator=(const RaisedAllocationLimit&) = delete;
+
+ private:
+  int before_;
+};
 
 QByteArray encodeJpeg(const QImage& image, int quality) {
   QByteArray bytes;
@@ -128,7 +133,7 @@ QImage DesktopDocumentConverter::resizeNearest(const QImage& source, int width) 
 }
 
 QImage DesktopDocumentConverter::readUpright(const QString& path, int maxWidth) {
-  raiseAllocationLimit();
+  const RaisedAllocationLimit limit;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the image could not be read: " + path.toStdString());
   const QByteArray bytes = file.readAll();

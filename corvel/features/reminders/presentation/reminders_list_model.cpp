@@ -12,6 +12,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -45,7 +46,7 @@ QStringList twoLines(const QString& text, const QFont& font, int width) {
     first.setLineWidth(width);
     lines << text.mid(first.textStart(), first.textLength()).trimmed();
     const QString rest = text.mid(first.textStart() + first.textLength()).simplified();
-    if (!rest.isEmpty()) lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    if (!rest.isEmpty()) lines << desktop_workspace::elidedLine(QFontMetrics(font), rest, width);
   }
   layout.endLayout();
   return lines;
@@ -193,7 +194,7 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const QString title = index.data(Qt::DisplayRole).toString();
   const QString description = index.data(RemindersListModel::DescriptionRole).toString();
   const QRect titleBox = description.isEmpty() ? QRect(g.title.left(), row.top(), g.title.width(), row.height()) : g.title;
-  painter->drawText(titleBox, start, QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleBox.width()));
+  painter->drawText(titleBox, start, desktop_workspace::elidedLine(QFontMetrics(titleFont), title, titleBox.width()));
   if (!description.isEmpty()) {
     QFont small = option.font;
     small.setPixelSize(qMax(11, option.font.pixelSize() > 0 ? option.font.pixelSize() - 1 : 12));

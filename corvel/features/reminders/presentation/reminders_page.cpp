@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/icons/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
@@ -87,7 +88,7 @@ RemindersPage::RemindersPage(bool openForm, di::Registry& registry, QWidget* par
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
   auto* header = new QHBoxLayout();
-  auto* heading = new QLabel(QStringLiteral("التذكيرات الشخصية"));
+  auto* heading = desktop_workspace::plainTextLabel(QStringLiteral("التذكيرات الشخصية"));
   heading->setObjectName(QStringLiteral("reminders-heading"));
   QFont headingFont = heading->font();
   headingFont.setBold(true);
@@ -209,11 +210,12 @@ void RemindersPage::resizeEvent(QResizeEvent* event) {
   model_->setRowWidth(list_->viewport()->width());
 }
 
-void RemindersPage::showPanel(QWidget* host, const QString& title, const QString& text, bool failure) {
+dw::StatePanel* RemindersPage::showPanel(QWidget* host, const QString& title, const QString& text, bool failure) {
   clearHost(host);
   auto* panel = new dw::StatePanel(title, text, {}, failure ? dw::icons::cloudOff : dw::icons::alarm);
   panel->setObjectName(QStringLiteral("reminders-panel"));
   host->layout()->addWidget(panel);
+  return panel;
 }
 
 void RemindersPage::render() {
@@ -224,7 +226,7 @@ void RemindersPage::render() {
     return;
   }
   if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
-    showPanel(panelHost_, QStringLiteral("تعذّر تحميل التذكيرات"), error->message, true);
+    showPanel(panelHost_, QStringLiteral("تعذّر تحميل التذكيرات"), error->message, true)->setRefused(error->refused);
     states_->setCurrentIndex(1);
     return;
   }
@@ -328,11 +330,11 @@ void RemindersPage::confirmDelete(const QString& id) {
   dialog->setWindowTitle(QStringLiteral("حذف التذكير"));
   dialog->setLayoutDirection(Qt::RightToLeft);
   auto* column = new QVBoxLayout(dialog);
-  auto* title = new QLabel(QStringLiteral("حذف التذكير"));
+  auto* title = desktop_workspace::plainTextLabel(QStringLiteral("حذف التذكير"));
   QFont titleFont = title->font();
   titleFont.setBold(true);
   title->setFont(titleFont);
-  auto* text = new QLabel(QStringLiteral("هل أنت متأكد من حذف هذا التذكير؟ لا يمكن التراجع عن هذا الإجراء."));
+  auto* text = desktop_workspace::plainTextLabel(QStringLiteral("هل أنت متأكد من حذف هذا التذكير؟ لا يمكن التراجع عن هذا الإجراء."));
   text->setWordWrap(true);
   column->addWidget(title);
   column->addWidget(text);

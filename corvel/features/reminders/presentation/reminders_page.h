@@ -12,6 +12,10 @@
 #include "corvel/features/reminders/domain/reminder_filter.h"
 #include "corvel/features/reminders/presentation/reminders_list_model.h"
 
+namespace desktop_workspace {
+class StatePanel;
+}
+
 class QButtonGroup;
 class QDialog;
 class QListView;
@@ -58,7 +62,7 @@ class RemindersPage : public QWidget {
  private:
   void ensureHolder();
   void render();
-  void showPanel(QWidget* host, const QString& title, const QString& text, bool failure);
+  desktop_workspace::StatePanel* showPanel(QWidget* host, const QString& title, const QString& text, bool failure);
   void closeForm(bool saved);
   void rowButton(int row, ReminderRowButton button);
   void setCompleted(const ReminderModel& reminder, bool done);

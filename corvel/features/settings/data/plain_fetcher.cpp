@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "corvel/core/network/application_network_manager.h"
+#include "corvel/core/utils/image_download.h"
 
 namespace corvel {
 
@@ -39,7 +40,8 @@ QNetworkAccessManager* ownManager() {
 
 bool isFetchableLink(const QString& value) {
   const QUrl url(value.trimmed(), QUrl::StrictMode);
-  return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+  // The office's pictures are the operator's uploads: no other host learns who opens them.
+  return url.isValid() && url.scheme() == QLatin1String("https") && isOperatorPictureAddress(url);
 }
 
 QString downloadExtension(const QString& value) {

@@ -18,7 +18,8 @@ class PlainFetchError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Only an https address with a host is a server link this application fetches.
+// Only an https address at the operator's API or upload host is a server link this application
+// fetches (isOperatorPictureAddress).
 bool isFetchableLink(const QString& value);
 
 // The extension a downloaded copy is saved with: the part after the last "." of the value up to

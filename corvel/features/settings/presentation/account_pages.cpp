@@ -17,6 +17,7 @@
 #include "corvel/features/settings/domain/settings_use_cases.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -59,15 +60,15 @@ QDialog* deletionConfirmation(QWidget* parent) {
   dialog->setLayoutDirection(Qt::RightToLeft);
   auto* column = new QVBoxLayout(dialog);
   auto* head = new QHBoxLayout;
-  auto* icon = new QLabel;
+  auto* icon = desktop_workspace::plainTextLabel();
   icon->setPixmap(desktop_workspace::iconPixmap(desktop_workspace::icons::error,
                                                 desktop_workspace::rgba(desktop_workspace::lightTokens().error), 28));
   head->addWidget(icon);
-  auto* title = new QLabel(QStringLiteral("حذف الحساب نهائياً"));
+  auto* title = desktop_workspace::plainTextLabel(QStringLiteral("حذف الحساب نهائياً"));
   title->setProperty("textStyle", QStringLiteral("mediumTitle"));
   head->addWidget(title, 1);
   column->addLayout(head);
-  auto* text = new QLabel(QStringLiteral("هل أنت متأكد من حذف الحساب؟ لا يمكن التراجع عن هذا الإجراء."));
+  auto* text = desktop_workspace::plainTextLabel(QStringLiteral("هل أنت متأكد من حذف الحساب؟ لا يمكن التراجع عن هذا الإجراء."));
   text->setWordWrap(true);
   column->addWidget(text);
   auto* buttons = new QDialogButtonBox;

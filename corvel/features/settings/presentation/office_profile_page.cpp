@@ -18,14 +18,17 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
+#include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/settings/data/office_profile_draft.h"
+#include "corvel/core/utils/image_download.h"
 #include "corvel/features/settings/data/plain_fetcher.h"
 #include "corvel/features/settings/domain/office_logo_use_case.h"
 #include "corvel/features/settings/domain/settings_use_cases.h"
 #include "desktop_workspace/src/design/images.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -141,7 +144,7 @@ QCoro::Task<void> OfficeProfilePage::load() {
     lawyerName_->setText(loadedName_);
   }
   if (profile.isFailure()) {
-    error_ = profileFailureText(profile);
+    error_ = readFailureMessage(profile.failure());
     rebuild();
     co_return;
   }
@@ -249,7 +252,7 @@ void OfficeProfilePage::view(const QString& slot, const QString& label) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(label);
   auto* column = new QVBoxLayout(dialog);
-  auto* title = new QLabel(label);
+  auto* title = desktop_workspace::plainTextLabel(label);
   title->setProperty("textStyle", QStringLiteral("mediumTitle"));
   column->addWidget(title);
   auto* scene = new QGraphicsScene(dialog);
@@ -278,7 +281,7 @@ void OfficeProfilePage::view(const QString& slot, const QString& label) {
       QImage image;
       try {
         const QByteArray bytes = co_await fetchPlain(address);
-        image = desktop_workspace::uprightImage(bytes);
+        image = decodePicture(bytes);
       } catch (...) {
       }
       show(image);
@@ -297,10 +300,10 @@ QWidget* OfficeProfilePage::assistantsEditor() {
   editor->setObjectName(QStringLiteral("office-assistants"));
   auto* column = new QVBoxLayout(editor);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* heading = new QLabel(QStringLiteral("المحامون المساعدون"));
+  auto* heading = desktop_workspace::plainTextLabel(QStringLiteral("المحامون المساعدون"));
   heading->setProperty("textStyle", QStringLiteral("strong"));
   column->addWidget(heading);
-  auto* hint = new QLabel(QStringLiteral("اكتب كل محامٍ في خانة، واضغط «إضافة محامٍ مساعد» لخانة جديدة."));
+  auto* hint = desktop_workspace::plainTextLabel(QStringLiteral("اكتب كل محامٍ في خانة، واضغط «إضافة محامٍ مساعد» لخانة جديدة."));
   hint->setProperty("textStyle", QStringLiteral("muted"));
   hint->setWordWrap(true);
   column->addWidget(hint);

@@ -92,7 +92,7 @@ QCoro::Task<dw::DaySnapshot> readContentDay(ContentSource source, QDate date) {
   // Tasks go into named locals first: GCC 12 destroys a temporary of a conditional inside a
   // co_await expression twice.
   QCoro::Task<ApiResult<dw::DaySnapshot>> pending = source.stored ? agenda->savedDay(date) : agenda->day(date);
-  QCoro::Task<dw::DaySnapshot> unwrapped = unwrapResult(std::move(pending));
+  QCoro::Task<dw::DaySnapshot> unwrapped = unwrapRead(std::move(pending));
   dw::DaySnapshot day = co_await std::move(unwrapped);
   std::optional<std::vector<ReminderModel>> reminders;
   if (source.withReminders && source.reader) {
@@ -106,7 +106,7 @@ QCoro::Task<dw::DaySnapshot> readContentDay(ContentSource source, QDate date) {
 QCoro::Task<dw::MonthSnapshot> readContentMonth(ContentSource source, QDate date) {
   std::shared_ptr<AgendaUseCases> agenda = source.registry->get<AgendaUseCases>();
   QCoro::Task<ApiResult<dw::MonthSnapshot>> pending = source.stored ? agenda->savedMonth(date) : agenda->month(date);
-  QCoro::Task<dw::MonthSnapshot> unwrapped = unwrapResult(std::move(pending));
+  QCoro::Task<dw::MonthSnapshot> unwrapped = unwrapRead(std::move(pending));
   dw::MonthSnapshot month = co_await std::move(unwrapped);
   std::optional<std::vector<ReminderModel>> reminders;
   if (source.withReminders && source.reader) {
@@ -120,7 +120,7 @@ QCoro::Task<dw::MonthSnapshot> readContentMonth(ContentSource source, QDate date
 QCoro::Task<std::vector<dw::LegalNewsEntry>> readContentNews(ContentSource source) {
   std::shared_ptr<NewsUseCases> news = source.registry->get<NewsUseCases>();
   QCoro::Task<ApiResult<std::vector<dw::LegalNewsEntry>>> pending = source.stored ? news->savedNews() : news->news();
-  QCoro::Task<std::vector<dw::LegalNewsEntry>> unwrapped = unwrapResult(std::move(pending));
+  QCoro::Task<std::vector<dw::LegalNewsEntry>> unwrapped = unwrapRead(std::move(pending));
   std::vector<dw::LegalNewsEntry> entries = co_await std::move(unwrapped);
   co_return entries;
 }
@@ -128,7 +128,7 @@ QCoro::Task<std::vector<dw::LegalNewsEntry>> readContentNews(ContentSource sourc
 QCoro::Task<dw::LibrarySnapshot> readContentLibrary(ContentSource source) {
   std::shared_ptr<LibraryUseCases> library = source.registry->get<LibraryUseCases>();
   QCoro::Task<ApiResult<dw::LibrarySnapshot>> pending = source.stored ? library->savedLibrary() : library->library();
-  QCoro::Task<dw::LibrarySnapshot> unwrapped = unwrapResult(std::move(pending));
+  QCoro::Task<dw::LibrarySnapshot> unwrapped = unwrapRead(std::move(pending));
   dw::LibrarySnapshot snapshot = co_await std::move(unwrapped);
   co_return snapshot;
 }
@@ -137,7 +137,7 @@ QCoro::Task<dw::DocumentDetails> readContentDetails(ContentSource source, dw::Li
   std::shared_ptr<LibraryUseCases> library = source.registry->get<LibraryUseCases>();
   QCoro::Task<ApiResult<dw::DocumentDetails>> pending =
       source.stored ? library->savedDetails(entry) : library->details(entry);
-  QCoro::Task<dw::DocumentDetails> unwrapped = unwrapResult(std::move(pending));
+  QCoro::Task<dw::DocumentDetails> unwrapped = unwrapRead(std::move(pending));
   dw::DocumentDetails details = co_await std::move(unwrapped);
   co_return details;
 }

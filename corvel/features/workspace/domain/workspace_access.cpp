@@ -28,10 +28,12 @@ bool isEmployeeType(const SessionUser& user) {
 
 QSet<QString> WorkspaceAccess::availableScreens(const SessionUser& user) {
   QSet<QString> screens;
+  // The terms of use stand beside the privacy policy: the sign-in screen's privacy line promises
+  // both to every account.
   addScreens(screens, {"home", "agenda", "office", "library", "news", "daily", "judicial", "judicialAgendas",
                        "community", "jobs", "activity", "settings", "preferences", "notifications",
                        "notificationSettings", "cooperation", "lawyerResources", "password", "help", "supportIdea",
-                       "supportProblem", "privacy", "deleteAccount", "reminders", "reminderEdit"});
+                       "supportProblem", "privacy", "terms", "deleteAccount", "reminders", "reminderEdit"});
 
   // Record screens: the view flag must be the boolean true; the owner and an office manager see all.
   static constexpr std::pair<const char*, std::string_view> recordScreens[] = {

@@ -80,7 +80,9 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
   const QString endpoint = ApiPath(u"/administrative-orders/update").id(id).orRefuse(workNotOnServer());
   // The key is made before the online attempt, so a queued replay repeats the same write.
   const QString key = OutboxService::newLocalUuid();
-  const bool connected = co_await ConnectivityService::instance().isConnected();
+  std::optional<QString> noAnswer;
+  // A record still in the outbox: the write waits behind it.
+  const bool connected = co_await offline_write_detail::maySend(endpoint, fields);
   if (connected) {
     std::exception_ptr failure;
     try {
@@ -111,11 +113,10 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
     }
     const ErrorInfo error = describe(failure);
     consoleLine(QStringLiteral("❌ Failed to update administrative order: ") + error.message);
-    bool noAnswer = false;
     try {
       std::rethrow_exception(failure);
     } catch (const ApiException& apiError) {
-      noAnswer = !apiError.statusCode().has_value();
+      if (!apiError.statusCode()) noAnswer = error.message;
     } catch (...) {
     }
     if (!noAnswer) {
@@ -125,8 +126,9 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
       co_return result;
     }
   }
-  OutboxService::enqueue(endpoint, QString::fromLatin1(kWorksEntity), fields,
-                         EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key));
+  offline_write_detail::queue(
+      endpoint, QString::fromLatin1(kWorksEntity), fields,
+      EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   offline_write_detail::startFlush();
   co_return queuedAnswer();
 }

@@ -90,9 +90,9 @@ void TasksPage::holderChanged() {
       if (work.canOpen) rows->append(tasks_page::workRow(work));
     showRows(std::move(rows));
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
-    // A list once shown stays; only the first failure before any list replaces the rows.
-    if (hasRows()) return;
-    showFailure(error->message);
+    // A list once shown stays; only the first failure before any list replaces the rows, and a
+    // refusal of the list replaces whatever shows.
+    if (!showLoadFailure(error->message, error->refused)) return;
   } else {
     return;
   }

@@ -1,5 +1,6 @@
 #include "corvel/features/ai_chat/data/repositories/ai_conversation_repository.h"
 
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/path_segment.h"
@@ -88,6 +89,8 @@ QCoro::Task<std::optional<QList<AiConversation>>> AiConversationRepository::list
     }
     result = std::move(conversations);
   } catch (...) {
+    // Conversations the server refuses to the account are no empty answer: the page says so.
+    if (refusedToAccount(std::current_exception())) throw;
     result.reset();
   }
   co_return result;

@@ -19,7 +19,7 @@ constexpr desktop_workspace::MaterialIcon kOpenBook{0xea19};  // menu_book
 std::optional<qint64> conversationIdOf(const QString& threadId) { return json::parseDecimal(threadId); }
 
 QCoro::Task<QList<Json>> threadRows(std::shared_ptr<AssistantUseCases> useCases, AssistantMode mode) {
-  const QList<AiConversation> conversations = co_await unwrapResult(useCases->conversations(mode));
+  const QList<AiConversation> conversations = co_await unwrapRead(useCases->conversations(mode));
   QList<Json> rows;
   for (const AiConversation& conversation : conversations) {
     Json row = Json::object();

@@ -12,6 +12,7 @@
 #include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -20,7 +21,7 @@ namespace dw = desktop_workspace;
 namespace {
 
 QLabel* brandLabel(const QString& text, const char* role, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = desktop_workspace::plainTextLabel(text, parent);
   label->setProperty("role", QString::fromLatin1(role));
   label->setWordWrap(true);
   return label;
@@ -32,10 +33,10 @@ QWidget* brandFeature(dw::MaterialIcon icon, const QString& text, const dw::Metr
   auto* row = new QHBoxLayout(chip);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(metrics.px(6));
-  auto* glyph = new QLabel(chip);
+  auto* glyph = desktop_workspace::plainTextLabel(QString(), chip);
   glyph->setPixmap(dw::iconPixmap(icon, dw::rgba(dw::tokens::brandGold), metrics.px(16), chip->devicePixelRatioF()));
   row->addWidget(glyph);
-  row->addWidget(new QLabel(text, chip));
+  row->addWidget(desktop_workspace::plainTextLabel(text, chip));
   return chip;
 }
 
@@ -55,7 +56,7 @@ BrandPanel::BrandPanel(const dw::Metrics& metrics, QWidget* parent) : QWidget(pa
 
   auto* top = new QHBoxLayout;
   top->setSpacing(metrics.px(12));
-  auto* logo = new QLabel(this);
+  auto* logo = desktop_workspace::plainTextLabel(QString(), this);
   logo->setObjectName(QStringLiteral("login-brand-logo"));
   logo->setProperty("role", QStringLiteral("brandLogo"));
   const QPixmap& picture = dw::assetPixmap(dw::kLogoAsset);
@@ -106,9 +107,7 @@ void BrandPanel::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.fillRect(rect(), dw::rgba(dw::tokens::brandNavyBottom));
   if (cover_.isNull()) {
-    const QPixmap& picture = dw::assetPixmap(dw::kHeroAsset);
-    if (!picture.isNull())
-      cover_ = picture.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    cover_ = dw::coverPixmap(dw::assetPixmap(dw::kHeroAsset), size());
   }
   if (!cover_.isNull())
     painter.drawPixmap(QPointF((width() - cover_.width()) / 2.0, (height() - cover_.height()) / 2.0), cover_);
@@ -131,7 +130,7 @@ QWidget* orDivider(const dw::Metrics& metrics, QWidget* parent) {
     return line;
   };
   row->addWidget(rule(), 1);
-  auto* text = new QLabel(QStringLiteral("أو بالبريد وكلمة المرور"), divider);
+  auto* text = desktop_workspace::plainTextLabel(QStringLiteral("أو بالبريد وكلمة المرور"), divider);
   text->setProperty("textStyle", QStringLiteral("smallBody"));
   row->addWidget(text);
   row->addWidget(rule(), 1);
@@ -168,10 +167,10 @@ AccountTile::AccountTile(const QString& name, const QString& subtitle, QWidget* 
   row->addWidget(avatar_);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(metrics.px(2));
-  title_ = new QLabel(name, this);
+  title_ = desktop_workspace::plainTextLabel(name, this);
   title_->setProperty("textStyle", QStringLiteral("strong"));
   texts->addWidget(title_);
-  subtitle_ = new QLabel(subtitle, this);
+  subtitle_ = desktop_workspace::plainTextLabel(subtitle, this);
   subtitle_->setProperty("textStyle", QStringLiteral("smallBody"));
   subtitle_->setVisible(!subtitle.isEmpty());
   texts->addWidget(subtitle_);

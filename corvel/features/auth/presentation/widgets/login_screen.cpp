@@ -22,6 +22,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -36,14 +37,14 @@ constexpr int kFieldIcon = 20;
 const dw::DesignTokens& loginTokens() { return dw::signedOutTokens(); }
 
 QLabel* fieldError(QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = desktop_workspace::plainTextLabel(QString(), parent);
   label->setProperty("role", QStringLiteral("errorText"));
   label->hide();
   return label;
 }
 
 QLabel* styledLabel(const QString& text, const char* style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = desktop_workspace::plainTextLabel(text, parent);
   label->setProperty("textStyle", QString::fromLatin1(style));
   label->setWordWrap(true);
   return label;
@@ -87,9 +88,9 @@ QPushButton* socialButton(const QString& key, const QString& text, const char* v
   row->setContentsMargins(metrics.buttonInsetH(), metrics.buttonInsetV(), metrics.buttonInsetH(), metrics.buttonInsetV());
   row->setSpacing(metrics.px(10));
   row->addStretch();
-  auto* icon = new QLabel(button);
+  auto* icon = desktop_workspace::plainTextLabel(QString(), button);
   icon->setPixmap(mark);
-  auto* label = new QLabel(text, button);
+  auto* label = desktop_workspace::plainTextLabel(text, button);
   label->setObjectName(key + QStringLiteral("-text"));
   for (QLabel* part : {icon, label}) {
     part->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -186,11 +187,11 @@ LoginScreen::LoginScreen(LoginCubit* cubit, Completion onSucceeded, QWidget* par
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(metrics.px(6));
-    auto* flask = new QLabel(badge);
+    auto* flask = desktop_workspace::plainTextLabel(QString(), badge);
     flask->setPixmap(dw::iconPixmap(dw::icons::science, dw::rgba(dw::tokens::testBadgeAmber), metrics.px(16),
                                     devicePixelRatioF()));
     row->addWidget(flask);
-    row->addWidget(new QLabel(QStringLiteral("نسخة مرتبطة ببيئة الاختبار"), badge));
+    row->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("نسخة مرتبطة ببيئة الاختبار"), badge));
     layout->addWidget(badge, 0, Qt::AlignLeft);
   }
 
@@ -224,7 +225,7 @@ LoginScreen::LoginScreen(LoginCubit* cubit, Completion onSucceeded, QWidget* par
   waitRow->setContentsMargins(0, 0, 0, 0);
   waitRow->setSpacing(metrics.px(10));
   waitRow->addWidget(new dw::Spinner(dw::rgba(dw::tokens::gold), 16, metrics, browserWait_));
-  auto* waitText = new QLabel(QStringLiteral("اختار حسابك في المتصفح اللي اتفتح…"), browserWait_);
+  auto* waitText = desktop_workspace::plainTextLabel(QStringLiteral("اختار حسابك في المتصفح اللي اتفتح…"), browserWait_);
   waitText->setWordWrap(true);
   waitRow->addWidget(waitText, 1);
   auto* cancel = new QPushButton(QStringLiteral("إلغاء"), browserWait_);
@@ -281,11 +282,11 @@ LoginScreen::LoginScreen(LoginCubit* cubit, Completion onSucceeded, QWidget* par
   auto* boxLayout = new QHBoxLayout(errorBox_);
   boxLayout->setContentsMargins(0, 0, 0, 0);
   boxLayout->setSpacing(metrics.px(8));
-  auto* errorIcon = new QLabel(errorBox_);
+  auto* errorIcon = desktop_workspace::plainTextLabel(QString(), errorBox_);
   errorIcon->setPixmap(
       dw::iconPixmap(dw::icons::errorOutline, dw::rgba(loginTokens().error), metrics.px(18), devicePixelRatioF()));
   boxLayout->addWidget(errorIcon, 0, Qt::AlignTop);
-  errorText_ = new QLabel(errorBox_);
+  errorText_ = desktop_workspace::plainTextLabel(QString(), errorBox_);
   errorText_->setWordWrap(true);
   boxLayout->addWidget(errorText_, 1);
   errorBox_->hide();
@@ -420,7 +421,7 @@ void LoginScreen::renderChoices(const LoginState& state, bool busy) {
     retireTiles(choiceTiles_);
     int index = 0;
     for (const AccountChoice& choice : state.accountChoices) {
-      auto* chevron = new QLabel;
+      auto* chevron = desktop_workspace::plainTextLabel();
       chevron->setPixmap(dw::iconPixmap(dw::icons::chevronLeft, dw::rgba(loginTokens().smallText), metrics_.px(20),
                                         devicePixelRatioF()));
       auto* tile = new AccountTile(choice.name, choice.officeName.value_or(QString()), chevron, metrics_, choicesBlock_);

@@ -15,6 +15,7 @@
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -71,7 +72,7 @@ PhoneRequiredDialog::PhoneRequiredDialog(std::shared_ptr<PhoneRequirementUseCase
   auto* glyph = new dw::Glyph(dw::icons::phone, dw::rgba(dw::lightTokens().secondary), 44, metrics, this);
   layout->addWidget(glyph, 0, Qt::AlignHCenter);
 
-  auto* title = new QLabel(kTitle, this);
+  auto* title = desktop_workspace::plainTextLabel(kTitle, this);
   title->setObjectName(QStringLiteral("phone-required-title"));
   title->setAlignment(Qt::AlignCenter);
   title->setProperty("textStyle", QStringLiteral("mediumTitle"));
@@ -83,7 +84,7 @@ PhoneRequiredDialog::PhoneRequiredDialog(std::shared_ptr<PhoneRequirementUseCase
   contentLayout->setContentsMargins(0, 0, 0, 0);
   contentLayout->setSpacing(metrics.px(12));
 
-  auto* explanation = new QLabel(kExplanation, content);
+  auto* explanation = desktop_workspace::plainTextLabel(kExplanation, content);
   explanation->setWordWrap(true);
   explanation->setAlignment(Qt::AlignCenter);
   contentLayout->addWidget(explanation);
@@ -101,7 +102,7 @@ PhoneRequiredDialog::PhoneRequiredDialog(std::shared_ptr<PhoneRequirementUseCase
   connect(field_, &QLineEdit::returnPressed, this, &PhoneRequiredDialog::save);
   contentLayout->addWidget(field_);
 
-  error_ = new QLabel(content);
+  error_ = desktop_workspace::plainTextLabel(QString(), content);
   error_->setObjectName(QStringLiteral("phone-required-error"));
   error_->setProperty("role", QStringLiteral("errorText"));
   error_->setWordWrap(true);

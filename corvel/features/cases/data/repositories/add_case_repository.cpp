@@ -1,11 +1,10 @@
 #include "corvel/features/cases/data/repositories/add_case_repository.h"
 
-#include "corvel/core/async/async_kit.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/data_sync_service.h"
-#include "corvel/core/services/offline_sync_manager.h"
+#include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
@@ -55,8 +54,9 @@ QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel mod
   Json body = model.toJson();
   body["id"] = json::str(caseId);
   const QString key = OutboxService::newLocalUuid();
-  if (co_await ConnectivityService::instance().isConnected()) {
-    bool noAnswer = false;
+  std::optional<QString> noAnswer;
+  // A case, client or opponent still in the outbox: the edit waits behind it.
+  if (co_await offline_write_detail::maySend(calls::kEditPath, body)) {
     QString error;
     try {
       const auto token = co_await AuthStorageService::getToken();
@@ -69,16 +69,17 @@ QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel mod
       co_return calls::succeeded(answer);
     } catch (const ApiException& e) {
       if (e.statusCode()) error = e.message();
-      else noAnswer = true;
+      else noAnswer = e.message();
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     }
     if (!noAnswer) co_return calls::failed(error);
   }
-  OutboxService::enqueue(calls::kEditPath, QStringLiteral("case"), body,
-                         EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key));
+  offline_write_detail::queue(
+      calls::kEditPath, QStringLiteral("case"), body,
+      EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   syncEditLocally(caseId, body);
-  async::runDetached(OfflineSyncManager::instance().flush());
+  offline_write_detail::startFlush();
   Json queued = Json::object();
   queued["queued"] = true;
   co_return calls::succeeded(std::move(queued));

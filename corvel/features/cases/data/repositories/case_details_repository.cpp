@@ -101,10 +101,9 @@ void CaseDetailsRepository::clearCaseCache(const QString& id) {
 #include <QFile>
 #include <QFileInfo>
 
-#include "corvel/core/async/async_kit.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/home_cache_service.h"
-#include "corvel/core/services/offline_sync_manager.h"
+#include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/features/cases/data/models/case_degree_model.h"
@@ -176,8 +175,8 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
   const QString key = OutboxService::newLocalUuid();
   bool canSend = false;
   if (!OutboxService::isTempId(sentId)) canSend = co_await ConnectivityService::instance().isConnected();
+  std::optional<QString> noAnswer;
   if (canSend) {
-    bool noAnswer = false;
     QString error;
     try {
       const auto token = co_await AuthStorageService::getToken();
@@ -199,16 +198,18 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
       co_return succeeded(answer);
     } catch (const ApiException& e) {
       if (e.statusCode()) error = e.message();
-      else noAnswer = true;
+      else noAnswer = e.message();
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     }
     if (!noAnswer) co_return failed(error);
   }
-  OutboxService::enqueue(QStringLiteral("/cases/delete"), QStringLiteral("case"), payload,
-                         EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")).withLocalUuid(key));
+  offline_write_detail::queue(
+      QStringLiteral("/cases/delete"), QStringLiteral("case"), payload,
+      EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")).withLocalUuid(key),
+      noAnswer);
   for (const QString& local : localIds) cleanUpLocally(local);
-  async::runDetached(OfflineSyncManager::instance().flush());
+  offline_write_detail::startFlush();
   Json queued = Json::object();
   queued["queued"] = true;
   co_return succeeded(std::move(queued));

@@ -24,6 +24,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/icons/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -82,14 +83,14 @@ QCoro::Task<std::optional<Json>> pickCaseEditParty(QPointer<QWidget> context, bo
   dialog->setLayoutDirection(Qt::RightToLeft);
   dialog->setWindowTitle(clients ? QStringLiteral("إضافة موكل") : QStringLiteral("إضافة خصم"));
   auto* layout = new QVBoxLayout(dialog);
-  auto* heading = new QLabel(dialog->windowTitle(), dialog);
+  auto* heading = desktop_workspace::plainTextLabel(dialog->windowTitle(), dialog);
   QFont font = heading->font();
   font.setBold(true);
   heading->setFont(font);
   layout->addWidget(heading);
   std::optional<Json> picked;
   if (choices.isEmpty()) {
-    auto* none = new QLabel(QStringLiteral("لا يوجد من يمكن إضافته."), dialog);
+    auto* none = desktop_workspace::plainTextLabel(QStringLiteral("لا يوجد من يمكن إضافته."), dialog);
     none->setObjectName(QStringLiteral("case-edit-party-none"));
     layout->addWidget(none);
   } else {
@@ -327,7 +328,7 @@ QWidget* CaseEditPage::partyRow(bool clients, int index) {
   frame->setObjectName(QStringLiteral("case-edit-party-row"));
   frame->setFrameShape(QFrame::StyledPanel);
   auto* line = new QHBoxLayout(frame);
-  auto* name = new QLabel(fieldText(row.party, "name"));
+  auto* name = desktop_workspace::plainTextLabel(fieldText(row.party, "name"));
   QFont bold = name->font();
   bold.setBold(true);
   name->setFont(bold);
@@ -364,7 +365,7 @@ QWidget* CaseEditPage::partyGroup(bool clients) {
   box->setFrameShape(QFrame::StyledPanel);
   auto* column = new QVBoxLayout(box);
   auto* head = new QHBoxLayout;
-  auto* heading = new QLabel(clients ? QStringLiteral("الموكلون") : QStringLiteral("الخصوم"));
+  auto* heading = desktop_workspace::plainTextLabel(clients ? QStringLiteral("الموكلون") : QStringLiteral("الخصوم"));
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);

@@ -208,6 +208,8 @@ CaseWizardPage::CaseWizardPage(std::optional<Json> appealFrom, bool showFees, st
     return async::toFuture(desktop_file_picker::pickDesktopFiles(extensions, multiple, self.data()));
   };
 
+  // The wizard scrolls on its own, down to the window's bottom.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   auto* layout = new QVBoxLayout(this);
   auto* back = new QPushButton(dw::namedIcon(QStringLiteral("arrow_forward")), QStringLiteral("رجوع إلى القضايا"), this);
   back->setObjectName(QStringLiteral("cases-back"));

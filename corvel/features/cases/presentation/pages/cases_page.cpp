@@ -237,8 +237,9 @@ void CasesPage::rowsForState() {
     for (const CaseModel& model : loaded->records) rows->append(caseRow(model));
     showRows(std::move(rows));
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
-    if (lastCases_) return;
-    showFailure(error->message);
+    if (lastCases_ && !error->refused) return;
+    lastCases_.reset();
+    showLoadFailure(error->message, error->refused);
   }
 }
 

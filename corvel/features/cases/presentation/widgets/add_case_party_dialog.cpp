@@ -15,6 +15,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -66,7 +67,7 @@ AddCasePartyDialog::AddCasePartyDialog(bool isClient, QSet<QString> excludedKeys
   setWindowTitle(isClient ? QStringLiteral("إضافة موكل للقضية") : QStringLiteral("إضافة خصم للقضية"));
   setLayoutDirection(Qt::RightToLeft);
   auto* layout = new QVBoxLayout(this);
-  auto* heading = new QLabel(windowTitle(), this);
+  auto* heading = desktop_workspace::plainTextLabel(windowTitle(), this);
   QFont headingFont = heading->font();
   headingFont.setBold(true);
   headingFont.setPixelSize(18);
@@ -97,7 +98,7 @@ AddCasePartyDialog::AddCasePartyDialog(bool isClient, QSet<QString> excludedKeys
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   model_ = new PartyChoiceModel(list_);
   list_->setModel(model_);
-  empty_ = new QLabel(isClient ? QStringLiteral("لا يوجد موكلون آخرون للإضافة.")
+  empty_ = desktop_workspace::plainTextLabel(isClient ? QStringLiteral("لا يوجد موكلون آخرون للإضافة.")
                                : QStringLiteral("لا يوجد خصوم آخرون للإضافة."),
                       listArea_);
   empty_->setObjectName(QStringLiteral("party-empty"));

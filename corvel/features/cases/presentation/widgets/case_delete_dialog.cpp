@@ -8,6 +8,7 @@
 #include "corvel/core/formatting/court_degree.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -46,11 +47,11 @@ CaseDeleteDialog::CaseDeleteDialog(const std::optional<QString>& title, const QL
 
   auto* layout = new QVBoxLayout(this);
   auto* heading = new QHBoxLayout;
-  auto* warning = new QLabel(QStringLiteral("⚠"), this);
+  auto* warning = desktop_workspace::plainTextLabel(QStringLiteral("⚠"), this);
   warning->setStyleSheet(QStringLiteral("color: %1; font-size: 22px;")
                              .arg(QColor::fromRgb(desktop_workspace::tokensFor(this).error).name()));
   heading->addWidget(warning);
-  auto* headingText = new QLabel(QStringLiteral("حذف القضية"), this);
+  auto* headingText = desktop_workspace::plainTextLabel(QStringLiteral("حذف القضية"), this);
   QFont headingFont = headingText->font();
   headingFont.setBold(true);
   headingFont.setPixelSize(18);
@@ -63,7 +64,7 @@ CaseDeleteDialog::CaseDeleteDialog(const std::optional<QString>& title, const QL
   auto* lines = new QVBoxLayout(content);
   lines->setContentsMargins(0, 0, 0, 0);
   if (!titleText.isEmpty()) {
-    auto* bold = new QLabel(titleText, content);
+    auto* bold = desktop_workspace::plainTextLabel(titleText, content);
     bold->setObjectName(QStringLiteral("case-delete-title"));
     QFont font = bold->font();
     font.setBold(true);
@@ -73,16 +74,16 @@ CaseDeleteDialog::CaseDeleteDialog(const std::optional<QString>& title, const QL
   }
   lines->addSpacing(8);
   if (severalDegrees) {
-    lines->addWidget(new QLabel(QStringLiteral("لهذه القضية ") + QString::number(degrees.size()) +
-                                    QStringLiteral(" درجات:"),
-                                content));
+    lines->addWidget(desktop_workspace::plainTextLabel(
+        QStringLiteral("لهذه القضية ") + QString::number(degrees.size()) + QStringLiteral(" درجات:"), content));
     for (const CaseDegreeModel& degree : degrees) {
-      auto* line = new QLabel(QStringLiteral("    ↲ ") + degreeLabel(degree), content);
+      auto* line = desktop_workspace::plainTextLabel(QStringLiteral("    ↲ ") + degreeLabel(degree), content);
       line->setObjectName(QStringLiteral("case-delete-degree"));
+      line->setWordWrap(true);
       lines->addWidget(line);
     }
   }
-  auto* notice = new QLabel(QStringLiteral("تُحذف الدرجة بجلساتها ومستنداتها وأعمالها، ولا يمكن التراجع."), content);
+  auto* notice = desktop_workspace::plainTextLabel(QStringLiteral("تُحذف الدرجة بجلساتها ومستنداتها وأعمالها، ولا يمكن التراجع."), content);
   notice->setWordWrap(true);
   lines->addWidget(notice);
   layout->addWidget(content);

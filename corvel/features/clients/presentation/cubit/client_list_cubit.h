@@ -11,10 +11,12 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/cubits/safe_cubit.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/refresh_service.h"
 #include "corvel/core/text/arabic_alphabet.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
+#include "desktop_workspace/src/contracts/workspace_action_exception.h"
 
 namespace corvel {
 
@@ -31,9 +33,11 @@ template <typename T>
 struct ClientListLoaded {
   std::shared_ptr<const QList<T>> records;
 };
+// refused: the server refuses the list to the account; published over the stored rows too.
 template <typename T>
 struct ClientListError {
   QString message;
+  bool refused = false;
   bool operator==(const ClientListError&) const = default;
 };
 
@@ -82,13 +86,23 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
     else if (loadingWhenEmpty)
       this->publish(ClientListLoading<T>{});
     bool refreshed = false;
+    bool refused = false;
     try {
       co_await refresh();
       refreshed = true;
     } catch (...) {
+      refused = refusedToAccount(std::current_exception());
       consoleLine(QStringLiteral("❌ خطأ في جلب البيانات من الخادم: ") + describe(std::current_exception()).message);
     }
     if (!alive || number != loadsStarted_) co_return;
+    if (refused) {
+      if (this->isClosed()) co_return;
+      ClientListError<T> refusal;
+      refusal.message = desktop_workspace::sectionRefusedText();
+      refusal.refused = true;
+      this->publish(std::move(refusal));
+      co_return;
+    }
     if (!refreshed) {
       if (local.isEmpty()) publishList({});
       co_return;

@@ -33,6 +33,7 @@
 #include "corvel/features/clients/presentation/widgets/client_studio_tab.h"
 #include "desktop_workspace/src/case_wizard/case_creation_contract.h"
 #include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -124,7 +125,7 @@ QCoro::Task<std::optional<ArchiveKind>> chooseArchivedKind(QPointer<QWidget> con
   dialog->setObjectName(QStringLiteral("clients-archived-dialog"));
   dialog->setWindowTitle(QStringLiteral("الموكلون المؤرشفون"));
   auto* layout = new QVBoxLayout(dialog);
-  auto* title = new QLabel(QStringLiteral("الموكلون المؤرشفون"), dialog);
+  auto* title = desktop_workspace::plainTextLabel(QStringLiteral("الموكلون المؤرشفون"), dialog);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
@@ -389,6 +390,18 @@ void ClientsPage::holderChanged() {
 }
 
 void ClientsPage::rowsFor() {
+  // Either list refused to the account: the board says so, and no stored client stays on it.
+  const auto* naturalError = natural_ ? std::get_if<ClientListError<ClientModel>>(&natural_->state()) : nullptr;
+  const auto* companyError = corporate_ ? std::get_if<ClientListError<ClientCorporate>>(&corporate_->state()) : nullptr;
+  if ((naturalError && naturalError->refused) || (companyError && companyError->refused)) {
+    if (refusalShown_) return;
+    naturalClients_.reset();
+    companies_.reset();
+    refusalShown_ = true;
+    showRefusal();
+    return;
+  }
+  refusalShown_ = false;
   std::shared_ptr<const QList<ClientModel>> naturalList = naturalClients_;
   std::shared_ptr<const QList<ClientCorporate>> companies = companies_;
   if (natural_) {

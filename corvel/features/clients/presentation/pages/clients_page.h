@@ -113,6 +113,7 @@ class ClientsPage : public RecordsBoardPage {
   bool editLoading_ = false;
   std::shared_ptr<const QList<ClientModel>> naturalClients_;
   std::shared_ptr<const QList<ClientCorporate>> companies_;
+  bool refusalShown_ = false;
   bool rowsPending_ = false;
   di::Registry* activityRegistry_;
 };

@@ -11,6 +11,7 @@
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/entry_form/busy_indicator.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -22,26 +23,26 @@ AddContactDialog::AddContactDialog(const QString& title, const QString& label, c
   setModal(true);
   setMinimumWidth(420);
   auto* layout = new QVBoxLayout(this);
-  auto* heading = new QLabel(title, this);
+  auto* heading = desktop_workspace::plainTextLabel(title, this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
   layout->addWidget(heading);
 
-  layout->addWidget(new QLabel(label + QStringLiteral(" *"), this));
+  layout->addWidget(desktop_workspace::plainTextLabel(label + QStringLiteral(" *"), this));
   value_ = new QLineEdit(this);
   value_->setObjectName(QStringLiteral("contact-value"));
   if (phone) value_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   layout->addWidget(value_);
 
-  layout->addWidget(new QLabel(QStringLiteral("النوع *"), this));
+  layout->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("النوع *"), this));
   type_ = new QComboBox(this);
   type_->setObjectName(QStringLiteral("contact-type"));
   type_->addItems(types);
   type_->setCurrentIndex(types.isEmpty() ? -1 : 0);
   layout->addWidget(type_);
 
-  error_ = new QLabel(this);
+  error_ = desktop_workspace::plainTextLabel(QString(), this);
   error_->setObjectName(QStringLiteral("contact-error"));
   error_->setWordWrap(true);
   error_->setProperty("textStyle", QStringLiteral("error"));

@@ -16,6 +16,7 @@
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "desktop_workspace/src/entry_form/busy_indicator.h"
 #include "desktop_workspace/src/icons/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -26,7 +27,7 @@ QLineEdit* compactField(QWidget* parent, QGridLayout* grid, int row, int column,
   auto* layout = new QVBoxLayout(cell);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
-  layout->addWidget(new QLabel(label, cell));
+  layout->addWidget(desktop_workspace::plainTextLabel(label, cell));
   auto* edit = new QLineEdit(cell);
   if (!key.isEmpty()) edit->setObjectName(key);
   if (number) edit->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -47,7 +48,7 @@ AddPoaDialog::AddPoaDialog(QString clientId, ClientKind kind, ImagePicker pickIm
   setModal(true);
   resize(520, 560);
   auto* outer = new QVBoxLayout(this);
-  auto* heading = new QLabel(QStringLiteral("إضافة توكيل"), this);
+  auto* heading = desktop_workspace::plainTextLabel(QStringLiteral("إضافة توكيل"), this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -67,7 +68,7 @@ AddPoaDialog::AddPoaDialog(QString clientId, ClientKind kind, ImagePicker pickIm
   grid->addWidget(office_->parentWidget(), 2, 0, 1, 2);
   column->addLayout(grid);
 
-  column->addWidget(new QLabel(QStringLiteral("الصفة"), body));
+  column->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("الصفة"), body));
   auto* segments = new QHBoxLayout;
   segments->setSpacing(0);
   for (const QString& attribute : poa_attribute::all()) {
@@ -84,7 +85,7 @@ AddPoaDialog::AddPoaDialog(QString clientId, ClientKind kind, ImagePicker pickIm
   detailsBlock_ = new QWidget(body);
   auto* detailsLayout = new QVBoxLayout(detailsBlock_);
   detailsLayout->setContentsMargins(0, 0, 0, 0);
-  detailsLayout->addWidget(new QLabel(QStringLiteral("تفاصيل الصفة *"), detailsBlock_));
+  detailsLayout->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("تفاصيل الصفة *"), detailsBlock_));
   details_ = new QLineEdit(detailsBlock_);
   details_->setObjectName(QStringLiteral("poa-details"));
   detailsLayout->addWidget(details_);
@@ -97,7 +98,7 @@ AddPoaDialog::AddPoaDialog(QString clientId, ClientKind kind, ImagePicker pickIm
   connect(image_, &QPushButton::clicked, this, [this] { async::runDetached(pick()); });
   column->addWidget(image_);
 
-  error_ = new QLabel(body);
+  error_ = desktop_workspace::plainTextLabel(QString(), body);
   error_->setObjectName(QStringLiteral("poa-error"));
   error_->setWordWrap(true);
   error_->setProperty("textStyle", QStringLiteral("error"));

@@ -17,6 +17,7 @@
 #include "corvel/features/delegation_note/presentation/cubit/cached_first_publisher.h"
 #include "desktop_workspace/src/icons/icons.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -32,12 +33,12 @@ QCoro::Task<bool> confirmDelete(QPointer<QWidget> context, QString title) {
   dialog->setObjectName(QStringLiteral("client-form-delete-dialog"));
   dialog->setWindowTitle(QStringLiteral("حذف النموذج"));
   auto* layout = new QVBoxLayout(dialog);
-  auto* heading = new QLabel(QStringLiteral("حذف النموذج"), dialog);
+  auto* heading = desktop_workspace::plainTextLabel(QStringLiteral("حذف النموذج"), dialog);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
   layout->addWidget(heading);
-  auto* text = new QLabel(QStringLiteral("هل تريد حذف «") + title + QStringLiteral("» من ملف الموكل؟"), dialog);
+  auto* text = desktop_workspace::plainTextLabel(QStringLiteral("هل تريد حذف «") + title + QStringLiteral("» من ملف الموكل؟"), dialog);
   text->setWordWrap(true);
   layout->addWidget(text);
   auto* buttons = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/features/delegation_note/presentation/cubit/cached_first_publisher.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -108,7 +109,7 @@ void ClientStudioTab::draw() {
   const QPointer<ClientStudioTab> self(this);
   QList<QWidget*> rows;
   for (const StudioJob& job : jobs) {
-    auto* chevron = new QLabel(QStringLiteral("‹"));
+    auto* chevron = desktop_workspace::plainTextLabel(QStringLiteral("‹"));
     const QString title = job.title.isEmpty() ? studioLaneName(job.lane) : job.title;
     QWidget* row = rowWidget(QStringLiteral("client-studio-") + QString::number(job.id), dw::icons::psychologyAlt, title,
                              subtitleOf(job), {chevron});

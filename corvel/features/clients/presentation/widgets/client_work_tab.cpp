@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -76,17 +77,15 @@ QWidget* ClientWorkTab::rowWidget(const QString& key, dw::MaterialIcon icon, con
   auto* line = new QHBoxLayout(row);
   line->addWidget(new dw::Glyph(icon, row->palette().color(QPalette::Highlight), 22, {}, row));
   auto* texts = new QVBoxLayout;
-  auto* titleLabel = new QLabel(title, row);
+  auto* titleLabel = desktop_workspace::plainTextLabel(title, row);
   titleLabel->setObjectName(QStringLiteral("client-tab-row-title"));
-  titleLabel->setTextFormat(Qt::PlainText);
   QFont bold = titleLabel->font();
   bold.setBold(true);
   titleLabel->setFont(bold);
   texts->addWidget(titleLabel);
   if (!subtitle.isEmpty()) {
-    auto* sub = new QLabel(subtitle, row);
+    auto* sub = desktop_workspace::plainTextLabel(subtitle, row);
     sub->setObjectName(QStringLiteral("client-tab-row-subtitle"));
-    sub->setTextFormat(Qt::PlainText);
     texts->addWidget(sub);
   }
   line->addLayout(texts, 1);

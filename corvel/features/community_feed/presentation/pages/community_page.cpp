@@ -16,6 +16,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 
 namespace corvel {
@@ -89,11 +90,11 @@ class PhotoTile : public QWidget {
     painter.setFont(titleFont);
     const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     painter.drawText(QRect(textLeft, bottom - subtitleHeight - titleHeight - 4, textWidth, titleHeight), side,
-                     QFontMetrics(titleFont).elidedText(title_, Qt::ElideRight, textWidth));
+                     desktop_workspace::elidedLine(QFontMetrics(titleFont), title_, textWidth));
     painter.setFont(subtitleFont);
     painter.setPen(QColor(255, 255, 255, 215));
     painter.drawText(QRect(textLeft, bottom - subtitleHeight, textWidth, subtitleHeight), side,
-                     QFontMetrics(subtitleFont).elidedText(subtitle_, Qt::ElideRight, textWidth));
+                     desktop_workspace::elidedLine(QFontMetrics(subtitleFont), subtitle_, textWidth));
     const QRectF arrowBox(rtl ? 18 : width() - 18 - arrow, bottom - arrow, arrow, arrow);
     painter.setPen(Qt::NoPen);
     painter.setBrush(dw::rgba(dw::tokens::gold));

@@ -84,10 +84,11 @@ QCoro::Task<Json> AddCourtOfficerReportRepository::addCourtOfficerReport(Json pa
 QCoro::Task<Json> AddCourtOfficerReportRepository::updateCourtOfficerReport(qint64 id, Json payload) {
   const QString path = ApiPath(u"/court-officer-reports/update").id(id).orRefuse(reportNotOnServer());
   const QString key = OutboxService::newLocalUuid();
-  const bool connected = co_await ConnectivityService::instance().isConnected();
+  std::optional<QString> noAnswer;
+  // A record still in the outbox: the write waits behind it.
+  const bool connected = co_await offline_write_detail::maySend(path, payload);
   if (connected) {
     QString errorText;
-    bool noAnswer = false;
     try {
       QCoro::Task<Json> post = ApiHelper::post(path, payload, keyed(key));
       const Json answer = co_await std::move(post);
@@ -104,7 +105,7 @@ QCoro::Task<Json> AddCourtOfficerReportRepository::updateCourtOfficerReport(qint
       }
       co_return result;
     } catch (const ApiException& error) {
-      noAnswer = !error.statusCode().has_value();
+      if (!error.statusCode()) noAnswer = error.message();
       errorText = error.message();
     } catch (...) {
       errorText = describe(std::current_exception()).message;
@@ -116,8 +117,9 @@ QCoro::Task<Json> AddCourtOfficerReportRepository::updateCourtOfficerReport(qint
       co_return result;
     }
   }
-  OutboxService::enqueue(path, QString::fromLatin1(kReportsEntity), payload,
-                         EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key));
+  offline_write_detail::queue(
+      path, QString::fromLatin1(kReportsEntity), payload,
+      EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   offline_write_detail::startFlush();
   Json result = Json::object();
   result["success"] = true;

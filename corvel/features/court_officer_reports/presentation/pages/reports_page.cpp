@@ -73,9 +73,10 @@ void ReportsPage::holderChanged() {
       if (report.canOpen) rows->append(reports_page::reportRow(report));
     showRows(std::move(rows));
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
-    // A list once shown stays; only the first failure before any list replaces the rows.
-    if (hasRows()) return;
-    showFailure(error->message);
+    // A list once shown stays; only the first failure before any list replaces the rows, and a
+    // refusal of the list replaces whatever shows.
+    if (!showLoadFailure(error->message, error->refused)) return;
+    if (error->refused) lastList_.clear();
   } else {
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/features/delegation_note/presentation/cubit/cached_first_publisher.h"
 
 namespace corvel {
@@ -21,7 +22,7 @@ QCoro::Task<void> DelegationDashboardCubit::load() {
     if (result.isSuccess()) {
       self->publish(DelegationDashboardLoaded{result.data()});
     } else {
-      self->publish(DelegationDashboardError{result.failure()->message()});
+      self->publish(DelegationDashboardError{result.failure()->message(), refusedToAccount(result.failure())});
     }
   };
   co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
@@ -44,7 +45,7 @@ QCoro::Task<void> MyRequestsCubit::load(std::optional<QString> status) {
     if (result.isSuccess()) {
       self->publish(MyRequestsLoaded{result.data(), self->status_});
     } else {
-      self->publish(MyRequestsError{result.failure()->message()});
+      self->publish(MyRequestsError{result.failure()->message(), refusedToAccount(result.failure())});
     }
   };
   co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
@@ -70,7 +71,7 @@ QCoro::Task<void> DelegationNotificationsCubit::load() {
     if (result.isSuccess()) {
       self->publish(DelegationNotificationsLoaded{result.data()});
     } else {
-      self->publish(DelegationNotificationsError{result.failure()->message()});
+      self->publish(DelegationNotificationsError{result.failure()->message(), refusedToAccount(result.failure())});
     }
   };
   co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));

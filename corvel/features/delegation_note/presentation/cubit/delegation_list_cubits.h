@@ -20,8 +20,10 @@ struct DelegationDashboardLoading {};
 struct DelegationDashboardLoaded {
   DashboardSummaryModel summary;
 };
+// refused (in each of the errors below): the service refuses the list to the account.
 struct DelegationDashboardError {
   QString message;
+  bool refused = false;
 };
 using DelegationDashboardState = std::variant<DelegationDashboardInitial, DelegationDashboardLoading,
                                               DelegationDashboardLoaded, DelegationDashboardError>;
@@ -46,6 +48,7 @@ struct MyRequestsLoaded {
 };
 struct MyRequestsError {
   QString message;
+  bool refused = false;
 };
 using MyRequestsState = std::variant<MyRequestsInitial, MyRequestsLoading, MyRequestsLoaded, MyRequestsError>;
 
@@ -70,6 +73,7 @@ struct DelegationNotificationsLoaded {
 };
 struct DelegationNotificationsError {
   QString message;
+  bool refused = false;
 };
 using DelegationNotificationsState = std::variant<DelegationNotificationsInitial, DelegationNotificationsLoading,
                                                   DelegationNotificationsLoaded, DelegationNotificationsError>;

@@ -16,6 +16,7 @@
 #include "corvel/features/delegation_note/presentation/cubit/request_submission_cubits.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_forms.h"
 #include "desktop_workspace/src/design/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -49,7 +50,7 @@ QWidget* cooperationFilesTile(const QString& label, const QStringList& paths, st
     row->setObjectName(QStringLiteral("files-row"));
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(metrics.px(6), 0, 0, 0);
-    auto* name = new QLabel(fileNameOf(paths[i]));
+    auto* name = desktop_workspace::plainTextLabel(fileNameOf(paths[i]));
     name->setObjectName(QStringLiteral("files-name"));
     rowLayout->addWidget(name, 1);
     auto* remove = new QToolButton;

@@ -12,6 +12,7 @@
 #include "corvel/core/delegation/request_status_ui.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/design/icons.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -82,11 +83,11 @@ class RowDelegate : public QStyledItemDelegate {
     p->setFont(titleFont);
     p->setPen(QColor(0x1B, 0x2A, 0x41));
     p->drawText(textBox.adjusted(0, 0, 0, -half), align | Qt::AlignBottom,
-                QFontMetrics(titleFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textBox.width()));
+                desktop_workspace::elidedLine(QFontMetrics(titleFont), index.data(Qt::DisplayRole).toString(), textBox.width()));
     p->setFont(subFont);
     p->setPen(kRowGrey);
     p->drawText(textBox.adjusted(0, half, 0, 0), align | Qt::AlignTop,
-                QFontMetrics(subFont).elidedText(index.data(RowSubtitleRole).toString(), Qt::ElideRight, textBox.width()));
+                desktop_workspace::elidedLine(QFontMetrics(subFont), index.data(RowSubtitleRole).toString(), textBox.width()));
     p->restore();
   }
 
@@ -163,13 +164,13 @@ QCoro::Task<std::optional<QString>> showChildPicker(QWidget* parent, QString tit
   auto chosen = std::make_shared<std::optional<QString>>();
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(metrics.px(20), metrics.px(18), metrics.px(20), metrics.px(18));
-  auto* heading = new QLabel(title);
+  auto* heading = desktop_workspace::plainTextLabel(title);
   QFont headingFont = heading->font();
   headingFont.setPixelSize(qRound(metrics.fontPx(17)));
   headingFont.setWeight(QFont::Bold);
   heading->setFont(headingFont);
   column->addWidget(heading);
-  if (options.isEmpty()) column->addWidget(new QLabel(QStringLiteral("لا خدمات متاحة الآن.")));
+  if (options.isEmpty()) column->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("لا خدمات متاحة الآن.")));
   for (const ChildOption& option : options) {
     auto* button = new QPushButton(option.comingSoon ? option.label + QStringLiteral(" — قريباً") : option.label);
     button->setObjectName(QStringLiteral("child-") + option.key);

@@ -25,6 +25,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/design/spinner.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -360,13 +361,13 @@ void CooperationPage::redrawSummary() {
   row->setSpacing(metrics_.px(14));
   row->addWidget(new dw::Glyph(dw::icons::handshake, kPageGold, 44, metrics_));
   auto* texts = new QVBoxLayout;
-  auto* heading = new QLabel(QStringLiteral("منصة التعاون"));
+  auto* heading = desktop_workspace::plainTextLabel(QStringLiteral("منصة التعاون"));
   heading->setObjectName(QStringLiteral("cooperation-heading"));
   QFont headingFont = heading->font();
   headingFont.setPixelSize(qRound(metrics_.fontPx(20)));
   headingFont.setWeight(QFont::Bold);
   heading->setFont(headingFont);
-  auto* subtitle = new QLabel(QStringLiteral("إنابة حضور الجلسات وخدمات مصر الرقمية والنيابة"));
+  auto* subtitle = desktop_workspace::plainTextLabel(QStringLiteral("إنابة حضور الجلسات وخدمات مصر الرقمية والنيابة"));
   subtitle->setProperty("muted", true);
   texts->addWidget(heading);
   texts->addWidget(subtitle);
@@ -413,6 +414,7 @@ QWidget* CooperationPage::buildServices() {
   if (const auto* error = std::get_if<DelegationDashboardError>(&state)) {
     auto* panel = new dw::StatePanel(QStringLiteral("تعذّر فتح منصة التعاون"), error->message, {}, dw::icons::cloudOff, metrics_);
     panel->setObjectName(QStringLiteral("cooperation-services-error"));
+    panel->setRefused(error->refused);
     return carded(panel, metrics_);
   }
   const auto* loaded = std::get_if<DelegationDashboardLoaded>(&state);
@@ -527,7 +529,9 @@ QWidget* CooperationPage::buildRequests() {
     });
     column->addWidget(list, 1);
   } else if (const auto* error = std::get_if<MyRequestsError>(&state)) {
-    column->addWidget(new dw::StatePanel(QStringLiteral("تعذّر التحميل"), error->message, {}, dw::icons::errorOutline, metrics_));
+    auto* panel = new dw::StatePanel(QStringLiteral("تعذّر التحميل"), error->message, {}, dw::icons::errorOutline, metrics_);
+    panel->setRefused(error->refused);
+    column->addWidget(panel);
   } else {
     column->addWidget(progressArea(metrics_, 160));
   }
@@ -568,8 +572,9 @@ QWidget* CooperationPage::buildNotifications() {
       column->addWidget(list, 1);
     }
   } else if (const auto* error = std::get_if<DelegationNotificationsError>(&state)) {
-    column->addWidget(
-        new dw::StatePanel(QStringLiteral("تعذّر تحميل الإشعارات"), error->message, {}, dw::icons::errorOutline, metrics_));
+    auto* panel = new dw::StatePanel(QStringLiteral("تعذّر تحميل الإشعارات"), error->message, {}, dw::icons::errorOutline, metrics_);
+    panel->setRefused(error->refused);
+    column->addWidget(panel);
   } else {
     column->addWidget(progressArea(metrics_, 160));
   }

@@ -19,6 +19,7 @@
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -104,7 +105,7 @@ class JoinChatBubble : public QWidget {
   }
 
   QLabel* addLine(const QString& text, Qt::TextFormat format) {
-    auto* label = new QLabel(text, this);
+    auto* label = desktop_workspace::plainTextLabel(text, this);
     label->setTextFormat(format);
     label->setWordWrap(true);
     label->setProperty("role", kind_ == BubbleKind::user ? QStringLiteral("chatUserText") : QStringLiteral("chatBotText"));
@@ -218,7 +219,7 @@ class JoinOptionButton : public QPushButton {
     row->setContentsMargins(metrics.px(12), metrics.px(8), metrics.px(12), metrics.px(8));
     row->setSpacing(metrics.px(10));
     row->addWidget(new JoinOptionBadge(option.number, option.secondary, metrics), 0, Qt::AlignVCenter);
-    label_ = new QLabel(option.label);
+    label_ = desktop_workspace::plainTextLabel(option.label);
     label_->setObjectName(QStringLiteral("join-option-label"));
     label_->setWordWrap(true);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -42,7 +43,7 @@ PaymentDialog::PaymentDialog(qint64 requestId, di::Registry& registry, const dw:
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(metrics_.px(22), metrics_.px(18), metrics_.px(22), metrics_.px(16));
   column_->setSpacing(metrics_.px(14));
-  auto* title = new QLabel(QStringLiteral("دفع الطلب"));
+  auto* title = desktop_workspace::plainTextLabel(QStringLiteral("دفع الطلب"));
   QFont titleFont = title->font();
   titleFont.setPixelSize(qRound(metrics_.fontPx(18)));
   titleFont.setWeight(QFont::Bold);
@@ -63,7 +64,7 @@ QString PaymentDialog::pendingText(const std::optional<QString>& status) {
 }
 
 QWidget* PaymentDialog::amountLine(double amount) {
-  auto* line = new QLabel(QStringLiteral("المبلغ: ") + wholeAmount(amount) + QStringLiteral(" ج.م"));
+  auto* line = desktop_workspace::plainTextLabel(QStringLiteral("المبلغ: ") + wholeAmount(amount) + QStringLiteral(" ج.م"));
   line->setObjectName(QStringLiteral("payment-amount"));
   QFont font = line->font();
   font.setPixelSize(qRound(metrics_.fontPx(17)));
@@ -78,7 +79,7 @@ QWidget* PaymentDialog::manualSection(const QStringList& methods) {
   auto* column = new QVBoxLayout(section);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(metrics_.px(8));
-  column->addWidget(new QLabel(QStringLiteral("طريقة التحويل")));
+  column->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("طريقة التحويل")));
   auto* box = new QComboBox;
   box->setObjectName(QStringLiteral("payment-method"));
   for (const QString& key : methods) box->addItem(manualPaymentMethodLabel(key), key);
@@ -182,7 +183,7 @@ void PaymentDialog::render() {
     offerChoices(loaded->info);
   } else if (const auto* error = std::get_if<PaymentError>(&state)) {
     if (error->info) content->addWidget(amountLine(error->info->amount));
-    auto* message = new QLabel(error->message);
+    auto* message = desktop_workspace::plainTextLabel(error->message);
     message->setObjectName(QStringLiteral("payment-error"));
     message->setWordWrap(true);
     if (error->info) message->setStyleSheet(QStringLiteral("color:#C63333;"));
@@ -194,13 +195,13 @@ void PaymentDialog::render() {
     // Whoever reached the payment page may have paid there: confirming stays possible.
     if (error->canConfirm) addAction(QStringLiteral("payment-confirm"), QStringLiteral("تأكيد الدفع"), false, true, confirm);
   } else if (std::holds_alternative<PaymentPaymobReady>(state)) {
-    auto* text = new QLabel(QStringLiteral("فُتحت صفحة الدفع في المتصفح. بعد إتمام الدفع اضغط «تأكيد الدفع»."));
+    auto* text = desktop_workspace::plainTextLabel(QStringLiteral("فُتحت صفحة الدفع في المتصفح. بعد إتمام الدفع اضغط «تأكيد الدفع»."));
     text->setObjectName(QStringLiteral("payment-text"));
     text->setWordWrap(true);
     content->addWidget(text);
     addAction(QStringLiteral("payment-confirm"), QStringLiteral("تأكيد الدفع"), true, true, confirm);
   } else if (const auto* pending = std::get_if<PaymentPending>(&state)) {
-    auto* text = new QLabel(pendingText(pending->status));
+    auto* text = desktop_workspace::plainTextLabel(pendingText(pending->status));
     text->setObjectName(QStringLiteral("payment-text"));
     text->setWordWrap(true);
     content->addWidget(text);

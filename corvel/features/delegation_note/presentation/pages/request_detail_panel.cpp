@@ -13,6 +13,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/spinner.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -139,7 +140,7 @@ QWidget* RequestDetailPanel::buildDetail(const ServiceRequestDetailModel& detail
   column->setSpacing(metrics_.px(8));
 
   auto* header = new QHBoxLayout;
-  auto* title = new QLabel(detail.summary.serviceLabel + QStringLiteral(" — ") + detail.summary.referenceNumber);
+  auto* title = desktop_workspace::plainTextLabel(detail.summary.serviceLabel + QStringLiteral(" — ") + detail.summary.referenceNumber);
   title->setObjectName(QStringLiteral("request-title"));
   title->setWordWrap(true);
   QFont titleFont = title->font();
@@ -154,7 +155,7 @@ QWidget* RequestDetailPanel::buildDetail(const ServiceRequestDetailModel& detail
   column->addLayout(header);
 
   for (const auto& [label, value] : requestFactLines(detail)) {
-    auto* line = new QLabel(label + QStringLiteral(": ") + value);
+    auto* line = desktop_workspace::plainTextLabel(label + QStringLiteral(": ") + value);
     line->setObjectName(QStringLiteral("request-fact"));
     line->setWordWrap(true);
     line->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -172,16 +173,17 @@ QWidget* RequestDetailPanel::buildDetail(const ServiceRequestDetailModel& detail
       const bool done = step.state == u"done";
       const dw::MaterialIcon icon =
           done ? dw::icons::taskAlt : (step.state == u"cancelled" ? dw::icons::cancel : dw::icons::eventAvailable);
-      auto* mark = new QLabel;
+      auto* mark = desktop_workspace::plainTextLabel();
       mark->setPixmap(dw::iconPixmap(icon, done ? kDetailNavy : kDetailGold, metrics_.px(20)));
       mark->setProperty("iconColor", done ? kDetailNavy : kDetailGold);
       rowLayout->addWidget(mark, 0, Qt::AlignTop);
       auto* texts = new QVBoxLayout;
-      auto* stepTitle = new QLabel(step.title);
+      auto* stepTitle = desktop_workspace::plainTextLabel(step.title);
       stepTitle->setObjectName(QStringLiteral("request-step-title"));
+      stepTitle->setWordWrap(true);
       texts->addWidget(stepTitle);
       if (step.note) {
-        auto* note = new QLabel(*step.note);
+        auto* note = desktop_workspace::plainTextLabel(*step.note);
         note->setObjectName(QStringLiteral("request-step-note"));
         note->setWordWrap(true);
         note->setProperty("muted", true);
@@ -189,7 +191,7 @@ QWidget* RequestDetailPanel::buildDetail(const ServiceRequestDetailModel& detail
       }
       rowLayout->addLayout(texts, 1);
       if (step.date) {
-        auto* date = new QLabel(step.date->section(u'T', 0, 0));
+        auto* date = desktop_workspace::plainTextLabel(step.date->section(u'T', 0, 0));
         date->setObjectName(QStringLiteral("request-step-date"));
         rowLayout->addWidget(date, 0, Qt::AlignTop);
       }

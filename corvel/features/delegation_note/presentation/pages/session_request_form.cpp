@@ -28,6 +28,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/entry_form/busy_indicator.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -49,7 +50,7 @@ constexpr double kCardsSideBySide = 720;
 QString sessionIdText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QStringLiteral("null"); }
 
 QLabel* sessionBoldLabel(const QString& text, double size, const dw::Metrics& metrics, int weight = QFont::Bold) {
-  auto* label = new QLabel(text);
+  auto* label = desktop_workspace::plainTextLabel(text);
   QFont font = label->font();
   font.setPixelSize(qRound(metrics.fontPx(size)));
   font.setWeight(QFont::Weight(weight));
@@ -97,12 +98,12 @@ class ChannelCards : public QWidget {
       inner->addWidget(new dw::Glyph(card.icon, current ? kSessionGold : kSessionNavy, 40, metrics), 0, Qt::AlignTop);
       auto* texts = new QVBoxLayout;
       texts->addWidget(sessionBoldLabel(card.title, 15, metrics));
-      auto* body = new QLabel(card.text);
+      auto* body = desktop_workspace::plainTextLabel(card.text);
       body->setWordWrap(true);
       body->setProperty("muted", true);
       texts->addWidget(body);
       inner->addLayout(texts, 1);
-      auto* mark = new QLabel;
+      auto* mark = desktop_workspace::plainTextLabel();
       mark->setPixmap(dw::iconPixmap(current ? kRadioOn : kRadioOff, current ? kSessionGold : kSessionGrey, metrics.px(20)));
       inner->addWidget(mark, 0, Qt::AlignTop);
       button->setMinimumHeight(metrics.px(96));
@@ -152,13 +153,13 @@ QCoro::Task<std::optional<int>> chooseOfficeSession(QWidget* parent, SessionPick
     if (!source) return;
     const SessionPickerState& state = source->state();
     if (const auto* error = std::get_if<SessionPickerError>(&state)) {
-      auto* text = new QLabel(error->message, body);
+      auto* text = desktop_workspace::plainTextLabel(error->message, body);
       text->setObjectName(QStringLiteral("session-picker-error"));
       text->setWordWrap(true);
       bodyLayout->addWidget(text);
     } else if (const auto* loaded = std::get_if<SessionPickerLoaded>(&state)) {
       if (loaded->sessions.isEmpty()) {
-        bodyLayout->addWidget(new QLabel(QStringLiteral("لا جلسات."), body));
+        bodyLayout->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("لا جلسات."), body));
         return;
       }
       // An office may hold tens of thousands of sessions: a list view draws only the rows in sight.
@@ -328,7 +329,7 @@ void SessionRequestForm::refreshSummary() {
   const QStringList lacking = missing();
   host->setProperty("missing", lacking);
   if (lacking.isEmpty()) {
-    auto* complete = new QLabel(QStringLiteral("✓ البيانات كاملة. بعد الإرسال تتابع الطلب من «طلباتي»."));
+    auto* complete = desktop_workspace::plainTextLabel(QStringLiteral("✓ البيانات كاملة. بعد الإرسال تتابع الطلب من «طلباتي»."));
     complete->setObjectName(QStringLiteral("session-complete"));
     complete->setWordWrap(true);
     complete->setStyleSheet(QStringLiteral("color:#2F8F5B;"));
@@ -336,7 +337,7 @@ void SessionRequestForm::refreshSummary() {
   } else {
     auto* row = new QHBoxLayout;
     row->setSpacing(metrics_.px(6));
-    row->addWidget(new QLabel(QStringLiteral("ناقص:")));
+    row->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("ناقص:")));
     for (const QString& item : lacking) {
       auto* tag = new dw::Tag(item, kSessionGrey, std::nullopt, metrics_);
       tag->setObjectName(QStringLiteral("session-missing-tag"));
@@ -358,10 +359,10 @@ QWidget* SessionRequestForm::buildCircuitInfo(const CourtsPickerState& state) {
   QStringList lines;
   const auto addLine = [&](dw::MaterialIcon icon, const QString& label, const QString& value) {
     auto* row = new QHBoxLayout;
-    auto* mark = new QLabel;
+    auto* mark = desktop_workspace::plainTextLabel();
     mark->setPixmap(dw::iconPixmap(icon, kSessionNavy, metrics_.px(16)));
     row->addWidget(mark);
-    auto* text = new QLabel(label.toHtmlEscaped() + QStringLiteral(": <b>") + value.toHtmlEscaped() + QStringLiteral("</b>"));
+    auto* text = desktop_workspace::plainTextLabel(label.toHtmlEscaped() + QStringLiteral(": <b>") + value.toHtmlEscaped() + QStringLiteral("</b>"));
     text->setTextFormat(Qt::RichText);
     row->addWidget(text, 1);
     column->addLayout(row);
@@ -529,7 +530,7 @@ void SessionRequestForm::rebuild() {
       pay.accent = kSessionGreen;
       pay.fields << buildPaymentLine();
       if (manualDetails_.accounts.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("لم يتم إعداد أرقام التحويل بعد — تواصل مع الإدارة"));
+        auto* none = desktop_workspace::plainTextLabel(QStringLiteral("لم يتم إعداد أرقام التحويل بعد — تواصل مع الإدارة"));
         none->setObjectName(QStringLiteral("session-no-accounts"));
         none->setStyleSheet(QStringLiteral("color:#C63333;"));
         pay.fields << new EntryFullWidth(none);
@@ -564,11 +565,11 @@ void SessionRequestForm::rebuild() {
             self->rebuild();
           });
           chipColumn->addWidget(radio);
-          auto* value = new QLabel(account.value);
+          auto* value = desktop_workspace::plainTextLabel(account.value);
           value->setTextInteractionFlags(Qt::TextSelectableByMouse);
           chipColumn->addWidget(value);
           if (manualDetails_.accountHolder) {
-            auto* holder = new QLabel(*manualDetails_.accountHolder);
+            auto* holder = desktop_workspace::plainTextLabel(*manualDetails_.accountHolder);
             QFont small = holder->font();
             small.setPixelSize(qRound(metrics_.fontPx(11.5)));
             holder->setFont(small);
@@ -581,7 +582,7 @@ void SessionRequestForm::rebuild() {
         pay.fields << new EntryFullWidth(chips);
       }
       if (manualDetails_.instructions && !manualDetails_.instructions->trimmed().isEmpty()) {
-        auto* instructions = new QLabel(*manualDetails_.instructions);
+        auto* instructions = desktop_workspace::plainTextLabel(*manualDetails_.instructions);
         instructions->setWordWrap(true);
         instructions->setProperty("muted", true);
         pay.fields << new EntryFullWidth(instructions);
@@ -617,7 +618,7 @@ void SessionRequestForm::rebuild() {
   }
   config.statusTitle = whatsappMode ? QStringLiteral("اطلب عبر واتساب") : QStringLiteral("ملخص الطلب");
   if (whatsappMode) {
-    auto* text = new QLabel(QStringLiteral("هيفتح واتساب على رقم فريق كورفيل، ابعت فيه تفاصيل الجلسة."));
+    auto* text = desktop_workspace::plainTextLabel(QStringLiteral("هيفتح واتساب على رقم فريق كورفيل، ابعت فيه تفاصيل الجلسة."));
     text->setWordWrap(true);
     config.statusView = text;
     auto* open = new QPushButton(dw::iconOf(kChat, Qt::white, metrics_.px(18)), QStringLiteral("افتح واتساب"));

@@ -46,6 +46,8 @@ DocumentPreparationPage::DocumentPreparationPage(di::Registry& registry, QWidget
 
 DocumentPreparationPage::DocumentPreparationPage(DocumentPreparationServices services, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("document-preparation-page"));
+  // The screen scrolls on its own, down to the window's bottom.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   auto pick = [services](const QStringList& extensions, bool multiple) {
     return async::toFuture(services.pickFiles(extensions, multiple));
   };

@@ -234,7 +234,14 @@ void EmployeesPage::rowsForState() {
     rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
     ++rowsGeneration_;
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
-    // A failed refresh after a list was shown leaves that list on screen.
+    // A failed refresh after a list was shown leaves that list on screen; a refusal of the list
+    // takes it away.
+    if (error->refused) {
+      lastList_.reset();
+      rows_ = dw::failedFuture<dw::RowList>(std::make_exception_ptr(WorkspaceActionException::sectionRefused()));
+      ++rowsGeneration_;
+      return;
+    }
     if (lastList_ || rows_.isFinished()) return;
     rows_ = dw::failedFuture<dw::RowList>(std::make_exception_ptr(WorkspaceActionException(error->message)));
     ++rowsGeneration_;

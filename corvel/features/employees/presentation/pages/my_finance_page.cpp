@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 
 namespace corvel {
@@ -112,7 +113,7 @@ class TransactionDelegate : public QStyledItemDelegate {
     if (!notes.isEmpty()) {
       painter->setFont(smallFont);
       painter->setPen(QColor::fromRgba(theme.bodyText));
-      const QString elided = QFontMetrics(smallFont).elidedText(notes, Qt::ElideRight, inner.width());
+      const QString elided = desktop_workspace::elidedLine(QFontMetrics(smallFont), notes, inner.width());
       painter->drawText(QRect(inner.left(), top + titleHeight + metrics_.px(2), inner.width(), notesHeight),
                         side | Qt::AlignVCenter, elided);
     }
@@ -235,6 +236,7 @@ void MyFinancePage::take(const Answer& answer) {
     const QString message = userMessageFor(failure).value_or(failure ? failure->message() : QString());
     auto* panel = new dw::StatePanel(QStringLiteral("تعذّر تحميل العهدة"), message, {}, dw::icons::cloudOff, metrics);
     panel->setObjectName(QStringLiteral("my-finance-error"));
+    panel->setRefused(refusedToAccount(failure));
     showContent(panel);
     return;
   }

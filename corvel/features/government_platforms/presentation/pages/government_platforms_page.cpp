@@ -15,6 +15,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -51,13 +52,13 @@ class FeaturedPortalTile : public PortalTarget {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 64, 20, 16);
     column->addStretch(1);
-    auto* name = new QLabel(platform_.name);
+    auto* name = desktop_workspace::plainTextLabel(platform_.name);
     name->setObjectName(QStringLiteral("platform-name"));
     name->setWordWrap(true);
     name->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: bold;"));
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 12);
     column->addWidget(name);
-    auto* category = new QLabel(QStringLiteral("● ") + platform_.category);
+    auto* category = desktop_workspace::plainTextLabel(QStringLiteral("● ") + platform_.category);
     category->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(dw::rgba(dw::tokens::goldLight).name()));
     column->addWidget(category);
   }
@@ -96,23 +97,23 @@ class PortalRow : public PortalTarget {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    auto* emoji = new QLabel(platform_.icon);
+    auto* emoji = desktop_workspace::plainTextLabel(platform_.icon);
     emoji->setFixedSize(44, 44);
     emoji->setAlignment(Qt::AlignCenter);
     emoji->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; font-size: 20px;")
                              .arg(dw::withOpacity(dw::tokens::gold, 0.12).name(QColor::HexArgb)));
     row->addWidget(emoji);
-    auto* name = new QLabel(platform_.name);
+    auto* name = desktop_workspace::plainTextLabel(platform_.name);
     name->setObjectName(QStringLiteral("platform-name"));
     name->setProperty("textStyle", QStringLiteral("strong"));
     name->setWordWrap(true);
     row->addWidget(name, 1);
-    auto* category = new QLabel(platform_.category);
+    auto* category = desktop_workspace::plainTextLabel(platform_.category);
     category->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 9px; padding: 2px 8px; font-size: 11px;")
                                 .arg(dw::rgba(dw::tokens::gold).name()));
     category->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(category, 0, Qt::AlignVCenter);
-    auto* arrow = new QLabel;
+    auto* arrow = desktop_workspace::plainTextLabel();
     arrow->setPixmap(dw::iconPixmap(kArrowOutward, dw::rgba(dw::tokens::neutralIcon), 18));
     row->addWidget(arrow);
   }
@@ -132,7 +133,7 @@ QWidget* headingRow(const QString& text) {
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
-  auto* label = new QLabel(text);
+  auto* label = desktop_workspace::plainTextLabel(text);
   label->setProperty("textStyle", QStringLiteral("mediumTitle"));
   line->addWidget(label);
   auto* rule = new QFrame;

@@ -6,6 +6,7 @@
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/judicial_mappers.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 
@@ -56,6 +57,8 @@ QCoro::Task<std::optional<JudicialAgendaSyncResponse>> JudicialAgendasRepository
     co_return JudicialAgendaSyncResponse::fromJson(answer);
   } catch (...) {
     consoleLine(QStringLiteral("❌ JudicialAgendas: Sync request failed: ") + agendaErrorText());
+    // The list refused to the account is no failure to hide behind the stored rows.
+    if (refusedToAccount(std::current_exception())) throw;
   }
   co_return std::nullopt;
 }
@@ -72,6 +75,7 @@ QCoro::Task<QList<JudicialAgendaModel>> JudicialAgendasRepository::getJudicialAg
     co_return result;
   } catch (...) {
     consoleLine(QStringLiteral("❌ JudicialAgendas: Sync failed: ") + agendaErrorText());
+    if (refusedToAccount(std::current_exception())) throw;
   }
   co_return getCachedJudicialAgendas();
 }

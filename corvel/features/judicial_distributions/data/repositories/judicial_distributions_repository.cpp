@@ -8,6 +8,7 @@
 #include "corvel/core/database/models/mappers/judicial_mappers.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
@@ -78,6 +79,8 @@ QCoro::Task<std::optional<JudicialDistributionSyncResponse>> JudicialDistributio
     co_return JudicialDistributionSyncResponse::fromJson(answer);
   } catch (...) {
     consoleLine(QStringLiteral("❌ JudicialDistributions: Sync request failed: ") + circuitErrorText());
+    // The list refused to the account is no failure to hide behind the stored rows.
+    if (refusedToAccount(std::current_exception())) throw;
   }
   co_return std::nullopt;
 }
@@ -97,6 +100,7 @@ QCoro::Task<QList<JudicialDistributionModel>> JudicialDistributionsRepository::g
     co_return result;
   } catch (...) {
     consoleLine(QStringLiteral("❌ JudicialDistributions: Sync failed: ") + circuitErrorText());
+    if (refusedToAccount(std::current_exception())) throw;
   }
   co_return getCachedJudicialDistributions();
 }

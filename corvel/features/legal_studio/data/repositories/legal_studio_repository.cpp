@@ -220,7 +220,8 @@ FailureRef refusal(const Delivered& answer) {
   const Json body = bodyJson(answer.body);
   const QString message = messageOf(body);
   const std::optional<Json> errors = errorsOf(body);
-  if (!message.isEmpty() && !errors) return makeFailure<ServerFailure>(message);
+  // A refusal to the account keeps its status whatever the body says: the pages tell it by that.
+  if (!message.isEmpty() && !errors && status != 403) return makeFailure<ServerFailure>(message);
   const QString shown = message.isEmpty() ? kStudioRequestFailed + QStringLiteral(" (") + QString::number(status) + u')'
                                           : message;
   return makeFailure<ServerFailure>(shown, status, errors);

@@ -39,6 +39,7 @@
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/office_pages/detail_dialogs.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -96,7 +97,7 @@ bool trackOpen(StudioTrack track, const StudioConfig& config) {
 }
 
 QLabel* textLabel(const QString& text, const char* style = nullptr) {
-  auto* label = new QLabel(text);
+  auto* label = desktop_workspace::plainTextLabel(text);
   label->setWordWrap(true);
   if (style) label->setProperty("textStyle", QString::fromLatin1(style));
   return label;
@@ -161,7 +162,7 @@ class TrackCard : public QWidget {
     texts->addStretch();
     row->addLayout(texts, 1);
     if (open) {
-      auto* arrow = new QLabel;
+      auto* arrow = desktop_workspace::plainTextLabel();
       arrow->setPixmap(dw::iconPixmap(kArrowBack, colour(), metrics.px(22), devicePixelRatioF()));
       row->addWidget(arrow, 0, Qt::AlignVCenter);
     }
@@ -282,7 +283,7 @@ class StudioJobDelegate : public QStyledItemDelegate {
     painter->setFont(titleFont);
     painter->setPen(QColor(t.onSurface));
     const QRect titleBox(texts.left(), texts.top() + metrics_.px(8), texts.width(), texts.height() / 2 - metrics_.px(6));
-    painter->drawText(titleBox, start, QFontMetrics(titleFont).elidedText(job->title, Qt::ElideRight, titleBox.width()));
+    painter->drawText(titleBox, start, desktop_workspace::elidedLine(QFontMetrics(titleFont), job->title, titleBox.width()));
     painter->setFont(dw::textFont(metrics_.smallBody()));
     painter->setPen(QColor(t.smallText));
     const QRect laneBox(texts.left(), titleBox.bottom(), texts.width(), texts.bottom() - titleBox.bottom() - metrics_.px(6));
@@ -453,13 +454,19 @@ void LegalStudioPage::buildFailure() {
   const dw::Metrics m = metrics();
   auto* inner = new QWidget;
   auto* column = new QVBoxLayout(inner);
-  const QString message = userMessageFor(hubHolder().state().failure).value_or(QString());
+  const FailureRef failure = hubHolder().state().failure;
+  const QString message = userMessageFor(failure).value_or(QString());
   auto* panel = new dw::StatePanel(QStringLiteral("تعذّر فتح الذكاء القانوني"), message, {}, dw::icons::cloudOff, m);
   panel->setObjectName(QStringLiteral("studio-failure-panel"));
+  // The studio refused to the account: no retry would open it.
+  const bool refused = refusedToAccount(failure);
+  panel->setRefused(refused);
   column->addWidget(panel);
-  auto* retry = button(QStringLiteral("إعادة المحاولة"), QStringLiteral("studio-retry"), dw::icons::refresh, "text", m);
-  connect(retry, &QPushButton::clicked, this, [this] { async::runDetached(hubHolder().load()); });
-  column->addWidget(retry, 0, Qt::AlignHCenter);
+  if (!refused) {
+    auto* retry = button(QStringLiteral("إعادة المحاولة"), QStringLiteral("studio-retry"), dw::icons::refresh, "text", m);
+    connect(retry, &QPushButton::clicked, this, [this] { async::runDetached(hubHolder().load()); });
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+  }
   auto* layout = new QVBoxLayout(body_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new dw::Surface(inner, std::nullopt, std::nullopt, m));
@@ -812,7 +819,7 @@ void LegalStudioPage::updateWork() {
 
   allTracks_->setEnabled(state.phase != StudioWorkPhase::working);
   const QString failure = state.failure ? userMessageFor(state.failure).value_or(QString()) : QString();
-  failure_->setText(failure);
+  desktop_workspace::setPlainText(failure_, failure);
   failure_->setVisible(state.failure != nullptr);
 
   pickingStep_->setVisible(state.phase == StudioWorkPhase::picking);
@@ -919,7 +926,7 @@ void LegalStudioPage::fillResult() {
   const StudioWorkState& state = workHolder().state();
   if (!state.job) return;
   const bool draft = state.job->lane == StudioJobLane::contractDraft;
-  resultTitle_->setText(state.job->title);
+  desktop_workspace::setPlainText(resultTitle_, state.job->title);
   outputFrame_->setVisible(draft);
   analysisText_->setVisible(!draft);
   saveEdit_->setVisible(draft);

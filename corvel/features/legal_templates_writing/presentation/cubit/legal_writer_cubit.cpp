@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
 
@@ -55,10 +56,11 @@ std::optional<LwStatus> LegalWriterState::previousStep() const {
 LegalWriterCubit::LegalWriterCubit(std::shared_ptr<LegalWriterRepository> repository, QObject* parent)
     : SafeCubit<LegalWriterState>(LegalWriterState(), parent), repository_(std::move(repository)) {}
 
-void LegalWriterCubit::fail(const QString& message) {
+void LegalWriterCubit::fail(const QString& message, bool refused) {
   update([&](LegalWriterState& s) {
     s.status = LwStatus::error;
     s.errorMessage = message;
+    s.refused = refused;
   });
 }
 
@@ -80,6 +82,7 @@ QCoro::Task<void> LegalWriterCubit::init() {
   const QPointer<LegalWriterCubit> self(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
   bool failed = false;
+  bool refused = false;
   try {
     const OfficeDataCheckModel check = co_await repository->checkOfficeData();
     if (!self) co_return;
@@ -102,8 +105,9 @@ QCoro::Task<void> LegalWriterCubit::init() {
     });
   } catch (...) {
     failed = true;
+    refused = refusedToAccount(std::current_exception());
   }
-  if (failed && self) fail(kLoadFailed);
+  if (failed && self) fail(kLoadFailed, refused);
 }
 
 QCoro::Task<void> LegalWriterCubit::skipOfficeCheck() {

@@ -33,6 +33,7 @@ enum class LwDataSource { manual, client, empty };
 struct LegalWriterState {
   LwStatus status = LwStatus::initial;
   std::optional<QString> errorMessage;
+  bool refused = false;  // the error: the server refuses the writer's data to the account
   std::optional<OfficeDataCheckModel> officeCheck;
   std::optional<OfficeDataModel> officeData;
   QList<LwCategoryModel> categories;
@@ -91,7 +92,8 @@ class LegalWriterCubit : public SafeCubit<LegalWriterState> {
     change(next);
     publish(std::move(next));
   }
-  void fail(const QString& message);
+  // refused: the server refuses the writer's data to the account.
+  void fail(const QString& message, bool refused = false);
 
   std::shared_ptr<LegalWriterRepository> repository_;
 };

@@ -33,6 +33,7 @@
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
@@ -47,8 +48,7 @@ constexpr int kIndexRole = Qt::UserRole + 2;
 const QString kNoName = QStringLiteral("نموذج");
 
 QLabel* plainLabel(const QString& text, const char* style = nullptr, const char* name = nullptr) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);  // server text never becomes markup
+  auto* label = desktop_workspace::plainTextLabel(text);
   label->setWordWrap(true);
   if (style) label->setProperty("textStyle", QString::fromLatin1(style));
   if (name) label->setObjectName(QString::fromLatin1(name));
@@ -97,15 +97,15 @@ class WriterRowDelegate final : public QStyledItemDelegate {
     painter->setFont(titleFont);
     const QString title = index.data(Qt::DisplayRole).toString();
     if (subtitle.isEmpty()) {
-      painter->drawText(text, align, QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, text.width()));
+      painter->drawText(text, align, desktop_workspace::elidedLine(QFontMetrics(titleFont), title, text.width()));
     } else {
       const QRect top(text.left(), text.top() + metrics_.px(6), text.width(), text.height() / 2 - metrics_.px(4));
       const QRect bottom(text.left(), text.center().y(), text.width(), text.height() / 2 - metrics_.px(6));
-      painter->drawText(top, align, QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, top.width()));
+      painter->drawText(top, align, desktop_workspace::elidedLine(QFontMetrics(titleFont), title, top.width()));
       const QFont small = dw::textFont(metrics_.smallBody());
       painter->setFont(small);
       painter->setPen(QColor(tokens.smallText));
-      painter->drawText(bottom, align, QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, bottom.width()));
+      painter->drawText(bottom, align, desktop_workspace::elidedLine(QFontMetrics(small), subtitle, bottom.width()));
     }
     painter->restore();
   }
@@ -158,6 +158,8 @@ LegalWriterPage::LegalWriterPage(std::unique_ptr<LegalWriterCubit> cubit, std::s
                                  QWidget* parent)
     : QWidget(parent), cubit_(std::move(cubit)), useCases_(std::move(useCases)) {
   setObjectName(QStringLiteral("legal-writer-page"));
+  // Its steps scroll on their own, down to the window's bottom.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea(this);
@@ -332,8 +334,10 @@ QWidget* LegalWriterPage::progressBody() {
 QWidget* LegalWriterPage::errorBody() {
   auto* box = new QWidget;
   auto* layout = new QVBoxLayout(box);
-  layout->addWidget(new dw::StatePanel(QStringLiteral("تعذّر المتابعة"), cubit_->state().errorMessage.value_or(QString()),
-                                       {}, dw::icons::errorOutline, metrics_));
+  auto* panel = new dw::StatePanel(QStringLiteral("تعذّر المتابعة"), cubit_->state().errorMessage.value_or(QString()), {},
+                                   dw::icons::errorOutline, metrics_);
+  panel->setRefused(cubit_->state().refused);
+  layout->addWidget(panel);
   auto* restart = button(QStringLiteral("البدء من جديد"), "writer-restart", "text", std::nullopt, {});
   connect(restart, &QPushButton::clicked, this, [this] { async::runDetached(cubit_->resetToCategories()); });
   layout->addWidget(restart, 0, Qt::AlignHCenter);
@@ -399,7 +403,7 @@ QWidget* LegalWriterPage::categoriesBody() {
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
-    auto* chevron = new QLabel;
+    auto* chevron = desktop_workspace::plainTextLabel();
     chevron->setPixmap(dw::iconPixmap(dw::icons::chevronLeft, QColor(dw::tokens::neutralIcon), metrics_.px(18)));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron);

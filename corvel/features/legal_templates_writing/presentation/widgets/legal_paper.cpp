@@ -12,6 +12,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/painting.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace corvel {
@@ -30,8 +31,7 @@ const QColor kDarkGrey(0x61, 0x61, 0x61);
 // Text from the server is never read as markup.
 QLabel* paperLabel(const QString& text, int pixels, bool bold, const QColor& color, Qt::Alignment align,
                    const char* name = nullptr, bool underline = false) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = desktop_workspace::plainTextLabel(text);
   label->setWordWrap(true);
   label->setAlignment(align | Qt::AlignVCenter);
   QFont font = dw::textFont(pixels, bold ? QFont::Bold : QFont::Normal);
@@ -138,7 +138,7 @@ QWidget* LegalPaper::letterhead(const std::optional<OfficeDataModel>& office) {
   row->addLayout(first, 1);
 
   const int side = metrics_.px(64);
-  logo_ = new QLabel;
+  logo_ = desktop_workspace::plainTextLabel();
   logo_->setObjectName(QStringLiteral("paper-logo"));
   logo_->setFixedSize(side, side);
   logo_->setPixmap(iconCircle(side, metrics_.px(28)));

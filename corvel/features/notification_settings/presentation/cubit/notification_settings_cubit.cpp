@@ -6,6 +6,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/network/cached_first.h"
 #include "corvel/core/network/failure_mapper.h"
+#include "corvel/core/network/failure_messages.h"
 
 namespace corvel {
 
@@ -102,6 +103,7 @@ QCoro::Task<void> NotificationSettingsCubit::load() {
     }
     NotificationSettingsError error;
     error.message = messageFor(result.failure());
+    error.refused = refusedToAccount(result.failure());
     alive->publish(std::move(error));
   };
   std::exception_ptr error;

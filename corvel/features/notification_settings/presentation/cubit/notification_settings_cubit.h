@@ -23,6 +23,7 @@ struct NotificationSettingsLoaded {
 };
 struct NotificationSettingsError {
   QString message;
+  bool refused = false;  // the server refuses the settings to the account
 };
 using NotificationSettingsState =
     std::variant<NotificationSettingsLoading, NotificationSettingsLoaded, NotificationSettingsError>;

@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
@@ -79,6 +80,7 @@ void NotificationSettingsPage::stateChanged() {
                                        if (self) async::runDetached(self->cubit_->load());
                                      },
                                      dw::icons::cloudOff);
+    panel->setRefused(error->refused);
     next = new dw::Surface(panel);
     next->setObjectName(QStringLiteral("notification-settings-error"));
   } else {
@@ -106,13 +108,13 @@ QWidget* NotificationSettingsPage::settingsView(const NotificationSettingsModel&
   // The master switch.
   auto* switchRow = new QWidget;
   auto* switchLayout = new QHBoxLayout(switchRow);
-  auto* bell = new QLabel;
+  auto* bell = desktop_workspace::plainTextLabel();
   bell->setPixmap(dw::iconPixmap(dw::icons::notificationsActive, QColor(dw::tokens::gold), 24));
   switchLayout->addWidget(bell);
   auto* texts = new QVBoxLayout;
-  auto* title = new QLabel(QStringLiteral("تفعيل الإشعارات"));
+  auto* title = desktop_workspace::plainTextLabel(QStringLiteral("تفعيل الإشعارات"));
   title->setProperty("textStyle", QStringLiteral("strong"));
-  auto* subtitle = new QLabel(model.enabled ? QStringLiteral("تصلك التنبيهات على الهاتف وفي هذا البرنامج.")
+  auto* subtitle = desktop_workspace::plainTextLabel(model.enabled ? QStringLiteral("تصلك التنبيهات على الهاتف وفي هذا البرنامج.")
                                             : QStringLiteral("لن تصلك تنبيهات؛ الإشعارات تبقى محفوظة في صفحة الإشعارات."));
   subtitle->setObjectName(QStringLiteral("notifications-enabled-subtitle"));
   subtitle->setProperty("textStyle", QStringLiteral("muted"));
@@ -141,9 +143,9 @@ QWidget* NotificationSettingsPage::settingsView(const NotificationSettingsModel&
   auto* timeLayout = new QVBoxLayout(timeBox);
   timeLayout->setContentsMargins(0, 0, 0, 0);
   auto* labelRow = new QHBoxLayout;
-  auto* clock = new QLabel;
+  auto* clock = desktop_workspace::plainTextLabel();
   clock->setPixmap(dw::iconPixmap(dw::icons::schedule, QColor(dw::tokens::gold), 18));
-  auto* timeLabel = new QLabel(QStringLiteral("الوقت"));
+  auto* timeLabel = desktop_workspace::plainTextLabel(QStringLiteral("الوقت"));
   timeLabel->setProperty("textStyle", QStringLiteral("fieldLabel"));
   labelRow->addWidget(clock);
   labelRow->addWidget(timeLabel);

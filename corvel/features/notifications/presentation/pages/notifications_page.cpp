@@ -21,6 +21,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
+#include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
 
@@ -70,7 +71,7 @@ QStringList bodyLines(const QString& body, int width, bool whole) {
   layout.endLayout();
   for (qsizetype i = 0; i < spans.size(); ++i) {
     if (!whole && i == 1 && spans.size() > 2) {
-      lines << metrics.elidedText(body.mid(spans[i].first), Qt::ElideRight, width);
+      lines << desktop_workspace::elidedLine(metrics, body.mid(spans[i].first), width);
       break;
     }
     lines << body.mid(spans[i].first, spans[i].second).trimmed();
@@ -196,8 +197,7 @@ void NotificationTileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   const QFontMetrics titleMetrics(titleFont(read));
   const QRect titleBox(textLeft, inner.top(), textRight - textLeft, titleMetrics.height());
   painter->drawText(titleBox, Qt::AlignRight | Qt::AlignVCenter,
-                    titleMetrics.elidedText(index.data(NotificationsListModel::TitleRole).toString(), Qt::ElideRight,
-                                            titleBox.width()));
+                    desktop_workspace::elidedLine(titleMetrics, index.data(NotificationsListModel::TitleRole).toString(), titleBox.width()));
   painter->setFont(bodyFont());
   painter->setPen(QColor(tokens.bodyText));
   int y = titleBox.bottom() + 4;
@@ -292,6 +292,7 @@ void NotificationsPage::stateChanged() {
       errorView_->deleteLater();
     }
     auto* panel = new dw::StatePanel(QStringLiteral("تعذّر تحميل الإشعارات"), error->message, {}, dw::icons::cloudOff);
+    panel->setRefused(error->refused);
     errorView_ = new dw::Surface(panel);
     errorView_->setObjectName(QStringLiteral("notifications-error"));
     stack_->addWidget(errorView_);

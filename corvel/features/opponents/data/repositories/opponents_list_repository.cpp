@@ -1,6 +1,7 @@
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/services/offline_write.h"
@@ -41,7 +42,7 @@ QList<OpponentDetailsModel> readList(const Json& answer) {
 }
 }  // namespace
 
-OpponentsListFetchError::OpponentsListFetchError() : std::runtime_error(kFetchFailed) {}
+OpponentsListFetchError::OpponentsListFetchError(bool refused) : std::runtime_error(kFetchFailed), refused_(refused) {}
 
 QString OpponentsListFetchError::text() const { return QStringLiteral("Exception: ") + QString::fromUtf8(what()); }
 
@@ -56,14 +57,16 @@ QCoro::Task<QList<OpponentDetailsModel>> OpponentsListRepository::getOpponents()
     error = std::current_exception();
   }
   consoleLine(QStringLiteral("Error fetching opponents: ") + loggable(error));
-  throw OpponentsListFetchError();
+  throw OpponentsListFetchError(refusedToAccount(error));
 }
 
 namespace {
-QCoro::Task<bool> deleteOnServer(QString remoteId, QString endpoint) {
-  if (remoteId.startsWith(QStringLiteral("tmp_"))) throw ApiException(QStringLiteral("الخصم لم يُرفع بعد"));
+// A temporary id in the endpoint never gets here: the delete then waits in the outbox behind the
+// opponent's create.
+QCoro::Task<bool> deleteOnServer(QString endpoint, QString idempotencyKey) {
   const std::optional<QString> token = co_await AuthStorageService::getToken();
-  const Json answer = co_await ApiHelper::del(endpoint, Json(), ApiOptions().withToken(token));
+  const Json answer = co_await ApiHelper::del(
+      endpoint, Json(), ApiOptions().withToken(token).withHeader(kIdempotencyKeyHeader, idempotencyKey.toUtf8()));
   const Json* status = json::find(answer, "status");
   co_return answer.is_object() && status && status->is_boolean() && status->get<bool>();
 }
@@ -86,7 +89,7 @@ QCoro::Task<bool> OpponentsListRepository::deleteOpponent(OpponentDetailsModel o
     LocalOpponentsStorage::deleteById(localKey);
     if (remoteId != localKey) LocalOpponentsStorage::deleteById(remoteId);
   };
-  ServerCall<bool> serverCall = [remoteId, endpoint](QString) { return deleteOnServer(remoteId, endpoint); };
+  ServerCall<bool> serverCall = [endpoint](QString key) { return deleteOnServer(endpoint, std::move(key)); };
   QCoro::Task<bool> write = OfflineWrite::deleteAware(endpoint, QStringLiteral("opponent"), QStringLiteral("DELETE"),
                                                       std::move(applyLocally), std::move(serverCall));
   const bool deleted = co_await std::move(write);

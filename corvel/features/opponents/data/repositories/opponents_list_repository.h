@@ -15,8 +15,13 @@ inline constexpr char16_t kOpponentNotOnServer[] = u"الخصم لم يُرفع 
 // The list could not be read. Its text form carries the "Exception: " prefix the screen shows.
 class OpponentsListFetchError : public std::runtime_error {
  public:
-  OpponentsListFetchError();
+  // refused: the server refused the list to the signed-in account.
+  explicit OpponentsListFetchError(bool refused = false);
   QString text() const;
+  bool refused() const { return refused_; }
+
+ private:
+  bool refused_;
 };
 
 class OpponentsListRepository {

@@ -14,6 +14,16 @@
 namespace corvel {
 
 namespace {
+bool listRefused(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const OpponentsListFetchError& e) {
+    return e.refused();
+  } catch (...) {
+    return false;
+  }
+}
+
 QString errorText(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -80,7 +90,9 @@ QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
   }
   if (!alive || number != loadsStarted_) co_return;
   consoleLine(QStringLiteral("❌ Opponents Error: ") + errorText(error));
-  if (!isClosed() && current_.isEmpty()) publish(OpponentsListError{errorText(error)});
+  const bool refused = listRefused(error);
+  if (refused) current_.clear();
+  if (!isClosed() && current_.isEmpty()) publish(OpponentsListError{errorText(error), refused});
 }
 
 }  // namespace corvel

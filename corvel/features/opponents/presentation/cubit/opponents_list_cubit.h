@@ -22,6 +22,7 @@ struct OpponentsListLoaded {
 };
 struct OpponentsListError {
   QString message;
+  bool refused = false;  // the server refuses the list to the account: published over stored rows too
 };
 
 using OpponentsListState = std::variant<OpponentsListInitial, OpponentsListLoading, OpponentsListLoaded, OpponentsListError>;

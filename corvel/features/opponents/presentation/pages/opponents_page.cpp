@@ -107,10 +107,16 @@ SidePanelOverlay::SidePanelOverlay(QWidget* window, const QString& panelName, st
   auto* column = new QVBoxLayout(panel_);
   column->setContentsMargins(0, 0, 0, 0);
   window->installEventFilter(this);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
+  focusWatch_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
   place();
   show();
   raise();
+}
+
+SidePanelOverlay::~SidePanelOverlay() {
+  // Deleting the form moves the focus away, and the overlay's own parts are half gone by then.
+  disconnect(focusWatch_);
 }
 
 void SidePanelOverlay::setContent(QWidget* content) {
@@ -212,9 +218,10 @@ void OpponentsPage::rowsForState() {
     for (const OpponentDetailsModel& opponent : *lastList_) rows->append(opponentRow(opponent));
     showRows(std::move(rows));
   } else if (const auto* error = std::get_if<OpponentsListError>(&state)) {
-    // Only the first error replaces the rows: a list once shown stays, and so does a failure.
-    if (hasRows()) return;
-    showFailure(error->message);
+    // Only the first error replaces the rows: a list once shown stays, and so does a failure; a
+    // refusal of the list replaces whatever shows.
+    if (error->refused) lastList_.reset();
+    showLoadFailure(error->message, error->refused);
   }
 }
 

@@ -39,6 +39,7 @@ class SidePanelOverlay : public QWidget {
   static constexpr int kPanelWidth = 560;
 
   SidePanelOverlay(QWidget* window, const QString& panelName, std::function<void(bool saved)> onClosed);
+  ~SidePanelOverlay() override;
   QWidget* panel() const { return panel_; }
   void setContent(QWidget* content);
   // Consulted before Escape or a press on the barrier closes the panel (a save under way).
@@ -60,6 +61,7 @@ class SidePanelOverlay : public QWidget {
   std::function<void(bool)> onClosed_;
   std::function<bool()> closable_;
   bool finished_ = false;
+  QMetaObject::Connection focusWatch_;
 };
 
 class OpponentsPage : public RecordsBoardPage {

@@ -1,9 +1,11 @@
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/services/local_session_storage.h"
+#include "corvel/core/services/offline_sync_manager.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/services/smart_sync_service.h"
@@ -84,6 +86,8 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList() {
     failure = std::current_exception();
   }
   session_server::logFailure(QStringLiteral("GET /sessions"), failure);
+  // A list the server refuses to the account keeps its status: the screen says so in the list's place.
+  if (refusedToAccount(failure)) std::rethrow_exception(failure);
   throw TracedError(QStringLiteral("خطأ في جلب قائمة الجلسات: ") + session_server::errorText(failure));
 }
 
@@ -126,7 +130,9 @@ QCoro::Task<std::optional<Json>> SessionDetailsRepository::editSession(Json body
   payload["id"] = json::str(id);
   // Made before the online attempt, so a queued replay repeats this very write.
   const QString key = OutboxService::newLocalUuid();
-  const bool connected = co_await ConnectivityService::instance().isConnected();
+  std::optional<QString> noAnswer;
+  // A record still in the outbox: the write waits behind it.
+  const bool connected = co_await offline_write_detail::maySend(endpoint, payload);
   if (connected) {
     std::exception_ptr failure;
     try {
@@ -142,9 +148,11 @@ QCoro::Task<std::optional<Json>> SessionDetailsRepository::editSession(Json body
     }
     session_server::logFailure(endpoint, failure);
     if (!session_server::noAnswer(failure)) std::rethrow_exception(failure);
+    noAnswer = OfflineSyncManager::errorText(failure);
   }
-  OutboxService::enqueue(endpoint, QStringLiteral("session"), payload,
-                         EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key));
+  offline_write_detail::queue(
+      endpoint, QStringLiteral("session"), payload,
+      EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   offline_write_detail::startFlush();
   Json queued = Json::object();
   queued["data"] = payload;

@@ -293,9 +293,11 @@ void SessionsPage::courtChanged() {
   if (const auto* loaded = std::get_if<RecordsBoardLoaded<SessionModel>>(&state)) {
     lastSessions_ = loaded->records;
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
-    // A list once shown stays; only a failure before any list is shown.
-    if (lastSessions_) return;
+    // A list once shown stays; only a failure before any list is shown, or a refusal of the list.
+    if (lastSessions_ && !error->refused) return;
+    lastSessions_.reset();
     sessionsError_ = error->message;
+    sessionsRefused_ = error->refused;
   } else {
     return;
   }
@@ -319,7 +321,7 @@ void SessionsPage::expertsChanged() {
 void SessionsPage::rebuildRows() {
   if (!lastSessions_) {
     if (!sessionsError_) return;
-    showFailure(*sessionsError_);
+    showLoadFailure(*sessionsError_, sessionsRefused_);
     updateBoard();
     return;
   }

@@ -83,6 +83,7 @@ class SessionsPage : public RecordsBoardPage {
   std::optional<QList<ExpertSession>> lastExperts_;
   bool expertFailed_ = false;
   std::optional<QString> sessionsError_;
+  bool sessionsRefused_ = false;
 };
 
 }  // namespace corvel

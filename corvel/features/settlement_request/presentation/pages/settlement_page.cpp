@@ -17,6 +17,7 @@
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "corvel/features/settlement_request/domain/settlement_usecases.h"
 #include "desktop_workspace/src/contracts/futures.h"
+#include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/special_pages/settlement_design.h"
 
 namespace corvel {
@@ -64,7 +65,7 @@ QCoro::Task<std::optional<int>> chooseParty(QPointer<QWidget> parent, bool clien
   auto* layout = new QVBoxLayout(dialog);
   auto chosen = std::make_shared<std::optional<int>>();
   if (names.isEmpty()) {
-    auto* none = new QLabel(QStringLiteral("لا توجد بيانات محفوظة."));
+    auto* none = desktop_workspace::plainTextLabel(QStringLiteral("لا توجد بيانات محفوظة."));
     none->setObjectName(QStringLiteral("settlement-party-none"));
     layout->addWidget(none);
   } else {

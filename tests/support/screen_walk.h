@@ -1,0 +1,49 @@
+#pragma once
+// Walking the workspace's screens as a user clicking through the sidebar would: which screens
+// there are, the window sizes they must fit, and opening one and waiting until it has loaded. What
+// to look for on each is in layout_faults.h.
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <functional>
+
+#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
+#include "desktop_workspace/src/workspace/desktop_workspace.h"
+#include "desktop_workspace/src/workspace/workspace_navigator.h"
+#include "tests/support/async_test.h"
+#include "tests/support/layout_faults.h"
+#include "tests/support/widget_driving.h"
+
+namespace corvel::testing {
+
+// The window sizes a screen must fit: the smallest supported, the main window's own, a 1366×768
+// laptop's and a full-HD monitor's.
+inline const QList<QSize> kWalkedWindowSizes = {QSize(1024, 640), QSize(1280, 800), QSize(1366, 768),
+                                               QSize(1920, 1080)};
+
+// Every screen the frame can show, in catalog order after the frame's own pages: those of the list
+// that pass the filter (an account's allowed screens, say).
+inline QStringList walkedScreens(const std::function<bool(const QString&)>& keep) {
+  QStringList ids{QStringLiteral("home"), QStringLiteral("agenda"), QStringLiteral("worksheet"),
+                  QStringLiteral("worksheetSetup"), QStringLiteral("library"), QStringLiteral("news")};
+  for (const desktop_workspace::ScreenSpec& spec : desktop_workspace::screenCatalog()) ids << spec.id.toString();
+  QStringList kept;
+  for (const QString& id : ids)
+    if (!keep || keep(id)) kept << id;
+  return kept;
+}
+
+// Opens the screen as a sidebar click would and waits (generously: a loaded machine) until the
+// frame shows it and nothing in the window is loading any more.
+inline void openScreen(desktop_workspace::DesktopWorkspace* frame, const QString& id, int timeoutMs = 20000) {
+  frame->navigate(id);
+  waitUntil([&] { return frame->navigator().currentPage() == id; }, timeoutMs);
+  // The page left goes as the event loop returns, taking what it laid over the window; a test's
+  // own event processing never returns there.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  settleLayouts();
+  waitUntil([&] { return !showsWorkInProgress(frame->window()); }, timeoutMs);
+  settleLayouts();
+}
+
+}  // namespace corvel::testing
