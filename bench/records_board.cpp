@@ -4,7 +4,9 @@
 //                       at 1440 by 900 on "cases" with the chip "الكل"), until the list viewport
 //                       is painted into an image;
 //   c_search_keystroke  one keystroke in the list's search field that matches about half of the
-//                       rows, repaint included;
+//                       rows, typed while the fourth case is shown (so that the search selects
+//                       another), the event loop's pass and what it leaves ready to run included
+//                       (the window repaints there);
 //   d_next_record       Down or Up in the list, and the next pass of the event loop, in which the
 //                       detail panel of the newly selected case is built (its information tab).
 // Every iteration reads the file again. The last line is "ratio: " and b / a.
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QImage>
 #include <QSqlError>
@@ -186,16 +189,30 @@ void b_rows_to_board(benchmark::State& state) {
   }
 }
 
+// The event loop's pass and whatever it leaves ready to run at once (a build put off to the next pass).
+void drainEvents() {
+  while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
+  }
+}
+
 void c_search_keystroke(benchmark::State& state) {
   QLineEdit* input = bench->board->searchField()->input();
+  int built = 0;
+  int rounds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     clearSearch();
-    QApplication::processEvents();
+    for (int down = 0; down < 3; ++down) QTest::keyClick(bench->board->listView(), Qt::Key_Down);
+    drainEvents();
+    const int builds = bench->board->detailPanel()->builds();
     state.ResumeTiming();
     QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, bench->query, Qt::NoModifier);
-    paintList(state);
+    drainEvents();  // the window repaints there
+    built += bench->board->detailPanel()->builds() > builds ? 1 : 0;
+    ++rounds;
   }
+  state.counters["detail_built"] = rounds ? double(built) / rounds : 0;
+  state.counters["shown"] = double(bench->board->model().view().filtered.size());
 }
 
 void d_next_record(benchmark::State& state) {

@@ -20,6 +20,7 @@
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/design/kind_style.h"
+#include "desktop_workspace/src/design/lazy_card_grid.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/icons/icons.h"
@@ -306,6 +307,21 @@ TEST_F(DesignKit, TextAreasOfARightToLeftWindowWriteFromTheRight) {
       EXPECT_GT(left, area->width() / 2) << area->metaObject()->className() << " " << text.toStdString();
     }
   }
+}
+
+TEST(LazyCardGrid, MeasuresItsCardsInTheFontItsStyleSheetGivesBeforeItIsShown) {
+  QWidget page;
+  page.setStyleSheet(QStringLiteral("QWidget { font-size: 31px; }"));
+  dw::LazyCardGrid* grid = nullptr;
+  dw::LazyCardGrid::Cards cards;
+  cards.height = [&grid](int, int) { return QFontMetrics(grid->font()).height(); };
+  cards.build = [](int, QWidget* parent) { return new QWidget(parent); };
+  grid = new dw::LazyCardGrid(std::move(cards), 10, 6, &page);
+  grid->setCards({0, 1, 2});
+  QFont styled = grid->font();
+  styled.setPixelSize(31);
+  // Asked by a layout before any paint: the style sheet's font, not the default one.
+  EXPECT_EQ(grid->heightForWidth(300), 3 * QFontMetrics(styled).height() + 2 * 6);
 }
 
 }  // namespace design_kit_test

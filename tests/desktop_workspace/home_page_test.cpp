@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <map>
@@ -18,6 +20,8 @@
 
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/home_page/agenda_cards.h"
 #include "desktop_workspace/src/home_page/day_block.h"
 #include "desktop_workspace/src/home_page/home_page.h"
 #include "desktop_workspace/src/home_page/equal_height_pair.h"
@@ -198,6 +202,34 @@ TEST_F(HomePageTest, TheSavedDayStaysWhenTheLiveLoadFailsAndIsReplacedWhenItAnsw
   settleLayouts();
   EXPECT_EQ(page->daySnapshot()->entries.size(), 2u);
   EXPECT_EQ(chip("day-kind-all"), QStringLiteral("الكل 2"));
+}
+
+TEST_F(HomePageTest, ARefreshThatBringsTheSameDayAndMonthRepaintsNothing) {
+  open();
+  const dw::DaySnapshot day = homeDay({homeEntry("1", dw::TaskKind::session), homeEntry("2", dw::TaskKind::reminder)});
+  dw::MonthSnapshot month;
+  month.counts.insert(QStringLiteral("2026-01-14"), 2);
+  content->days[0].answer(day);
+  content->months[0].answer(month);
+  settleLayouts();
+  QPointer<QWidget> card = find("task-card-1");
+  ASSERT_TRUE(card);
+  int changes = 0;
+  QObject::connect(page.get(), &dw::HomePage::changed, [&changes] { ++changes; });
+
+  revision.raise();
+  content->days[1].answer(day);
+  content->months[1].answer(month);
+  settleLayouts();
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(card);
+
+  revision.raise();
+  content->days[2].answer(homeDay({homeEntry("1", dw::TaskKind::session, QStringLiteral("عمل آخر"))}));
+  settleLayouts();
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(card);  // a changed day builds its cards anew
+  EXPECT_EQ(chip("day-kind-all"), QStringLiteral("الكل 1"));
 }
 
 TEST_F(HomePageTest, WithoutASavedDayAFailedLoadShowsTheErrorWhichSurvivesQuietReloadsUntilAFullOne) {
@@ -849,6 +881,136 @@ TEST_F(DayBlockTest, AnUnlinkedExpertSessionOffersOnlyClose) {
   ASSERT_NE(next, nullptr);
   QTest::mouseClick(next->findChild<QPushButton*>(QStringLiteral("home-task-go-to-work")), Qt::LeftButton);
   EXPECT_EQ(opened, QStringList{QStringLiteral("reminders")});
+}
+
+// The block in a scrolled page, as on the home page, over days of any size.
+class DayBlockInViewTest : public ::testing::Test {
+ protected:
+  QScrollArea area;
+  dw::DayBlock* block = nullptr;
+  std::vector<QString> opened;
+  dw::DaySnapshot day;
+
+  void SetUp() override {
+    area.setWidgetResizable(true);
+    area.resize(800, 500);
+    block = new dw::DayBlock({});
+    area.setWidget(block);
+    area.show();
+  }
+  void showDay(int entries, int serial) {
+    std::vector<dw::AgendaEntry> list;
+    for (int i = 1; i <= entries; ++i) {
+      dw::AgendaEntry entry = homeEntry(QString::number(i), dw::TaskKind::session, QStringLiteral("جلسة %1").arg(i));
+      if (i % 3 == 0) entry.client = QStringLiteral("موكل %1").arg(i);
+      list.push_back(entry);
+    }
+    day = homeDay(std::move(list));
+    block->present(QDate(2026, 1, 14), &day, serial, std::nullopt);
+    settleLayouts();
+  }
+  std::vector<QWidget*> cards() {
+    std::vector<QWidget*> found;
+    for (QWidget* w : block->findChildren<QWidget*>())
+      if (w->objectName().startsWith(QLatin1String("task-card-"))) found.push_back(w);
+    return found;
+  }
+  // Every card whose cell shows in the viewport, by id.
+  QStringList cardsInView() {
+    QStringList ids;
+    const QRect view(area.widget()->mapFrom(area.viewport(), QPoint()), area.viewport()->size());
+    for (QWidget* card : cards())
+      if (QRect(card->mapTo(area.widget(), QPoint()), card->size()).intersects(view))
+        ids << card->objectName().mid(int(qstrlen("task-card-")));
+    ids.sort();
+    return ids;
+  }
+};
+
+TEST_F(DayBlockInViewTest, ABigDayBuildsNoMoreWidgetsThanASmallOneAndScrollingBuildsWhatComesIntoView) {
+  auto widgets = [&] { return block->findChildren<QWidget*>().size(); };
+  auto toBottom = [&] {
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    settleLayouts();
+  };
+  showDay(200, 1);
+  toBottom();
+  const qsizetype atTheEnd = widgets();
+  area.verticalScrollBar()->setValue(0);
+  showDay(20, 2);
+  const qsizetype few = widgets();
+  const QStringList firstInView = cardsInView();
+  ASSERT_FALSE(firstInView.isEmpty());
+  EXPECT_LT(cards().size(), 20u);  // the last rows lie beyond the window: not built
+
+  showDay(2000, 3);
+  EXPECT_LE(widgets(), few);
+  EXPECT_EQ(cardsInView(), firstInView);
+  EXPECT_EQ(block->placed().size(), 2000u);
+  EXPECT_EQ(block->placed().back().row, 999);
+
+  // At the bottom the last cards are there, laid out in their cells, and the first are gone.
+  toBottom();
+  EXPECT_TRUE(cardsInView().contains(QStringLiteral("2000")));
+  EXPECT_EQ(block->findChild<QWidget*>(QStringLiteral("task-card-1")), nullptr);
+  EXPECT_LE(widgets(), atTheEnd);
+  QWidget* last = block->findChild<QWidget*>(QStringLiteral("task-card-2000"));
+  QWidget* beside = block->findChild<QWidget*>(QStringLiteral("task-card-1999"));
+  ASSERT_TRUE(last && beside);
+  EXPECT_EQ(last->y(), beside->y());
+  EXPECT_EQ(last->height(), beside->height());  // a row is as tall as its tallest card
+  EXPECT_NE(last->x(), beside->x());
+
+  // Half way down by a drag of the bar: the cards in view are the ones the rows there hold.
+  area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2);
+  settleLayouts();
+  const QStringList middle = cardsInView();
+  ASSERT_FALSE(middle.isEmpty());
+  for (const QString& id : middle) EXPECT_GT(id.toInt(), 500) << id.toStdString();
+}
+
+TEST_F(DayBlockInViewTest, ASearchOverABigDayShowsTheMatchesFromTheTopAndACardBuiltLateOpensItsOwnEntry) {
+  showDay(2000, 1);
+  area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+  settleLayouts();
+  typeText(block->search()->input(), QStringLiteral("موكل 19"));
+  settleLayouts();
+  QStringList ids;
+  for (const auto& placed : block->placed()) ids << placed.id;
+  // Every client whose number begins with 19 (one entry in three has a client), in the day's order.
+  EXPECT_EQ(ids.first(), QStringLiteral("192"));
+  EXPECT_EQ(ids.size(), 36);
+  area.verticalScrollBar()->setValue(0);
+  settleLayouts();
+  const QStringList inView = cardsInView();
+  ASSERT_FALSE(inView.isEmpty());
+  for (const QString& id : inView) EXPECT_TRUE(ids.contains(id)) << id.toStdString();
+  QWidget* card = block->findChild<QWidget*>(QStringLiteral("task-card-") + inView.last());
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 30));
+  auto* dialog = block->findChild<QDialog*>(QStringLiteral("home-task-dialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("جلسة ") + inView.last());
+}
+
+TEST(AgendaCard, ATitleTakesAtMostTwoLinesAndTheTaggedTopLineKeepsItsHeightInATallerCard) {
+  QWidget host;
+  const dw::AgendaCardMetrics metrics = dw::AgendaCardMetrics::of(&host, dw::agendaNextStageButtonSize(&host));
+  dw::AgendaEntry entry = homeEntry("1", dw::TaskKind::session, QStringLiteral("عنوان طويل ").repeated(40));
+  entry.completed = false;
+  const dw::AgendaCardContent content = dw::AgendaCardContent::of(entry, dw::lightTokens(), std::nullopt);
+  const dw::AgendaCardGeometry natural = dw::layoutAgendaCard(content, metrics, QSize(400, 0));
+  dw::AgendaEntry shortEntry = entry;
+  shortEntry.title = QStringLiteral("عنوان");
+  const int twoLines = natural.natural -
+                       dw::layoutAgendaCard(dw::AgendaCardContent::of(shortEntry, dw::lightTokens(), std::nullopt),
+                                            metrics, QSize(400, 0))
+                           .natural;
+  EXPECT_EQ(twoLines, QFontMetrics(metrics.bold).lineSpacing() * 2 + 2 - metrics.lineHeight);
+
+  const dw::AgendaCardGeometry taller = dw::layoutAgendaCard(content, metrics, QSize(400, natural.natural + 100));
+  ASSERT_EQ(taller.places.front().part, dw::AgendaCardGeometry::Part::top);
+  EXPECT_EQ(taller.places.front().rect.height(), natural.places.front().rect.height());
+  EXPECT_EQ(taller.places.back().rect.bottom() + 1 + 12, natural.natural + 100);  // the rest went to the parts below
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -234,6 +235,52 @@ TEST_F(LibraryPageTest, FacetChipsFilterAndAVanishedSelectionLeavesNoResultsUnti
 
   clickOn(find(&page, QStringLiteral("library-sort")));
   EXPECT_FALSE(page.choices().newestFirst);
+}
+
+TEST_F(LibraryPageTest, AKeystrokeUpdatesCountsChipsAndResultsInPlaceAndNewChoicesBuildAnew) {
+  openPage();
+  dw::LibrarySection rulings;
+  const std::pair<const char*, const char*> made[] = {{"إيجار أماكن", "المدنية"}, {"إيجار أراضي", "المدنية"},
+                                                      {"إيجار أماكن", "الجنائية"}, {"إيجار محلات", "العمالية"},
+                                                      {"بيع", "الإدارية"}};
+  for (int i = 0; i < 5; ++i) {
+    dw::LibraryEntry ruling = libraryEntry(30 + i, LibraryKind::cassation, QString::fromUtf8(made[i].first));
+    ruling.circuit = QString::fromUtf8(made[i].second);
+    rulings.entries.push_back(ruling);
+  }
+  dw::LibrarySnapshot snapshot;
+  snapshot.set(LibraryKind::cassation, rulings);
+  content_->library_.answer(content_->library_.size() - 1, snapshot);
+  settleAll();
+  dw::LibraryPage& page = *page_;
+  typeText(page.searchField()->input(), QStringLiteral("إيجار"));
+  settleAll();
+  QPointer<QWidget> heading = find(&page, QStringLiteral("library-heading"));
+  QPointer<QComboBox> years = find<QComboBox>(&page, QStringLiteral("library-year"));
+  QPointer<QAbstractButton> civil = find<QAbstractButton>(&page, QStringLiteral("facet-circuit-المدنية"));
+  ASSERT_TRUE(heading && years && civil && find(&page, QStringLiteral("facet-circuit-العمالية")));
+  EXPECT_EQ(civil->text(), QStringLiteral("المدنية (2)"));
+
+  typeText(page.searchField()->input(), QStringLiteral(" أما"));
+  settleAll();
+  ASSERT_EQ(page.lists().results.size(), 2u);
+  EXPECT_EQ(find(&page, QStringLiteral("library-heading")), heading.data());
+  EXPECT_EQ(find<QComboBox>(&page, QStringLiteral("library-year")), years.data());
+  EXPECT_EQ(heading->findChild<QLabel*>(QStringLiteral("sectionHeadingSubtitle"))->text(),
+            QStringLiteral("2 نتيجة ضمن المحتوى المحمّل"));
+  ASSERT_TRUE(civil);
+  EXPECT_EQ(civil->text(), QStringLiteral("المدنية (1)"));
+  EXPECT_FALSE(find(&page, QStringLiteral("facet-circuit-العمالية"))) << "a value no longer offered loses its chip";
+  EXPECT_EQ(page.resultsView()->model()->rowCount(), page.perRow() >= 2 ? 1 : 2);
+
+  // Choosing a facet changes what the bottom is made of: it is built anew, the chip checked.
+  clickOn(civil);
+  EXPECT_FALSE(heading);
+  auto* chosen = find<QAbstractButton>(&page, QStringLiteral("facet-circuit-المدنية"));
+  ASSERT_TRUE(chosen);
+  EXPECT_TRUE(chosen->isChecked());
+  EXPECT_EQ(page.lists().results.size(), 1u);
+  EXPECT_TRUE(find(&page, QStringLiteral("library-clear-filters")));
 }
 
 TEST_F(LibraryPageTest, CardsPinCopyAndTheShelfCopiesEveryCitation) {

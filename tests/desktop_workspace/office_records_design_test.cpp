@@ -220,6 +220,35 @@ TEST_F(BoardTest, SearchNarrowsTheListAndTheClearButtonBringsItBack) {
   EXPECT_TRUE(find("office-detail-empty")->isVisible());
 }
 
+TEST_F(BoardTest, TypingKeepsTheShownDetailsUntilAPauseAndAsksTheHostOnlyForTheRecordItStopsOn) {
+  auto config = configFor(u"opponents", numberedRows(30, "name"));
+  QStringList asked;
+  config.details = [&asked](const QString&, const Json& row) {
+    asked << QString::number(row.value("id", 0));
+    return QtFuture::makeReadyFuture(row);
+  };
+  show(config);
+  auto title = [&] { return find<QLabel>("office-detail-title")->property("value").toString(); };
+  ASSERT_EQ(title(), QStringLiteral("Name 1000"));
+  ASSERT_EQ(asked, QStringList{QStringLiteral("1")});
+
+  QTest::keyClicks(board->searchField()->input(), QStringLiteral("1017"));
+  settle();
+  EXPECT_EQ(countText(), QStringLiteral("1 من 30"));
+  EXPECT_EQ(board->model().selectedRow()->value("id", 0), 18);
+  EXPECT_EQ(title(), QStringLiteral("Name 1000"));  // the list follows each key, the details the pause
+  EXPECT_EQ(asked, QStringList{QStringLiteral("1")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return title() == QStringLiteral("Name 1017"); }, 5000));
+  EXPECT_EQ(asked, (QStringList{QStringLiteral("1"), QStringLiteral("18")}));
+
+  // A click is no typing: its record shows at once.
+  QTest::mouseClick(board->searchField()->clearButton(), Qt::LeftButton);
+  settle();
+  const int row = board->listModel()->rowOfFiltered(2);
+  clickItem(row, cardCentre(row));
+  EXPECT_EQ(title(), QStringLiteral("Name 1002"));
+}
+
 TEST_F(BoardTest, OnlyAFullClickOfTheClearButtonClearsAndTheFieldAndListAlwaysAgree) {
   show(configFor(u"opponents", rowsFrom(R"([{"id": 1, "name": "Ahmed Samy"}, {"id": 2, "name": "Mona"},
                                             {"id": 3, "name": "Samir"}])")));

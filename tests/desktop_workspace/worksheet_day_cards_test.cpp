@@ -1,8 +1,10 @@
 // The read-only cards of a saved worksheet day: sections by kind, the two boxes of a card, the
-// column breakpoint and the tap that opens a work.
+// column breakpoint, the tap that opens a work, and cards built only around what the page shows.
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -109,6 +111,77 @@ TEST_F(WorksheetDayCardsTest, AnEmptyDayIsAnEmptyView) {
   show({});
   EXPECT_EQ(cards_->cardCount(), 0);
   EXPECT_TRUE(headings().isEmpty());
+}
+
+// A day as a large office saves it, in a scrolled page.
+class WorksheetDayCardsInViewTest : public ::testing::Test {
+ protected:
+  QScrollArea area;
+  dw::WorksheetDayCards* cards = nullptr;
+
+  void show(int count, int width) {
+    std::vector<dw::AgendaEntry> entries;
+    for (int i = 0; i < count; ++i) {
+      dw::AgendaEntry entry = cardEntry(QString::number(i), i % 3 ? TaskKind::session : TaskKind::report,
+                                        i % 2 ? std::optional<QString>(QStringLiteral("أ. سامي فؤاد")) : std::nullopt);
+      // Texts of every length: some wrap over several lines in a card, some take one.
+      entry.title =
+          QStringLiteral("جلسة نظر الدعوى رقم %1 ").arg(i) + QStringLiteral("بشأن فسخ عقد الإيجار ").repeated(i % 4);
+      if (i % 2) entry.client = QStringLiteral("محمود عبد الله");
+      if (i % 3) entry.courtLine = QStringLiteral("محكمة جنوب القاهرة - الدائرة 12 ").repeated(1 + i % 3);
+      if (i % 5) entry.time = QStringLiteral("10:30");
+      entry.requirements = QStringLiteral("تقديم مذكرة بالدفاع وحافظة مستندات ").repeated(i % 4);
+      entries.push_back(entry);
+    }
+    area.setLayoutDirection(Qt::RightToLeft);
+    dw::applyTheme(&area, dw::workspaceTheme());
+    area.setWidgetResizable(true);
+    cards = new dw::WorksheetDayCards(std::move(entries), {});
+    area.setWidget(cards);
+    area.resize(width, 700);
+    area.show();
+    corvel::testing::settleLayouts();
+  }
+  std::vector<QWidget*> built() const {
+    std::vector<QWidget*> found;
+    for (int i = 0; i < cards->cardCount(); ++i)
+      if (QWidget* card = cards->card(i)) found.push_back(card);
+    return found;
+  }
+};
+
+TEST_F(WorksheetDayCardsInViewTest, OnlyTheCardsNearTheViewAreBuiltAndEachHasTheHeightItsLayoutAsks) {
+  for (int width : {1100, 700}) {
+    SCOPED_TRACE(width);
+    show(300, width);
+    EXPECT_LT(built().size(), 40u);
+    ASSERT_NE(cards->card(0), nullptr);
+    EXPECT_EQ(cards->card(cards->cardCount() - 1), nullptr);
+    // A card measured without being built is as tall as its own layout makes it: a row of one
+    // card, or the taller of two, is exactly that high.
+    for (QWidget* card : built()) {
+      EXPECT_GE(card->height(), card->heightForWidth(card->width())) << card->objectName().toStdString();
+      bool alone = true;
+      for (QWidget* other : built())
+        if (other != card && other->y() == card->y() && other->parentWidget() == card->parentWidget()) {
+          alone = false;
+          EXPECT_EQ(card->height(),
+                    std::max(card->heightForWidth(card->width()), other->heightForWidth(other->width())));
+        }
+      if (alone) EXPECT_EQ(card->height(), card->heightForWidth(card->width())) << card->objectName().toStdString();
+    }
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    corvel::testing::settleLayouts();
+    EXPECT_EQ(cards->card(0), nullptr);
+    QWidget* last = cards->card(cards->cardCount() - 1);
+    ASSERT_NE(last, nullptr);
+    const QRect view(area.widget()->mapFrom(area.viewport(), QPoint()), area.viewport()->size());
+    EXPECT_TRUE(QRect(last->mapTo(area.widget(), QPoint()), last->size()).intersects(view));
+    EXPECT_LT(built().size(), 40u);
+    delete area.takeWidget();
+    area.verticalScrollBar()->setValue(0);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -285,11 +286,12 @@ TEST_F(CooperationFormsTest, PrefillTakesTheOfficeSessionAndMatchesItsCourt) {
   open(CooperationView::services, CooperationForm::Session);
   typeInto(QStringLiteral("session-case-year"), QStringLiteral("2020"));
   QTest::mouseClick(button(QStringLiteral("cooperation-from-session")), Qt::LeftButton);
-  waitUntil([&] { return page_->findChild<QPushButton*>(QStringLiteral("session-choice-0")) != nullptr; });
-  auto* choice = page_->findChild<QPushButton*>(QStringLiteral("session-choice-0"));
-  ASSERT_NE(choice, nullptr);
-  EXPECT_EQ(choice->text(), QStringLiteral("ورثة سالم — 2026-12-24 10:00"));
-  QTest::mouseClick(choice, Qt::LeftButton);
+  waitUntil([&] { return page_->findChild<QListView*>(QStringLiteral("session-choices")) != nullptr; });
+  auto* choices = page_->findChild<QListView*>(QStringLiteral("session-choices"));
+  const QModelIndex first = choices->model()->index(0, 0);
+  EXPECT_EQ(choices->model()->rowCount(), 1);
+  EXPECT_EQ(first.data().toString(), QStringLiteral("ورثة سالم — 2026-12-24 10:00"));
+  QTest::mouseClick(choices->viewport(), Qt::LeftButton, {}, choices->visualRect(first).center());
   waitUntil([&] { return find(QStringLiteral("session-circuit-info")) != nullptr; });  // court and circuit matched
   EXPECT_EQ(textOf(QStringLiteral("session-case-number")), QStringLiteral("321"));
   EXPECT_EQ(textOf(QStringLiteral("session-case-year")), QStringLiteral("2020"));  // no year in the session: kept

@@ -61,6 +61,8 @@ struct AgendaEntry {
   std::optional<QDateTime> previousWorkDate;
   std::optional<bool> completed;  // done, open, or no information
 
+  bool operator==(const AgendaEntry&) const = default;
+
   // Absent when the row has no id or no title for the kind.
   static std::optional<AgendaEntry> parse(const Json& row, TaskKind kind,
                                           const std::optional<QDateTime>& enclosingDate = std::nullopt);
@@ -74,6 +76,8 @@ struct DaySnapshot {
   std::vector<AgendaEntry> entries;
   TaskCounts counts;
 
+  bool operator==(const DaySnapshot&) const = default;
+
   static DaySnapshot fromJson(const Json& day);
 };
 
@@ -81,11 +85,15 @@ struct MonthSnapshot {
   // Keyed by the day's date text exactly as the answer wrote it.
   QMap<QString, qint64> counts;
 
+  bool operator==(const MonthSnapshot&) const = default;
+
   static MonthSnapshot fromJson(const Json& month);
 };
 
 struct ActionRequiredSnapshot {
   TaskCounts counts;
+
+  bool operator==(const ActionRequiredSnapshot&) const = default;
 };
 
 }  // namespace desktop_workspace

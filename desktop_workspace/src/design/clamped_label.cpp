@@ -28,16 +28,18 @@ void ClampedLabel::setColor(std::optional<QColor> color) {
   update();
 }
 
-QStringList ClampedLabel::shownLines(int width) const {
+QStringList clampLines(const QString& text, const QFont& font, int width, int maxLines,
+                       Qt::LayoutDirection direction) {
   QStringList lines;
-  if (text_.isEmpty() || width <= 0) return lines;
-  const QFontMetrics metrics(font());
+  if (text.isEmpty() || width <= 0) return lines;
+  maxLines = qMax(1, maxLines);
+  const QFontMetrics metrics(font);
   // No line holds more than a few hundred characters: the rest of a long text is never laid out.
-  const QString laid = text_.left(qsizetype(maxLines_) * 400);
-  QTextLayout layout(laid, font());
+  const QString laid = text.left(qsizetype(maxLines) * 400);
+  QTextLayout layout(laid, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTextDirection(layoutDirection());
+  option.setTextDirection(direction);
   layout.setTextOption(option);
   layout.beginLayout();
   while (true) {
@@ -45,7 +47,7 @@ QStringList ClampedLabel::shownLines(int width) const {
     if (!line.isValid()) break;
     line.setLineWidth(width);
     const int end = line.textStart() + line.textLength();
-    if (int(lines.size()) == maxLines_ - 1 && end < text_.size()) {
+    if (int(lines.size()) == maxLines - 1 && end < text.size()) {
       lines << elidedLine(metrics, laid.mid(line.textStart()).simplified(), width);
       break;
     }
@@ -53,6 +55,10 @@ QStringList ClampedLabel::shownLines(int width) const {
   }
   layout.endLayout();
   return lines;
+}
+
+QStringList ClampedLabel::shownLines(int width) const {
+  return clampLines(text_, font(), width, maxLines_, layoutDirection());
 }
 
 int ClampedLabel::heightForWidth(int width) const {

@@ -3,10 +3,17 @@
 // runs on. Its height follows its width, so it sits in wrapping layouts like a word-wrapped label.
 
 #include <QColor>
+#include <QFont>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
 namespace desktop_workspace {
+
+// The lines of `text` wrapped at `width` in `font`, at most `maxLines` of them, the last one ended
+// with an ellipsis when the text runs on.
+QStringList clampLines(const QString& text, const QFont& font, int width, int maxLines,
+                       Qt::LayoutDirection direction);
 
 class ClampedLabel : public QWidget {
   Q_OBJECT

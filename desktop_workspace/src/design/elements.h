@@ -81,6 +81,8 @@ class Tag : public QWidget {
       const Metrics& metrics = {}, QWidget* parent = nullptr);
 
   QString text() const { return text_; }
+  // A text of the same width changes no layout: a count that follows every keystroke stays cheap.
+  void setText(const QString& text);
   QColor color() const { return color_; }
   std::optional<MaterialIcon> icon() const { return icon_; }
   QFont textFont() const;

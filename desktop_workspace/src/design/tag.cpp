@@ -23,6 +23,15 @@ Tag::Tag(const QString& text, const QColor& color, std::optional<MaterialIcon> i
   setAccessibleName(text);
 }
 
+void Tag::setText(const QString& text) {
+  if (text == text_) return;
+  const QSize before = sizeHint();
+  text_ = text;
+  setAccessibleName(text);
+  if (sizeHint() != before) updateGeometry();
+  update();
+}
+
 QFont Tag::textFont() const { return desktop_workspace::textFont(metrics_.fontPixels(kTagText), QFont::DemiBold); }
 
 int Tag::chromeWidth() const {

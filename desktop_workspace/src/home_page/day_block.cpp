@@ -2,24 +2,22 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "desktop_workspace/src/design/column_grid.h"
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
-#include "desktop_workspace/src/office_pages/board_widgets.h"
+#include "desktop_workspace/src/design/lazy_card_grid.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/home_page/agenda_cards.h"
+#include "desktop_workspace/src/office_pages/board_widgets.h"
 #include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
@@ -43,55 +41,6 @@ QLabel* coloured(QLabel* label, const QColor& color) {
   return label;
 }
 
-QWidget* iconRow(MaterialIcon icon, const QColor& color, QLabel* text) {
-  auto* row = new QWidget;
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(6);
-  auto* glyph = plainTextLabel();
-  glyph->setPixmap(iconPixmap(icon, color, 16));
-  glyph->setAlignment(Qt::AlignTop);
-  line->addWidget(glyph);
-  line->addWidget(text, 1);
-  return row;
-}
-
-// A card that opens its entry on a press anywhere inside it.
-class TaskCard : public QWidget {
- public:
-  TaskCard(QColor color, std::function<void()> open) : color_(color), open_(std::move(open)) {
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && open_) open_();
-  }
-  void paintEvent(QPaintEvent*) override {
-    const DesignTokens& theme = tokensFor(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QPainterPath path;
-    path.addRoundedRect(box, 12, 12);
-    painter.fillPath(path, rgba(theme.surface));
-    painter.setPen(QPen(withOpacity(color_, 0.35), 1));
-    painter.drawPath(path);
-    // The kind's strip along the start edge.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    QRectF strip(rtl ? box.right() - 5 : box.left(), box.top(), 5, box.height());
-    painter.save();
-    painter.setClipPath(path);
-    painter.fillRect(strip, color_);
-    painter.restore();
-  }
-
- private:
-  QColor color_;
-  std::function<void()> open_;
-};
-
 // Closes the dialog on a press outside it: a plain dialog ignores those.
 class OutsideClose : public QObject {
  public:
@@ -114,8 +63,6 @@ class OutsideClose : public QObject {
  private:
   QDialog* dialog_;
 };
-
-QString statusText(bool done) { return done ? QStringLiteral("مكتملة") : QStringLiteral("تحتاج إجراء"); }
 
 }  // namespace
 
@@ -261,16 +208,11 @@ void DayBlock::refilter() {
 void DayBlock::reflow() {
   int shown = 0;
   for (Group& group : groups_) {
-    while (group.grid->count() > 0) group.grid->takeAt(0);  // the cards stay, only their places go
-    int placed = 0;
-    for (const auto& [index, card] : group.cards) {
-      const bool keep = home::matches(day_->entries[std::size_t(index)], filter_);
-      card->setVisible(keep);
-      if (!keep) continue;
-      group.grid->addWidget(card, placed / columns_, placed % columns_);
-      ++placed;
-    }
-    for (int c = 0; c < 2; ++c) group.grid->setColumnStretch(c, c < columns_ ? 1 : 0);
+    std::vector<int> kept;
+    for (int index : group.entries)
+      if (home::matches(day_->entries[std::size_t(index)], filter_)) kept.push_back(index);
+    const int placed = int(kept.size());
+    group.grid->setCards(std::move(kept), columns_);
     group.heading->setText(label(group.kind) + QStringLiteral(" (") + QString::number(placed) + QLatin1Char(')'));
     group.box->setVisible(placed > 0);
     shown += placed;
@@ -281,13 +223,10 @@ void DayBlock::reflow() {
 std::vector<DayBlock::Placed> DayBlock::placed() const {
   std::vector<Placed> out;
   for (const Group& group : groups_) {
-    for (const auto& [index, card] : group.cards) {
-      const int at = group.grid->indexOf(card);
-      if (at < 0) continue;
-      int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-      group.grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
-      out.push_back({day_->entries[std::size_t(index)].id, row, column});
-    }
+    const std::vector<int>& cards = group.grid->cards();
+    for (std::size_t at = 0; at < cards.size(); ++at)
+      out.push_back({day_->entries[std::size_t(cards[at])].id, int(at) / group.grid->columns(),
+                     int(at) % group.grid->columns()});
   }
   return out;
 }
@@ -298,6 +237,32 @@ void DayBlock::resizeEvent(QResizeEvent* event) {
   if (columns == columns_) return;
   columns_ = columns;
   if (loaded_ && !error_) reflow();
+}
+
+AgendaCardHost DayBlock::cardHost() {
+  AgendaCardHost host;
+  host.entries = &day_->entries;
+  host.nextStage = [this](const AgendaEntry& entry) {
+    return home::nextStageTarget(
+        entry, [this](const QString& screen) { return actions_.action && bool(actions_.action(screen)); });
+  };
+  host.open = [this](int index) {
+    if (loaded_ && index < int(day_->entries.size())) showTask(day_->entries[std::size_t(index)]);
+  };
+  host.navigate = [this](const QString& target) {
+    if (actions_.navigate) actions_.navigate(target);
+  };
+  host.buttonSize = [this] {
+    if (!nextStageButton_) nextStageButton_ = agendaNextStageButtonSize(this);
+    return *nextStageButton_;
+  };
+  return host;
+}
+
+void DayBlock::changeEvent(QEvent* event) {
+  // The cards' grids, below, hear of the change after the block and measure again.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) nextStageButton_.reset();
+  QWidget::changeEvent(event);
 }
 
 void DayBlock::buildCards() {
@@ -323,96 +288,17 @@ void DayBlock::buildCards() {
     rule->setFrameShape(QFrame::HLine);
     line->addWidget(rule, 1);
     column->addWidget(headingRow);
-    auto* cells = new QWidget;
-    group.grid = new QGridLayout(cells);
-    group.grid->setContentsMargins(0, 0, 0, 0);
-    group.grid->setSpacing(kGap);
-    column->addWidget(cells);
-    for (int i = 0; i < int(day_->entries.size()); ++i) {
-      const AgendaEntry& entry = day_->entries[std::size_t(i)];
-      if (entry.kind == kind) group.cards.emplace_back(i, card(entry));
-    }
-    if (group.cards.empty()) {
+    for (int i = 0; i < int(day_->entries.size()); ++i)
+      if (day_->entries[std::size_t(i)].kind == kind) group.entries.push_back(i);
+    if (group.entries.empty()) {
       delete group.box;
       continue;
     }
+    group.grid = agendaCardGrid(cardHost());
+    column->addWidget(group.grid);
     groupsColumn_->addWidget(group.box);
     groups_.push_back(group);
   }
-}
-
-QWidget* DayBlock::card(const AgendaEntry& entry) {
-  const QColor color = taskColor(entry.kind, entry.kind == TaskKind::administrative && entry.caseLine.has_value());
-  const QColor neutral = rgba(tokens::neutralIcon);
-  const DesignTokens& theme = tokensFor(this);
-  const int index = int(&entry - day_->entries.data());
-  auto* card = new TaskCard(color, [this, index] {
-    if (loaded_ && index < int(day_->entries.size())) showTask(day_->entries[std::size_t(index)]);
-  });
-  card->setObjectName(QStringLiteral("task-card-") + entry.id);
-  auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(18, 12, 14, 12);
-  column->setSpacing(6);
-
-  auto* top = new QHBoxLayout;
-  auto* kindIcon = plainTextLabel();
-  kindIcon->setPixmap(iconPixmap(taskIcon(entry.kind), color, 16));
-  top->addWidget(kindIcon);
-  top->addWidget(coloured(plainLabel(label(entry.kind)), color), 1);
-  if (entry.completed)
-    top->addWidget(new Tag(statusText(*entry.completed), rgba(*entry.completed ? tokens::doneGreen : tokens::gold)));
-  if (entry.time) {
-    auto* time = coloured(plainLabel(*entry.time), color);
-    time->setObjectName(QStringLiteral("task-time"));
-    top->addWidget(iconRow(icons::schedule, color, time));
-  }
-  column->addLayout(top);
-  QLabel* title = plainLabel(entry.title, 2);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  column->addWidget(title);
-
-  auto meta = [&](MaterialIcon icon, const QString& text, int lines = 1) {
-    const QColor tint = fieldIconColor(theme, icon);
-    column->addWidget(iconRow(icon, tint, coloured(plainLabel(text, lines), tint)));
-  };
-  if (entry.client) meta(icons::person, *entry.client);
-  if (entry.caseLine) meta(icons::folderOpen, *entry.caseLine);
-  if (entry.courtLine && !entry.courtLine->isEmpty()) meta(icons::accountBalance, *entry.courtLine);
-  if (entry.opponent) meta(icons::personOff, QStringLiteral("الخصم: ") + *entry.opponent);
-  if (entry.reportDates && !entry.reportDates->isEmpty()) meta(icons::event, *entry.reportDates);
-  if (entry.place) meta(icons::locationOn, *entry.place);
-  if (entry.requirements) {
-    auto* rule = new QFrame;
-    rule->setFrameShape(QFrame::HLine);
-    column->addWidget(rule);
-    meta(icons::notes, *entry.requirements, 2);
-  }
-  if (entry.completionText) {
-    const QColor green = rgba(tokens::doneGreen);
-    column->addWidget(iconRow(icons::taskAlt, green, coloured(plainLabel(QStringLiteral("ما تم: ") + *entry.completionText, 3), green)));
-  }
-  const QColor amber = rgba(tokens::gold);
-  if (auto previous = home::previousStageSentence(entry))
-    column->addWidget(iconRow(icons::subdirectoryArrowLeft, amber, coloured(plainLabel(*previous, 2), amber)));
-  if (auto next = home::nextStageSentence(entry)) {
-    column->addWidget(iconRow(icons::callSplit, amber, coloured(plainLabel(*next, 2), amber)));
-    const auto allowed = [this](const QString& screen) { return actions_.action && bool(actions_.action(screen)); };
-    if (auto target = home::nextStageTarget(entry, allowed)) {
-      auto* open = new QPushButton(iconOf(icons::openInNew, amber, 16), QStringLiteral("فتح المرحلة الإلحاقية"));
-      open->setObjectName(QStringLiteral("agenda-next-stage-") + entry.id);
-      open->setFlat(true);
-      connect(open, &QPushButton::clicked, this, [this, target = *target] {
-        if (actions_.navigate) actions_.navigate(target);
-      });
-      column->addWidget(open, 0, Qt::AlignLeading);
-    }
-  }
-  auto* chevron = plainTextLabel();
-  chevron->setPixmap(iconPixmap(icons::chevronLeft, neutral, 18));
-  column->addWidget(chevron, 0, Qt::AlignTrailing);
-  return card;
 }
 
 void DayBlock::showTask(const AgendaEntry& entry) {

@@ -1,7 +1,7 @@
 #pragma once
 // The day's agenda on the home page: search, kind and session-group chips, and the entries as
-// cards grouped by kind. Cards are built once per loaded day; search and chips only show, hide and
-// re-flow them, so a keystroke stays cheap on a day with many entries.
+// cards grouped by kind. A kind's cards stand in a grid that builds only the cards in or near view
+// (agenda_cards.h), so a loaded day, a keystroke or a chip costs what the window shows.
 
 #include <QDate>
 #include <QHash>
@@ -14,7 +14,6 @@
 #include "desktop_workspace/src/design/metrics.h"
 #include "desktop_workspace/src/home_page/home_rules.h"
 
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -22,6 +21,8 @@ class QVBoxLayout;
 
 namespace desktop_workspace {
 
+class LazyCardGrid;
+struct AgendaCardHost;
 class ListSearchField;
 class StatePanel;
 
@@ -45,7 +46,7 @@ class DayBlock : public QWidget {
   const home::DayFilter& filter() const { return filter_; }
   ListSearchField* search() const { return search_; }
   int columns() const { return columns_; }
-  // The cards shown, in order, with the row and column of each.
+  // The cards shown (built or not), in order, with the row and column of each.
   struct Placed {
     QString id;
     int row = 0;
@@ -57,6 +58,7 @@ class DayBlock : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void chooseKind(std::optional<TaskKind> kind);
@@ -65,7 +67,7 @@ class DayBlock : public QWidget {
   void updateChips();
   void reflow();
   void buildCards();
-  QWidget* card(const AgendaEntry& entry);
+  AgendaCardHost cardHost();
 
   DayBlockActions actions_;
   Metrics metrics_;
@@ -93,10 +95,11 @@ class DayBlock : public QWidget {
     TaskKind kind;
     QWidget* box = nullptr;
     QLabel* heading = nullptr;
-    QGridLayout* grid = nullptr;
-    std::vector<std::pair<int, QWidget*>> cards;  // entry index, card
+    LazyCardGrid* grid = nullptr;
+    std::vector<int> entries;  // the day's entries of the kind, by index
   };
   std::vector<Group> groups_;
+  std::optional<QSize> nextStageButton_;  // measured once under the page's style
 };
 
 }  // namespace desktop_workspace

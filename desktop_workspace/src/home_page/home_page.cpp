@@ -194,6 +194,8 @@ void HomePage::loadDay(bool quiet) {
   ContentListener<DaySnapshot> listener;
   listener.onValue = [self, generation](const DaySnapshot& day) {
     if (!self || self->dayGeneration_ != generation) return;
+    // A refresh that brings the day shown again repaints nothing.
+    if (self->day_ == day) return;
     self->day_ = day;
     ++self->daySerial_;
     self->rebuild();
@@ -222,6 +224,7 @@ void HomePage::loadMonth(bool quiet) {
   ContentListener<MonthSnapshot> listener;
   listener.onValue = [self, generation](const MonthSnapshot& snapshot) {
     if (!self || self->monthGeneration_ != generation) return;
+    if (self->month_snapshot_ == snapshot) return;
     self->month_snapshot_ = snapshot;
     self->rebuild();
   };
@@ -251,6 +254,7 @@ void HomePage::loadActionRequired(bool quiet) {
       this, counts,
       [self, generation](ActionRequiredSnapshot snapshot) {
         if (!self || self->actionRequiredGeneration_ != generation) return;
+        if (self->actionRequired_ == snapshot) return;
         self->actionRequired_ = std::move(snapshot);
         self->rebuild();
       },

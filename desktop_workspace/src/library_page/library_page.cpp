@@ -307,7 +307,65 @@ void LibraryPage::redraw() {
     topKey_ = key;
     rebuildTop();
   }
+  // A keystroke mostly changes counts and results only: the bottom's widgets stay and follow.
+  const QString shape = bottomShape();
+  if (shape == bottomShape_) {
+    updateBottom();
+    return;
+  }
+  bottomShape_ = shape;
   rebuildBottom();
+}
+
+QString LibraryPage::bottomShape() const {
+  QStringList parts;
+  const int mode = failed_ ? 1 : !corpus_ ? 0 : lists_.lawCardsMode ? 2 : lists_.resultsMode ? 3 : 4;
+  // The widths at which the bottom's arrangements change (a scroll bar coming or going moves none).
+  const int width = availableWidth();
+  const int widthClass = mode == 2   ? (width < 560 ? 1 : width < 900 ? 2 : width < 1250 ? 3 : 4)
+                         : mode == 3 ? int(width >= 1000)
+                         : mode == 4 ? int(width >= 630) + int(width >= 1080)
+                                     : 0;
+  parts << QString::number(mode) << QString::number(int(refused_)) << QString::number(quintptr(corpus_.get()))
+        << QString::number(widthClass) << QString::number(int(cardsView_));
+  auto entries = [&parts](const QList<LibraryEntry>& list) {
+    for (const LibraryEntry& entry : list) parts << kindName(entry.kind) + QString::number(entry.id);
+    parts << QString();
+  };
+  entries(LibraryShelf::instance().tray());
+  if (mode == 4) entries(LibraryShelf::instance().recent());
+  if (mode == 3) {
+    parts << (choices_.section ? kindName(*choices_.section) : QString()) << choices_.law.value_or(QString())
+          << choices_.year.value_or(QString()) << QString::number(int(choices_.newestFirst))
+          << QString::number(int(lists_.results.empty())) << lists_.years.join(QLatin1Char(','));
+    const LibrarySection* section = choices_.section ? corpus_->snapshot().section(*choices_.section) : nullptr;
+    parts << QString::number(int(section && section->error)) << QString::number(int(section && section->refused));
+    for (auto it = choices_.selections.cbegin(); it != choices_.selections.cend(); ++it)
+      parts << it.key() + u'=' + it.value();
+    parts << QString::number(int(lists_.facets.empty()));
+  }
+  return parts.join(QChar(0x1F));
+}
+
+void LibraryPage::updateBottom() {
+  if (!lists_.resultsMode || lists_.lawCardsMode) return;  // nothing else there follows the query
+  if (headingSubtitle_) headingSubtitle_->setText(headingTexts().second);
+  if (yearCombo_) yearCombo_->setItemText(0, yearMenuLabel(lists_.matched));
+  bool sameFacets = lists_.facets.size() == facetChips_.size();
+  for (std::size_t i = 0; sameFacets && i < facetChips_.size(); ++i)
+    sameFacets = facetChips_[i].key == lists_.facets[i].facet->key;
+  if (sameFacets) {
+    for (std::size_t i = 0; i < facetChips_.size(); ++i) syncFacetChips(facetChips_[i], lists_.facets[i]);
+  } else if (facetPanel_) {
+    // Another set of facets: only their panel is built anew.
+    QWidget* old = facetPanel_;
+    facetChips_.clear();
+    QWidget* fresh = facetPanel();
+    old->parentWidget()->layout()->replaceWidget(old, fresh);
+    old->hide();
+    old->deleteLater();
+  }
+  if (!lists_.results.empty() && resultsView_->isVisibleTo(this)) showResults();
 }
 
 void LibraryPage::rebuildTop() {
@@ -384,6 +442,10 @@ QWidget* LibraryPage::counters() {
 }
 
 void LibraryPage::rebuildBottom() {
+  headingSubtitle_ = nullptr;
+  yearCombo_ = nullptr;
+  facetPanel_ = nullptr;
+  facetChips_.clear();
   auto* bottom = new QWidget;
   auto* column = new QVBoxLayout(bottom);
   column->setContentsMargins(0, 0, 0, 0);
@@ -492,18 +554,16 @@ QWidget* LibraryPage::shelfPanel() {
   return panel;
 }
 
+std::pair<QString, QString> LibraryPage::headingTexts() const {
+  if (lists_.lawCardsMode) return {QStringLiteral("القوانين"), QStringLiteral("اختر القانون لعرض مواعيده")};
+  if (lists_.resultsMode)
+    return {choices_.law ? *choices_.law : choices_.section ? label(*choices_.section) : QStringLiteral("نتائج البحث"),
+            QString::number(lists_.results.size()) + QStringLiteral(" نتيجة ضمن المحتوى المحمّل")};
+  return {QStringLiteral("أقسام المكتبة القانونية"), QStringLiteral("تصفح المحتوى القانوني بحسب القسم")};
+}
+
 QWidget* LibraryPage::headingRow() {
-  QString title, subtitle;
-  if (lists_.lawCardsMode) {
-    title = QStringLiteral("القوانين");
-    subtitle = QStringLiteral("اختر القانون لعرض مواعيده");
-  } else if (lists_.resultsMode) {
-    title = choices_.law ? *choices_.law : choices_.section ? label(*choices_.section) : QStringLiteral("نتائج البحث");
-    subtitle = QString::number(lists_.results.size()) + QStringLiteral(" نتيجة ضمن المحتوى المحمّل");
-  } else {
-    title = QStringLiteral("أقسام المكتبة القانونية");
-    subtitle = QStringLiteral("تصفح المحتوى القانوني بحسب القسم");
-  }
+  const auto [title, subtitle] = headingTexts();
   auto* views = new QWidget;
   auto* row = new QHBoxLayout(views);
   row->setContentsMargins(0, 0, 0, 0);
@@ -528,6 +588,7 @@ QWidget* LibraryPage::headingRow() {
   row->addWidget(list);
   auto* heading = new SectionHeading(title, subtitle, views);
   heading->setObjectName(QStringLiteral("library-heading"));
+  headingSubtitle_ = heading->findChild<QLabel*>(QStringLiteral("sectionHeadingSubtitle"));
   return heading;
 }
 
@@ -680,6 +741,7 @@ QWidget* LibraryPage::toolbar() {
   }
   auto* years = new QComboBox;
   years->setObjectName(QStringLiteral("library-year"));
+  yearCombo_ = years;
   years->addItem(yearMenuLabel(lists_.matched));
   for (const QString& year : lists_.years) years->addItem(year, year);
   years->setCurrentIndex(choices_.year ? qMax(0, years->findData(*choices_.year)) : 0);
@@ -718,6 +780,9 @@ QWidget* LibraryPage::toolbar() {
 QWidget* LibraryPage::facetPanel() {
   auto* panel = new QFrame;
   panel->setObjectName(QStringLiteral("library-facets"));
+  // Beside the results on a wide page.
+  if (availableWidth() >= 1000) panel->setFixedWidth(270);
+  facetPanel_ = panel;
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(14, 14, 14, 14);
   column->setSpacing(10);
@@ -741,24 +806,60 @@ QWidget* LibraryPage::facetPanel() {
     auto* chips = new QWidget;
     auto* flow = new FlowLayout(6, 6, chips);
     flow->setContentsMargins(0, 0, 0, 0);
-    const QString key = offer.facet->key;
-    for (const auto& [value, count] : offer.counts) {
-      auto* chip = new BoardChip(value + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'), Metrics{});
-      chip->setObjectName(QStringLiteral("facet-") + key + QLatin1Char('-') + value);
-      chip->setCheckable(true);
-      chip->setChecked(choices_.selections.value(key) == value && choices_.selections.contains(key));
-      connect(chip, &BoardChip::clicked, this, [this, key, value = value] {
-        if (choices_.selections.value(key) == value && choices_.selections.contains(key))
-          choices_.selections.remove(key);
-        else
-          choices_.selections.insert(key, value);
-        redraw();
-      });
-      flow->addWidget(chip);
-    }
+    facetChips_.push_back({offer.facet->key, flow, {}});
+    syncFacetChips(facetChips_.back(), offer);
     column->addWidget(chips);
   }
   return panel;
+}
+
+BoardChip* LibraryPage::facetChip(const QString& key, const QString& value) {
+  auto* chip = new BoardChip(value, Metrics{});
+  chip->setObjectName(QStringLiteral("facet-") + key + QLatin1Char('-') + value);
+  chip->setCheckable(true);
+  connect(chip, &BoardChip::clicked, this, [this, key, value] {
+    if (choices_.selections.value(key) == value && choices_.selections.contains(key))
+      choices_.selections.remove(key);
+    else
+      choices_.selections.insert(key, value);
+    redraw();
+  });
+  return chip;
+}
+
+// The offer's values in its order, each with its count; a value's chip is kept while it is offered.
+void LibraryPage::syncFacetChips(FacetChips& held, const FacetOffer& offer) {
+  while (QLayoutItem* item = held.flow->takeAt(0)) delete item;
+  QHash<QString, BoardChip*> offered;
+  for (const auto& [value, count] : offer.counts) {
+    BoardChip* chip = held.chips.take(value);
+    if (!chip) chip = facetChip(held.key, value);
+    chip->setText(value + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'));
+    chip->setChecked(choices_.selections.value(held.key) == value && choices_.selections.contains(held.key));
+    held.flow->addWidget(chip);
+    offered.insert(value, chip);
+  }
+  // The press that led here may belong to a chip that goes: it is deleted once the press is over.
+  for (BoardChip* gone : std::as_const(held.chips)) {
+    gone->hide();
+    gone->setParent(nullptr);
+    gone->deleteLater();
+  }
+  held.chips = std::move(offered);
+  held.flow->invalidate();
+}
+
+int LibraryPage::resultsGridWidth() const {
+  const int width = availableWidth();
+  return !lists_.facets.empty() && width >= 1000 ? width - 270 - 18 : width;
+}
+
+void LibraryPage::showResults() {
+  const int gridWidth = resultsGridWidth();
+  perRow_ = cardsView_ && gridWidth >= 600 ? (gridWidth >= 1000 ? 3 : 2) : 1;
+  resultsModel_->setResults(lists_.results, perRow_, cardsView_, choices_.scope, lists_.query);
+  const int rowHeight = EntryCardDelegate::cardHeight(cardsView_, Metrics{}) + EntryCardDelegate::gap(Metrics{});
+  resultsView_->setFixedHeight(resultsModel_->rowCount() * rowHeight);
 }
 
 QWidget* LibraryPage::resultsContent() {
@@ -769,18 +870,13 @@ QWidget* LibraryPage::resultsContent() {
   QBoxLayout* outer = beside ? static_cast<QBoxLayout*>(new QHBoxLayout(content)) : new QVBoxLayout(content);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(beside ? 18 : 14);
-  if (withFacets) {
-    QWidget* facets = facetPanel();
-    if (beside) facets->setFixedWidth(270);
-    outer->addWidget(facets, 0, beside ? Qt::AlignTop : Qt::Alignment());
-  }
+  if (withFacets) outer->addWidget(facetPanel(), 0, beside ? Qt::AlignTop : Qt::Alignment());
   auto* main = new QWidget;
   auto* column = new QVBoxLayout(main);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
   column->addWidget(toolbar());
   const LibrarySection* section = choices_.section ? corpus_->snapshot().section(*choices_.section) : nullptr;
-  const int gridWidth = withFacets && beside ? width - 270 - 18 : width;
   if (choices_.section && section && section->refused) {
     column->addWidget(sectionRefusedPanel());
   } else if (choices_.section && section && section->error) {
@@ -789,10 +885,7 @@ QWidget* LibraryPage::resultsContent() {
     panel->setObjectName(QStringLiteral("library-section-failed"));
     column->addWidget(panel);
   } else if (!lists_.results.empty()) {
-    perRow_ = cardsView_ && gridWidth >= 600 ? (gridWidth >= 1000 ? 3 : 2) : 1;
-    resultsModel_->setResults(lists_.results, perRow_, cardsView_, choices_.scope, lists_.query);
-    const int rowHeight = EntryCardDelegate::cardHeight(cardsView_, Metrics{}) + EntryCardDelegate::gap(Metrics{});
-    resultsView_->setFixedHeight(resultsModel_->rowCount() * rowHeight);
+    showResults();
     column->addWidget(resultsView_);
     resultsView_->show();
   } else {

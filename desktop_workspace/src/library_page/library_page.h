@@ -4,6 +4,7 @@
 // any entry opens in the reading view. Reads only through the content source it is given.
 
 #include <QFuture>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "desktop_workspace/src/library_page/reading_view.h"
 #include "desktop_workspace/src/repository/desktop_repository.h"
 
+class QComboBox;
+class QLabel;
 class QListView;
 class QScrollArea;
 class QVBoxLayout;
@@ -22,6 +25,7 @@ namespace desktop_workspace {
 class BoardChip;
 class EntryCardDelegate;
 class EntryCardModel;
+class FlowLayout;
 class ListSearchField;
 class PageHero;
 
@@ -57,6 +61,10 @@ class LibraryPage : public QWidget {
   void redraw();
   void rebuildTop();
   void rebuildBottom();
+  // What the bottom's widgets are built from; the counts and results a keystroke changes are not.
+  QString bottomShape() const;
+  // Brings the counts, facet chips and results of a bottom of the same shape up to date.
+  void updateBottom();
   QWidget* counters();
   QWidget* shelfPanel();
   QWidget* headingRow();
@@ -65,6 +73,12 @@ class LibraryPage : public QWidget {
   QWidget* resultsContent();
   QWidget* toolbar();
   QWidget* facetPanel();
+  struct FacetChips;
+  BoardChip* facetChip(const QString& key, const QString& value);
+  void syncFacetChips(FacetChips& held, const FacetOffer& offer);
+  std::pair<QString, QString> headingTexts() const;
+  int resultsGridWidth() const;
+  void showResults();
   void copy(const QString& text, const QString& message);
   void togglePin(const LibraryEntry& entry);
   int availableWidth() const;
@@ -94,6 +108,18 @@ class LibraryPage : public QWidget {
   EntryCardModel* resultsModel_ = nullptr;
   EntryCardDelegate* resultsDelegate_ = nullptr;
   QPointer<ReadingDialog> reading_;
+
+  // The parts of the bottom that follow the query in place.
+  QString bottomShape_;
+  QPointer<QLabel> headingSubtitle_;
+  QPointer<QComboBox> yearCombo_;
+  QPointer<QWidget> facetPanel_;
+  struct FacetChips {
+    QString key;
+    FlowLayout* flow = nullptr;
+    QHash<QString, BoardChip*> chips;  // by value
+  };
+  std::vector<FacetChips> facetChips_;
 };
 
 }  // namespace desktop_workspace

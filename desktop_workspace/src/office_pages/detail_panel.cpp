@@ -22,6 +22,8 @@ namespace {
 constexpr int kFadeMs = 180;
 constexpr int kRevealDelayMs = 300;
 constexpr int kRevealScrollMs = 250;
+// Typing faster than this keeps the details of the record shown.
+constexpr int kTypingPauseMs = 200;
 
 }  // namespace
 
@@ -43,6 +45,10 @@ RecordDetailPanel::RecordDetailPanel(OfficeRecordsDesign* board, const Metrics& 
   layout_->setSpacing(0);
   // The panel's buttons are compact: a record carries several of them.
   setStyleSheet(QStringLiteral("QPushButton { padding: %1px %2px; }").arg(metrics_.px(8)).arg(metrics_.px(14)));
+  typingPause_ = new QTimer(this);
+  typingPause_->setSingleShot(true);
+  typingPause_->setInterval(kTypingPauseMs);
+  connect(typingPause_, &QTimer::timeout, this, &RecordDetailPanel::sync);
 }
 
 RecordDetailPanel::~RecordDetailPanel() = default;
@@ -101,13 +107,26 @@ void RecordDetailPanel::startLoads(const Json& row, const QString& key) {
   }
 }
 
+QString RecordDetailPanel::recordKey(const Json& row) const {
+  return board_->config_.spec.id.toString() + QLatin1Char(':') + recordType(row).value_or(QStringLiteral("null")) +
+         QLatin1Char(':') + rowId(row).value_or(QStringLiteral("null"));
+}
+
+void RecordDetailPanel::syncAfterTyping() {
+  const Json* row = board_->model_.selectedRow();
+  if (!row) return;
+  if (shown_ && shown_->recordKey != recordKey(*row))
+    typingPause_->start();
+  else
+    sync();
+}
+
 void RecordDetailPanel::sync() {
+  typingPause_->stop();
   OfficeRecordsModel& model = board_->model_;
   const Json* row = model.selectedRow();
   if (!row) return;
-  const QString key = board_->config_.spec.id.toString() + QLatin1Char(':') +
-                      recordType(*row).value_or(QStringLiteral("null")) + QLatin1Char(':') +
-                      rowId(*row).value_or(QStringLiteral("null"));
+  const QString key = recordKey(*row);
   if (board_->config_.details && model.state().detailsKey != key) {
     model.setDetailsKey(key);
     startLoads(*row, key);
@@ -132,8 +151,7 @@ void RecordDetailPanel::syncNow() {
   const Json* row = model.selectedRow();
   if (!row) return;
   const OfficeRecordsConfig& config = board_->config_;
-  const QString key = config.spec.id.toString() + QLatin1Char(':') + recordType(*row).value_or(QStringLiteral("null")) +
-                      QLatin1Char(':') + rowId(*row).value_or(QStringLiteral("null"));
+  const QString key = recordKey(*row);
   Source source = Source::row;
   const Json* map = row;
   if (config.details) {

@@ -24,6 +24,7 @@
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 
 class QAbstractButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace desktop_workspace {
@@ -40,6 +41,10 @@ class RecordDetailPanel : public QWidget {
 
   // Follows the board: called after every change of its model or configuration.
   void sync();
+  // Follows a change of the search: another record waits for a pause in the typing, so that a
+  // keystroke repaints the list without building (or asking the host for) the details of every
+  // record the search selects on the way.
+  void syncAfterTyping();
   // The host handed over another configuration (callbacks, rights, bundle).
   void configurationChanged() { ++configGeneration_; }
 
@@ -72,6 +77,7 @@ class RecordDetailPanel : public QWidget {
   struct Loads;
 
   // --- Loading and building (detail_panel.cpp)
+  QString recordKey(const Json& row) const;
   void startLoads(const Json& row, const QString& key);
   void syncNow();
   void show(QWidget* page, bool fade);
@@ -159,6 +165,7 @@ class RecordDetailPanel : public QWidget {
   std::optional<Json> shownDetail_;
   QString shownContentKey_;
   bool syncQueued_ = false;
+  QTimer* typingPause_ = nullptr;
   int builds_ = 0;
   int fades_ = 0;
   quint64 configGeneration_ = 0;

@@ -463,7 +463,7 @@ void OfficeRecordsDesign::appealCase(int filteredIndex) {
 
 // --- Showing the model -----------------------------------------------------------------------------
 
-void OfficeRecordsDesign::refresh() {
+void OfficeRecordsDesign::refresh(bool typing) {
   pages_->setCurrentIndex(rowsWatch_.awaiting() ? 0 : rowsWatch_.failed() ? 1 : 2);
   if (rowsWatch_.failed()) failedPage_->setRefused(rowsWatch_.refused());
   if (rowsWatch_.awaiting() || rowsWatch_.failed() || !model_.rows()) return;
@@ -478,7 +478,7 @@ void OfficeRecordsDesign::refresh() {
   scopeBar_->setVisible(view.caseScopeBar.has_value());
   syncFilterPanel();
   syncListColumn();
-  syncDetail();
+  syncDetail(typing);
   if (model_.state().pendingReveal) QTimer::singleShot(0, this, &OfficeRecordsDesign::revealSelected);
 }
 
@@ -552,12 +552,12 @@ void OfficeRecordsDesign::syncListColumn() {
   const OfficeRecordsView& view = model_.view();
   const OfficeRecordsState& state = model_.state();
   const QString count = view.countText();
-  if (!countTag_ || static_cast<Tag*>(countTag_)->text() != count) {
-    delete countTag_;
+  if (!countTag_) {
     countTag_ = new Tag(count, rgba(tokens::navy), std::nullopt, metrics_);
     countTag_->setObjectName(QStringLiteral("office-list-count"));
     headingRow_->addWidget(countTag_, 0, Qt::AlignTop);
   }
+  static_cast<Tag*>(countTag_)->setText(count);
   for (BoardChip* chip : kindButtons_) chip->setChecked(chip->objectName() == QStringLiteral("office-kind-") + state.kindFilter);
   if (letterBar_) {
     if (view.letters != letters_) {
@@ -598,10 +598,14 @@ void OfficeRecordsDesign::syncListColumn() {
   shownSelection_ = selected;
 }
 
-void OfficeRecordsDesign::syncDetail() {
+void OfficeRecordsDesign::syncDetail(bool typing) {
   const Json* row = model_.selectedRow();
   detailStack_->setCurrentIndex(row ? 1 : 0);
-  if (row) detail_->sync();
+  if (!row) return;
+  if (typing)
+    detail_->syncAfterTyping();
+  else
+    detail_->sync();
 }
 
 void OfficeRecordsDesign::startSelectionFade(int from, int to) {
@@ -632,7 +636,7 @@ void OfficeRecordsDesign::selectCard(int filteredIndex) {
 
 void OfficeRecordsDesign::searchEdited() {
   model_.setSearch(search_->text());
-  refresh();
+  refresh(true);
 }
 
 void OfficeRecordsDesign::revealSelected() {

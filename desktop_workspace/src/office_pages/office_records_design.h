@@ -75,10 +75,11 @@ class OfficeRecordsDesign : public QWidget {
   void buildScreen();
   void buildHeaderActions();
   void watchRows();
-  void refresh();
+  // `typing`: after a change of the search, which another record's details wait out.
+  void refresh(bool typing = false);
   void syncFilterPanel();
   void syncListColumn();
-  void syncDetail();
+  void syncDetail(bool typing = false);
   void arrange();
   void revealSelected();
   void selectCard(int filteredIndex);

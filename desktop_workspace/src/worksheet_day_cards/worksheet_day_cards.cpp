@@ -1,5 +1,6 @@
 #include "desktop_workspace/src/worksheet_day_cards/worksheet_day_cards.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include "desktop_workspace/src/design/column_grid.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/kind_style.h"
+#include "desktop_workspace/src/design/lazy_card_grid.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/plain_text.h"
@@ -16,6 +18,10 @@
 namespace desktop_workspace {
 
 namespace {
+
+QString askedCaption(const AgendaEntry& entry) {
+  return entry.kind == TaskKind::report ? QStringLiteral("الملاحظات") : QStringLiteral("الطلبات");
+}
 
 QString shownOrDash(const std::optional<QString>& value) {
   const QString text = value.value_or(QString()).trimmed();
@@ -74,6 +80,7 @@ class CardBox : public QWidget {
 WorksheetDayCards::WorksheetDayCards(std::vector<AgendaEntry> entries, OnOpen onOpen, QWidget* parent,
                                      const Metrics& metrics)
     : QWidget(parent), entries_(std::move(entries)), onOpen_(std::move(onOpen)), metrics_(metrics) {
+  const Metrics m = metrics_;
   setObjectName(QStringLiteral("worksheet-day-cards"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -85,16 +92,20 @@ WorksheetDayCards::WorksheetDayCards(std::vector<AgendaEntry> entries, OnOpen on
     if (ofKind.empty()) continue;
     column->addWidget(heading(kind, int(ofKind.size())));
     column->addSpacing(metrics_.px(10));
-    auto* grid = new QWidget;
+    LazyCardGrid::Cards cards;
+    cards.columns = [m](int width) { return m.designWidth(width) >= 900 ? 2 : 1; };
+    cards.height = [this](int index, int width) { return cardHeight(std::size_t(index), width); };
+    cards.build = [this](int index, QWidget* parent) { return makeCard(std::size_t(index), parent); };
+    cards.restyled = [this] { fonts_.reset(); };
+    auto* grid = new LazyCardGrid(std::move(cards), metrics_.px(14), metrics_.px(12));
     grid->setObjectName(QStringLiteral("worksheet-cards-") + taskKindName(kind));
-    auto* flow = new ColumnGridLayout([metrics](int width) { return metrics.designWidth(width) >= 900 ? 2 : 1; },
-                                      metrics_.px(14), metrics_.px(12), grid);
-    flow->setContentsMargins(0, 0, 0, 0);
+    std::vector<int> indices;
     for (std::size_t index : ofKind) {
       shown_.push_back(index);
-      cards_.push_back(makeCard(index));
-      flow->addWidget(cards_.back());
+      gridOfShown_.push_back(grid);
+      indices.push_back(int(index));
     }
+    grid->setCards(std::move(indices));
     column->addWidget(grid);
     column->addSpacing(metrics_.px(18));
   }
@@ -121,13 +132,66 @@ QWidget* WorksheetDayCards::heading(TaskKind kind, int count) {
   return row;
 }
 
-QWidget* WorksheetDayCards::makeCard(std::size_t index) {
+QWidget* WorksheetDayCards::card(int index) const {
+  return gridOfShown_.at(std::size_t(index))->built(int(shown_.at(std::size_t(index))));
+}
+
+const WorksheetDayCards::Fonts& WorksheetDayCards::fonts() {
+  if (!fonts_) {
+    // The cards' texts take their type from the page's style sheet, as these two labels do.
+    QLabel strong(this), small(this);
+    strong.setProperty("textStyle", QStringLiteral("strong"));
+    small.setProperty("textStyle", QStringLiteral("smallBody"));
+    strong.ensurePolished();
+    small.ensurePolished();
+    fonts_ = Fonts{strong.font(), small.font()};
+  }
+  return *fonts_;
+}
+
+namespace {
+// The height of a word-wrapped label's text at a width.
+int wrappedHeight(const QFont& font, const QString& text, int width) {
+  const QRect room(0, 0, qMax(1, width), QWIDGETSIZE_MAX / 2);
+  return QFontMetrics(font).boundingRect(room, Qt::TextWordWrap, text).height();
+}
+}  // namespace
+
+// The card's natural height at a width, as its layouts (makeCard) give it, measured without it.
+int WorksheetDayCards::cardHeight(std::size_t index, int width) {
+  const AgendaEntry& entry = entries_[index];
+  const Metrics& m = metrics_;
+  const Fonts& f = fonts();
+  const int inner = width - 2 * m.px(14);
+  const int texts = inner - m.px(38) - m.px(10);
+  int textsHeight = wrappedHeight(f.strong, entry.title, texts);
+  int metas = 0, count = 0;
+  for (const std::optional<QString>& value : {entry.client, entry.time, entry.caseLine, entry.courtLine, entry.opponent,
+                                              entry.place, entry.reportDates}) {
+    if (!value || value->trimmed().isEmpty()) continue;
+    metas += qMax(m.px(14), wrappedHeight(f.small, value->trimmed(), texts - m.px(14) - m.px(4)));
+    ++count;
+  }
+  if (count > 0) textsHeight += m.px(3) + metas + m.px(3) * (count - 1);
+  const int top = qMax(m.px(38), textsHeight);
+  const int box = (inner - m.px(10)) / 2 - 2 * m.px(10);
+  auto boxHeight = [&](const QString& caption, const QString& value, bool icon) {
+    const int shown = wrappedHeight(f.strong, value, box - (icon ? m.px(16) + m.px(4) : 0));
+    return 2 * m.px(8) + wrappedHeight(f.small, caption, box) + m.px(4) + qMax(icon ? m.px(16) : 0, shown);
+  };
+  const int pair = qMax(boxHeight(QStringLiteral("المكلّف بالتنفيذ"), shownOrDash(entry.workerName), true),
+                        boxHeight(askedCaption(entry), shownOrDash(entry.requirements), false));
+  return 2 * m.px(14) + top + m.px(12) + pair;
+}
+
+QWidget* WorksheetDayCards::makeCard(std::size_t index, QWidget* parent) {
   const AgendaEntry& entry = entries_[index];
   const QColor color = taskColor(entry.kind, entry.kind == TaskKind::administrative && entry.caseLine.has_value());
   const DesignTokens& theme = tokensFor(this);
   auto* card = new CardBox(withOpacity(color, 0.05), withOpacity(color, 0.30), metrics_.px(14), [this, index] {
     if (onOpen_) onOpen_(entries_[index]);
   });
+  card->setParent(parent);
   card->setObjectName(QStringLiteral("worksheet-card-") + taskKindName(entry.kind) + QLatin1Char('-') + entry.id);
   auto* lines = new QVBoxLayout(card);
   const int inset = metrics_.px(14);
@@ -196,8 +260,8 @@ QWidget* WorksheetDayCards::makeCard(std::size_t index) {
   pair->addWidget(box(QStringLiteral("المكلّف بالتنفيذ"), shownOrDash(entry.workerName), icons::personPin, color,
                       QStringLiteral("worksheet-card-assignee")),
                   1);
-  pair->addWidget(box(entry.kind == TaskKind::report ? QStringLiteral("الملاحظات") : QStringLiteral("الطلبات"),
-                      shownOrDash(entry.requirements), std::nullopt, QColor(), QStringLiteral("worksheet-card-asked")),
+  pair->addWidget(box(askedCaption(entry), shownOrDash(entry.requirements), std::nullopt, QColor(),
+                      QStringLiteral("worksheet-card-asked")),
                   1);
   lines->addLayout(pair);
   return card;

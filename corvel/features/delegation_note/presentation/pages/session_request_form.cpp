@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStringListModel>
 #include <cmath>
 
 #include "corvel/core/async/async_kit.h"
@@ -156,19 +158,32 @@ QCoro::Task<std::optional<int>> chooseOfficeSession(QWidget* parent, SessionPick
       text->setWordWrap(true);
       bodyLayout->addWidget(text);
     } else if (const auto* loaded = std::get_if<SessionPickerLoaded>(&state)) {
-      if (loaded->sessions.isEmpty()) bodyLayout->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("لا جلسات."), body));
-      for (int i = 0; i < loaded->sessions.size(); ++i) {
-        const SessionAutofillModel& session = loaded->sessions[i];
-        auto* choice = new QPushButton(session.caseTitle + QStringLiteral(" — ") + session.sessionDate.value_or(QString()), body);
-        choice->setObjectName(QStringLiteral("session-choice-%1").arg(i));
-        choice->setFlat(true);
-        choice->setStyleSheet(QStringLiteral("text-align:right;padding:8px 10px;"));
-        QObject::connect(choice, &QPushButton::clicked, raw, [raw, chosen, i] {
-          *chosen = i;
-          raw->accept();
-        });
-        bodyLayout->addWidget(choice);
+      if (loaded->sessions.isEmpty()) {
+        bodyLayout->addWidget(desktop_workspace::plainTextLabel(QStringLiteral("لا جلسات."), body));
+        return;
       }
+      // An office may hold tens of thousands of sessions: a list view draws only the rows in sight.
+      QStringList lines;
+      lines.reserve(loaded->sessions.size());
+      for (const SessionAutofillModel& session : loaded->sessions)
+        lines << session.caseTitle + QStringLiteral(" — ") + session.sessionDate.value_or(QString());
+      auto* choices = new QListView(body);
+      choices->setObjectName(QStringLiteral("session-choices"));
+      choices->setModel(new QStringListModel(lines, choices));
+      choices->setUniformItemSizes(true);
+      choices->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      choices->setFrameShape(QFrame::NoFrame);
+      choices->setStyleSheet(QStringLiteral("QListView::item { padding: 8px 10px; }"));
+      choices->setMinimumHeight(metrics.px(240));
+      choices->setMaximumHeight(metrics.px(420));
+      auto choose = [raw, chosen](const QModelIndex& index) {
+        if (!index.isValid()) return;
+        *chosen = index.row();
+        raw->accept();
+      };
+      QObject::connect(choices, &QListView::clicked, raw, choose);
+      QObject::connect(choices, &QListView::activated, raw, choose);
+      bodyLayout->addWidget(choices);
     } else {
       bodyLayout->addWidget(new dw::Spinner(kSessionNavy, 28, metrics, body), 0, Qt::AlignCenter);
     }
