@@ -25,8 +25,8 @@ function(write_clean_tree root)
 endfunction()
 
 # Runs the check over root; passes "0" or the check's output through the named variable.
-function(run_check root exempt out)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${root} -DEXEMPT=${exempt} -P ${CHECK}
+function(run_check root out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${root} -P ${CHECK}
     RESULT_VARIABLE code OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(code EQUAL 0)
     set(${out} "0" PARENT_SCOPE)
@@ -35,8 +35,8 @@ function(run_check root exempt out)
   endif()
 endfunction()
 
-function(expect_pass name root exempt)
-  run_check("${root}" "${exempt}" said)
+function(expect_pass name root)
+  run_check("${root}" said)
   if(NOT said STREQUAL "0")
     set(failures "${failures}\n${name}: expected to pass, the check said:\n${said}" PARENT_SCOPE)
   endif()
@@ -44,7 +44,7 @@ endfunction()
 
 # Fails unless the check fails and says every one of the given texts.
 function(expect_fail name root)
-  run_check("${root}" "" said)
+  run_check("${root}" said)
   if(said STREQUAL "0")
     set(failures "${failures}\n${name}: expected to fail, the check passed" PARENT_SCOPE)
     return()
@@ -61,7 +61,7 @@ endfunction()
 
 set(root "${WORK}/clean")
 write_clean_tree("${root}")
-expect_pass("clean tree" "${root}" "")
+expect_pass("clean tree" "${root}")
 
 # file that includes | header it includes | layer names the check gives them
 set(planted
@@ -86,8 +86,6 @@ foreach(row IN LISTS planted)
   write_clean_tree("${root}")
   file(APPEND "${root}/${from}" "  #  include <${to}>\n")
   expect_fail("${from} -> <${to}>" "${root}" "${from} ${said}")
-  # A file not yet mended can be let through by name.
-  expect_pass("${from} exempt" "${root}" "${from}")
 endforeach()
 
 # Two units that include each other through their sources alone: neither header names the other.
@@ -110,7 +108,7 @@ expect_fail("circle of headers" "${root}" "circle"
 file(WRITE "${root}/corvel/features/one/data/before.h" "#pragma once\n#include \"corvel/features/one/data/x.h\"\n")
 file(WRITE "${root}/corvel/features/one/data/after.h" "#pragma once\n")
 file(APPEND "${root}/corvel/features/one/data/y.h" "#include \"corvel/features/one/data/after.h\"\n")
-run_check("${root}" "" said)
+run_check("${root}" said)
 if(said MATCHES "one/data/(before|after)")
   set(failures "${failures}\ncircle with tails: a unit off the circle is named:\n${said}")
 endif()
