@@ -39,11 +39,11 @@
 #include <nlohmann/json.hpp>
 
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/api_helper.h"
-#include "corvel/features/clients/data/repositories/client_repository.h"
-#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+#include "corvel/core/repositories/client_repository.h"
+#include "corvel/core/repositories/corporate_client_repository_isar.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "corvel/core/utils/app_paths.h"
 #include "desktop_workspace/src/design/elements.h"

@@ -8,16 +8,9 @@
 #include <optional>
 
 #include "corvel/features/auth/presentation/auth_state.h"
+#include "corvel/features/auth/presentation/signed_in_page.h"
 
 namespace corvel {
-
-// A signed-in page that takes a revalidated user object in place of the one it was built for,
-// keeping its own state; the root view hands it over instead of building the page again.
-class SignedInPage {
- public:
-  virtual ~SignedInPage() = default;
-  virtual void setUser(std::shared_ptr<const SessionUser> user) = 0;
-};
 
 // The pages the root view shows for each session state. A page that is not given shows the
 // waiting page inside the signed-out frame.

@@ -20,7 +20,7 @@
 #include "corvel/features/sessions/presentation/pages/sessions_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
 #include "corvel/features/legal_templates_writing/presentation/pages/legal_writer_page.h"
-#include "corvel/core/di/delegation_injection.h"
+#include "corvel/app/di/delegation_injection.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_page.h"
 #include "corvel/features/notification_settings/presentation/pages/notification_settings_page.h"
 #include "corvel/features/notifications/presentation/pages/notifications_page.h"

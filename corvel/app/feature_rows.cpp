@@ -4,7 +4,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/shared/activity/activity_usecases.h"
 #include "corvel/features/employees/domain/usecases/employees_usecases.h"
 #include "corvel/features/employees/presentation/employee_rows.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"

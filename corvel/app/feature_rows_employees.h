@@ -8,7 +8,7 @@
 
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/employees_list/data/models/employee_model.h"
+#include "corvel/core/models/employee_model.h"
 
 namespace corvel::feature_rows {
 

@@ -8,7 +8,7 @@
 #include <QTextBlock>
 
 #include "corvel/app/feature_pages.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/auth/data/recent_accounts_repository.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"

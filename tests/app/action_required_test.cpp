@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "corvel/core/network/api_guard.h"
-#include "corvel/features/administrative_works/data/repositories/administrative_work_repository_isar.h"
-#include "corvel/features/court_officer_reports/data/repositories/court_officer_report_repository_isar.h"
-#include "corvel/features/sessions/data/repositories/session_repository.h"
+#include "corvel/core/repositories/administrative_work_repository_isar.h"
+#include "corvel/core/repositories/court_officer_report_repository_isar.h"
+#include "corvel/core/repositories/session_repository.h"
 #include "corvel/features/workspace/domain/local_action_required.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/json_test_helpers.h"

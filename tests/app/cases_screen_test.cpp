@@ -14,7 +14,7 @@
 
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
@@ -22,7 +22,7 @@
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/cases/presentation/widgets/case_delete_dialog.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "corvel/features/cases/presentation/pages/case_wizard_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "desktop_workspace/src/case_wizard/case_creation_design.h"

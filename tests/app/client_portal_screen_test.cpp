@@ -7,7 +7,7 @@
 
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/features/client_portal/presentation/client_portal_screen.h"
 #include "corvel/features/client_portal/presentation/portal_views.h"
 #include "corvel/features/settings/presentation/account_pages.h"

@@ -19,7 +19,7 @@
 #include <QTextEdit>
 
 #include "corvel/app/feature_pages.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/features/clients/presentation/widgets/client_studio_tab.h"

@@ -10,7 +10,7 @@
 #include <QTextLayout>
 
 #include "corvel/app/feature_pages.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/features/employees/presentation/pages/my_finance_page.h"

@@ -9,7 +9,7 @@
 
 #include "corvel/app/feature_pages.h"
 #include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/utils/platform_services.h"

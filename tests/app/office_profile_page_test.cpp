@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/settings/data/office_profile_draft.h"
 #include "corvel/features/settings/data/plain_fetcher.h"
 #include "corvel/features/settings/presentation/office_profile_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/core/widgets/fake_dialogs.h"
 #include "tests/network/form_parts.h"

@@ -12,11 +12,11 @@
 
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "tests/support/widget_driving.h"
 #include "tests/sync/sync_fixture.h"

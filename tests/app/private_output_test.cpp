@@ -13,7 +13,7 @@
 
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/widgets/login_screen.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"

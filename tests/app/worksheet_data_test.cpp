@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel/app/feature_rows.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/features/workspace/domain/worksheet_use_cases.h"
 #include "tests/network/network_fixture.h"

@@ -7,7 +7,7 @@
 
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/services/refresh_service.h"
 #include "corvel/core/utils/platform_services.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
@@ -23,7 +23,7 @@
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "tests/core/widgets/fake_dialogs.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/json_test_helpers.h"

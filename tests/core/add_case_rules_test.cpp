@@ -5,7 +5,7 @@
 
 #include <QSignalSpy>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/features/cases/presentation/constants/add_case_wizard_constants.h"

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "corvel/core/utils/clock.h"
-#include "corvel/features/activity_logs/data/models/activity_log_model.h"
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
-#include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
+#include "corvel/core/models/activity_log_model.h"
+#include "corvel/core/models/administrative_work_model.h"
+#include "corvel/core/models/client_with_cases_model.h"
 #include "corvel/features/cases/data/parties_repository.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
-#include "corvel/features/employees/models/employee_details_models.h"
-#include "corvel/features/employees_list/data/models/employee_model.h"
-#include "corvel/features/judicial_agendas/data/models/judicial_agenda_model.h"
-#include "corvel/features/judicial_distributions/data/models/judicial_distribution_model.h"
-#include "corvel/features/sessions/data/models/session_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
+#include "corvel/core/models/employee_details_models.h"
+#include "corvel/core/models/employee_model.h"
+#include "corvel/core/models/judicial_agenda_model.h"
+#include "corvel/core/models/judicial_distribution_model.h"
+#include "corvel/core/models/session_model.h"
 #include "tests/support/json_test_helpers.h"
 
 namespace corvel {

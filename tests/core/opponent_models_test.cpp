@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "corvel/features/cases/data/models/add_opponent_model.h"
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/add_opponent_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 #include "tests/support/json_test_helpers.h"
 
 namespace corvel {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "corvel/core/di/delegation_injection.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/delegation_injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/login_cubit.h"
@@ -323,6 +323,7 @@ TEST(SetupDependencies, RegistersTheTableOnAFreshRegistry) {
                       QStringLiteral("corvel::SessionUser")});
   expected.push_back({QStringLiteral("corvel::ChangeWatchCubit"), Lifetime::factoryWithParameter,
                       QStringLiteral("std::shared_ptr<corvel::WorkspaceUseCases>")});
+  expected.push_back({QStringLiteral("corvel::WorkspaceScreenTable"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::ClientsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::ClientAccountsUseCases"), Lifetime::lazySingleton, {}});
   expected.push_back({QStringLiteral("corvel::NaturalClientsListCubit"), Lifetime::factory, {}});

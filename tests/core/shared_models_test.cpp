@@ -5,12 +5,12 @@
 
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/shared/models/case_model.h"
-#include "corvel/shared/models/client_corporate_model.h"
-#include "corvel/shared/models/client_model.h"
+#include "corvel/core/models/case_model.h"
+#include "corvel/core/models/client_corporate_model.h"
+#include "corvel/core/models/client_model.h"
 #include "corvel/shared/models/corporate_client_list_model.h"
 #include "corvel/shared/models/reminder_model.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "tests/support/json_test_helpers.h"
 
 namespace corvel {

@@ -5,12 +5,12 @@
 
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/errors.h"
-#include "corvel/features/administrative_works/data/repositories/administrative_work_repository_isar.h"
-#include "corvel/features/cases/data/repositories/general_case_repository.h"
-#include "corvel/features/cases/data/repositories/opponent_repository_isar.h"
-#include "corvel/features/clients/data/repositories/client_repository.h"
-#include "corvel/features/court_officer_reports/data/repositories/court_officer_report_repository_isar.h"
-#include "corvel/features/sessions/data/repositories/session_repository.h"
+#include "corvel/core/repositories/administrative_work_repository_isar.h"
+#include "corvel/core/repositories/general_case_repository.h"
+#include "corvel/core/repositories/opponent_repository_isar.h"
+#include "corvel/core/repositories/client_repository.h"
+#include "corvel/core/repositories/court_officer_report_repository_isar.h"
+#include "corvel/core/repositories/session_repository.h"
 #include "tests/database/database_fixture.h"
 
 namespace corvel {

@@ -18,8 +18,8 @@
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/services/local_session_storage.h"
 #include "corvel/core/services/data_sync_service.h"
-#include "corvel/features/employees_list/data/repositories/employee_repository_isar.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/repositories/employee_repository_isar.h"
+#include "corvel/core/models/user_model.h"
 #include "tests/database/account_store_fixture.h"
 
 namespace corvel {

@@ -5,7 +5,7 @@
 
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/errors.h"
-#include "corvel/features/sessions/data/repositories/session_repository.h"
+#include "corvel/core/repositories/session_repository.h"
 #include "tests/database/database_fixture.h"
 
 namespace corvel::testing::session_table_test {

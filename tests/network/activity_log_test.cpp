@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "corvel/app/feature_rows.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/services/local_key_value_storage.h"
-#include "corvel/features/activity_logs/data/models/activity_log_model.h"
+#include "corvel/core/models/activity_log_model.h"
 #include "corvel/features/activity_logs/domain/usecases/owner_activity_usecases.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/cairo_zone.h"

@@ -10,7 +10,7 @@
 
 #include "corvel/core/archive/presentation/archive_actions.h"
 #include "corvel/core/archive/presentation/archived_items_dialog.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/network/archive_fixture.h"

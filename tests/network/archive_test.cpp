@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel/core/archive/presentation/archive_actions.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "tests/database/account_store_fixture.h"
 #include "tests/network/archive_fixture.h"

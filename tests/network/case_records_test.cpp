@@ -3,7 +3,7 @@
 
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/cases/data/case_records_repository.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/json_test_helpers.h"
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <map>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/services/desktop_alerts.h"
 #include "corvel/core/services/response_cache_storage.h"
 #include "corvel/features/workspace/domain/workspace_use_cases.h"

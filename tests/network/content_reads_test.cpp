@@ -4,7 +4,7 @@
 #include <QDataStream>
 #include <QImageReader>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/utils/image_download.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "corvel/core/di/delegation_injection.h"
+#include "corvel/app/di/delegation_injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/platform_services.h"
 #include "corvel/core/widgets/entry_dialogs.h"

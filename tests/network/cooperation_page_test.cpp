@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/app/feature_pages.h"
-#include "corvel/core/di/delegation_injection.h"
+#include "corvel/app/di/delegation_injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_lists.h"
 #include "corvel/features/delegation_note/presentation/cubit/join_chat_cubit.h"

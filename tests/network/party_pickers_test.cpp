@@ -5,8 +5,8 @@
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/features/cases/data/parties_repository.h"
-#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/repositories/corporate_client_repository_isar.h"
+#include "corvel/core/models/user_model.h"
 #include "tests/network/network_fixture.h"
 
 namespace corvel::testing {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel/core/repositories/delete_request_repository.h"
-#include "corvel/core/repositories/managed_accounts_repository.h"
+#include "corvel/features/account_credentials/data/managed_accounts_repository.h"
 #include "corvel/core/services/response_cache_storage.h"
 #include "tests/network/network_fixture.h"
 

@@ -10,12 +10,12 @@
 #include "corvel/core/database/models/mappers/judicial_mappers.h"
 #include "corvel/core/services/local_client_storage.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/activity_logs/data/models/activity_log_model.h"
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/activity_log_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 #include "corvel/shared/models/client_details_models.h"
 #include "corvel/shared/models/corporate_client_list_model.h"
 #include "corvel/shared/models/reminder_model.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 
 namespace corvel::fuzz {
 namespace {

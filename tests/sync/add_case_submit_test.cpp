@@ -5,9 +5,9 @@
 #include <QFile>
 
 #include "corvel/core/di/service_registry.h"
+#include "corvel/core/repositories/general_case_repository.h"
 #include "corvel/features/clients/data/client_write_repository.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
-#include "corvel/features/cases/data/repositories/general_case_repository.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
 #include "corvel/features/settlement_request/data/settlement_pdf_builder.h"
 #include "tests/database/account_store_fixture.h"

@@ -7,7 +7,7 @@
 #include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 #include "desktop_workspace/src/office_pages/office_records_model.h"
 #include "tests/sync/sync_fixture.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"

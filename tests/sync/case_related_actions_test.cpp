@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
-#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
+#include "corvel/shared/activity/activity_usecases.h"
+#include "corvel/shared/activity/entity_activity_tab_builder.h"
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
 #include "corvel/features/cases/presentation/pages/case_wizard_page.h"

@@ -6,7 +6,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/navigation/pending_client.h"

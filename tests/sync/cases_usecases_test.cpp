@@ -1,7 +1,7 @@
 // The cases screens' entry: failures turned into their kinds, input refused before any request.
 
 #include "corvel/core/cubits/records_board_cubit.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/network/failures.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "tests/sync/sync_fixture.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "corvel/features/clients/domain/client_work_sources.h"

@@ -1,8 +1,8 @@
 // The two server client lists and the state holders that show them.
 
 #include "corvel/features/clients/data/clients_repository.h"
-#include "corvel/features/clients/data/repositories/client_repository.h"
-#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+#include "corvel/core/repositories/client_repository.h"
+#include "corvel/core/repositories/corporate_client_repository_isar.h"
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
 #include "tests/sync/sync_fixture.h"

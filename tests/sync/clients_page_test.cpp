@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "corvel/app/feature_pages.h"
-#include "corvel/core/di/injection.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
-#include "corvel/features/activity_logs/presentation/entity_activity_tab_builder.h"
+#include "corvel/app/di/injection.h"
+#include "corvel/shared/activity/activity_usecases.h"
+#include "corvel/shared/activity/entity_activity_tab_builder.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/navigation/workspace_navigation.h"

@@ -8,7 +8,7 @@
 #include "corvel/core/services/local_employees_list_storage.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/employees/data/employee_records_repository.h"
-#include "corvel/features/employees_list/data/repositories/employee_repository_isar.h"
+#include "corvel/core/repositories/employee_repository_isar.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {

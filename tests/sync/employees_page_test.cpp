@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "corvel/app/feature_pages.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/input_validator.h"
 #include "corvel/core/widgets/credentials_dialog.h"

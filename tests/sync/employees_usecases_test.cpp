@@ -5,10 +5,10 @@
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/local_employee_details_storage.h"
 #include "corvel/core/services/local_employees_list_storage.h"
-#include "corvel/features/administrative_works/data/repositories/administrative_work_repository_isar.h"
-#include "corvel/features/court_officer_reports/data/repositories/court_officer_report_repository_isar.h"
+#include "corvel/core/repositories/administrative_work_repository_isar.h"
+#include "corvel/core/repositories/court_officer_report_repository_isar.h"
 #include "corvel/features/employees/domain/usecases/employees_usecases.h"
-#include "corvel/features/employees_list/data/repositories/employee_repository_isar.h"
+#include "corvel/core/repositories/employee_repository_isar.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
 #include "corvel/features/sessions/presentation/pages/expert_session_form_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "corvel/shared/widgets/client_case_picker.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "tests/support/widget_driving.h"

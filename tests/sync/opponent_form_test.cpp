@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "corvel/core/async/async_kit.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
 #include "corvel/features/opponents/presentation/pages/opponent_form_page.h"

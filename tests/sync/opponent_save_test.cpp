@@ -5,7 +5,7 @@
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/utils/api_helper.h"
-#include "corvel/features/opponents/data/repositories/opponent_repository_sqflite.h"
+#include "corvel/core/repositories/opponent_repository_sqflite.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "tests/sync/sync_fixture.h"
 

@@ -1,7 +1,7 @@
 // The opponents list: the server read, the local table and the holder that shows both.
 
 #include "corvel/core/services/local_opponents_storage.h"
-#include "corvel/features/opponents/data/repositories/opponent_repository_sqflite.h"
+#include "corvel/core/repositories/opponent_repository_sqflite.h"
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
 #include "tests/sync/sync_fixture.h"

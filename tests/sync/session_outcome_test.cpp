@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"

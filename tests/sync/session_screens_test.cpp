@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/features/sessions/presentation/pages/session_edit_page.h"
 #include "corvel/features/sessions/presentation/pages/sessions_page.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "tests/sync/sync_fixture.h"
 

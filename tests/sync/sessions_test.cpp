@@ -7,14 +7,14 @@
 #include "corvel/core/network/failures.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/services/local_key_value_storage.h"
-#include "corvel/features/administrative_works/data/repositories/administrative_work_repository_isar.h"
+#include "corvel/core/repositories/administrative_work_repository_isar.h"
 #include "corvel/features/sessions/data/repositories/expert_report_repository.h"
 #include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
 #include "corvel/features/sessions/data/repositories/session_records_repository.h"
-#include "corvel/features/sessions/data/repositories/session_repository.h"
+#include "corvel/core/repositories/session_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/local_court_officer_report_storage.h"
@@ -15,7 +15,7 @@
 #include "corvel/features/court_officer_reports/domain/usecases/court_officer_reports_usecases.h"
 #include "corvel/features/court_officer_reports/presentation/pages/report_form_page.h"
 #include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/contracts/agenda.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"

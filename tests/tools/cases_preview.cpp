@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/security/secure_store.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"

@@ -14,7 +14,7 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/delegation_injection.h"
+#include "corvel/app/di/delegation_injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/security/secure_store.h"
 #include "corvel/core/services/auth_storage_service.h"

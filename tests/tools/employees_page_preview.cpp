@@ -22,7 +22,7 @@
 #include <QCoro/QCoroTask>
 
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/security/secure_store.h"
 #include "corvel/core/services/auth_storage_service.h"

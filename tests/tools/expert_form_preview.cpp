@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/security/secure_store.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/features/sessions/presentation/pages/expert_session_form_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "tests/support/async_test.h"
 #include "tests/support/memory_secure_store.h"

@@ -20,7 +20,7 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/security/secure_store.h"
 #include "corvel/core/services/auth_storage_service.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_opponents_storage.h"

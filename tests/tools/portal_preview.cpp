@@ -10,7 +10,7 @@
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/db_manager.h"
-#include "corvel/core/di/injection.h"
+#include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/security/secure_store.h"
 #include "corvel/core/services/auth_storage_service.h"
@@ -18,7 +18,7 @@
 #include "corvel/features/auth/domain/session_user.h"
 #include "corvel/features/client_portal/presentation/client_portal_screen.h"
 #include "corvel/features/settings/presentation/office_profile_page.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "tests/support/memory_secure_store.h"
 #include "tests/support/temp_support_dir.h"

@@ -17,7 +17,7 @@
 
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
-#include "corvel/features/sessions/data/repositories/session_repository.h"
+#include "corvel/core/repositories/session_repository.h"
 #include "corvel/features/sessions/presentation/pages/sessions_page.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"

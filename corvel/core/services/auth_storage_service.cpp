@@ -8,7 +8,6 @@
 #include "corvel/core/database/sql.h"
 #include "corvel/core/security/secure_store.h"
 #include "corvel/core/services/local_key_value_storage.h"
-#include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 
 namespace corvel {
@@ -35,6 +34,7 @@ struct SessionState {
   bool remember = false;
   std::unique_ptr<SecureTokenVault> vault;
   quint64 generation = 0;
+  void (*cancelRequests)() = nullptr;
   // False while a sign-out removes the vault entry, and after one that could not remove it: no
   // read may bring the signed-out token back. A new session makes the vault trusted again.
   bool vaultTrusted = true;
@@ -103,6 +103,8 @@ const SecureTokenVault& AuthStorageService::vault() {
 bool AuthStorageService::isRemembered() { return session().remember; }
 
 quint64 AuthStorageService::sessionGeneration() { return session().generation; }
+
+void AuthStorageService::setRequestCanceller(void (*cancel)()) { session().cancelRequests = cancel; }
 
 void AuthStorageService::dropMemoryForTesting() {
   auto& state = session();
@@ -238,7 +240,7 @@ QCoro::Task<void> AuthStorageService::logout() {
   state.token.reset();
   state.remember = false;
   state.vaultTrusted = false;
-  ApiHelper::cancelInFlight();
+  if (state.cancelRequests) state.cancelRequests();
   // An entry that stays would bring the signed-out token back: then the vault stays unread here.
   if (co_await eraseVaultEntry()) state.vaultTrusted = true;
   for (const QString& key : {kUserDataKey, kDesktopProfileKey, kOfficeDataKey, kOfficeStatsKey, kTeamMembersKey,

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 
 namespace corvel {
 
@@ -57,6 +57,9 @@ class AuthStorageService {
   // Cancels every running request, forgets the token (memory and vault), removes the account
   // entries, marks the device signed out and closes the account database.
   static QCoro::Task<void> logout();
+  // What cancels the running requests at a sign-out, right after the token is forgotten. The API
+  // client hands its own in when it starts, so there is nothing to cancel before it does.
+  static void setRequestCanceller(void (*cancel)());
   // Deletes every key-value entry but the five that belong to the device.
   static void forgetAccountCaches();
   // The account's name for its database: email, else phone number, else id.

@@ -4,7 +4,6 @@
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/session_expiry_handler.h"
-#include "corvel/core/utils/api_helper.h"
 
 namespace corvel {
 
@@ -15,7 +14,7 @@ async::SharedTask<std::optional<QString>>& refreshInFlight() {
   return task;
 }
 
-QCoro::Task<std::optional<QString>> refreshSessionToken() {
+QCoro::Task<std::optional<QString>> refreshSessionToken(AutoLoginService::RefreshPost post) {
   // A sign-out (or another sign-in) during the refresh makes its outcome belong to a session
   // that is gone: it then writes no token and announces no expiry.
   const quint64 generation = AuthStorageService::sessionGeneration();
@@ -26,7 +25,8 @@ QCoro::Task<std::optional<QString>> refreshSessionToken() {
 
   Json answer;
   try {
-    answer = co_await ApiHelper::post(QStringLiteral("/refresh"), Json(), ApiOptions().withToken(token));
+    QCoro::Task<Json> refreshed = post(*token);
+    answer = co_await std::move(refreshed);
   } catch (const ApiException& error) {
     // Refused: the session is over. Anything else (no answer, a server error) keeps the session,
     // so a server that cannot be reached signs nobody out.
@@ -51,10 +51,10 @@ QCoro::Task<std::optional<QString>> refreshSessionToken() {
 
 }  // namespace
 
-QCoro::Task<std::optional<QString>> AutoLoginService::attemptAutoLogin() {
+QCoro::Task<std::optional<QString>> AutoLoginService::attemptAutoLogin(RefreshPost post) {
   auto& shared = refreshInFlight();
   // A refresh that finished (even one that never had to wait) is over: the next 401 starts anew.
-  if (!shared.isValid() || shared.isFinished()) shared = async::SharedTask<std::optional<QString>>::start(refreshSessionToken());
+  if (!shared.isValid() || shared.isFinished()) shared = async::SharedTask<std::optional<QString>>::start(refreshSessionToken(post));
   const auto current = shared;
   co_return co_await current.result();
 }

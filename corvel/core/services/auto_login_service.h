@@ -6,13 +6,18 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/utils/json_kit.h"
+
 namespace corvel {
 
 class AutoLoginService {
  public:
   // A new token, or none: none without a stored token, when the server cannot be reached, or when
   // it refused (then session expiry is announced once).
-  static QCoro::Task<std::optional<QString>> attemptAutoLogin();
+  // post sends the refresh request with the stored token and gives the server's answer; it raises
+  // ApiException when the server refused or did not answer.
+  using RefreshPost = QCoro::Task<Json> (*)(QString token);
+  static QCoro::Task<std::optional<QString>> attemptAutoLogin(RefreshPost post);
 
   AutoLoginService() = delete;
 };

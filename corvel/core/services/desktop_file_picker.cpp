@@ -2,13 +2,18 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "corvel/core/widgets/entry_dialogs.h"
-#include "corvel/core/widgets/entry_fields.h"
 
 namespace corvel {
 
 FileWriteError::FileWriteError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString fileNameOf(const QString& path) {
+  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  return path.mid(cut + 1);
+}
 
 namespace desktop_file_picker {
 namespace {

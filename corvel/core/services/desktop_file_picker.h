@@ -25,6 +25,9 @@ class FileWriteError : public std::runtime_error {
   explicit FileWriteError(const QString& message);
 };
 
+// The last segment of a path split on "\" or "/".
+QString fileNameOf(const QString& path);
+
 namespace desktop_file_picker {
 
 // A file-dialog filter of one group holding the extensions; each extension matches in any

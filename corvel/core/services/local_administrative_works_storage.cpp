@@ -2,7 +2,7 @@
 
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/console.h"
-#include "corvel/features/administrative_works/data/repositories/administrative_work_repository_isar.h"
+#include "corvel/core/repositories/administrative_work_repository_isar.h"
 
 namespace corvel {
 

@@ -2,7 +2,7 @@
 // The administrative works offline ("administrative_works"). Nothing here raises: failures are
 // printed.
 
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
+#include "corvel/core/models/administrative_work_model.h"
 
 namespace corvel {
 

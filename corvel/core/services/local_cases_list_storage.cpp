@@ -2,7 +2,7 @@
 
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/console.h"
-#include "corvel/features/cases/data/repositories/general_case_repository.h"
+#include "corvel/core/repositories/general_case_repository.h"
 
 namespace corvel {
 

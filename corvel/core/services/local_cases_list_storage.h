@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "corvel/shared/models/case_model.h"
+#include "corvel/core/models/case_model.h"
 
 namespace corvel {
 

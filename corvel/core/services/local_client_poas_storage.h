@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "corvel/core/services/local_client_storage.h"
+#include "corvel/core/models/client_detail_items.h"
 
 namespace corvel {
 

@@ -2,8 +2,8 @@
 
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/console.h"
-#include "corvel/features/clients/data/repositories/client_repository.h"
-#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+#include "corvel/core/repositories/client_repository.h"
+#include "corvel/core/repositories/corporate_client_repository_isar.h"
 
 namespace corvel {
 

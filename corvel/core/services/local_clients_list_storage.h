@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/shared/models/client_corporate_model.h"
-#include "corvel/shared/models/client_model.h"
+#include "corvel/core/models/client_corporate_model.h"
+#include "corvel/core/models/client_model.h"
 
 namespace corvel {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
+#include "corvel/core/models/client_with_cases_model.h"
 
 namespace corvel {
 

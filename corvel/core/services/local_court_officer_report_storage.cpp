@@ -2,7 +2,7 @@
 
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/console.h"
-#include "corvel/features/court_officer_reports/data/repositories/court_officer_report_repository_isar.h"
+#include "corvel/core/repositories/court_officer_report_repository_isar.h"
 
 namespace corvel {
 

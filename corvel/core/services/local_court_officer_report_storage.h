@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
 
 namespace corvel {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/employees/models/employee_details_models.h"
+#include "corvel/core/models/employee_details_models.h"
 
 namespace corvel {
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <memory>
 
-#include "corvel/features/employees_list/data/models/employee_model.h"
+#include "corvel/core/models/employee_model.h"
 
 namespace corvel {
 

@@ -7,7 +7,7 @@
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
-#include "corvel/features/opponents/data/repositories/opponent_repository_sqflite.h"
+#include "corvel/core/repositories/opponent_repository_sqflite.h"
 
 namespace corvel {
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "corvel/features/cases/data/models/add_opponent_model.h"
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/add_opponent_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 
 namespace corvel {
 

@@ -67,6 +67,9 @@ struct ClientState {
 
 ClientState& client() {
   static ClientState state;
+  // From the first request on, a sign-out cancels what is running.
+  [[maybe_unused]] static const bool cancelsAtSignOut =
+      (AuthStorageService::setRequestCanceller(&ApiHelper::cancelInFlight), true);
   return state;
 }
 
@@ -315,6 +318,11 @@ void forget(const std::shared_ptr<InFlightReply>& entry) {
   std::erase(list, entry);
 }
 
+// The token refresh's request, sent like any other but never refreshed again itself.
+QCoro::Task<Json> postRefresh(QString token) {
+  co_return co_await ApiHelper::post(kRefreshPath, Json(), ApiOptions().withToken(std::move(token)));
+}
+
 QCoro::Task<Json> send(Attempt attempt) {
   if (attempt.options.mode == ApiMode::savedOnly) throw StateError(kNoWriteFromSavedText);
   const bool platform = AppConfig::isPlatformUrl(attempt.path);
@@ -367,7 +375,7 @@ QCoro::Task<Json> send(Attempt attempt) {
     if (stored && !stored->isEmpty() && stored != token) {
       fresh = stored;  // another request refreshed it meanwhile
     } else {
-      fresh = co_await AutoLoginService::attemptAutoLogin();
+      fresh = co_await AutoLoginService::attemptAutoLogin(&postRefresh);
     }
     if (fresh && generation == client().generation) {
       attempt.options.token = fresh;

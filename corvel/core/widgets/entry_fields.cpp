@@ -57,11 +57,6 @@ void fitLines(QPlainTextEdit* edit, int minLines, int maxLines) {
 
 }  // namespace
 
-QString fileNameOf(const QString& path) {
-  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-  return path.mid(cut + 1);
-}
-
 DecoratedField* entryText(TextController* controller, const QString& label, const QString& icon, bool enabled,
                           const EntryTextOptions& options) {
   QWidget* input = nullptr;

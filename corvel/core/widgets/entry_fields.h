@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "corvel/core/services/desktop_file_picker.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
 
@@ -21,9 +22,6 @@ namespace corvel {
 
 using desktop_workspace::DecoratedField;
 using desktop_workspace::TextController;
-
-// The last segment of a path split on "\" or "/".
-QString fileNameOf(const QString& path);
 
 struct EntryTextOptions {
   bool multiline = false;  // 3 to 5 lines

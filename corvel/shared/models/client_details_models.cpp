@@ -2,9 +2,9 @@
 
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
-#include "corvel/features/activity_logs/data/models/activity_log_model.h"
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/core/models/activity_log_model.h"
+#include "corvel/core/models/administrative_work_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
 
 namespace corvel {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "corvel/core/navigation/pending_client.h"
-#include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
+#include "corvel/core/models/client_with_cases_model.h"
 
 class QComboBox;
 class QCompleter;

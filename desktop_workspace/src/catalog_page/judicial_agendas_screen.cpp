@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -14,6 +13,7 @@
 #include "desktop_workspace/src/catalog_page/agenda_views.h"
 #include "desktop_workspace/src/catalog_page/flow_grid_view.h"
 #include "desktop_workspace/src/catalog_page/judicial_icons.h"
+#include "desktop_workspace/src/catalog_page/judicial_parts.h"
 #include "desktop_workspace/src/catalog_page/judicial_rules.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -25,14 +25,6 @@ namespace desktop_workspace {
 namespace {
 
 constexpr std::chrono::seconds kAddedNoteDuration{4};
-
-QLabel* agendaLabel(const QString& text, const char* style, const QString& name) {
-  auto* label = plainTextLabel(text);
-  label->setProperty("textStyle", QString::fromLatin1(style));
-  label->setObjectName(name);
-  label->setWordWrap(true);
-  return label;
-}
 
 // A part of the layout switch: filled while chosen, outlined otherwise, with no check mark.
 QPushButton* switchPart(const QString& text, const QString& name) {
@@ -54,45 +46,22 @@ void showChosen(QPushButton* part, bool chosen) {
 
 JudicialAgendasScreen::JudicialAgendasScreen(JudicialScreenState* state, JudicialScreenHost host,
                                              const Metrics& metrics, QWidget* parent)
-    : QWidget(parent), state_(state), host_(std::move(host)), metrics_(metrics) {
+    : JudicialScreen(state, std::move(host), metrics,
+                     {360, QStringLiteral("agenda-loading"), QStringLiteral("تعذّر تحميل الأجندات"),
+                      QStringLiteral("agenda-failed")},
+                     parent) {
   setObjectName(QStringLiteral("judicial-agendas"));
   const Metrics& m = metrics_;
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pages_ = new QStackedWidget;
-  outer->addWidget(pages_);
-  outer->addStretch();
-
-  loadingPage_ = new QWidget;
-  loadingPage_->setObjectName(QStringLiteral("agenda-loading"));
-  auto* loading = new QVBoxLayout(loadingPage_);
-  auto* progress = new QProgressBar;
-  progress->setRange(0, 0);
-  progress->setTextVisible(false);
-  progress->setFixedWidth(m.px(220));
-  loading->addStretch();
-  loading->addWidget(progress, 0, Qt::AlignCenter);
-  loading->addStretch();
-  loadingPage_->setFixedHeight(m.px(360));
-  pages_->addWidget(loadingPage_);
-
-  failedPage_ = new StatePanel(QStringLiteral("تعذّر تحميل الأجندات"), QStringLiteral("لم يصل محتوى صالح للعرض."),
-                               [this] {
-                                 if (host_.reload) host_.reload();
-                               },
-                               judicial_icons::searchOff, m);
-  failedPage_->setObjectName(QStringLiteral("agenda-failed"));
-  pages_->addWidget(failedPage_);
-
   contentPage_ = new QWidget;
   auto* column = new QVBoxLayout(contentPage_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(m.px(14));
   auto* heading = new QVBoxLayout;
   heading->setSpacing(m.px(4));
-  heading->addWidget(agendaLabel(QStringLiteral("الأجندات وقرارات المحاكم"), "mediumTitle", QStringLiteral("agenda-title")));
-  heading->addWidget(agendaLabel(QStringLiteral("بطاقات منظمة؛ الرابط لا يظهر كنص داخل الواجهة"), "smallBody",
-                                 QStringLiteral("agenda-subtitle")));
+  heading->addWidget(judicial_parts::label(QStringLiteral("الأجندات وقرارات المحاكم"),
+                                           "mediumTitle", QStringLiteral("agenda-title")));
+  heading->addWidget(judicial_parts::label(QStringLiteral("بطاقات منظمة؛ الرابط لا يظهر كنص داخل الواجهة"), "smallBody",
+                                           QStringLiteral("agenda-subtitle")));
   column->addLayout(heading);
 
   auto* bar = new QHBoxLayout;
@@ -155,33 +124,11 @@ JudicialAgendasScreen::JudicialAgendasScreen(JudicialScreenState* state, Judicia
 
 AddAgendaDialog* JudicialAgendasScreen::addDialog() const { return dialog_.data(); }
 
-void JudicialAgendasScreen::update(JudicialScreenHost host) {
-  const bool rowsReplaced = host.rowsGeneration != host_.rowsGeneration;
-  host_ = std::move(host);
-  if (!rowsReplaced) return;
-  watchRows();
-  refresh();
-}
-
-void JudicialAgendasScreen::watchRows() {
-  rowsWatch_.follow(
-      this, host_.rows,
-      [this](RowList rows) {
-        rows_ = std::move(rows);
-      },
-      [this] { refresh(); });
-}
+void JudicialAgendasScreen::takeRows(RowList rows) { rows_ = std::move(rows); }
 
 void JudicialAgendasScreen::refresh() {
-  if (rowsWatch_.awaiting()) {
-    view_ = View::loading;
-    pages_->setCurrentWidget(loadingPage_);
-    return;
-  }
-  if (rowsWatch_.failed()) {
-    view_ = View::failed;
-    failedPage_->setRefused(rowsWatch_.refused());
-    pages_->setCurrentWidget(failedPage_);
+  if (const std::optional<Waiting> waiting = showWaiting()) {
+    view_ = *waiting == Waiting::loading ? View::loading : View::failed;
     return;
   }
   pages_->setCurrentWidget(contentPage_);
@@ -223,8 +170,10 @@ void JudicialAgendasScreen::showLinkNotice() {
   auto* column = new QVBoxLayout(notice);
   column->setContentsMargins(m.px(24), m.px(20), m.px(24), m.px(18));
   column->setSpacing(m.px(14));
-  column->addWidget(agendaLabel(QStringLiteral("فتح الأجندة أو القرار"), "mediumTitle", QStringLiteral("agenda-notice-title")));
-  column->addWidget(agendaLabel(QStringLiteral("لا يوجد رابط متاح لهذا العنصر."), "body", QStringLiteral("agenda-notice-text")));
+  column->addWidget(judicial_parts::label(QStringLiteral("فتح الأجندة أو القرار"),
+                                          "mediumTitle", QStringLiteral("agenda-notice-title")));
+  column->addWidget(judicial_parts::label(QStringLiteral("لا يوجد رابط متاح لهذا العنصر."),
+                                          "body", QStringLiteral("agenda-notice-text")));
   auto* close = new QPushButton(QStringLiteral("إغلاق"));
   close->setObjectName(QStringLiteral("agenda-notice-close"));
   close->setProperty("variant", QStringLiteral("text"));

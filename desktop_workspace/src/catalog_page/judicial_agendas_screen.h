@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "desktop_workspace/src/office_pages/rows_watch.h"
+#include "desktop_workspace/src/catalog_page/judicial_parts.h"
 #include "desktop_workspace/src/catalog_page/judicial_screen_state.h"
 #include "desktop_workspace/src/design/metrics.h"
 
@@ -23,7 +23,7 @@ class AgendaListModel;
 class FlowGridView;
 class ListSearchField;
 
-class JudicialAgendasScreen : public QWidget {
+class JudicialAgendasScreen : public JudicialScreen {
   Q_OBJECT
 
  public:
@@ -31,8 +31,6 @@ class JudicialAgendasScreen : public QWidget {
 
   JudicialAgendasScreen(JudicialScreenState* state, JudicialScreenHost host, const Metrics& metrics = {},
                         QWidget* parent = nullptr);
-  void update(JudicialScreenHost host);
-  using QWidget::update;
 
   View view() const { return view_; }
   ListSearchField* searchField() const { return search_; }
@@ -42,24 +40,17 @@ class JudicialAgendasScreen : public QWidget {
   AddAgendaDialog* addDialog() const;
 
  private:
-  void watchRows();
-  void refresh();
+  void takeRows(RowList rows) override;
+  void refresh() override;
   void applyLayout();
   void openAgenda(int position);
   void showLinkNotice();
   void addAgenda();
 
-  JudicialScreenState* state_;
-  JudicialScreenHost host_;
-  Metrics metrics_;
   RowList rows_;
   QList<int> shown_;
-  RowsWatch rowsWatch_;
   View view_ = View::loading;
 
-  QStackedWidget* pages_;
-  QWidget* loadingPage_;
-  StatePanel* failedPage_;
   QWidget* contentPage_;
   ListSearchField* search_;
   QPushButton* cardsButton_;

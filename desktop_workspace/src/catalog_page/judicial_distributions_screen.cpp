@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -14,6 +13,7 @@
 #include "desktop_workspace/src/catalog_page/distribution_views.h"
 #include "desktop_workspace/src/catalog_page/flow_grid_view.h"
 #include "desktop_workspace/src/catalog_page/judicial_icons.h"
+#include "desktop_workspace/src/catalog_page/judicial_parts.h"
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -22,54 +22,14 @@
 
 namespace desktop_workspace {
 
-namespace {
-
-QLabel* distributionLabel(const QString& text, const char* style, const QString& name) {
-  auto* label = plainTextLabel(text);
-  label->setProperty("textStyle", QString::fromLatin1(style));
-  label->setObjectName(name);
-  label->setWordWrap(true);
-  return label;
-}
-
-// A box of the given height around a turning progress bar.
-QWidget* loadingBlock(int height, const QString& name, const Metrics& m) {
-  auto* block = new QWidget;
-  block->setObjectName(name);
-  auto* layout = new QVBoxLayout(block);
-  auto* progress = new QProgressBar;
-  progress->setRange(0, 0);
-  progress->setTextVisible(false);
-  progress->setFixedWidth(m.px(220));
-  layout->addStretch();
-  layout->addWidget(progress, 0, Qt::AlignCenter);
-  layout->addStretch();
-  block->setFixedHeight(m.px(height));
-  return block;
-}
-
-}  // namespace
-
 JudicialDistributionsScreen::JudicialDistributionsScreen(JudicialScreenState* state, JudicialScreenHost host,
                                                          const Metrics& metrics, QWidget* parent)
-    : QWidget(parent), state_(state), host_(std::move(host)), metrics_(metrics) {
+    : JudicialScreen(state, std::move(host), metrics,
+                     {420, QStringLiteral("distribution-loading"), QStringLiteral("تعذّر تحميل التوزيعات"),
+                      QStringLiteral("distribution-failed")},
+                     parent) {
   setObjectName(QStringLiteral("judicial-distributions"));
   const Metrics& m = metrics_;
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pages_ = new QStackedWidget;
-  outer->addWidget(pages_);
-  outer->addStretch();
-
-  loadingPage_ = loadingBlock(420, QStringLiteral("distribution-loading"), m);
-  pages_->addWidget(loadingPage_);
-  failedPage_ = new StatePanel(QStringLiteral("تعذّر تحميل التوزيعات"), QStringLiteral("لم يصل محتوى صالح للعرض."),
-                               [this] {
-                                 if (host_.reload) host_.reload();
-                               },
-                               judicial_icons::searchOff, m);
-  failedPage_->setObjectName(QStringLiteral("distribution-failed"));
-  pages_->addWidget(failedPage_);
   emptyPage_ = new StatePanel(QStringLiteral("لا توجد توزيعات قضائية"),
                               QStringLiteral("ستظهر الدوائر هنا عند توافرها من المصدر."), {}, judicial_icons::searchOff, m);
   emptyPage_->setObjectName(QStringLiteral("distribution-empty"));
@@ -99,8 +59,9 @@ void JudicialDistributionsScreen::buildContent() {
   auto* gridColumn = new QVBoxLayout(gridBody);
   gridColumn->setContentsMargins(0, 0, 0, 0);
   gridColumn->setSpacing(m.px(4));
-  gridColumn->addWidget(distributionLabel(QStringLiteral("المحاكم"), "mediumTitle", QStringLiteral("distribution-grid-title")));
-  gridSubtitle_ = distributionLabel({}, "smallBody", QStringLiteral("distribution-grid-subtitle"));
+  gridColumn->addWidget(judicial_parts::label(QStringLiteral("المحاكم"),
+                                              "mediumTitle", QStringLiteral("distribution-grid-title")));
+  gridSubtitle_ = judicial_parts::label({}, "smallBody", QStringLiteral("distribution-grid-subtitle"));
   gridColumn->addWidget(gridSubtitle_);
   gridColumn->addSpacing(m.px(12));
   courtsModel_ = new CourtGridModel(this);
@@ -130,8 +91,8 @@ void JudicialDistributionsScreen::buildContent() {
   auto* headingColumn = new QVBoxLayout(listHeading_);
   headingColumn->setContentsMargins(0, 0, 0, 0);
   headingColumn->setSpacing(m.px(4));
-  listTitle_ = distributionLabel({}, "mediumTitle", QStringLiteral("distribution-list-title"));
-  listSubtitle_ = distributionLabel({}, "smallBody", QStringLiteral("distribution-list-subtitle"));
+  listTitle_ = judicial_parts::label({}, "mediumTitle", QStringLiteral("distribution-list-title"));
+  listSubtitle_ = judicial_parts::label({}, "smallBody", QStringLiteral("distribution-list-subtitle"));
   headingColumn->addWidget(listTitle_);
   headingColumn->addWidget(listSubtitle_);
   listColumn->addWidget(listHeading_);
@@ -147,7 +108,7 @@ void JudicialDistributionsScreen::buildContent() {
   back->setIcon(iconOf(judicial_icons::arrowForward, rgba(tokens::navy), m.px(18)));
   connect(back, &QPushButton::clicked, this, &JudicialDistributionsScreen::backToCourts);
   backRow->addWidget(back);
-  backText_ = distributionLabel({}, "body", QStringLiteral("distribution-back-court"));
+  backText_ = judicial_parts::label({}, "body", QStringLiteral("distribution-back-court"));
   backText_->setWordWrap(false);
   QFont bold = backText_->font();
   bold.setBold(true);
@@ -194,22 +155,9 @@ void JudicialDistributionsScreen::buildContent() {
 
 // --- Rows --------------------------------------------------------------------------------------------
 
-void JudicialDistributionsScreen::update(JudicialScreenHost host) {
-  const bool rowsReplaced = host.rowsGeneration != host_.rowsGeneration;
-  host_ = std::move(host);
-  if (!rowsReplaced) return;
-  watchRows();
-  refresh();
-}
-
-void JudicialDistributionsScreen::watchRows() {
-  rowsWatch_.follow(
-      this, host_.rows,
-      [this](RowList rows) {
-        index_ = CircuitIndex(std::move(rows));
-        detailIdentity_.clear();
-      },
-      [this] { refresh(); });
+void JudicialDistributionsScreen::takeRows(RowList rows) {
+  index_ = CircuitIndex(std::move(rows));
+  detailIdentity_.clear();
 }
 
 // --- State ------------------------------------------------------------------------------------------
@@ -236,15 +184,8 @@ QString JudicialDistributionsScreen::gridSubtitle() const {
 }
 
 void JudicialDistributionsScreen::refresh() {
-  if (rowsWatch_.awaiting()) {
-    view_ = View::loading;
-    pages_->setCurrentWidget(loadingPage_);
-    return;
-  }
-  if (rowsWatch_.failed()) {
-    view_ = View::failed;
-    failedPage_->setRefused(rowsWatch_.refused());
-    pages_->setCurrentWidget(failedPage_);
+  if (const std::optional<Waiting> waiting = showWaiting()) {
+    view_ = *waiting == Waiting::loading ? View::loading : View::failed;
     return;
   }
   match_ = index_.match(searchTokens(state_ ? state_->searchText : QString()));

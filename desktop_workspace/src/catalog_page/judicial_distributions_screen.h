@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "desktop_workspace/src/office_pages/rows_watch.h"
+#include "desktop_workspace/src/catalog_page/judicial_parts.h"
 #include "desktop_workspace/src/catalog_page/judicial_rules.h"
 #include "desktop_workspace/src/catalog_page/judicial_screen_state.h"
 #include "desktop_workspace/src/design/metrics.h"
@@ -28,7 +28,7 @@ class FlowGridView;
 class ListSearchField;
 class Surface;
 
-class JudicialDistributionsScreen : public QWidget {
+class JudicialDistributionsScreen : public JudicialScreen {
   Q_OBJECT
 
  public:
@@ -36,10 +36,6 @@ class JudicialDistributionsScreen : public QWidget {
 
   JudicialDistributionsScreen(JudicialScreenState* state, JudicialScreenHost host, const Metrics& metrics = {},
                               QWidget* parent = nullptr);
-
-  // The page has other rows (its saved rows replaced by the live ones, or a reload): the same state.
-  void update(JudicialScreenHost host);
-  using QWidget::update;
 
   View view() const { return view_; }
   const CircuitMatch& match() const { return match_; }
@@ -57,8 +53,8 @@ class JudicialDistributionsScreen : public QWidget {
 
  private:
   void buildContent();
-  void watchRows();
-  void refresh();
+  void takeRows(RowList rows) override;
+  void refresh() override;
   void fillList();
   void syncDetail();
   void arrange();
@@ -71,20 +67,13 @@ class JudicialDistributionsScreen : public QWidget {
   void chooseCircuit(int position);
   void backToCourts();
 
-  JudicialScreenState* state_;
-  JudicialScreenHost host_;
-  Metrics metrics_;
   CircuitIndex index_;
   CircuitMatch match_;
-  RowsWatch rowsWatch_;
   View view_ = View::loading;
   bool sideBySide_ = true;
   QString listIdentity_;
   QString detailIdentity_;
 
-  QStackedWidget* pages_;
-  QWidget* loadingPage_;
-  StatePanel* failedPage_;
   QWidget* emptyPage_;
   QWidget* contentPage_;
   ListSearchField* search_ = nullptr;

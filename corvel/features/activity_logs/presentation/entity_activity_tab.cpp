@@ -8,7 +8,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/network/failure_messages.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/shared/activity/activity_usecases.h"
 #include "desktop_workspace/src/catalog_page/activity_page.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/spinner.h"

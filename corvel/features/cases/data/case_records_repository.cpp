@@ -8,7 +8,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/features/cases/data/parties_repository.h"
-#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+#include "corvel/core/repositories/corporate_client_repository_isar.h"
 
 namespace corvel {
 

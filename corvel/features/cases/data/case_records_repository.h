@@ -8,7 +8,7 @@
 
 #include "corvel/features/cases/data/cases_repository.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
-#include "corvel/features/cases/data/repositories/general_case_repository.h"
+#include "corvel/core/repositories/general_case_repository.h"
 
 namespace corvel {
 

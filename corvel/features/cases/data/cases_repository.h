@@ -4,7 +4,7 @@
 #include <QList>
 #include <QCoro/QCoroTask>
 
-#include "corvel/shared/models/case_model.h"
+#include "corvel/core/models/case_model.h"
 
 namespace corvel {
 

@@ -7,8 +7,8 @@
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
-#include "corvel/features/cases/data/repositories/opponent_repository_isar.h"
-#include "corvel/features/clients/data/repositories/client_repository.h"
+#include "corvel/core/repositories/opponent_repository_isar.h"
+#include "corvel/core/repositories/client_repository.h"
 
 namespace corvel {
 

@@ -10,7 +10,7 @@
 
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
 
 class QWidget;
 

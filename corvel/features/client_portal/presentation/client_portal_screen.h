@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "corvel/app/app.h"
+#include "corvel/features/auth/presentation/signed_in_page.h"
 #include "corvel/features/client_portal/presentation/client_portal_cubit.h"
 
 class QLabel;

@@ -13,7 +13,7 @@
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/features/clients/data/add_document_repository.h"
 #include "corvel/features/clients/data/client_write_checks.h"
-#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+#include "corvel/core/repositories/corporate_client_repository_isar.h"
 #include "corvel/features/clients/data/repositories/create_user_account_repository.h"
 
 namespace corvel {

@@ -4,7 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 
-#include "corvel/shared/models/client_model.h"
+#include "corvel/core/models/client_model.h"
 #include "corvel/shared/models/corporate_client_list_model.h"
 
 namespace corvel {

@@ -10,14 +10,14 @@
 #include <memory>
 #include <optional>
 
-#include "corvel/core/repositories/managed_accounts_repository.h"
+#include "corvel/features/account_credentials/data/managed_accounts_repository.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/features/employees/data/employee_assignment_repositories.h"
 #include "corvel/features/employees/data/employee_side_repositories.h"
 #include "corvel/features/employees/domain/entities/employee_draft.h"
 #include "corvel/features/employees/domain/permission_rules.h"
-#include "corvel/features/employees/models/employee_details_models.h"
-#include "corvel/features/employees_list/data/models/employee_model.h"
+#include "corvel/core/models/employee_details_models.h"
+#include "corvel/core/models/employee_model.h"
 
 namespace corvel {
 

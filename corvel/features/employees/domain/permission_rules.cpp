@@ -1,6 +1,6 @@
 #include "corvel/features/employees/domain/permission_rules.h"
 
-#include "corvel/features/employees/models/employee_details_models.h"
+#include "corvel/core/models/employee_details_models.h"
 
 namespace corvel {
 

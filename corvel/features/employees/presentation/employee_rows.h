@@ -6,8 +6,8 @@
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/employees/data/employee_assignment_repositories.h"
 #include "corvel/features/employees/domain/entities/employee_draft.h"
-#include "corvel/features/employees/models/employee_details_models.h"
-#include "corvel/features/employees_list/data/models/employee_model.h"
+#include "corvel/core/models/employee_details_models.h"
+#include "corvel/core/models/employee_model.h"
 
 namespace corvel {
 

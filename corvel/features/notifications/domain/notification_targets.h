@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "corvel/features/notifications/domain/entities/notification_entity.h"
+#include "corvel/core/models/notification_entity.h"
 
 namespace corvel {
 

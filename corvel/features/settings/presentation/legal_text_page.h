@@ -5,7 +5,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-#include "corvel/app/legal_texts.h"
+#include "corvel/features/settings/domain/legal_text.h"
 
 namespace corvel {
 

@@ -8,7 +8,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/errors.h"
 #include "corvel/core/utils/path_segment.h"
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 #include "corvel/features/clients/data/client_details_repository.h"
 
 namespace corvel {

@@ -16,9 +16,9 @@
 
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
-#include "corvel/features/sessions/data/models/session_model.h"
+#include "corvel/core/models/administrative_work_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
+#include "corvel/core/models/session_model.h"
 #include "desktop_workspace/src/contracts/agenda.h"
 
 namespace corvel {

@@ -1,6 +1,5 @@
 #include "corvel/features/workspace/presentation/workspace_bindings.h"
 
-#include "corvel/app/feature_rows.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/utils/platform_services.h"
@@ -14,16 +13,16 @@ namespace {
 const QString kWorksheetEmployees = QStringLiteral("worksheetEmployees");
 }
 
-QCoro::Task<QList<Json>> workspaceLiveRows(QString screenId, QSet<QString> allowed) {
+QCoro::Task<QList<Json>> workspaceLiveRows(QString screenId, QSet<QString> allowed, WorkspaceScreenTable::Rows rows) {
   const bool mayAsk = allowed.contains(screenId) ||
                       (screenId == kWorksheetEmployees && allowed.contains(QStringLiteral("worksheetSetup")));
   if (!mayAsk) throw WorkspaceActionException(kScreenNotAllowed);
-  co_return co_await featureRows(std::move(screenId));
+  co_return co_await rows(std::move(screenId));
 }
 
-QCoro::Task<QList<Json>> workspaceSavedRows(QString screenId, QSet<QString> allowed) {
+QCoro::Task<QList<Json>> workspaceSavedRows(QString screenId, QSet<QString> allowed, WorkspaceScreenTable::Rows rows) {
   if (!allowed.contains(screenId) && screenId != kWorksheetEmployees) co_return QList<Json>{};
-  co_return co_await featureSavedRows(std::move(screenId));
+  co_return co_await rows(std::move(screenId));
 }
 
 QString workspaceFooterText(bool offline) {

@@ -12,6 +12,7 @@
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/auth/domain/session_user.h"
+#include "corvel/features/workspace/presentation/workspace_screen_table.h"
 #include "desktop_workspace/src/contracts/agenda.h"
 
 namespace corvel {
@@ -23,13 +24,13 @@ inline const QString kScreenNotAllowed = QStringLiteral("القسم غير مت�
 inline const QString kSharingUnavailable = QStringLiteral("المشاركة غير متاحة");
 inline const QString kOfficeLogoChanged = QStringLiteral("تم تغيير شعار المكتب");
 
-// The live rows of a screen the account may open; the assignable employees also for an account
+// The live rows (from rows) of a screen the account may open; the assignable employees also for an account
 // that may prepare worksheets. Anything else fails with kScreenNotAllowed before any request.
-QCoro::Task<QList<Json>> workspaceLiveRows(QString screenId, QSet<QString> allowed);
+QCoro::Task<QList<Json>> workspaceLiveRows(QString screenId, QSet<QString> allowed, WorkspaceScreenTable::Rows rows);
 
-// The stored rows of a screen the account may open, and always of "worksheetEmployees" (the
+// The stored rows (from rows) of a screen the account may open, and always of "worksheetEmployees" (the
 // worksheet's own permission check decides there); empty for any other screen.
-QCoro::Task<QList<Json>> workspaceSavedRows(QString screenId, QSet<QString> allowed);
+QCoro::Task<QList<Json>> workspaceSavedRows(QString screenId, QSet<QString> allowed, WorkspaceScreenTable::Rows rows);
 
 // The footer's line: the offline notice, else which server the data comes from.
 QString workspaceFooterText(bool offline);

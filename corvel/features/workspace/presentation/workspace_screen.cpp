@@ -2,7 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "corvel/app/feature_pages.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
@@ -94,6 +93,7 @@ WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* 
   changeWatch_ = registry_->create<ChangeWatchCubit, std::shared_ptr<WorkspaceUseCases>>(useCases_);
   display_ = registry_->get<DisplaySettingsUseCases>();
   logo_ = registry_->get<OfficeLogoUseCase>();
+  screens_ = registry_->get<WorkspaceScreenTable>();
   content_ = contentFor(*user_, *registry_);
   if (session_) connect(session_, &StateHolder::stateChanged, this, &WorkspaceScreen::sessionChanged);
   QPointer<dw::SignalStream> changes(dataChanges_);
@@ -215,8 +215,8 @@ dw::WorkspaceAppConfig WorkspaceScreen::buildConfig() {
   config.pickFiles = [](const QStringList& extensions, bool multiple) {
     return async::toFuture(desktop_file_picker::pickDesktopFiles(extensions, multiple));
   };
-  config.screenRows = [allowed](const QString& screenId) {
-    return async::toFuture(workspaceLiveRows(screenId, allowed));
+  config.screenRows = [allowed, rows = screens_->liveRows](const QString& screenId) {
+    return async::toFuture(workspaceLiveRows(screenId, allowed, rows));
   };
   config.actionRequired = [allowed](const QDate& date) {
     return async::toFuture(localActionRequired(date, allowed));
@@ -252,8 +252,8 @@ dw::WorkspaceConnection WorkspaceScreen::buildConnection(const QSet<QString>& al
   connection.details = [registry](const QString& screenId, const Json& row) {
     return async::toFuture(workspaceRecordDetails(screenId, row, *registry));
   };
-  connection.savedScreenRows = [allowed](const QString& screenId) {
-    return async::toFuture(workspaceSavedRows(screenId, allowed));
+  connection.savedScreenRows = [allowed, rows = screens_->savedRows](const QString& screenId) {
+    return async::toFuture(workspaceSavedRows(screenId, allowed, rows));
   };
   connection.page = [self, allowed](const QString& screenId, const QDateTime& selectedDate,
                                     const std::optional<QString>& filter,
@@ -291,7 +291,7 @@ dw::WorkspaceConnection WorkspaceScreen::buildConnection(const QSet<QString>& al
 QWidget* WorkspaceScreen::hostPage(const QSet<QString>& allowed, const QString& screenId,
                                    const QDateTime& selectedDate, const std::optional<QString>& filter,
                                    const dw::Navigate& navigate) {
-  if (QWidget* page = featurePage(screenId, filter, navigate)) {
+  if (QWidget* page = screens_->page(screenId, filter, navigate)) {
     return new WorkspaceNavigation(page, navigate,
                                    [allowed](const QString& id) { return allowed.contains(id); });
   }

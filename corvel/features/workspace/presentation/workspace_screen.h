@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 
-#include "corvel/app/app.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/desktop_alerts.h"
 #include "corvel/features/auth/presentation/auth_state.h"
+#include "corvel/features/auth/presentation/signed_in_page.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace desktop_workspace {
@@ -32,6 +32,7 @@ struct UpdateInfo;
 class FeatureDesktopContent;
 class WorkspaceUseCases;
 struct ChangeToastTarget;
+struct WorkspaceScreenTable;
 
 class WorkspaceScreen : public QWidget, public SignedInPage {
   Q_OBJECT
@@ -88,6 +89,7 @@ class WorkspaceScreen : public QWidget, public SignedInPage {
   bool newActivityShown_ = false;
   std::shared_ptr<DisplaySettingsUseCases> display_;
   std::shared_ptr<OfficeLogoUseCase> logo_;
+  std::shared_ptr<const WorkspaceScreenTable> screens_;
   std::shared_ptr<FeatureDesktopContent> content_;
   desktop_workspace::TextStream* navigationRequests_;
   desktop_workspace::SignalStream* dataChanges_;

@@ -10,7 +10,7 @@
 #include "corvel/core/database/models/client_payment_collection.h"
 #include "corvel/core/database/models/client_poa_collection.h"
 #include "corvel/core/database/models/session_collection.h"
-#include "corvel/core/services/local_client_storage.h"
+#include "corvel/core/models/client_detail_items.h"
 
 namespace corvel {
 

@@ -32,14 +32,27 @@ QString doneText(const std::optional<QString>& doneDetails) {
 
 // --- Cases
 
+namespace {
+// The fields a case and its row name alike, copied either way.
+template <typename To, typename From>
+void copyCaseFields(To& to, const From& from) {
+  to.caseTitle = from.caseTitle;
+  to.caseNumber = from.caseNumber;
+  to.year = from.year;
+  to.outcome = from.outcome;
+  to.updatedAt = from.updatedAt;
+  to.clientType = from.clientType;
+  to.parentDegreeId = from.parentDegreeId;
+  to.lawyer = from.lawyer;
+}
+}  // namespace
+
 CaseCollection CaseModelMapper::toCollection(const CaseModel& m) {
   CaseCollection r;
   r.serverId = m.id;
-  r.caseTitle = m.caseTitle;
-  r.caseNumber = m.caseNumber;
+  copyCaseFields(r, m);
   r.prevDate = m.prevDate;
   r.nextDate = m.nextDate;
-  r.year = m.year;
   r.judge = m.judge;
   r.chamber = m.chamber;
   r.court = m.court;
@@ -47,15 +60,10 @@ CaseCollection CaseModelMapper::toCollection(const CaseModel& m) {
   r.client = m.client;
   r.opponentSubject = m.opponentSubject;
   r.clientSubject = m.clientSubject;
-  r.outcome = m.outcome;
-  r.updatedAt = m.updatedAt;
-  r.clientType = m.clientType;
   r.clientId = m.clientId;
   r.opponentId = m.opponentId;
   r.courtDegreeType = m.courtDegreeType;
-  r.parentDegreeId = m.parentDegreeId;
   r.status = m.status;
-  r.lawyer = m.lawyer;
   r.cachedAt = appClock().now();
   return r;
 }
@@ -63,11 +71,9 @@ CaseCollection CaseModelMapper::toCollection(const CaseModel& m) {
 CaseModel CaseCollectionMapper::toModel(const CaseCollection& r) {
   CaseModel m;
   m.id = r.serverId;
-  m.caseTitle = r.caseTitle;
-  m.caseNumber = r.caseNumber;
+  copyCaseFields(m, r);
   m.prevDate = orEmpty(r.prevDate);
   m.nextDate = orEmpty(r.nextDate);
-  m.year = r.year;
   m.judge = orEmpty(r.judge);
   m.chamber = orEmpty(r.chamber);
   m.court = orEmpty(r.court);
@@ -75,51 +81,54 @@ CaseModel CaseCollectionMapper::toModel(const CaseCollection& r) {
   m.client = orEmpty(r.client);
   m.opponentSubject = orEmpty(r.opponentSubject);
   m.clientSubject = orEmpty(r.clientSubject);
-  m.outcome = r.outcome;
-  m.updatedAt = r.updatedAt;
-  m.clientType = r.clientType;
   m.clientId = orEmpty(r.clientId);
   m.opponentId = orEmpty(r.opponentId);
   m.courtDegreeType = orEmpty(r.courtDegreeType);
-  m.parentDegreeId = r.parentDegreeId;
   m.status = r.status.value_or(QStringLiteral("نشطة"));
-  m.lawyer = r.lawyer;
   return m;
 }
 
 // --- Sessions
 
+namespace {
+// The fields a session and its row name alike, copied either way.
+template <typename To, typename From>
+void copySessionFields(To& to, const From& from) {
+  to.sessionTitle = from.sessionTitle;
+  to.caseTitle = from.caseTitle;
+  to.caseNumber = from.caseNumber;
+  to.caseId = from.caseId;
+  to.judge = from.judge;
+  to.client = from.client;
+  to.clientSubject = from.clientSubject;
+  to.opponentSubject = from.opponentSubject;
+  to.opponent = from.opponent;
+  to.dateLate = from.dateLate;
+  to.dateNext = from.dateNext;
+  to.court = from.court;
+  to.chamber = from.chamber;
+  to.clientId = from.clientId;
+  to.opponentId = from.opponentId;
+  to.clientType = from.clientType;
+  to.sessionTime = from.sessionTime;
+  to.requirements = from.requirements;
+  to.notes = from.notes;
+  to.outcome = from.outcome;
+  to.updatedAt = from.updatedAt;
+  to.caseSpecialty = from.caseSpecialty;
+  to.sessionNature = from.sessionNature;
+  to.expertReportStatus = from.expertReportStatus;
+}
+}  // namespace
+
 SessionCollection SessionMapper::toCollection(const SessionModel& m) {
   SessionCollection r;
   r.serverId = m.id;
-  r.sessionTitle = m.sessionTitle;
-  r.caseTitle = m.caseTitle;
-  r.caseNumber = m.caseNumber;
-  r.caseId = m.caseId;
-  r.judge = m.judge;
-  r.client = m.client;
-  r.clientSubject = m.clientSubject;
-  r.opponentSubject = m.opponentSubject;
-  r.opponent = m.opponent;
-  r.dateLate = m.dateLate;
-  r.dateNext = m.dateNext;
-  r.court = m.court;
-  r.chamber = m.chamber;
-  r.clientId = m.clientId;
-  r.opponentId = m.opponentId;
-  r.clientType = m.clientType;
+  copySessionFields(r, m);
   // A session without a date of its own is listed on its case's last date.
   r.sessionDate = m.sessionDate ? m.sessionDate : std::optional<QString>(m.dateLate);
-  r.sessionTime = m.sessionTime;
-  r.requirements = m.requirements;
   r.details = m.requirements;
-  r.notes = m.notes;
-  r.outcome = m.outcome;
   r.decision = m.outcome;
-  r.updatedAt = m.updatedAt;
-  r.caseSpecialty = m.caseSpecialty;
-  r.sessionNature = m.sessionNature;
-  r.expertReportStatus = m.expertReportStatus;
   r.caseType = m.courtDegreeType;
   r.cachedAt = appClock().now();
   return r;
@@ -128,48 +137,33 @@ SessionCollection SessionMapper::toCollection(const SessionModel& m) {
 SessionModel SessionCollectionMapper::toModel(const SessionCollection& r) {
   SessionModel m;
   m.id = r.serverId;
-  m.sessionTitle = r.sessionTitle;
-  m.caseTitle = r.caseTitle;
-  m.caseNumber = r.caseNumber;
-  m.caseId = r.caseId;
-  m.judge = r.judge;
-  m.client = r.client;
-  m.clientSubject = r.clientSubject;
-  m.opponentSubject = r.opponentSubject;
-  m.opponent = r.opponent;
-  m.dateLate = r.dateLate;
-  m.dateNext = r.dateNext;
-  m.court = r.court;
-  m.chamber = r.chamber;
-  m.clientId = r.clientId;
-  m.opponentId = r.opponentId;
-  m.clientType = r.clientType;
+  copySessionFields(m, r);
   m.sessionDate = r.sessionDate;
-  m.sessionTime = r.sessionTime;
-  m.requirements = r.requirements;
-  m.notes = r.notes;
-  m.outcome = r.outcome;
-  m.updatedAt = r.updatedAt;
-  m.caseSpecialty = r.caseSpecialty;
-  m.sessionNature = r.sessionNature;
-  m.expertReportStatus = r.expertReportStatus;
   m.courtDegreeType = r.caseType;
   return m;
 }
 
 // --- Natural clients
 
+namespace {
+// The fields a natural client and its row name alike, copied either way.
+template <typename To, typename From>
+void copyClientFields(To& to, const From& from) {
+  to.name = from.name;
+  to.phone = from.phone;
+  to.nationalId = from.nationalId;
+  to.totalCases = from.totalCases;
+  to.activeCases = from.activeCases;
+  to.userId = from.userId;
+  to.canAddCase = from.canAddCase;
+  to.canContact = from.canContact;
+}
+}  // namespace
+
 ClientCollection ClientMapper::toCollection(const ClientModel& m) {
   ClientCollection r;
   r.serverId = m.id;
-  r.name = m.name;
-  r.phone = m.phone;
-  r.nationalId = m.nationalId;
-  r.totalCases = m.totalCases;
-  r.activeCases = m.activeCases;
-  r.userId = m.userId;
-  r.canAddCase = m.canAddCase;
-  r.canContact = m.canContact;
+  copyClientFields(r, m);
   r.cachedAt = appClock().now();
   return r;
 }
@@ -177,34 +171,35 @@ ClientCollection ClientMapper::toCollection(const ClientModel& m) {
 ClientModel ClientCollectionMapper::toModel(const ClientCollection& r) {
   ClientModel m;
   m.id = r.serverId;
-  m.name = r.name;
-  m.phone = r.phone;
-  m.nationalId = r.nationalId;
-  m.totalCases = r.totalCases;
-  m.activeCases = r.activeCases;
-  m.userId = r.userId;
-  m.canAddCase = r.canAddCase;
-  m.canContact = r.canContact;
+  copyClientFields(m, r);
   return m;
 }
 
 // --- Corporate clients
 
+namespace {
+// The fields a corporate client and its row name alike, copied either way.
+template <typename To, typename From>
+void copyCorporateClientFields(To& to, const From& from) {
+  to.name = from.name;
+  to.email = from.email;
+  to.phone = from.phone;
+  to.commercialRegistrationNumber = from.commercialRegistrationNumber;
+  to.taxCardNumber = from.taxCardNumber;
+  to.commissionerName = from.commissionerName;
+  to.companyActivity = from.companyActivity;
+  to.address = from.address;
+  to.userId = from.userId;
+  to.totalCases = from.totalCases;
+  to.canAddCase = from.canAddCase;
+  to.canContact = from.canContact;
+}
+}  // namespace
+
 CorporateClientCollection CorporateClientMapper::toCollection(const ClientCorporate& m) {
   CorporateClientCollection r;
   r.serverId = m.tempServerId ? *m.tempServerId : decimal(m.id);
-  r.name = m.name;
-  r.email = m.email;
-  r.phone = m.phone;
-  r.commercialRegistrationNumber = m.commercialRegistrationNumber;
-  r.taxCardNumber = m.taxCardNumber;
-  r.commissionerName = m.commissionerName;
-  r.companyActivity = m.companyActivity;
-  r.address = m.address;
-  r.userId = m.userId;
-  r.totalCases = m.totalCases;
-  r.canAddCase = m.canAddCase;
-  r.canContact = m.canContact;
+  copyCorporateClientFields(r, m);
   r.cachedAt = appClock().now();
   return r;
 }
@@ -222,18 +217,7 @@ ClientCorporate CorporateClientCollectionMapper::toModel(const CorporateClientCo
   } else {
     m.id = json::parseDecimal(r.serverId).value_or(0);
   }
-  m.name = r.name;
-  m.email = r.email;
-  m.phone = r.phone;
-  m.commercialRegistrationNumber = r.commercialRegistrationNumber;
-  m.taxCardNumber = r.taxCardNumber;
-  m.commissionerName = r.commissionerName;
-  m.companyActivity = r.companyActivity;
-  m.address = r.address;
-  m.userId = r.userId;
-  m.totalCases = r.totalCases;
-  m.canAddCase = r.canAddCase;
-  m.canContact = r.canContact;
+  copyCorporateClientFields(m, r);
   return m;
 }
 
@@ -255,25 +239,33 @@ OpponentModel OpponentCollectionMapper::toModel(const OpponentCollection& r) {
 
 // --- Administrative works
 
+namespace {
+// The fields a administrative work and its row name alike, copied either way.
+template <typename To, typename From>
+void copyAdministrativeWorkFields(To& to, const From& from) {
+  to.administrativeWorkName = from.administrativeWorkName;
+  to.executionPlace = from.executionPlace;
+  to.requirements = from.requirements;
+  to.workDate = from.workDate;
+  to.caseTitle = from.caseTitle;
+  to.caseNumber = from.caseNumber;
+  to.caseYear = from.caseYear;
+  to.followUpKind = from.followUpKind;
+}
+}  // namespace
+
 AdministrativeWorkCollection AdministrativeWorkMapper::toCollection(const AdministrativeWorkModel& m) {
   AdministrativeWorkCollection r;
   r.serverId = decimal(m.id);
   r.caseId = decimal(m.caseId);
   r.clientId = decimal(m.clientId);
-  r.administrativeWorkName = m.administrativeWorkName;
-  r.executionPlace = m.executionPlace;
+  copyAdministrativeWorkFields(r, m);
   r.workType = orEmpty(m.workType);
-  r.requirements = m.requirements;
-  r.workDate = m.workDate;
   r.notes = orEmpty(m.notes);
   r.clientName = m.clientName;
-  r.caseTitle = m.caseTitle;
-  r.caseNumber = m.caseNumber;
-  r.caseYear = m.caseYear;
   r.isDane = mapping::isDone(m.isDane);
   r.doneDetails = m.isDane;
   r.previousId = decimal(m.previousId);
-  r.followUpKind = m.followUpKind;
   r.createdAt = m.createdAt;
   r.updatedAt = m.updatedAt;
   r.cachedAt = appClock().now();
@@ -285,19 +277,12 @@ AdministrativeWorkModel AdministrativeWorkCollectionMapper::toModel(const Admini
   m.id = json::parseDecimal(r.serverId).value_or(0);
   m.caseId = parsed(r.caseId);
   m.clientId = json::parseDecimal(r.clientId).value_or(0);
-  m.administrativeWorkName = r.administrativeWorkName;
-  m.executionPlace = r.executionPlace;
+  copyAdministrativeWorkFields(m, r);
   m.workType = r.workType;
-  m.requirements = r.requirements;
-  m.workDate = r.workDate;
   m.notes = r.notes;
   m.clientName = orEmpty(r.clientName);
-  m.caseTitle = r.caseTitle;
-  m.caseNumber = r.caseNumber;
-  m.caseYear = r.caseYear;
   m.isDane = r.isDane ? mapping::doneText(r.doneDetails) : QString();
   m.previousId = parsed(r.previousId);
-  m.followUpKind = r.followUpKind;
   m.createdAt = orEmpty(r.createdAt);
   m.updatedAt = orEmpty(r.updatedAt);
   m.canOpen = true;
@@ -306,29 +291,37 @@ AdministrativeWorkModel AdministrativeWorkCollectionMapper::toModel(const Admini
 
 // --- Court officer reports
 
+namespace {
+// The fields a court officer report and its row name alike, copied either way.
+template <typename To, typename From>
+void copyCourtOfficerReportFields(To& to, const From& from) {
+  to.noticeType = from.noticeType;
+  to.noticeNumber = from.noticeNumber;
+  to.courtDepartment = from.courtDepartment;
+  to.officerPen = from.officerPen;
+  to.deliveryDate = from.deliveryDate;
+  to.sessionDate = from.sessionDate;
+  to.receivingDate = from.receivingDate;
+  to.notes = from.notes;
+  to.caseTitle = from.caseTitle;
+  to.caseNumber = from.caseNumber;
+  to.caseYear = from.caseYear;
+  to.clientName = from.clientName;
+  to.clientType = from.clientType;
+  to.createdAt = from.createdAt;
+  to.updatedAt = from.updatedAt;
+  to.canUpdateStatus = from.canUpdateStatus;
+}
+}  // namespace
+
 CourtOfficerReportCollection CourtOfficerReportMapper::toCollection(const CourtOfficerReportModel& m) {
   CourtOfficerReportCollection r;
   r.serverId = decimal(m.id);
-  r.noticeType = m.noticeType;
-  r.noticeNumber = m.noticeNumber;
-  r.courtDepartment = m.courtDepartment;
-  r.officerPen = m.officerPen;
-  r.deliveryDate = m.deliveryDate;
-  r.sessionDate = m.sessionDate;
-  r.receivingDate = m.receivingDate;
-  r.notes = m.notes;
-  r.caseTitle = m.caseTitle;
-  r.caseNumber = m.caseNumber;
-  r.caseYear = m.caseYear;
+  copyCourtOfficerReportFields(r, m);
   r.caseId = decimal(m.caseId);
   r.clientId = decimal(m.clientId);
   r.workerId = decimal(m.workerId);
-  r.clientName = m.clientName;
-  r.clientType = m.clientType;
-  r.createdAt = m.createdAt;
-  r.updatedAt = m.updatedAt;
   r.isDane = mapping::isDone(m.isDane);
-  r.canUpdateStatus = m.canUpdateStatus;
   r.cachedAt = appClock().now();
   return r;
 }
@@ -336,26 +329,11 @@ CourtOfficerReportCollection CourtOfficerReportMapper::toCollection(const CourtO
 CourtOfficerReportModel CourtOfficerReportCollectionMapper::toModel(const CourtOfficerReportCollection& r) {
   CourtOfficerReportModel m;
   m.id = json::parseDecimal(r.serverId).value_or(0);
-  m.noticeType = r.noticeType;
-  m.noticeNumber = r.noticeNumber;
-  m.courtDepartment = r.courtDepartment;
-  m.officerPen = r.officerPen;
-  m.deliveryDate = r.deliveryDate;
-  m.sessionDate = r.sessionDate;
-  m.receivingDate = r.receivingDate;
-  m.notes = r.notes;
-  m.caseTitle = r.caseTitle;
-  m.caseNumber = r.caseNumber;
-  m.caseYear = r.caseYear;
+  copyCourtOfficerReportFields(m, r);
   m.caseId = parsed(r.caseId);
   m.clientId = json::parseDecimal(r.clientId).value_or(0);
   m.workerId = json::parseDecimal(r.workerId).value_or(0);
-  m.clientName = r.clientName;
-  m.clientType = r.clientType;
-  m.createdAt = r.createdAt;
-  m.updatedAt = r.updatedAt;
   m.isDane = r.isDane ? QStringLiteral("1") : QString();
-  m.canUpdateStatus = r.canUpdateStatus;
   m.canOpen = true;
   return m;
 }

@@ -6,8 +6,8 @@
 #include "corvel/core/database/models/judicial_agenda_collection.h"
 #include "corvel/core/database/models/judicial_distribution_collection.h"
 #include "corvel/core/database/models/judicial_distribution_details_collection.h"
-#include "corvel/features/judicial_agendas/data/models/judicial_agenda_model.h"
-#include "corvel/features/judicial_distributions/data/models/judicial_distribution_model.h"
+#include "corvel/core/models/judicial_agenda_model.h"
+#include "corvel/core/models/judicial_distribution_model.h"
 
 namespace corvel {
 

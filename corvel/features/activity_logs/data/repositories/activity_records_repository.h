@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/shared/activity/activity_usecases.h"
 
 namespace corvel {
 

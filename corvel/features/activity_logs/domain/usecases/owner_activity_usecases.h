@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "corvel/features/activity_logs/data/repositories/activity_records_repository.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/shared/activity/activity_usecases.h"
 
 namespace corvel {
 

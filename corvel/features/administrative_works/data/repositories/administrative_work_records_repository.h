@@ -6,9 +6,9 @@
 #include <QList>
 #include <memory>
 
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
+#include "corvel/core/models/administrative_work_model.h"
 #include "corvel/features/administrative_works/data/repositories/add_administrative_work_repository.h"
-#include "corvel/features/administrative_works/data/repositories/administrative_work_repository_isar.h"
+#include "corvel/core/repositories/administrative_work_repository_isar.h"
 
 namespace corvel {
 

@@ -9,7 +9,7 @@
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/permissions/record_permissions.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
+#include "corvel/core/models/administrative_work_model.h"
 
 namespace corvel {
 

@@ -19,7 +19,7 @@
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
 #include "corvel/core/widgets/entry_fields.h"
-#include "corvel/features/administrative_works/data/models/administrative_work_model.h"
+#include "corvel/core/models/administrative_work_model.h"
 #include "corvel/features/administrative_works/data/repositories/add_administrative_work_repository.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 

@@ -12,7 +12,7 @@
 
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/administrative_works/data/models/client_with_cases_model.h"
+#include "corvel/core/models/client_with_cases_model.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
 
 namespace corvel {

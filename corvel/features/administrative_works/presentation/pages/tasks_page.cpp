@@ -8,7 +8,6 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
@@ -69,8 +68,9 @@ QString tasks_page::completionMessage(const Json& completion) {
 }
 
 TasksPage::TasksPage(std::optional<QString> target, bool openAddForm, QWidget* parent)
-    : RecordsBoardPage(QStringLiteral("tasks"), std::move(target), parent),
-      openAddAtStart_(openAddForm),
+    : PermittedRecordsPage(QStringLiteral("tasks"), std::move(target), openAddForm,
+                           {ArchiveKind::administrativeWorks, QStringLiteral("administrative_work")},
+                           parent),
       useCases_(registry().get<AdministrativeWorksUseCases>()),
       holder_(registry().create<WorksBoardCubit>()) {
   setObjectName(QStringLiteral("tasks-page"));
@@ -136,54 +136,18 @@ dw::MessageFuture TasksPage::deleteWork(const Json& row) {
 
 dw::MessageFuture TasksPage::archive(const Json& row) { return archiveRow(ArchiveKind::administrativeWorks, row); }
 
-void TasksPage::setPermissions(RecordPermissions rights) {
-  permissions_ = rights;
-  updateBoard();
+QString TasksPage::deleteQuestion(const Json& row) const {
+  const QString name = dw::textValue(dw::member(row, "administrative_work_name")).value_or(QString());
+  return QStringLiteral("هل تريد حذف العمل «") + name + QStringLiteral("»؟");
 }
 
-std::optional<dw::OfficeRecordActions> TasksPage::actions() {
-  dw::OfficeRecordActions bundle;
+void TasksPage::addKindActions(dw::OfficeRecordActions& bundle) {
   const QPointer<TasksPage> self(this);
-  bundle.canAdd = permissions_.canAdd;
-  bundle.canEdit = permissions_.canEdit;
-  bundle.canDelete = permissions_.canDelete;
-  bundle.add = [self](const QString&) {
-    if (self) self->openAdd();
-  };
-  bundle.openEdit = [self](const Json& row) {
-    if (self) self->openEdit(row);
-  };
-  bundle.deleteWarning = [](const Json& row) {
-    const QString name = dw::textValue(dw::member(row, "administrative_work_name")).value_or(QString());
-    return dw::readyFuture(std::optional<QString>(QStringLiteral("هل تريد حذف العمل «") + name + QStringLiteral("»؟")));
-  };
-  bundle.deleteRecord = [self](const Json& row) {
-    return self ? self->deleteWork(row) : dw::readyFuture(std::optional<QString>());
-  };
   bundle.taskStatus = [self](const Json& row, const Json& completion) {
     return self ? self->complete(row, completion) : dw::readyFuture(std::optional<QString>());
   };
-  addArchiveActions(bundle, ArchiveKind::administrativeWorks,
-                    QStringLiteral("يختفي من القوائم والأجندة، ويمكن استرجاعه من «المؤرشفة»."));
-  if (activityRegistered(registry()))
-    addActivityTab(bundle.extraTabs, registry(), [](const Json&) { return QStringLiteral("administrative_work"); });
-  return bundle;
 }
 
-dw::OfficeRecordsConfig TasksPage::boardConfig() {
-  dw::OfficeRecordsConfig config = baseConfig();
-  withReload(config);
-  config.actions = actions();
-  return config;
-}
-
-void TasksPage::firstShown() {
-  if (activityRegistered(registry())) askActivityRight(registry().get<ActivityUseCases>(), false, false);
-  askArchiveRight();
-  takeAtStart(useCases_->permissions(), &TasksPage::permissions_);
-  // Opened at once, the form comes before the first list: the rows the user knew of are that
-  // list's, or every row would count as added.
-  if (openAddAtStart_) openAdd();
-}
+QCoro::Task<RecordPermissions> TasksPage::askPermissions() { return useCases_->permissions(); }
 
 }  // namespace corvel

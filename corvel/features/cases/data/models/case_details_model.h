@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/activity_logs/data/models/activity_log_model.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
-#include "corvel/features/judicial_distributions/data/models/judicial_distribution_model.h"
+#include "corvel/core/models/activity_log_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
+#include "corvel/core/models/judicial_distribution_model.h"
 #include "corvel/features/legal_writer/data/models/saved_legal_document.h"
-#include "corvel/features/sessions/data/models/session_model.h"
-#include "corvel/shared/models/case_model.h"
+#include "corvel/core/models/session_model.h"
+#include "corvel/core/models/case_model.h"
 #include "corvel/shared/models/client_details_models.h"
 
 namespace corvel {

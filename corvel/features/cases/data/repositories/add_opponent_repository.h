@@ -7,7 +7,7 @@
 #include <QPair>
 #include <QString>
 
-#include "corvel/features/cases/data/models/add_opponent_model.h"
+#include "corvel/core/models/add_opponent_model.h"
 
 namespace corvel {
 

@@ -16,7 +16,7 @@
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/formatting/court_degree.h"
 #include "corvel/features/cases/data/repositories/add_case_repository.h"
-#include "corvel/shared/models/case_model.h"
+#include "corvel/core/models/case_model.h"
 #include "corvel/features/cases/presentation/cubit/add_case_state.h"
 #include "corvel/features/settlement_request/presentation/settlement_form_controllers.h"
 

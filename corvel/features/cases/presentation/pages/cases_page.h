@@ -15,7 +15,7 @@
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/features/cases/presentation/pages/case_edit_page.h"
 #include "corvel/features/cases/presentation/pages/case_wizard_page.h"
-#include "corvel/shared/models/case_model.h"
+#include "corvel/core/models/case_model.h"
 #include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 

@@ -9,7 +9,7 @@
 
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/network/failures.h"
-#include "corvel/core/repositories/managed_accounts_repository.h"
+#include "corvel/features/account_credentials/data/managed_accounts_repository.h"
 #include "corvel/core/services/employee_permissions_service.h"
 #include "corvel/features/clients/data/client_records_repository.h"
 #include "corvel/features/clients/data/client_write_repository.h"

@@ -1,7 +1,7 @@
 #include "corvel/features/clients/presentation/cubit/corporate_client_list_cubit.h"
 
 #include "corvel/features/clients/data/clients_repository.h"
-#include "corvel/features/clients/data/repositories/corporate_client_repository_isar.h"
+#include "corvel/core/repositories/corporate_client_repository_isar.h"
 
 namespace corvel {
 

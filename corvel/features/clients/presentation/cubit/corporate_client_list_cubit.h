@@ -2,7 +2,7 @@
 // The companies of the clients screen.
 
 #include "corvel/features/clients/presentation/cubit/client_list_cubit.h"
-#include "corvel/shared/models/client_corporate_model.h"
+#include "corvel/core/models/client_corporate_model.h"
 
 namespace corvel {
 

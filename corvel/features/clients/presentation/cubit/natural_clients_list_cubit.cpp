@@ -1,7 +1,7 @@
 #include "corvel/features/clients/presentation/cubit/natural_clients_list_cubit.h"
 
 #include "corvel/features/clients/data/clients_repository.h"
-#include "corvel/features/clients/data/repositories/client_repository.h"
+#include "corvel/core/repositories/client_repository.h"
 
 namespace corvel {
 

@@ -2,7 +2,7 @@
 // The natural clients of the clients screen.
 
 #include "corvel/features/clients/presentation/cubit/client_list_cubit.h"
-#include "corvel/shared/models/client_model.h"
+#include "corvel/core/models/client_model.h"
 
 namespace corvel {
 

@@ -78,12 +78,50 @@ EntryFormSection ClientFormPage::poasSection(bool busy, const QString& subtitle)
       });
 }
 
-void ClientFormPage::addDocumentRows(EntryFormSection& section, bool busy) {
+desktop_workspace::TextController* ClientFormPage::text(const QString& value) {
+  return new desktop_workspace::TextController(value, this);
+}
+
+ClientFormShellConfig ClientFormPage::frameConfig(std::function<void(bool)> onClose, const QString& addTitle,
+                                                  const QString& editTitle, const QString& addSaveLabel) const {
+  ClientFormShellConfig config;
+  config.onClose = std::move(onClose);
+  config.title = edit_ ? editTitle : addTitle;
+  config.saveLabel = edit_ ? QStringLiteral("حفظ التعديلات") : addSaveLabel;
+  return config;
+}
+
+EntryFormSection ClientFormPage::requiredSection(const QString& subtitle, const QString& hint) {
+  EntryFormSection required;
+  required.title = QStringLiteral("بيانات إلزامية");
+  required.subtitle = subtitle;
+  required.hint = hint;
+  required.icon = QStringLiteral("badge");
+  return required;
+}
+
+EntryTextOptions ClientFormPage::requiredText(const QString& message) {
+  EntryTextOptions options;
+  options.required = true;
+  options.requiredMessage = message;
+  return options;
+}
+
+EntryFormSection ClientFormPage::documentsSection(bool busy, const QString& subtitle, const QString& hint,
+                                                  const QList<ImageSlot>& images, const QStringList& extensions) {
+  EntryFormSection section;
+  section.title = QStringLiteral("مستندات");
+  section.subtitle = subtitle;
+  section.hint = hint;
+  section.icon = QStringLiteral("folder");
+  for (const auto& [label, path] : images)
+    section.fields << client_form::imageRow(this, label, path, extensions, !busy, [this] { refresh(); });
   section.fields << documents_->fields(!busy, [this] { refresh(); });
   section.actions << entry_form_shell::addButton(QStringLiteral("إضافة مستند آخر"), QStringLiteral("add"), busy, [this] {
     documents_->addRow();
     refresh();
   });
+  return section;
 }
 
 }  // namespace corvel

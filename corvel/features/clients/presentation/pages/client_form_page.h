@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "corvel/core/services/local_client_storage.h"
 #include "corvel/core/utils/json_kit.h"
+#include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
 #include "corvel/core/widgets/entry_rows.h"
 #include "corvel/shared/models/client_details_models.h"
@@ -44,8 +46,21 @@ class ClientFormPage : public QWidget {
   EntryFormSection phonesSection(bool busy, const QString& subtitle, const QString& label);
   EntryFormSection addressesSection(bool busy, const QString& subtitle, const QString& label);
   EntryFormSection poasSection(bool busy, const QString& subtitle);
-  // The document rows and their "add another" button, at the end of the documents section.
-  void addDocumentRows(EntryFormSection& section, bool busy);
+  // A field's text, starting from value.
+  desktop_workspace::TextController* text(const QString& value);
+  // The frame of a new client (addTitle, addSaveLabel) or of an edit, with what closing it does.
+  ClientFormShellConfig frameConfig(std::function<void(bool)> onClose, const QString& addTitle,
+                                    const QString& editTitle, const QString& addSaveLabel) const;
+  // The first section, of the fields a save needs.
+  static EntryFormSection requiredSection(const QString& subtitle, const QString& hint);
+  // A text field's options when the field must not be left empty.
+  static EntryTextOptions requiredText(const QString& message);
+  // The documents section of a new client: one picker per image kept with the client (label and
+  // where the chosen path goes) taking files of the extensions, then the document rows and their
+  // "add another" button.
+  using ImageSlot = std::pair<QString, std::optional<QString>*>;
+  EntryFormSection documentsSection(bool busy, const QString& subtitle, const QString& hint,
+                                    const QList<ImageSlot>& images, const QStringList& extensions);
 
   // The rows into the draft; documents only for a new client, which alone can attach them.
   template <typename Draft>

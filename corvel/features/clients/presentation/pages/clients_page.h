@@ -14,8 +14,8 @@
 #include "corvel/core/services/employee_permissions_service.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/clients/data/client_kind.h"
-#include "corvel/shared/models/client_corporate_model.h"
-#include "corvel/shared/models/client_model.h"
+#include "corvel/core/models/client_corporate_model.h"
+#include "corvel/core/models/client_model.h"
 #include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 

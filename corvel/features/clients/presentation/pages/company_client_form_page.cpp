@@ -9,14 +9,9 @@
 
 namespace corvel {
 
-namespace {
-using desktop_workspace::TextController;
-}  // namespace
-
 CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::function<void(bool)> onClose,
                                              QWidget* parent)
     : ClientFormPage(QStringLiteral("company-form-"), record, parent) {
-  auto text = [this](const QString& value = {}) { return new TextController(value, this); };
   CorporateClientDetailsData details;
   if (record) {
     try {
@@ -39,11 +34,9 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
   setRows(info.phones, info.addresses, details.poas);
   directors_ = new TextRowsController(info.directors, this);
 
-  ClientFormShellConfig config;
-  config.onClose = std::move(onClose);
-  config.title = edit_ ? QStringLiteral("تعديل بيانات الشركة") : QStringLiteral("إضافة موكل شركة");
+  ClientFormShellConfig config = frameConfig(std::move(onClose), QStringLiteral("إضافة موكل شركة"),
+                                             QStringLiteral("تعديل بيانات الشركة"), QStringLiteral("حفظ الشركة"));
   config.subtitle = QStringLiteral("بيانات الشركة؛ الاسم ورقم السجل التجاري مطلوبان.");
-  config.saveLabel = edit_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ الشركة");
   config.icon = QStringLiteral("business");
   config.requiredCount = 2;
   config.sections = [this](bool busy) {
@@ -51,20 +44,12 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
     const auto redraw = [this] { refresh(); };
     QList<EntryFormSection> sections;
 
-    EntryFormSection required;
-    required.title = QStringLiteral("بيانات إلزامية");
-    required.subtitle = QStringLiteral("اسم الشركة ورقم السجل التجاري");
-    required.hint = QStringLiteral("هذان الحقلان وحدهما مطلوبان لحفظ الشركة.");
-    required.icon = QStringLiteral("badge");
-    EntryTextOptions nameOptions;
-    nameOptions.required = true;
-    nameOptions.requiredMessage = QStringLiteral("اسم الشركة مطلوب");
-    EntryTextOptions registrationOptions;
-    registrationOptions.required = true;
-    registrationOptions.requiredMessage = QStringLiteral("رقم السجل التجاري مطلوب");
-    required.fields << entryText(name_, QStringLiteral("اسم الشركة"), QStringLiteral("business"), on, nameOptions)
+    EntryFormSection required = requiredSection(QStringLiteral("اسم الشركة ورقم السجل التجاري"),
+                                                QStringLiteral("هذان الحقلان وحدهما مطلوبان لحفظ الشركة."));
+    required.fields << entryText(name_, QStringLiteral("اسم الشركة"), QStringLiteral("business"), on,
+                                 requiredText(QStringLiteral("اسم الشركة مطلوب")))
                     << entryText(registration_, QStringLiteral("رقم السجل التجاري"), QStringLiteral("tag"), on,
-                                 registrationOptions);
+                                 requiredText(QStringLiteral("رقم السجل التجاري مطلوب")));
     sections << required;
 
     EntryFormSection company;
@@ -101,20 +86,13 @@ CompanyClientFormPage::CompanyClientFormPage(std::optional<Json> record, std::fu
     sections << poasSection(busy, QStringLiteral("توكيلات الشركة"));
 
     if (!edit_) {
-      EntryFormSection documents;
-      documents.title = QStringLiteral("مستندات");
-      documents.subtitle = QStringLiteral("السجل والبطاقة الضريبية والعقد والمرفقات");
-      documents.hint = QStringLiteral("صور السجل والعقد تُحفظ مع الشركة، والمستندات تُرفع بعد إنشائها مباشرةً.");
-      documents.icon = QStringLiteral("folder");
-      const QStringList files{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("pdf")};
-      documents.fields << client_form::imageRow(this, QStringLiteral("صورة السجل التجاري"), &registerImage_, files, on,
-                                                redraw)
-                       << client_form::imageRow(this, QStringLiteral("صورة الرقم الموحد"), &unifiedImage_, files, on,
-                                                redraw)
-                       << client_form::imageRow(this, QStringLiteral("صورة عقد الشركة"), &contractImage_, files, on,
-                                                redraw);
-      addDocumentRows(documents, busy);
-      sections << documents;
+      sections << documentsSection(
+          busy, QStringLiteral("السجل والبطاقة الضريبية والعقد والمرفقات"),
+          QStringLiteral("صور السجل والعقد تُحفظ مع الشركة، والمستندات تُرفع بعد إنشائها مباشرةً."),
+          {{QStringLiteral("صورة السجل التجاري"), &registerImage_},
+           {QStringLiteral("صورة الرقم الموحد"), &unifiedImage_},
+           {QStringLiteral("صورة عقد الشركة"), &contractImage_}},
+          {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("pdf")});
     }
     return sections;
   };

@@ -9,15 +9,9 @@
 
 namespace corvel {
 
-namespace {
-using desktop_workspace::TextController;
-}  // namespace
-
-
 IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, std::function<void(bool)> onClose,
                                                    QWidget* parent)
     : ClientFormPage(QStringLiteral("client-form-"), record, parent) {
-  auto text = [this](const QString& value = {}) { return new TextController(value, this); };
   ClientInfo info;
   QList<ClientPOA> storedPoas;
   if (record) {
@@ -43,27 +37,19 @@ IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, s
   notes_ = text(info.notes.value_or(QString()));
   setRows(info.phones, info.addresses, storedPoas);
 
-  ClientFormShellConfig config;
-  config.onClose = std::move(onClose);
-  config.title = edit_ ? QStringLiteral("تعديل بيانات الموكل") : QStringLiteral("إضافة موكل فرد");
+  ClientFormShellConfig config = frameConfig(std::move(onClose), QStringLiteral("إضافة موكل فرد"),
+                                             QStringLiteral("تعديل بيانات الموكل"), QStringLiteral("حفظ الموكل"));
   config.subtitle = QStringLiteral("بيانات الموكل في مجموعات واضحة؛ الاسم وحده مطلوب.");
-  config.saveLabel = edit_ ? QStringLiteral("حفظ التعديلات") : QStringLiteral("حفظ الموكل");
   config.icon = QStringLiteral("person_add");
   config.requiredCount = 1;
   config.sections = [this](bool busy) {
     const bool on = !busy;
-    const auto redraw = [this] { refresh(); };
     QList<EntryFormSection> sections;
 
-    EntryFormSection required;
-    required.title = QStringLiteral("بيانات إلزامية");
-    required.subtitle = QStringLiteral("الاسم فقط مطلوب");
-    required.hint = QStringLiteral("باقي الحقول اختيارية ويمكن إكمالها لاحقًا.");
-    required.icon = QStringLiteral("badge");
-    EntryTextOptions nameOptions;
-    nameOptions.required = true;
-    nameOptions.requiredMessage = QStringLiteral("اسم الموكل مطلوب");
-    required.fields << entryText(name_, QStringLiteral("اسم الموكل"), QStringLiteral("person"), on, nameOptions);
+    EntryFormSection required = requiredSection(QStringLiteral("الاسم فقط مطلوب"),
+                                                QStringLiteral("باقي الحقول اختيارية ويمكن إكمالها لاحقًا."));
+    required.fields << entryText(name_, QStringLiteral("اسم الموكل"), QStringLiteral("person"), on,
+                                 requiredText(QStringLiteral("اسم الموكل مطلوب")));
     sections << required;
 
     EntryFormSection personal;
@@ -93,18 +79,13 @@ IndividualClientFormPage::IndividualClientFormPage(std::optional<Json> record, s
     sections << poasSection(busy, QStringLiteral("توكيلات الموكل"));
 
     if (!edit_) {
-      EntryFormSection documents;
-      documents.title = QStringLiteral("مستندات");
-      documents.subtitle = QStringLiteral("إضافة مستندات الموكل بدون افتراض نوع غير موجود");
-      documents.hint = QStringLiteral("صور الهوية تُحفظ مع الموكل، والمستندات تُرفع بعد إنشائه مباشرةً.");
-      documents.icon = QStringLiteral("folder");
-      const QStringList images{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
-      documents.fields << client_form::imageRow(this, QStringLiteral("صورة وجه البطاقة"), &frontImage_, images, on, redraw)
-                       << client_form::imageRow(this, QStringLiteral("صورة ظهر البطاقة"), &backImage_, images, on, redraw)
-                       << client_form::imageRow(this, QStringLiteral("صورة جواز السفر"), &passportImage_, images, on,
-                                                redraw);
-      addDocumentRows(documents, busy);
-      sections << documents;
+      sections << documentsSection(
+          busy, QStringLiteral("إضافة مستندات الموكل بدون افتراض نوع غير موجود"),
+          QStringLiteral("صور الهوية تُحفظ مع الموكل، والمستندات تُرفع بعد إنشائه مباشرةً."),
+          {{QStringLiteral("صورة وجه البطاقة"), &frontImage_},
+           {QStringLiteral("صورة ظهر البطاقة"), &backImage_},
+           {QStringLiteral("صورة جواز السفر"), &passportImage_}},
+          {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")});
     }
     return sections;
   };

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "corvel/core/services/local_court_officer_report_storage.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
-#include "corvel/features/court_officer_reports/data/repositories/court_officer_report_repository_isar.h"
+#include "corvel/core/models/court_officer_report_model.h"
+#include "corvel/core/repositories/court_officer_report_repository_isar.h"
 #include "corvel/features/court_officer_reports/data/repositories/court_officer_reports_repository.h"
 #include "corvel/features/court_officer_reports/domain/entities/report_draft.h"
 

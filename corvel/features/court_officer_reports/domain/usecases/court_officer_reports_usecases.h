@@ -9,7 +9,7 @@
 
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/permissions/record_permissions.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
 #include "corvel/features/court_officer_reports/domain/entities/report_draft.h"
 
 namespace corvel {

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "corvel/core/widgets/entry_form_page.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
 #include "corvel/features/court_officer_reports/domain/entities/report_draft.h"
 #include "corvel/shared/widgets/client_case_picker.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"

@@ -8,7 +8,6 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
 #include "corvel/features/court_officer_reports/domain/usecases/court_officer_reports_usecases.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
@@ -51,8 +50,9 @@ Json reports_page::reportRow(const CourtOfficerReportModel& report) {
 }
 
 ReportsPage::ReportsPage(std::optional<QString> initialFilter, bool openForm, QWidget* parent)
-    : RecordsBoardPage(QStringLiteral("reports"), std::move(initialFilter), parent),
-      openFormAtStart_(openForm),
+    : PermittedRecordsPage(QStringLiteral("reports"), std::move(initialFilter), openForm,
+                           {ArchiveKind::courtOfficerReports, QStringLiteral("court_officer_report")},
+                           parent),
       useCases_(registry().get<CourtOfficerReportsUseCases>()),
       holder_(registry().create<ReportsBoardCubit>()) {
   setObjectName(QStringLiteral("reports-page"));
@@ -128,54 +128,18 @@ dw::MessageFuture ReportsPage::deleteReport(const Json& row) {
 
 dw::MessageFuture ReportsPage::archive(const Json& row) { return archiveRow(ArchiveKind::courtOfficerReports, row); }
 
-void ReportsPage::setPermissions(RecordPermissions rights) {
-  permissions_ = rights;
-  updateBoard();
+QString ReportsPage::deleteQuestion(const Json& row) const {
+  const QString number = dw::textValue(dw::member(row, "notice_number")).value_or(QString());
+  return QStringLiteral("هل تريد حذف المحضر رقم «") + number + QStringLiteral("»؟");
 }
 
-std::optional<dw::OfficeRecordActions> ReportsPage::actions() {
-  dw::OfficeRecordActions bundle;
+void ReportsPage::addKindActions(dw::OfficeRecordActions& bundle) {
   const QPointer<ReportsPage> self(this);
-  bundle.canAdd = permissions_.canAdd;
-  bundle.canEdit = permissions_.canEdit;
-  bundle.canDelete = permissions_.canDelete;
-  bundle.add = [self](const QString&) {
-    if (self) self->openAdd();
-  };
-  bundle.openEdit = [self](const Json& row) {
-    if (self) self->openEdit(row);
-  };
-  bundle.deleteWarning = [](const Json& row) {
-    const QString number = dw::textValue(dw::member(row, "notice_number")).value_or(QString());
-    return dw::readyFuture(std::optional<QString>(QStringLiteral("هل تريد حذف المحضر رقم «") + number + QStringLiteral("»؟")));
-  };
-  bundle.deleteRecord = [self](const Json& row) {
-    return self ? self->deleteReport(row) : dw::readyFuture(std::optional<QString>());
-  };
   bundle.reportReceived = [self](const Json& row) {
     return self ? self->received(row) : dw::readyFuture(std::optional<QString>());
   };
-  addArchiveActions(bundle, ArchiveKind::courtOfficerReports,
-                    QStringLiteral("يختفي من القوائم والأجندة، ويمكن استرجاعه من «المؤرشفة»."));
-  if (activityRegistered(registry()))
-    addActivityTab(bundle.extraTabs, registry(), [](const Json&) { return QStringLiteral("court_officer_report"); });
-  return bundle;
 }
 
-dw::OfficeRecordsConfig ReportsPage::boardConfig() {
-  dw::OfficeRecordsConfig config = baseConfig();
-  withReload(config);
-  config.actions = actions();
-  return config;
-}
-
-void ReportsPage::firstShown() {
-  if (activityRegistered(registry())) askActivityRight(registry().get<ActivityUseCases>(), false, false);
-  askArchiveRight();
-  takeAtStart(useCases_->permissions(), &ReportsPage::permissions_);
-  // Opened at once, the form comes before the first list: the rows the user knew of are that
-  // list's, or every row would count as added.
-  if (openFormAtStart_) openAdd();
-}
+QCoro::Task<RecordPermissions> ReportsPage::askPermissions() { return useCases_->permissions(); }
 
 }  // namespace corvel

@@ -9,9 +9,9 @@
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/core/permissions/record_permissions.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/court_officer_reports/data/models/court_officer_report_model.h"
+#include "corvel/core/models/court_officer_report_model.h"
 #include "corvel/features/court_officer_reports/presentation/pages/report_form_page.h"
-#include "corvel/shared/widgets/records_board_page.h"
+#include "corvel/shared/widgets/permitted_records_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 
 namespace corvel {
@@ -25,41 +25,36 @@ Json reportRow(const CourtOfficerReportModel& report);
 
 using ReportsBoardCubit = RecordsBoardCubit<CourtOfficerReportModel>;
 
-class ReportsPage : public RecordsBoardPage {
+class ReportsPage : public PermittedRecordsPage {
   Q_OBJECT
  public:
   ReportsPage(std::optional<QString> initialFilter, bool openForm, QWidget* parent = nullptr);
   ~ReportsPage() override;
 
-  desktop_workspace::OfficeRecordsConfig boardConfig() override;
   ReportsBoardCubit& holder() const { return *holder_; }
   ReportFormPage* form() const { return qobject_cast<ReportFormPage*>(shownForm()); }
 
-  void openAdd();
-  void openEdit(const Json& row);
+  void openAdd() override;
+  void openEdit(const Json& row) override;
   desktop_workspace::MessageFuture received(const Json& row);
   desktop_workspace::MessageFuture deleteReport(const Json& row);
   desktop_workspace::MessageFuture archive(const Json& row);
   void reload() override;
 
-  const RecordPermissions& permissions() const { return permissions_; }
-  void setPermissions(RecordPermissions rights);
-  bool starting() const { return !started() || startsPending() > 0; }
-
  protected:
-  void firstShown() override;
+  QString deleteQuestion(const Json& row) const override;
+  desktop_workspace::MessageFuture deleteRow(const Json& row) override { return deleteReport(row); }
+  void addKindActions(desktop_workspace::OfficeRecordActions& bundle) override;
+  QCoro::Task<RecordPermissions> askPermissions() override;
 
  private:
   void holderChanged();
   void openForm(std::optional<CourtOfficerReportModel> report);
-  std::optional<desktop_workspace::OfficeRecordActions> actions();
   // The report behind a row: only one the server has numbered.
   std::optional<CourtOfficerReportModel> modelOf(const Json& row) const;
 
-  bool openFormAtStart_;
   std::shared_ptr<CourtOfficerReportsUseCases> useCases_;
   std::unique_ptr<ReportsBoardCubit> holder_;
-  RecordPermissions permissions_;
   QList<CourtOfficerReportModel> lastList_;
 };
 

@@ -14,7 +14,7 @@
 #include <variant>
 
 #include "corvel/features/delegation_note/data/models/payment_models.h"
-#include "corvel/features/delegation_note/presentation/pages/cooperation_form_page.h"
+#include "corvel/features/delegation_note/presentation/pages/cooperation_form_parts.h"
 
 namespace desktop_workspace {
 class DecoratedField;
@@ -23,9 +23,16 @@ class TextController;
 
 namespace corvel {
 
+class AddLawsuitCubit;
+class AddSessionRequestCubit;
+class CooperationPage;
+class CourtsPickerCubit;
 class EntryForm;
 class EntryFormShell;
 class GetPaymentConfig;
+class LawsuitCourtsPickerCubit;
+class ProsecutionCubit;
+class SessionPickerCubit;
 struct CourtsPickerState;
 struct EntryFormShellConfig;
 

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/employees_list/data/models/employee_model.h"
+#include "corvel/core/models/employee_model.h"
 #include "desktop_workspace/src/employees_page/employee_form_design.h"
 #include "desktop_workspace/src/employees_page/employees_design.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "corvel/core/network/api_result.h"
-#include "corvel/features/employees/models/employee_details_models.h"
+#include "corvel/core/models/employee_details_models.h"
 
 class QListView;
 class QVBoxLayout;

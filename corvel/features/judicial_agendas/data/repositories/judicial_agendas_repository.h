@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "corvel/core/utils/errors.h"
-#include "corvel/features/judicial_agendas/data/models/judicial_agenda_model.h"
+#include "corvel/core/models/judicial_agenda_model.h"
 
 namespace corvel {
 

@@ -12,7 +12,7 @@
 #include <QString>
 #include <optional>
 
-#include "corvel/features/judicial_distributions/data/models/judicial_distribution_model.h"
+#include "corvel/core/models/judicial_distribution_model.h"
 
 namespace corvel {
 

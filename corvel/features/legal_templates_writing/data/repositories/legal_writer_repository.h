@@ -13,8 +13,8 @@
 #include "corvel/features/ai_writing/data/models/office_data_model.h"
 #include "corvel/features/legal_templates_writing/data/models/lw_models.h"
 #include "corvel/features/legal_writer/data/models/saved_legal_document.h"
-#include "corvel/shared/models/case_model.h"
-#include "corvel/shared/models/client_model.h"
+#include "corvel/core/models/case_model.h"
+#include "corvel/core/models/client_model.h"
 
 namespace corvel {
 

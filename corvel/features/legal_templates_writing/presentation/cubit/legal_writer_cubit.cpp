@@ -22,6 +22,15 @@ const QString kEmptyFailed = QStringLiteral("تعذّر إنشاء النموذ�
 const QString kCasesFailed = QStringLiteral("تعذّر تحميل قضايا الموكل.");
 const QString kGenerateFailed = QStringLiteral("تعذّر إنشاء النموذج.");
 
+// An answer with nothing in it to refuse.
+const auto acceptAny = [](const auto&) { return std::optional<QString>(); };
+
+// A rendered document, shown in the preview.
+void showPreview(LegalWriterState& s, const QString& content) {
+  s.status = LwStatus::preview;
+  s.renderedContent = content;
+}
+
 }  // namespace
 
 std::optional<LwStatus> LegalWriterState::previousStep() const {
@@ -55,6 +64,22 @@ std::optional<LwStatus> LegalWriterState::previousStep() const {
 
 LegalWriterCubit::LegalWriterCubit(std::shared_ptr<LegalWriterRepository> repository, QObject* parent)
     : SafeCubit<LegalWriterState>(LegalWriterState(), parent), repository_(std::move(repository)) {}
+
+template <typename T, typename Refuse, typename Apply>
+QCoro::Task<void> LegalWriterCubit::awaitAnswer(QCoro::Task<T> answer, Refuse refuse, Apply apply,
+                                                QString failureMessage) {
+  const QPointer<LegalWriterCubit> self(this);
+  std::optional<QString> failure;
+  try {
+    const T value = co_await std::move(answer);
+    if (!self) co_return;
+    failure = refuse(value);
+    if (!failure) update([&](LegalWriterState& s) { apply(s, value); });
+  } catch (...) {
+    failure = failureMessage;
+  }
+  if (failure && self) fail(*failure);
+}
 
 void LegalWriterCubit::fail(const QString& message, bool refused) {
   update([&](LegalWriterState& s) {
@@ -148,24 +173,17 @@ QCoro::Task<void> LegalWriterCubit::selectCategory(LwCategoryModel category) {
     s.selectedCategory = category;
     s.errorMessage.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
-  std::optional<QString> failure;
-  try {
-    const QList<LwDocumentModel> documents = co_await repository->getDocuments(category.id);
-    if (!self) co_return;
-    if (documents.isEmpty()) {
-      failure = kNoDocuments;
-    } else {
-      update([&](LegalWriterState& s) {
-        s.status = LwStatus::documentSelection;
-        s.documents = documents;
-      });
-    }
-  } catch (...) {
-    failure = kDocumentsFailed;
-  }
-  if (failure && self) fail(*failure);
+  QCoro::Task<QList<LwDocumentModel>> documents = repository->getDocuments(category.id);
+  auto refuse = [](const QList<LwDocumentModel>& answer) {
+    return answer.isEmpty() ? std::optional<QString>(kNoDocuments) : std::nullopt;
+  };
+  auto apply = [](LegalWriterState& s, const QList<LwDocumentModel>& answer) {
+    s.status = LwStatus::documentSelection;
+    s.documents = answer;
+  };
+  QCoro::Task<void> waiting = awaitAnswer(std::move(documents), refuse, apply, kDocumentsFailed);
+  co_await std::move(waiting);
 }
 
 QCoro::Task<void> LegalWriterCubit::selectDocument(LwDocumentModel document) {
@@ -175,24 +193,17 @@ QCoro::Task<void> LegalWriterCubit::selectDocument(LwDocumentModel document) {
     s.errorMessage.reset();
     s.variant.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
-  std::optional<QString> failure;
-  try {
-    const std::optional<LwVariantModel> variant = co_await repository->pickRandomVariant(document.id);
-    if (!self) co_return;
-    if (!variant) {
-      failure = kNoVariant;
-    } else {
-      update([&](LegalWriterState& s) {
-        s.status = LwStatus::dataSourceSelection;
-        s.variant = variant;
-      });
-    }
-  } catch (...) {
-    failure = kVariantFailed;
-  }
-  if (failure && self) fail(*failure);
+  QCoro::Task<std::optional<LwVariantModel>> variant = repository->pickRandomVariant(document.id);
+  auto refuse = [](const std::optional<LwVariantModel>& answer) {
+    return answer ? std::nullopt : std::optional<QString>(kNoVariant);
+  };
+  auto apply = [](LegalWriterState& s, const std::optional<LwVariantModel>& answer) {
+    s.status = LwStatus::dataSourceSelection;
+    s.variant = answer;
+  };
+  QCoro::Task<void> waiting = awaitAnswer(std::move(variant), refuse, apply, kVariantFailed);
+  co_await std::move(waiting);
 }
 
 QCoro::Task<void> LegalWriterCubit::chooseClientLinking() {
@@ -201,20 +212,14 @@ QCoro::Task<void> LegalWriterCubit::chooseClientLinking() {
     s.dataSource = LwDataSource::client;
     s.errorMessage.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
-  bool failed = false;
-  try {
-    const QList<ClientModel> clients = co_await repository->getClients();
-    if (!self) co_return;
-    update([&](LegalWriterState& s) {
-      s.status = LwStatus::clientSelection;
-      s.clients = clients;
-    });
-  } catch (...) {
-    failed = true;
-  }
-  if (failed && self) fail(kClientsFailed);
+  QCoro::Task<QList<ClientModel>> clients = repository->getClients();
+  auto apply = [](LegalWriterState& s, const QList<ClientModel>& answer) {
+    s.status = LwStatus::clientSelection;
+    s.clients = answer;
+  };
+  QCoro::Task<void> waiting = awaitAnswer(std::move(clients), acceptAny, apply, kClientsFailed);
+  co_await std::move(waiting);
 }
 
 void LegalWriterCubit::chooseManualInput() {
@@ -238,20 +243,10 @@ QCoro::Task<void> LegalWriterCubit::chooseEmptyTemplate() {
     s.dataSource = LwDataSource::empty;
     s.errorMessage.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
-  bool failed = false;
-  try {
-    const QString content = co_await repository->renderVariant(QStringLiteral("dotted"), variantId);
-    if (!self) co_return;
-    update([&](LegalWriterState& s) {
-      s.status = LwStatus::preview;
-      s.renderedContent = content;
-    });
-  } catch (...) {
-    failed = true;
-  }
-  if (failed && self) fail(kEmptyFailed);
+  QCoro::Task<QString> content = repository->renderVariant(QStringLiteral("dotted"), variantId);
+  QCoro::Task<void> waiting = awaitAnswer(std::move(content), acceptAny, showPreview, kEmptyFailed);
+  co_await std::move(waiting);
 }
 
 QCoro::Task<void> LegalWriterCubit::selectClient(ClientModel client) {
@@ -261,20 +256,14 @@ QCoro::Task<void> LegalWriterCubit::selectClient(ClientModel client) {
     s.errorMessage.reset();
     s.selectedCase.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
-  bool failed = false;
-  try {
-    const QList<Case> cases = co_await repository->getClientCases(client.id);
-    if (!self) co_return;
-    update([&](LegalWriterState& s) {
-      s.status = LwStatus::clientLinkInput;
-      s.clientCases = cases;
-    });
-  } catch (...) {
-    failed = true;
-  }
-  if (failed && self) fail(kCasesFailed);
+  QCoro::Task<QList<Case>> cases = repository->getClientCases(client.id);
+  auto apply = [](LegalWriterState& s, const QList<Case>& answer) {
+    s.status = LwStatus::clientLinkInput;
+    s.clientCases = answer;
+  };
+  QCoro::Task<void> waiting = awaitAnswer(std::move(cases), acceptAny, apply, kCasesFailed);
+  co_await std::move(waiting);
 }
 
 void LegalWriterCubit::selectClientCase(const Case& chosen) {
@@ -341,21 +330,10 @@ QCoro::Task<void> LegalWriterCubit::generateFromManual() {
     s.status = LwStatus::loading;
     s.errorMessage.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
-  bool failed = false;
-  try {
-    const QString content =
-        co_await repository->renderVariant(QStringLiteral("filled"), variantId, values, clientId, caseId);
-    if (!self) co_return;
-    update([&](LegalWriterState& s) {
-      s.status = LwStatus::preview;
-      s.renderedContent = content;
-    });
-  } catch (...) {
-    failed = true;
-  }
-  if (failed && self) fail(kGenerateFailed);
+  QCoro::Task<QString> content = repository->renderVariant(QStringLiteral("filled"), variantId, values, clientId, caseId);
+  QCoro::Task<void> waiting = awaitAnswer(std::move(content), acceptAny, showPreview, kGenerateFailed);
+  co_await std::move(waiting);
 }
 
 void LegalWriterCubit::markSaved() {

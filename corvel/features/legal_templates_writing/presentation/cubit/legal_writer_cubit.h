@@ -85,6 +85,10 @@ class LegalWriterCubit : public SafeCubit<LegalWriterState> {
   std::optional<qint64> caseIdToSend() const;
 
  private:
+  // Waits for the repository's answer: `refuse` may find a message to show for it, else `apply`
+  // puts it into the state; a failure shows failureMessage. A holder gone by then changes nothing.
+  template <typename T, typename Refuse, typename Apply>
+  QCoro::Task<void> awaitAnswer(QCoro::Task<T> answer, Refuse refuse, Apply apply, QString failureMessage);
   // Publishes the current state changed by `change`.
   template <typename Change>
   void update(Change change) {

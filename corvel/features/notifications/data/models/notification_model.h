@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/notifications/domain/entities/notification_entity.h"
+#include "corvel/core/models/notification_entity.h"
 
 namespace corvel {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "corvel/features/notifications/domain/entities/notification_entity.h"
+#include "corvel/core/models/notification_entity.h"
 
 namespace corvel {
 

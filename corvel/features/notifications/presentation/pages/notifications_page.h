@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "corvel/core/cubits/records_board_cubit.h"
-#include "corvel/features/notifications/domain/entities/notification_entity.h"
+#include "corvel/core/models/notification_entity.h"
 
 class QLabel;
 class QListView;

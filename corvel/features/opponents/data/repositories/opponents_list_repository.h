@@ -5,7 +5,7 @@
 #include <QList>
 #include <stdexcept>
 
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 
 namespace corvel {
 

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "corvel/core/cubits/safe_cubit.h"
-#include "corvel/features/cases/data/models/add_opponent_model.h"
+#include "corvel/core/models/add_opponent_model.h"
 
 namespace corvel {
 

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "corvel/core/cubits/safe_cubit.h"
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 
 namespace corvel {
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/cases/data/models/add_opponent_model.h"
+#include "corvel/core/models/add_opponent_model.h"
 
 class QScrollArea;
 

@@ -13,7 +13,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/shared/activity/activity_usecases.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"

@@ -13,7 +13,7 @@
 
 #include "corvel/core/services/employee_permissions_service.h"
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/cases/data/models/opponent_details_model.h"
+#include "corvel/core/models/opponent_details_model.h"
 #include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 

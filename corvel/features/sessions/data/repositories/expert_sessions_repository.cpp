@@ -9,7 +9,7 @@
 #include "corvel/core/utils/errors.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
-#include "corvel/shared/models/user_model.h"
+#include "corvel/core/models/user_model.h"
 
 namespace corvel {
 

@@ -14,7 +14,7 @@
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/features/sessions/data/repositories/session_outcome_repository.h"
-#include "corvel/features/sessions/data/repositories/session_repository.h"
+#include "corvel/core/repositories/session_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 
 namespace corvel {

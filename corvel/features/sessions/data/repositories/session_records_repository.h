@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/sessions/data/models/session_model.h"
+#include "corvel/core/models/session_model.h"
 
 namespace corvel {
 

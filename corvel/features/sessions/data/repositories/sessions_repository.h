@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "corvel/core/utils/json_kit.h"
-#include "corvel/features/sessions/data/models/session_model.h"
+#include "corvel/core/models/session_model.h"
 
 namespace corvel {
 

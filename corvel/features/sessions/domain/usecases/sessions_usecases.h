@@ -13,7 +13,7 @@
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
 #include "corvel/features/sessions/data/models/expert_session_drafts.h"
-#include "corvel/features/sessions/data/models/session_model.h"
+#include "corvel/core/models/session_model.h"
 
 namespace corvel {
 

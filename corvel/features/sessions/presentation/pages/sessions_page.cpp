@@ -13,7 +13,7 @@
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/core/widgets/entry_fields.h"
-#include "corvel/features/activity_logs/domain/usecases/activity_usecases.h"
+#include "corvel/shared/activity/activity_usecases.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/cases/presentation/related_record_forms.h"
 #include "corvel/features/sessions/data/repositories/expert_report_repository.h"

@@ -12,7 +12,7 @@
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
-#include "corvel/features/sessions/data/models/session_model.h"
+#include "corvel/core/models/session_model.h"
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
 #include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"

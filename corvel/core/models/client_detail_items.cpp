@@ -1,0 +1,156 @@
+#include "corvel/core/models/client_detail_items.h"
+
+namespace corvel {
+
+ClientCase ClientCase::fromJson(const Json& j) {
+  ClientCase m;
+  m.id = json::text(j, {"id", "case_id"});
+  m.caseTitle = json::text(j, {"case_title", "title", "case_name"});
+  m.caseNumber = json::text(j, {"case_namber", "case_number", "number", "case_no"});
+  m.prevDate = json::optText(j, {"pirev_date"});
+  m.nextDate = json::optText(j, {"next_date"});
+  m.year = json::optText(j, {"year"});
+  m.judge = json::optText(j, {"judge"});
+  m.chamber = json::optText(j, {"champer", "chamber"});
+  m.court = json::optText(j, {"court"});
+  m.opponent = json::optText(j, {"Opponent", "opponent"});
+  m.opponentSubject = json::optText(j, {"Opponent_Subject", "opponent_subject"});
+  m.parentDegreeId = json::optText(j, {"parent_degree_id", "old_id", "parent_id", "parent_case_id"});
+  m.lawyer = json::optText(j, {"lawyer"});
+  m.status = json::optText(j, {"status", "status_degree"});
+  m.opponentIds = json::optText(j, {"opponent_ids", "Opponent_ids"});
+  m.canOpen = json::canOpen(json::find(j, "can_open"));
+  return m;
+}
+
+Json ClientCase::toJson() const {
+  Json j = Json::object();
+  j["id"] = json::str(id);
+  j["case_title"] = json::str(caseTitle);
+  j["case_number"] = json::str(caseNumber);
+  j["pirev_date"] = json::orNull(prevDate);
+  j["next_date"] = json::orNull(nextDate);
+  j["year"] = json::orNull(year);
+  j["judge"] = json::orNull(judge);
+  j["chamber"] = json::orNull(chamber);
+  j["court"] = json::orNull(court);
+  j["opponent"] = json::orNull(opponent);
+  j["opponent_subject"] = json::orNull(opponentSubject);
+  j["parent_degree_id"] = json::orNull(parentDegreeId);
+  j["lawyer"] = json::orNull(lawyer);
+  j["status"] = json::orNull(status);
+  j["opponent_ids"] = json::orNull(opponentIds);
+  j["can_open"] = canOpen;
+  return j;
+}
+
+ClientSession ClientSession::fromJson(const Json& j) {
+  auto string = [&](std::string_view key) { return json::strictText(j, key).value_or(QString()); };
+  ClientSession m;
+  m.id = json::text(j, {"id"});
+  m.sessionTitle = string("session_title");
+  m.caseTitle = string("case_title");
+  m.caseNumber = string("caseNumber");
+  m.judge = string("judge");
+  m.dateLate = string("date_late");
+  m.dateNext = string("date_next");
+  m.court = string("court");
+  m.chamber = string("chamber");
+  m.sessionDate = json::optText(j, {"date", "session_date"});
+  m.sessionTime = json::optText(j, {"time", "session_time"});
+  m.requirements = json::optText(j, {"requirements"});
+  m.outcome = json::optText(j, {"outcome"});
+  m.notes = json::optText(j, {"notes"});
+  return m;
+}
+
+Json ClientSession::toJson() const {
+  Json j = Json::object();
+  j["id"] = json::str(id);
+  j["session_title"] = json::str(sessionTitle);
+  j["case_title"] = json::str(caseTitle);
+  j["caseNumber"] = json::str(caseNumber);
+  j["judge"] = json::str(judge);
+  j["date_late"] = json::str(dateLate);
+  j["date_next"] = json::str(dateNext);
+  j["court"] = json::str(court);
+  j["chamber"] = json::str(chamber);
+  j["session_date"] = json::orNull(sessionDate);
+  j["session_time"] = json::orNull(sessionTime);
+  j["requirements"] = json::orNull(requirements);
+  j["outcome"] = json::orNull(outcome);
+  j["notes"] = json::orNull(notes);
+  return j;
+}
+
+ClientPOA ClientPOA::fromJson(const Json& j) {
+  ClientPOA m;
+  m.poaNumber = json::text(j, {"POA_Number", "poa_number", "poaNumber", "number"});
+  m.poaYear = json::text(j, {"POA_Year", "poa_year", "poaYear", "year"});
+  m.type = json::text(j, {"type", "poa_type"});
+  m.fileReferenceLetter = json::text(j, {"File_Reference_Letter", "file_reference_letter", "fileReferenceLetter", "letter"});
+  m.authenticationOffice = json::text(j, {"Authentication_Office", "authentication_office", "authenticationOffice", "office"});
+  m.poaAttribute = json::text(j, {"poaAttribute", "poa_attribute", "attribute"});
+  // A power given without a stated capacity is given in person.
+  if (m.poaAttribute.isEmpty() || m.poaAttribute == QLatin1String("null")) m.poaAttribute = QStringLiteral("بشخصه");
+  m.customAttribute = json::text(j, {"customAttribute", "custom_attribute", "custom_attr"});
+  m.image = json::text(j, {"image", "image_path", "file_path", "url"});
+  return m;
+}
+
+Json ClientPOA::toJson() const {
+  Json j = Json::object();
+  j["POA_Number"] = json::str(poaNumber);
+  j["POA_Year"] = json::str(poaYear);
+  j["type"] = json::str(type);
+  j["File_Reference_Letter"] = json::str(fileReferenceLetter);
+  j["Authentication_Office"] = json::str(authenticationOffice);
+  j["poaAttribute"] = json::str(poaAttribute);
+  j["customAttribute"] = json::str(customAttribute);
+  j["image"] = json::str(image);
+  return j;
+}
+
+ClientPayment ClientPayment::fromJson(const Json& j) {
+  ClientPayment m;
+  m.id = json::text(j, {"id", "payment_id"});
+  m.amount = json::amount(j, {"amount"});
+  m.date = json::text(j, {"date", "created_at"});
+  m.method = json::text(j, {"method"});
+  m.description = json::text(j, {"description", "notes"});
+  m.status = json::text(j, {"status"});
+  return m;
+}
+
+Json ClientPayment::toJson() const {
+  Json j = Json::object();
+  j["id"] = json::str(id);
+  j["amount"] = amount;
+  j["date"] = json::str(date);
+  j["method"] = json::str(method);
+  j["description"] = json::str(description);
+  j["status"] = json::str(status);
+  return j;
+}
+
+ClientDocument ClientDocument::fromJson(const Json& j) {
+  ClientDocument m;
+  m.id = json::text(j, {"id", "document_id"});
+  m.title = json::text(j, {"title", "name", "document_name", "document_title"});
+  m.type = json::text(j, {"type", "document_type", "extension"});
+  m.category = json::text(j, {"category"}, QStringLiteral("عام"));
+  m.filePath = json::text(j, {"file_path", "url", "file_url", "document_file"});
+  return m;
+}
+
+Json ClientDocument::toJson() const {
+  Json j = Json::object();
+  j["id"] = json::str(id);
+  j["title"] = json::str(title);
+  j["type"] = json::str(type);
+  j["category"] = json::str(category);
+  j["file_path"] = json::str(filePath);
+  return j;
+}
+
+}  // namespace corvel
