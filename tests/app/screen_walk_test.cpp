@@ -44,8 +44,9 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
       SCOPED_TRACE(id.toStdString());
       walked.insert(id);
       ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
-      const QStringList faults =
-          layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get());
+      const QStringList faults = faultsAtRest([&] {
+        return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get());
+      });
       EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
       saveSnapshot(app_.get(), QStringLiteral("walk-") + id + suffix);
     }

@@ -4,6 +4,8 @@
 // to look for on each is in layout_faults.h.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QStringList>
 #include <functional>
 
@@ -44,6 +46,21 @@ inline void openScreen(desktop_workspace::DesktopWorkspace* frame, const QString
   settleLayouts();
   waitUntil([&] { return !showsWorkInProgress(frame->window()); }, timeoutMs);
   settleLayouts();
+}
+
+// What `look` finds once the window has come to rest. A page may still take a late answer after
+// its spinner has gone (the selected record's details, a server list replacing the stored one) and
+// lay itself out again; a fault only counts when it is still there after the window has had up to
+// `restMs` to settle.
+inline QStringList faultsAtRest(const std::function<QStringList()>& look, int restMs = 3000) {
+  QStringList faults = look();
+  QDeadlineTimer deadline(restMs);
+  while (!faults.isEmpty() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    settleLayouts();
+    faults = look();
+  }
+  return faults;
 }
 
 }  // namespace corvel::testing
