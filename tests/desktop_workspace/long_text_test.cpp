@@ -18,7 +18,7 @@ namespace hostile = corvel::testing::hostile;
 using corvel::testing::widgetPath;
 using hostile::utf8;
 
-// An opening or a paint that takes this long is a freeze, also on a loaded machine.
+// An opening or a paint that keeps the GUI thread working this long is a freeze.
 constexpr qint64 kFreezeMs = 3000;
 
 // Labels under root that show a name written as markup, as it was written.

@@ -5,13 +5,13 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 namespace corvel::testing {
@@ -107,23 +107,31 @@ inline QStringList widthAskers(const QWidget* root, int width) {
   return found;
 }
 
-// Milliseconds that `open` takes with the layout passes it starts, and that one full paint of
-// the window takes after it.
+// Milliseconds of the GUI thread's own work that `open` costs with the layout passes it starts,
+// and that one full paint of the window costs after it. Counted as the thread's processor time,
+// not the clock on the wall: a freeze is work on this thread, and a machine busy with other
+// processes only stretches the wall clock.
 struct ScreenCost {
   qint64 openMs = 0;
   qint64 paintMs = 0;
 };
 
+inline qint64 threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 template <typename Open>
 ScreenCost openAndPaint(QWidget* window, Open&& open) {
   ScreenCost cost;
-  QElapsedTimer timer;
-  timer.start();
+  const qint64 start = threadCpuMs();
   std::forward<Open>(open)();
   settleScreen();
-  cost.openMs = timer.restart();
+  const qint64 opened = threadCpuMs();
+  cost.openMs = opened - start;
   window->grab();
-  cost.paintMs = timer.elapsed();
+  cost.paintMs = threadCpuMs() - opened;
   return cost;
 }
 

@@ -19,13 +19,17 @@ class RefreshTest : public SyncTest {
 };
 
 TEST_F(RefreshTest, EventsArriveAfterThePublishingCallAndOnlyToThoseListeningThen) {
+  QObject early;
+  Types earlySeen;
+  RefreshService::listen(&early, [&](const RefreshEvent& event) { earlySeen << event.type; });
   RefreshService::instance().notify(RefreshType::caseEntity);
-  EXPECT_TRUE(refreshes_.isEmpty());  // not inside the change that announced it
+  EXPECT_TRUE(earlySeen.isEmpty());  // not inside the change that announced it
   QObject late;
   Types lateSeen;
   RefreshService::listen(&late, [&](const RefreshEvent& event) { lateSeen << event.type; });
   RefreshService::instance().notify(RefreshType::agenda);
   EXPECT_EQ(published(), (Types{RefreshType::caseEntity, RefreshType::agenda}));
+  EXPECT_EQ(earlySeen, (Types{RefreshType::caseEntity, RefreshType::agenda}));
   EXPECT_EQ(lateSeen, (Types{RefreshType::agenda}));
   EXPECT_EQ(refreshTypeText(RefreshType::courtOfficerReport), QStringLiteral("RefreshType.courtOfficerReport"));
 }

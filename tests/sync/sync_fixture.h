@@ -93,7 +93,10 @@ class SyncTest : public NetworkTest {
     manager().clearReplayersForTesting();
     registerOutboxReplayers(manager());
     SmartSyncService::clearForTesting();
-    RefreshService::listen(&listener_, [this](const RefreshEvent& event) { refreshes_ << event.type; });
+    // Recorded as they are published, not queued as the application's listeners take them: a
+    // write's events are then all here when the write's task has finished.
+    QObject::connect(&RefreshService::instance(), &RefreshService::refreshStream, &listener_,
+                     [this](const RefreshEvent& event) { refreshes_ << event.type; }, Qt::DirectConnection);
   }
 
   void TearDown() override {
