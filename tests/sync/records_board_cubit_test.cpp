@@ -57,7 +57,7 @@ TEST(RecordsBoardCubitTest, LocalRowsFirstThenTheServersAndAnErrorOnlyOnAnEmptyP
       {"local has none", {}, Rows{4}, {"rows:4"}},
   };
   for (const Case& c : cases) {
-    Cubit cubit([rows = c.local] { return localRows(rows); }, [rows = c.server] { return serverRows(rows, 0); }, {});
+    Cubit cubit([rows = c.local] { return localRows(rows); }, [rows = c.server](StillWanted) { return serverRows(rows, 0); }, {});
     EXPECT_EQ(Seen::describe(cubit.state()), "loading");
     Seen seen;
     seen.watch(cubit);
@@ -86,7 +86,7 @@ TEST(RecordsBoardCubitTest, ItReloadsOnItsOwnKindsAndOnEverything) {
           ++*loads;
           return localRows({});
         },
-        [] { return serverRows(Rows{1}, 0); }, c.kinds);
+        [](StillWanted) { return serverRows(Rows{1}, 0); }, c.kinds);
     RefreshService::instance().notify(c.event);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -104,7 +104,7 @@ TEST(RecordsBoardCubitTest, AClosedBoardHearsNoEventAndALoadThatEndsLaterPublish
         ++*loads;
         return localRows({1});
       },
-      [] { return serverRows(Rows{2}, 50); }, QSet<RefreshType>{});
+      [](StillWanted) { return serverRows(Rows{2}, 50); }, QSet<RefreshType>{});
   Seen seen;
   seen.watch(*cubit);
   const auto running = testing::launch(cubit->load());
@@ -122,7 +122,7 @@ TEST(RecordsBoardCubitTest, AClosedBoardHearsNoEventAndALoadThatEndsLaterPublish
 TEST(RecordsBoardCubitTest, AnOlderLoadThatFinishesLastPublishesNothing) {
   auto calls = std::make_shared<int>(0);
   Cubit cubit([] { return localRows({}); },
-              [calls] {
+              [calls](StillWanted) {
                 ++*calls;
                 return *calls == 1 ? serverRows(Rows{1}, 150) : serverRows(Rows{2}, 10);
               },

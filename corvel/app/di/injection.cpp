@@ -177,7 +177,8 @@ void registerCaseServices(Registry& registry) {
     std::shared_ptr<CasesUseCases> cases = r.get<CasesUseCases>();
     return std::make_unique<RecordsBoardCubit<CaseModel>>(
         [cases]() -> QCoro::Task<QList<CaseModel>> { co_return cases->localCases(); },
-        [cases] { return cases->refreshCases(); }, QSet<RefreshType>{RefreshType::caseEntity});
+        [cases](StillWanted stillWanted) { return cases->refreshCases(std::move(stillWanted)); },
+        QSet<RefreshType>{RefreshType::caseEntity});
   });
   registry.registerFactory<AddCaseCubit>([](Registry&) { return std::make_unique<AddCaseCubit>(); });
   registry.registerLazySingleton<OpponentsListRepository>(
@@ -210,7 +211,8 @@ void registerEmployeeServices(Registry& registry) {
     std::shared_ptr<EmployeesUseCases> employees = r.get<EmployeesUseCases>();
     return std::make_unique<RecordsBoardCubit<EmployeeModel>>(
         [employees]() -> QCoro::Task<QList<EmployeeModel>> { co_return employees->localEmployees(); },
-        [employees] { return employees->refreshEmployees(); }, QSet<RefreshType>{});
+        [employees](StillWanted stillWanted) { return employees->refreshEmployees(std::move(stillWanted)); },
+        QSet<RefreshType>{});
   });
 }
 
@@ -227,7 +229,9 @@ void registerHomeServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<NotificationEntity>>([](Registry& r) {
     std::shared_ptr<NotificationsUseCases> notifications = r.get<NotificationsUseCases>();
     return std::make_unique<RecordsBoardCubit<NotificationEntity>>([notifications] { return notifications->local(); },
-                                                                   [notifications] { return notifications->refresh(); },
+                                                                   [notifications](StillWanted stillWanted) {
+                                                                     return notifications->refresh(std::move(stillWanted));
+                                                                   },
                                                                    QSet<RefreshType>{});
   });
   registry.registerLazySingleton<NotificationSettingsUseCases>([](Registry&) {

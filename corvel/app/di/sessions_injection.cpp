@@ -44,14 +44,17 @@ void registerSessionRecordServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<ExpertSession>>([](Registry& r) {
     std::shared_ptr<SessionsUseCases> sessions = r.get<SessionsUseCases>();
     return std::make_unique<RecordsBoardCubit<ExpertSession>>([sessions] { return sessions->localExpertSessions(); },
-                                                              [sessions] { return sessions->refreshExpertSessions(); },
+                                                              [sessions](StillWanted stillWanted) {
+                                                                return sessions->refreshExpertSessions(std::move(stillWanted));
+                                                              },
                                                               QSet<RefreshType>{RefreshType::session});
   });
   registry.registerFactory<RecordsBoardCubit<SessionModel>>([](Registry& r) {
     std::shared_ptr<SessionsUseCases> sessions = r.get<SessionsUseCases>();
     return std::make_unique<RecordsBoardCubit<SessionModel>>(
         [sessions]() -> QCoro::Task<QList<SessionModel>> { co_return sessions->localSessions(); },
-        [sessions] { return sessions->refreshSessions(); }, QSet<RefreshType>{RefreshType::session});
+        [sessions](StillWanted stillWanted) { return sessions->refreshSessions(std::move(stillWanted)); },
+        QSet<RefreshType>{RefreshType::session});
   });
   registry.registerLazySingleton<SessionEditForm>([](Registry&) {
     auto form = std::make_shared<SessionEditForm>();

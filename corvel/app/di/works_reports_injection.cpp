@@ -49,7 +49,8 @@ void registerWorkAndReportServices(Registry& registry) {
     std::shared_ptr<AdministrativeWorksUseCases> works = r.get<AdministrativeWorksUseCases>();
     return std::make_unique<RecordsBoardCubit<AdministrativeWorkModel>>(
         [works]() -> QCoro::Task<QList<AdministrativeWorkModel>> { co_return works->localWorks(); },
-        [works] { return works->refreshWorks(); }, QSet<RefreshType>{RefreshType::administrativeWork});
+        [works](StillWanted stillWanted) { return works->refreshWorks(std::move(stillWanted)); },
+        QSet<RefreshType>{RefreshType::administrativeWork});
   });
   registry.registerLazySingleton<TaskForm>([](Registry&) {
     auto form = std::make_shared<TaskForm>();
@@ -64,7 +65,8 @@ void registerWorkAndReportServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<CourtOfficerReportModel>>([](Registry& r) {
     std::shared_ptr<CourtOfficerReportsUseCases> reports = r.get<CourtOfficerReportsUseCases>();
     return std::make_unique<RecordsBoardCubit<CourtOfficerReportModel>>(
-        [reports] { return reports->localReports(); }, [reports] { return reports->refreshReports(); },
+        [reports] { return reports->localReports(); },
+        [reports](StillWanted stillWanted) { return reports->refreshReports(std::move(stillWanted)); },
         QSet<RefreshType>{RefreshType::courtOfficerReport});
   });
   registry.registerLazySingleton<ReportForm>([](Registry&) {

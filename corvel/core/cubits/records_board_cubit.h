@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/network/failure_messages.h"
@@ -44,7 +45,8 @@ template <typename T>
 class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
  public:
   using LocalLoader = std::function<QCoro::Task<QList<T>>()>;
-  using ServerLoader = std::function<QCoro::Task<ApiResult<QList<T>>>()>;
+  // The server's rows; the loader stores them only while its StillWanted says so.
+  using ServerLoader = std::function<QCoro::Task<ApiResult<QList<T>>>(StillWanted)>;
 
   // Subscribes to the refresh bus at once; loads only when the page calls load().
   RecordsBoardCubit(LocalLoader localLoader, ServerLoader serverLoader, QSet<RefreshType> refreshKinds,
@@ -61,8 +63,8 @@ class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
   // Publishes the local rows when there are some, then the server's rows (an empty list too), or
   // the failure's message when nothing local was shown or the server refused the list. Never
   // publishes Loading, so a reload keeps what is on screen until something new arrives. Loads may
-  // overlap (a refresh during a load): only the newest one started may publish, so an older load
-  // that finishes last changes nothing.
+  // overlap (a refresh during a load): only the newest one started may publish or store, so an
+  // older load that finishes last changes nothing, on screen or on disk.
   QCoro::Task<void> load() {
     const quint64 number = ++loadsStarted_;
     const QPointer<QObject> alive(this);
@@ -75,7 +77,8 @@ class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
     if (!alive) co_return;
     if (!localRows.isEmpty() && number == loadsStarted_) publishRows(localRows);
 
-    QCoro::Task<ApiResult<QList<T>>> serverTask = serverLoader();
+    const StillWanted stillWanted([this, alive, number] { return alive && number == loadsStarted_; });
+    QCoro::Task<ApiResult<QList<T>>> serverTask = serverLoader(stillWanted);
     const ApiResult<QList<T>> result = co_await std::move(serverTask);
     if (!alive || number != loadsStarted_) co_return;
     if (result.isSuccess()) {

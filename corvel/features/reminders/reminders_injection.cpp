@@ -14,7 +14,7 @@ void registerReminderServices(di::Registry& registry, std::function<std::shared_
   registry.registerFactory<RecordsBoardCubit<ReminderModel>>([](di::Registry& r) {
     std::shared_ptr<RemindersUseCases> reminders = r.get<RemindersUseCases>();
     return std::make_unique<RecordsBoardCubit<ReminderModel>>([reminders] { return reminders->local(); },
-                                                              [reminders] { return reminders->refresh(); },
+                                                              [reminders](StillWanted) { return reminders->refresh(); },
                                                               QSet<RefreshType>{});
   });
 }

@@ -37,9 +37,9 @@ QString CaseRecordsRepository::recordKey(const QString& id) {
          QLatin1Char(':') + id;
 }
 
-QCoro::Task<QList<CaseModel>> CaseRecordsRepository::refreshCases() {
+QCoro::Task<QList<CaseModel>> CaseRecordsRepository::refreshCases(StillWanted stillWanted) {
   const QList<CaseModel> fresh = co_await server_.getCasesList();
-  table_.replaceAllFromServer(fresh);
+  if (stillWanted()) table_.replaceAllFromServer(fresh);
   co_return table_.getAll();
 }
 

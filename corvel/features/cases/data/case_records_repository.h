@@ -6,6 +6,7 @@
 #include <QList>
 #include <optional>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/features/cases/data/cases_repository.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/core/repositories/general_case_repository.h"
@@ -14,8 +15,9 @@ namespace corvel {
 
 class CaseRecordsRepository {
  public:
-  // The local list after the server's list replaced the synced rows; a failure leaves the table.
-  QCoro::Task<QList<CaseModel>> refreshCases();
+  // The local list after the server's list replaced the synced rows; a failure, or an answer no
+  // longer `stillWanted`, leaves the table.
+  QCoro::Task<QList<CaseModel>> refreshCases(StillWanted stillWanted = {});
   QList<CaseModel> localCases() { return table_.getAll(); }
 
   // The record copy: fresh when an answer arrives, the stored one when none does.

@@ -20,7 +20,7 @@ QList<Json> clientListItems(const Json& list) {
 
 }  // namespace
 
-QCoro::Task<QList<ClientModel>> ClientsRepository::getClients() {
+QCoro::Task<QList<ClientModel>> ClientsRepository::getClients(StillWanted stillWanted) {
   const std::optional<QString> token = co_await AuthStorageService::getToken();
   Json query = Json::object();
   query["max_id"] = std::string("0");
@@ -39,11 +39,11 @@ QCoro::Task<QList<ClientModel>> ClientsRepository::getClients() {
   } catch (...) {
     throw ApiException(QStringLiteral("خطأ في جلب البيانات: ") + describe(std::current_exception()).message);
   }
-  LocalClientsListStorage::saveClientsList(QStringLiteral("natural"), clientListItems(*data));
+  if (stillWanted()) LocalClientsListStorage::saveClientsList(QStringLiteral("natural"), clientListItems(*data));
   co_return clients;
 }
 
-QCoro::Task<QList<CorporateClientListModel>> CorporateClientRepository::getClients() {
+QCoro::Task<QList<CorporateClientListModel>> CorporateClientRepository::getClients(StillWanted stillWanted) {
   const std::optional<QString> token = co_await AuthStorageService::getToken();
   if (!token) throw ApiException(QStringLiteral("يجب تسجيل الدخول أولاً"));
   Json query = Json::object();
@@ -66,7 +66,7 @@ QCoro::Task<QList<CorporateClientListModel>> CorporateClientRepository::getClien
     }
   }
   // The store reads every element again and keeps all or nothing, so the skipped ones go too.
-  LocalClientsListStorage::saveClientsList(QStringLiteral("corporate"), clientListItems(*data));
+  if (stillWanted()) LocalClientsListStorage::saveClientsList(QStringLiteral("corporate"), clientListItems(*data));
   co_return companies;
 }
 

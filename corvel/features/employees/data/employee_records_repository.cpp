@@ -125,7 +125,7 @@ QList<EmployeeModel> EmployeeRecordsRepository::localEmployees() {
   return list().applyPendingChanges(listStorage_->getEmployees());
 }
 
-QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::refreshEmployees() {
+QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::refreshEmployees(StillWanted stillWanted) {
   const Json answer = co_await ApiHelper::get(QStringLiteral("/employees"));
   const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
   if (!data || !data->is_array()) throw ApiException(QStringLiteral("تنسيق قائمة غير متوافق مع الخادم"), 422);
@@ -133,7 +133,7 @@ QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::refreshEmployees() 
   rows.reserve(static_cast<qsizetype>(data->size()));
   for (const Json& item : *data)
     if (item.is_object()) rows << EmployeeModel::fromJson(item);
-  list().replaceEmployeesLocally(rows);
+  if (stillWanted()) list().replaceEmployeesLocally(rows);
   co_return list().applyPendingChanges(rows);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/features/account_credentials/data/managed_accounts_repository.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/features/employees/data/employee_assignment_repositories.h"
@@ -49,7 +50,7 @@ class EmployeeRecordsRepository {
   QList<EmployeeModel> localEmployees();
   // Replaces the table only once every row has been read; raises ApiException 422 "تنسيق قائمة
   // غير متوافق مع الخادم" for an answer without a "data" list.
-  QCoro::Task<QList<EmployeeModel>> refreshEmployees();
+  QCoro::Task<QList<EmployeeModel>> refreshEmployees(StillWanted stillWanted = {});
   // The signed-in user's id in decimal, or "anonymous"; names per-user stored copies.
   static QString uid();
 

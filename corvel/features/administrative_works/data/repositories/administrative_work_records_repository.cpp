@@ -10,7 +10,7 @@ AdministrativeWorkRecordsRepository::AdministrativeWorkRecordsRepository(
     std::shared_ptr<AdministrativeWorkRepositoryIsar> table, std::shared_ptr<AddAdministrativeWorkRepository> server)
     : table_(std::move(table)), server_(std::move(server)) {}
 
-QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository::refreshWorks() {
+QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository::refreshWorks(StillWanted stillWanted) {
   QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/administrative-orders"));
   const Json answer = co_await std::move(get);
   const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
@@ -19,7 +19,7 @@ QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository:
   for (const Json& item : *data) {
     if (item.is_object()) works << AdministrativeWorkModel::fromJson(item);
   }
-  table_->replaceAllFromServer(works);
+  if (stillWanted()) table_->replaceAllFromServer(works);
   co_return table_->getAll();
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/models/administrative_work_model.h"
 #include "corvel/features/administrative_works/data/repositories/add_administrative_work_repository.h"
 #include "corvel/core/repositories/administrative_work_repository_isar.h"
@@ -20,7 +21,7 @@ class AdministrativeWorkRecordsRepository {
   QList<AdministrativeWorkModel> localWorks() { return table_->getAll(); }
   // Raises ApiException 422 "تنسيق قائمة غير متوافق مع الخادم" for a list in another form, leaving
   // the table as it was.
-  QCoro::Task<QList<AdministrativeWorkModel>> refreshWorks();
+  QCoro::Task<QList<AdministrativeWorkModel>> refreshWorks(StillWanted stillWanted = {});
   // Raise ApiException 422 when the server refuses; queued writes patch the local row at once.
   QCoro::Task<void> update(qint64 id, Json fields);
   QCoro::Task<void> updateStatus(qint64 id, Json completion);

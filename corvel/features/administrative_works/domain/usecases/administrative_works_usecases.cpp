@@ -32,9 +32,9 @@ QCoro::Task<RecordPermissions> AdministrativeWorksUseCases::permissions() {
 
 QList<AdministrativeWorkModel> AdministrativeWorksUseCases::localWorks() { return records_->localWorks(); }
 
-QCoro::Task<ApiResult<QList<AdministrativeWorkModel>>> AdministrativeWorksUseCases::refreshWorks() {
+QCoro::Task<ApiResult<QList<AdministrativeWorkModel>>> AdministrativeWorksUseCases::refreshWorks(StillWanted stillWanted) {
   std::shared_ptr<AdministrativeWorkRecordsRepository> records = records_;
-  auto call = [records] { return records->refreshWorks(); };
+  auto call = [records, stillWanted] { return records->refreshWorks(stillWanted); };
   QCoro::Task<ApiResult<QList<AdministrativeWorkModel>>> guarded = guardApi(std::move(call));
   const ApiResult<QList<AdministrativeWorkModel>> result = co_await std::move(guarded);
   co_return result;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/permissions/record_permissions.h"
 #include "corvel/core/utils/json_kit.h"
@@ -25,7 +26,8 @@ class AdministrativeWorksUseCases {
   // No rights at all when they cannot be read.
   virtual QCoro::Task<RecordPermissions> permissions();
   virtual QList<AdministrativeWorkModel> localWorks();
-  virtual QCoro::Task<ApiResult<QList<AdministrativeWorkModel>>> refreshWorks();
+  // Stores the server's list only while `stillWanted` holds.
+  virtual QCoro::Task<ApiResult<QList<AdministrativeWorkModel>>> refreshWorks(StillWanted stillWanted = {});
   // A work not yet on the server (an id below 1) is refused with "العمل لم يُرفع إلى الخادم بعد".
   virtual QCoro::Task<ApiResult<void>> update(qint64 workId, Json fields);
   // completion: the task status dialog's map; a blank "done_details" fails with "اكتب ما تم إنجازه".

@@ -27,8 +27,8 @@ bool CasesUseCases::isOwner() {
 
 QList<CaseModel> CasesUseCases::localCases() { return records_.localCases(); }
 
-QCoro::Task<ApiResult<QList<CaseModel>>> CasesUseCases::refreshCases() {
-  return guardApi([this] { return records_.refreshCases(); });
+QCoro::Task<ApiResult<QList<CaseModel>>> CasesUseCases::refreshCases(StillWanted stillWanted) {
+  return guardApi([this, stillWanted] { return records_.refreshCases(stillWanted); });
 }
 
 QCoro::Task<ApiResult<Json>> CasesUseCases::details(QString id) {

@@ -26,7 +26,8 @@ class CasesUseCases {
   static bool isOwner();
 
   QList<CaseModel> localCases();
-  QCoro::Task<ApiResult<QList<CaseModel>>> refreshCases();
+  // Stores the server's list only while `stillWanted` holds.
+  QCoro::Task<ApiResult<QList<CaseModel>>> refreshCases(StillWanted stillWanted = {});
   QCoro::Task<ApiResult<Json>> details(QString id);
   std::optional<Json> savedDetails(const QString& id);
   QCoro::Task<ApiResult<CaseDetails>> forEdit(QString id);

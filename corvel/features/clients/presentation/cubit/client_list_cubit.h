@@ -1,6 +1,6 @@
 #pragma once
 // What both client lists share: the local table at once, then the table refreshed from the server,
-// reloads on client changes, and only the newest load started publishing.
+// reloads on client changes, and only the newest load started publishing or storing.
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/refresh_service.h"
@@ -68,8 +69,9 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
     }, Qt::QueuedConnection);
   }
 
-  // One load: `readLocal` is the table, `refresh` reads the server and replaces the synced rows.
-  // With `loadingWhenEmpty` an empty table shows Loading first.
+  // One load: `readLocal` is the table, `refresh(stillWanted)` reads the server and replaces the
+  // synced rows only while `stillWanted()` holds. With `loadingWhenEmpty` an empty table shows
+  // Loading first.
   template <typename ReadLocal, typename Refresh>
   QCoro::Task<void> load(ReadLocal readLocal, Refresh refresh, bool loadingWhenEmpty, QString logName) {
     const quint64 number = ++loadsStarted_;
@@ -87,8 +89,9 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
       this->publish(ClientListLoading<T>{});
     bool refreshed = false;
     bool refused = false;
+    const StillWanted stillWanted([this, alive, number] { return alive && number == loadsStarted_; });
     try {
-      co_await refresh();
+      co_await refresh(stillWanted);
       refreshed = true;
     } catch (...) {
       refused = refusedToAccount(std::current_exception());

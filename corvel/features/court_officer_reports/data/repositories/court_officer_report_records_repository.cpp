@@ -27,7 +27,7 @@ void notify(const QString& clientId, const std::optional<QString>& caseId) {
 CourtOfficerReportRecordsRepository::CourtOfficerReportRecordsRepository()
     : table_(std::make_shared<CourtOfficerReportRepositoryIsar>()), storage_(table_) {}
 
-QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportRecordsRepository::refreshReports() {
+QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportRecordsRepository::refreshReports(StillWanted stillWanted) {
   QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/court_officer_reports"));
   const Json answer = co_await std::move(get);
   const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
@@ -36,7 +36,7 @@ QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportRecordsRepository:
   for (const Json& item : *data) {
     if (item.is_object()) reports << CourtOfficerReportModel::fromJson(Json(item));
   }
-  table_->replaceAllFromServer(reports);
+  if (stillWanted()) table_->replaceAllFromServer(reports);
   co_return table_->getAll();
 }
 

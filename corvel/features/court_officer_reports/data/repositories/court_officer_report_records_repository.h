@@ -7,6 +7,7 @@
 #include <QList>
 #include <memory>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/services/local_court_officer_report_storage.h"
 #include "corvel/core/models/court_officer_report_model.h"
 #include "corvel/core/repositories/court_officer_report_repository_isar.h"
@@ -20,7 +21,7 @@ class CourtOfficerReportRecordsRepository {
   CourtOfficerReportRecordsRepository();
 
   QList<CourtOfficerReportModel> localReports() { return table_->getAll(); }
-  QCoro::Task<QList<CourtOfficerReportModel>> refreshReports();
+  QCoro::Task<QList<CourtOfficerReportModel>> refreshReports(StillWanted stillWanted = {});
   // True when the report reached the server, false when it was queued.
   QCoro::Task<bool> add(ReportDraft draft);
   QCoro::Task<void> update(CourtOfficerReportModel report, ReportDraft draft);

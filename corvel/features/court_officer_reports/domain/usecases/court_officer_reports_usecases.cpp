@@ -31,9 +31,9 @@ QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportsUseCases::localRe
 
 QList<CourtOfficerReportModel> CourtOfficerReportsUseCases::storedReports() { return records_->localReports(); }
 
-QCoro::Task<ApiResult<QList<CourtOfficerReportModel>>> CourtOfficerReportsUseCases::refreshReports() {
+QCoro::Task<ApiResult<QList<CourtOfficerReportModel>>> CourtOfficerReportsUseCases::refreshReports(StillWanted stillWanted) {
   std::shared_ptr<CourtOfficerReportRecordsRepository> records = records_;
-  auto call = [records] { return records->refreshReports(); };
+  auto call = [records, stillWanted] { return records->refreshReports(stillWanted); };
   QCoro::Task<ApiResult<QList<CourtOfficerReportModel>>> guarded = guardApi(std::move(call));
   const ApiResult<QList<CourtOfficerReportModel>> result = co_await std::move(guarded);
   co_return result;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <memory>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/permissions/record_permissions.h"
 #include "corvel/core/models/court_officer_report_model.h"
@@ -28,7 +29,8 @@ class CourtOfficerReportsUseCases {
   // The reports kept on this device.
   virtual QCoro::Task<QList<CourtOfficerReportModel>> localReports();
   virtual QList<CourtOfficerReportModel> storedReports();
-  virtual QCoro::Task<ApiResult<QList<CourtOfficerReportModel>>> refreshReports();
+  // Stores the server's list only while `stillWanted` holds.
+  virtual QCoro::Task<ApiResult<QList<CourtOfficerReportModel>>> refreshReports(StillWanted stillWanted = {});
   // True: reached the server; false: queued. A draft problem fails before anything is sent.
   virtual QCoro::Task<ApiResult<bool>> add(ReportDraft draft);
   virtual QCoro::Task<ApiResult<void>> update(CourtOfficerReportModel report, ReportDraft draft);

@@ -54,9 +54,9 @@ EmployeesUseCases::EmployeesUseCases(std::shared_ptr<EmployeeRecordsRepository> 
 
 QList<EmployeeModel> EmployeesUseCases::localEmployees() { return records_->localEmployees(); }
 
-QCoro::Task<ApiResult<QList<EmployeeModel>>> EmployeesUseCases::refreshEmployees() {
+QCoro::Task<ApiResult<QList<EmployeeModel>>> EmployeesUseCases::refreshEmployees(StillWanted stillWanted) {
   auto records = records_;
-  return guardApi([records] { return records->refreshEmployees(); });
+  return guardApi([records, stillWanted] { return records->refreshEmployees(stillWanted); });
 }
 
 QCoro::Task<ApiResult<EmployeeDetailsData>> EmployeesUseCases::details(qint64 id, ApiMode mode) {

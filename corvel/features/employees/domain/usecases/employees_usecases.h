@@ -26,7 +26,8 @@ class EmployeesUseCases {
 
   // Never fails.
   QList<EmployeeModel> localEmployees();
-  QCoro::Task<ApiResult<QList<EmployeeModel>>> refreshEmployees();
+  // Stores the server's list only while `stillWanted` holds.
+  QCoro::Task<ApiResult<QList<EmployeeModel>>> refreshEmployees(StillWanted stillWanted = {});
   QCoro::Task<ApiResult<EmployeeDetailsData>> details(qint64 id, ApiMode mode = ApiMode::live);
   QCoro::Task<ApiResult<std::optional<EmployeeFinance>>> myFinance(ApiMode mode = ApiMode::live);
   QCoro::Task<ApiResult<EmployeeAddResult>> add(EmployeeDraft draft);

@@ -165,7 +165,7 @@ QCoro::Task<void> NotificationsRepositoryImpl::markAsReadOrThrow(qint64 id, QStr
 NotificationRecordsRepository::NotificationRecordsRepository(std::shared_ptr<NotificationsRepository> source)
     : source_(std::move(source)) {}
 
-QCoro::Task<QList<NotificationEntity>> NotificationRecordsRepository::refresh() {
+QCoro::Task<QList<NotificationEntity>> NotificationRecordsRepository::refresh(StillWanted stillWanted) {
   const std::shared_ptr<NotificationsRepository> source = source_;
   const QList<NotificationEntity> server = co_await source->refreshNotificationsFromServer();
   const QList<NotificationEntity> stored = co_await source->getNotificationsFromLocal();
@@ -179,7 +179,8 @@ QCoro::Task<QList<NotificationEntity>> NotificationRecordsRepository::refresh() 
     --it;
     merged << it.value();
   }
-  co_await source->saveNotificationsToLocal(merged);
+  // The save writes before its first suspension, so nothing runs between this check and the write.
+  if (stillWanted()) co_await source->saveNotificationsToLocal(merged);
   co_return merged;
 }
 

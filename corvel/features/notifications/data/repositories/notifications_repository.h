@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/models/notification_entity.h"
 
 namespace corvel {
@@ -40,8 +41,8 @@ class NotificationRecordsRepository {
   explicit NotificationRecordsRepository(std::shared_ptr<NotificationsRepository> source);
 
   // The stored rows merged under the server's (the server's copy wins, stored rows the server no
-  // longer lists stay), highest id first, stored before they are returned.
-  QCoro::Task<QList<NotificationEntity>> refresh();
+  // longer lists stay), highest id first, stored (while `stillWanted` holds) before they are returned.
+  QCoro::Task<QList<NotificationEntity>> refresh(StillWanted stillWanted = {});
   QCoro::Task<QList<NotificationEntity>> local();
   // Marks the unread ones read on the server and locally; false when the server refused (nothing
   // changed, nothing queued). Offline the mark is queued and applied at once.

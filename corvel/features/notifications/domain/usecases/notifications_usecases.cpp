@@ -11,9 +11,9 @@ const QString kMarkRefused = QStringLiteral("تعذّر تعليم الإشعا�
 NotificationsUseCases::NotificationsUseCases(std::shared_ptr<NotificationRecordsRepository> records)
     : records_(std::move(records)) {}
 
-QCoro::Task<ApiResult<QList<NotificationEntity>>> NotificationsUseCases::refresh() {
+QCoro::Task<ApiResult<QList<NotificationEntity>>> NotificationsUseCases::refresh(StillWanted stillWanted) {
   const std::shared_ptr<NotificationRecordsRepository> records = records_;
-  auto call = [records] { return records->refresh(); };
+  auto call = [records, stillWanted] { return records->refresh(stillWanted); };
   co_return co_await guardApi(std::move(call));
 }
 

@@ -14,7 +14,7 @@ class NotificationsUseCases {
  public:
   explicit NotificationsUseCases(std::shared_ptr<NotificationRecordsRepository> records);
 
-  QCoro::Task<ApiResult<QList<NotificationEntity>>> refresh();
+  QCoro::Task<ApiResult<QList<NotificationEntity>>> refresh(StillWanted stillWanted = {});
   QCoro::Task<QList<NotificationEntity>> local();
   // A server refusal is a ServerFailure "تعذّر تعليم الإشعار كمقروء" with nothing changed.
   QCoro::Task<ApiResult<void>> markRead(QList<NotificationEntity> notifications);

@@ -75,13 +75,13 @@ QString ExpertSessionsRepository::cacheKey() {
   return QStringLiteral("expert_sessions_list:") + (user ? QString::number(user->id) : QStringLiteral("anonymous"));
 }
 
-QCoro::Task<QList<ExpertSession>> ExpertSessionsRepository::fetch() {
+QCoro::Task<QList<ExpertSession>> ExpertSessionsRepository::fetch(StillWanted stillWanted) {
   const QString endpoint = QStringLiteral("/expert-sessions");
   QCoro::Task<Json> get = ApiHelper::get(endpoint);
   const Json answer = co_await std::move(get);
   const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
   if (!data || !data->is_array()) throw TracedError(QStringLiteral("استجابة غير متوقعة لجلسات الخبراء"));
-  LocalKeyValueStorage::save(cacheKey(), *data);
+  if (stillWanted()) LocalKeyValueStorage::save(cacheKey(), *data);
   co_return parse(*data);
 }
 
@@ -132,9 +132,9 @@ void ExpertSessionRecordsRepository::changed(const std::optional<QString>& caseI
                                           id.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{id}));
 }
 
-QCoro::Task<QList<ExpertSession>> ExpertSessionRecordsRepository::refresh() {
+QCoro::Task<QList<ExpertSession>> ExpertSessionRecordsRepository::refresh(StillWanted stillWanted) {
   std::shared_ptr<ExpertSessionsRepository> list = list_;
-  QCoro::Task<QList<ExpertSession>> fetched = list->fetch();
+  QCoro::Task<QList<ExpertSession>> fetched = list->fetch(std::move(stillWanted));
   QList<ExpertSession> sessions = co_await std::move(fetched);
   co_return sessions;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
 
@@ -17,8 +18,9 @@ class ExpertSessionsRepository {
  public:
   virtual ~ExpertSessionsRepository() = default;
 
-  // GET "/expert-sessions"; the answer's "data" list replaces the stored copy as received.
-  virtual QCoro::Task<QList<ExpertSession>> fetch();
+  // GET "/expert-sessions"; the answer's "data" list replaces the stored copy as received, while
+  // `stillWanted` holds.
+  virtual QCoro::Task<QList<ExpertSession>> fetch(StillWanted stillWanted = {});
   // The stored copy of the signed-in account; empty on any failure.
   virtual QList<ExpertSession> getCached();
   // DELETE "/expert-sessions/<id>". A refusal raises ApiException 422 with the server's message.
@@ -35,7 +37,7 @@ class ExpertSessionRecordsRepository {
   explicit ExpertSessionRecordsRepository(std::shared_ptr<ExpertSessionsRepository> list);
   virtual ~ExpertSessionRecordsRepository() = default;
 
-  virtual QCoro::Task<QList<ExpertSession>> refresh();
+  virtual QCoro::Task<QList<ExpertSession>> refresh(StillWanted stillWanted = {});
   virtual QCoro::Task<void> add(Json body);
   virtual QCoro::Task<void> update(qint64 sessionId, Json body);
   virtual QCoro::Task<void> saveOutcome(qint64 sessionId, Json body, std::optional<QString> caseId);

@@ -54,9 +54,9 @@ QList<SessionModel> SessionRecordsRepository::localSessions() {
   return LocalSessionStorage::getSessions().value_or(QList<SessionModel>());
 }
 
-QCoro::Task<QList<SessionModel>> SessionRecordsRepository::refreshSessions() {
+QCoro::Task<QList<SessionModel>> SessionRecordsRepository::refreshSessions(StillWanted stillWanted) {
   std::shared_ptr<SessionsRepository> list = list_;
-  QCoro::Task<QList<SessionModel>> fetched = list->getSessionsList();
+  QCoro::Task<QList<SessionModel>> fetched = list->getSessionsList(std::move(stillWanted));
   QList<SessionModel> sessions = co_await std::move(fetched);
   co_return sessions;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/models/session_model.h"
 
@@ -26,7 +27,7 @@ class SessionRecordsRepository {
   virtual ~SessionRecordsRepository();
 
   virtual QList<SessionModel> localSessions();
-  virtual QCoro::Task<QList<SessionModel>> refreshSessions();
+  virtual QCoro::Task<QList<SessionModel>> refreshSessions(StillWanted stillWanted = {});
   // True when the server has the session (or an equal one was added in this run), false when it
   // waits in the outbox.
   virtual QCoro::Task<bool> addSession(QString caseId, QString notes, QString requirements, QString sessionDate,

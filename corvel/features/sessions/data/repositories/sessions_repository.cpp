@@ -65,7 +65,7 @@ ApiOptions keyed(const QString& key) {
 }  // namespace session_server
 
 
-QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList() {
+QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted stillWanted) {
   std::exception_ptr failure;
   try {
     QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/sessions"));
@@ -80,7 +80,7 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList() {
       sessions << SessionModel::fromJson(each);
       raw << each;
     }
-    LocalSessionStorage::saveSessions(raw);
+    if (stillWanted()) LocalSessionStorage::saveSessions(raw);
     co_return sessions;
   } catch (...) {
     failure = std::current_exception();

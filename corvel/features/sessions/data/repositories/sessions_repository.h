@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/models/session_model.h"
 
@@ -15,9 +16,9 @@ namespace corvel {
 class SessionsRepository {
  public:
   virtual ~SessionsRepository() = default;
-  // GET "/sessions"; the raw list replaces the synced rows of the table. Every failure is a plain
-  // error "خطأ في جلب قائمة الجلسات: …".
-  virtual QCoro::Task<QList<SessionModel>> getSessionsList();
+  // GET "/sessions"; the raw list replaces the synced rows of the table while `stillWanted` holds.
+  // Every failure is a plain error "خطأ في جلب قائمة الجلسات: …".
+  virtual QCoro::Task<QList<SessionModel>> getSessionsList(StillWanted stillWanted = {});
 };
 
 class AddSessionRepository {

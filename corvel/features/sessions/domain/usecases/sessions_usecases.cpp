@@ -36,9 +36,9 @@ SessionsUseCases::~SessionsUseCases() = default;
 
 QList<SessionModel> SessionsUseCases::localSessions() { return records_->localSessions(); }
 
-QCoro::Task<ApiResult<QList<SessionModel>>> SessionsUseCases::refreshSessions() {
+QCoro::Task<ApiResult<QList<SessionModel>>> SessionsUseCases::refreshSessions(StillWanted stillWanted) {
   std::shared_ptr<SessionRecordsRepository> records = records_;
-  auto call = [records] { return records->refreshSessions(); };
+  auto call = [records, stillWanted] { return records->refreshSessions(stillWanted); };
   QCoro::Task<ApiResult<QList<SessionModel>>> guarded = guardApi(std::move(call));
   ApiResult<QList<SessionModel>> result = co_await std::move(guarded);
   co_return result;
@@ -95,9 +95,9 @@ QCoro::Task<ApiResult<void>> SessionsUseCases::saveDecision(QString sessionId, J
 
 QCoro::Task<QList<ExpertSession>> SessionsUseCases::localExpertSessions() { co_return experts_->list()->getCached(); }
 
-QCoro::Task<ApiResult<QList<ExpertSession>>> SessionsUseCases::refreshExpertSessions() {
+QCoro::Task<ApiResult<QList<ExpertSession>>> SessionsUseCases::refreshExpertSessions(StillWanted stillWanted) {
   std::shared_ptr<ExpertSessionRecordsRepository> experts = experts_;
-  auto call = [experts] { return experts->refresh(); };
+  auto call = [experts, stillWanted] { return experts->refresh(stillWanted); };
   QCoro::Task<ApiResult<QList<ExpertSession>>> guarded = guardApi(std::move(call));
   ApiResult<QList<ExpertSession>> result = co_await std::move(guarded);
   co_return result;

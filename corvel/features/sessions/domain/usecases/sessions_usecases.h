@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "corvel/core/async/still_wanted.h"
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
@@ -35,7 +36,8 @@ class SessionsUseCases {
 
   // Every stored court session, in the table's order; none when the table cannot be read.
   virtual QList<SessionModel> localSessions();
-  virtual QCoro::Task<ApiResult<QList<SessionModel>>> refreshSessions();
+  // Stores the server's list only while `stillWanted` holds (likewise the expert sessions).
+  virtual QCoro::Task<ApiResult<QList<SessionModel>>> refreshSessions(StillWanted stillWanted = {});
   // Success(true) when the session reached the server, Success(false) when it waits for the
   // next upload. An empty title or date fails with "عنوان الجلسة وتاريخها مطلوبان".
   virtual QCoro::Task<ApiResult<bool>> addSession(QString caseId, QString date, QString notes, QString requirements,
@@ -48,7 +50,7 @@ class SessionsUseCases {
 
   // The expert sessions kept on this device.
   virtual QCoro::Task<QList<ExpertSession>> localExpertSessions();
-  virtual QCoro::Task<ApiResult<QList<ExpertSession>>> refreshExpertSessions();
+  virtual QCoro::Task<ApiResult<QList<ExpertSession>>> refreshExpertSessions(StillWanted stillWanted = {});
   // Without an id the session is added, with one it is updated.
   virtual QCoro::Task<ApiResult<void>> saveExpertSession(ExpertSessionDraft draft, std::optional<qint64> id = std::nullopt);
   virtual QCoro::Task<ApiResult<void>> saveExpertOutcome(qint64 sessionId, ExpertOutcomeDraft draft,
