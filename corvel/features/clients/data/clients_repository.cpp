@@ -39,7 +39,8 @@ QCoro::Task<QList<ClientModel>> ClientsRepository::getClients() {
   } catch (...) {
     throw ApiException(QStringLiteral("خطأ في جلب البيانات: ") + describe(std::current_exception()).message);
   }
-  LocalClientsListStorage::saveClientsList(QStringLiteral("natural"), clientListItems(*data));
+  // Every entry read as a client above: the store takes them as they are.
+  LocalClientsListStorage::saveNaturalClients(clients);
   co_return clients;
 }
 
