@@ -206,9 +206,14 @@ void HomePage::loadDay(bool quiet) {
     self->dayError_ = refusesSection(error) ? sectionRefusedText() : kDayFailed;
     self->rebuild();
   };
-  savedThenLive<DaySnapshot>(
-      config_.content, [date](DesktopRepository& repository) { return repository.day(date); }, this,
-      std::move(listener));
+  const auto load = [date, live = config_.content.get(), inFlight = config_.dayInFlight](DesktopRepository& repository) {
+    if (&repository == live && inFlight) {
+      QFuture<DaySnapshot> joined = inFlight(date);
+      if (joined.isValid()) return joined;
+    }
+    return repository.day(date);
+  };
+  savedThenLive<DaySnapshot>(config_.content, load, this, std::move(listener));
 }
 
 void HomePage::loadMonth(bool quiet) {
