@@ -140,8 +140,8 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   dayArea_->addWidget(new Surface(dayBlock_));
   arrange();
 
-  loadMonth();
   loadDay();
+  loadMonth();
   if (!config_.servesAgenda) loadActionRequired();
   listen(config_.revision);
   rebuild();
@@ -176,8 +176,8 @@ void HomePage::listen(RevisionCounter* counter) {
 
 void HomePage::reloadQuietly() {
   ++reloads_;
-  loadMonth(true);
   loadDay(true);
+  loadMonth(true);
   if (!config_.servesAgenda) loadActionRequired(true);
 }
 
@@ -281,8 +281,8 @@ void HomePage::jumpTo(int year, int month) {
   month_ = home::firstOfMonth(year, month);
   selected_ = month_;
   rebuild();
-  loadMonth();
   loadDay();
+  loadMonth();
 }
 
 void HomePage::changeMonth(int delta) { jumpTo(month_.year(), month_.month() + delta); }
@@ -291,8 +291,8 @@ void HomePage::goToToday() {
   selected_ = now().date();
   month_ = QDate(selected_.year(), selected_.month(), 1);
   rebuild();
-  loadMonth();
   loadDay();
+  loadMonth();
 }
 
 void HomePage::setSheet(std::optional<QString> mode) {
