@@ -6,13 +6,16 @@
 // Nothing here catches: an SQL error, a failing conversion or a missing account database reaches
 // the caller, and the refresh and batch writes roll back whole.
 
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/keyed_rows.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/database/sql_rows.h"
+#include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/json_kit.h"
 
 namespace corvel {
@@ -45,13 +48,11 @@ class BaseSqfliteRepository {
   // Insert or replace: a stored row with the same unique server id is replaced whole.
   void save(const Model& model) { sql::insert(db(), tableName(), toMap(fromModel(model)), sql::Conflict::Replace); }
 
+  // Every model replaces the row of its server id; a row that holds the same values already is
+  // left as it is.
   void saveAll(const QList<Model>& models) {
     if (models.isEmpty()) return;
-    const QSqlDatabase database = db();
-    sql::Transaction transaction(database);
-    for (const Model& model : models)
-      sql::insert(database, tableName(), toMap(fromModel(model)), sql::Conflict::Replace);
-    transaction.commit();
+    store(models, sql::Unlisted::Keep);
   }
 
   bool deleteByServerId(const QString& serverId) {
@@ -60,18 +61,9 @@ class BaseSqfliteRepository {
 
   // Replaces the synced rows by the server's list and keeps the rows the server does not know
   // yet: those under a temporary id and, where the table tracks it, those still pending. A kept
-  // row whose server id the list carries is replaced by the server's row.
-  void replaceAllFromServer(const QList<Model>& models) {
-    const QSqlDatabase database = db();
-    sql::Transaction transaction(database);
-    QString keep = QStringLiteral("(server_id IS NULL OR server_id NOT LIKE 'tmp_%')");
-    if (hasSyncStatus(database)) keep += QStringLiteral(" AND (sync_status IS NULL OR sync_status = 'synced')");
-    sql::remove(database, tableName(), keep);
-    // Converted inside the transaction, so a model that fails to convert leaves the table as it was.
-    for (const Model& model : models)
-      sql::insert(database, tableName(), toMap(fromModel(model)), sql::Conflict::Replace);
-    transaction.commit();
-  }
+  // row whose server id the list carries is replaced by the server's row. Rows whose values did
+  // not change are not written again.
+  void replaceAllFromServer(const QList<Model>& models) { store(models, sql::Unlisted::DeleteSettled); }
 
  protected:
   virtual QSqlDatabase db() { return DbManager::ensureUserDb(); }
@@ -84,12 +76,21 @@ class BaseSqfliteRepository {
   virtual Model toModel(const Row& row) const = 0;
 
  private:
-  bool hasSyncStatus(const QSqlDatabase& database) const {
-    try {
-      return sql::hasColumn(database, tableName(), QStringLiteral("sync_status"));
-    } catch (const std::exception&) {
-      return false;
+  // Every model is converted before anything is written, so a model that fails to convert leaves
+  // the table as it was; the rows then go in one transaction, stamped with one time.
+  void store(const QList<Model>& models, sql::Unlisted unlisted) {
+    const QDateTime now = appClock().now();
+    std::vector<sql::KeyedRow> rows;
+    rows.reserve(size_t(models.size()));
+    for (const Model& model : models) {
+      Row row = fromModel(model);
+      if (!row.cachedAt.isValid()) row.cachedAt = now;
+      rows.push_back(sql::keyedRowOf(toMap(row), rows.empty() ? nullptr : &rows.back()));
     }
+    const QSqlDatabase database = db();
+    sql::Transaction transaction(database);
+    sql::writeKeyedRows(database, tableName(), rows, unlisted);
+    transaction.commit();
   }
 };
 

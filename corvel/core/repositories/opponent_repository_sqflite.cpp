@@ -42,7 +42,6 @@ OpponentCollection OpponentRepositorySqflite::fromModel(const OpponentDetailsMod
   row.type = model.opponentType;
   row.nationalId = model.nationalId;
   row.data = json::dump(model.toJson());
-  row.cachedAt = appClock().now();
   return row;
 }
 

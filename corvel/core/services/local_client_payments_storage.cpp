@@ -2,6 +2,7 @@
 
 #include "corvel/core/database/models/mappers/client_details_mappers.h"
 #include "corvel/core/services/local_store_kit.h"
+#include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 
 namespace corvel {
@@ -9,9 +10,10 @@ namespace corvel {
 void LocalClientPaymentsStorage::savePayments(const QString& clientId, const QString& userKey,
                                               const QList<ClientPayment>& payments) const {
   try {
+    const QDateTime now = appClock().now();
     QList<Json> rows;
     for (const ClientPayment& payment : payments)
-      rows << ClientPaymentMapper::toPaymentCollection(payment, clientId, userKey).toMap();
+      rows << ClientPaymentMapper::toPaymentCollection(payment, clientId, userKey, now).toMap();
     local_store::replaceClientRows(QStringLiteral("client_payments"), clientId, rows);
   } catch (const std::exception& error) {
     consoleLine(

@@ -52,6 +52,15 @@ void LocalClientsListStorage::saveClientsList(const QString& kind, const QList<J
   }
 }
 
+void LocalClientsListStorage::saveNaturalClients(const QList<ClientModel>& clients) {
+  try {
+    naturalClientsTable().replaceAllFromServer(clients);
+    consoleLine(QStringLiteral("✅ Stored %1 natural clients").arg(clients.size()));
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error storing the natural clients list: %1").arg(local_store::failureText(error)));
+  }
+}
+
 std::optional<QList<Json>> LocalClientsListStorage::getClientsList(const QString& kind) {
   try {
     if (isNaturalKind(kind)) return clientsJson(naturalClientsTable().getAll());

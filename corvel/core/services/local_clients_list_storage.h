@@ -18,6 +18,8 @@ class LocalClientsListStorage {
   // Replaces the synced rows of the kind by the server's whole list; clients created or changed
   // offline stay. All or nothing: one item that does not read stores nothing.
   static void saveClientsList(const QString& kind, const QList<Json>& items);
+  // The same for natural clients already read from the server's list.
+  static void saveNaturalClients(const QList<ClientModel>& clients);
   // Natural clients in row order; companies created offline first, then by server id, highest
   // first. Nothing on a failure.
   static std::optional<QList<Json>> getClientsList(const QString& kind);

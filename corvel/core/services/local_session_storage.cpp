@@ -25,6 +25,15 @@ void LocalSessionStorage::saveSessions(const QList<Json>& items) {
   }
 }
 
+void LocalSessionStorage::saveParsedSessions(const QList<SessionModel>& sessions) {
+  try {
+    sessionsTable().replaceAllFromServer(sessions);
+    consoleLine(QStringLiteral("✅ Stored %1 sessions").arg(sessions.size()));
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error storing the sessions: %1").arg(local_store::failureText(error)));
+  }
+}
+
 std::optional<QList<SessionModel>> LocalSessionStorage::getSessions() {
   try {
     return sessionsTable().getAll();

@@ -16,6 +16,8 @@ class LocalSessionStorage {
   // Replaces the synced rows by the server's list; sessions created or changed offline stay.
   // All or nothing: one item that does not read changes nothing.
   static void saveSessions(const QList<Json>& items);
+  // The same for sessions already read from the server's list.
+  static void saveParsedSessions(const QList<SessionModel>& sessions);
   // In row order; nothing on a failure.
   static std::optional<QList<SessionModel>> getSessions();
   static void removeSessionFromList(const QString& id);

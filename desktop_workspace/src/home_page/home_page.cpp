@@ -140,8 +140,8 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   dayArea_->addWidget(new Surface(dayBlock_));
   arrange();
 
-  loadMonth();
   loadDay();
+  loadMonth();
   if (!config_.servesAgenda) loadActionRequired();
   listen(config_.revision);
   rebuild();
@@ -176,8 +176,8 @@ void HomePage::listen(RevisionCounter* counter) {
 
 void HomePage::reloadQuietly() {
   ++reloads_;
-  loadMonth(true);
   loadDay(true);
+  loadMonth(true);
   if (!config_.servesAgenda) loadActionRequired(true);
 }
 
@@ -206,9 +206,14 @@ void HomePage::loadDay(bool quiet) {
     self->dayError_ = refusesSection(error) ? sectionRefusedText() : kDayFailed;
     self->rebuild();
   };
-  savedThenLive<DaySnapshot>(
-      config_.content, [date](DesktopRepository& repository) { return repository.day(date); }, this,
-      std::move(listener));
+  const auto load = [date, live = config_.content.get(), inFlight = config_.dayInFlight](DesktopRepository& repository) {
+    if (&repository == live && inFlight) {
+      QFuture<DaySnapshot> joined = inFlight(date);
+      if (joined.isValid()) return joined;
+    }
+    return repository.day(date);
+  };
+  savedThenLive<DaySnapshot>(config_.content, load, this, std::move(listener));
 }
 
 void HomePage::loadMonth(bool quiet) {
@@ -276,8 +281,8 @@ void HomePage::jumpTo(int year, int month) {
   month_ = home::firstOfMonth(year, month);
   selected_ = month_;
   rebuild();
-  loadMonth();
   loadDay();
+  loadMonth();
 }
 
 void HomePage::changeMonth(int delta) { jumpTo(month_.year(), month_.month() + delta); }
@@ -286,8 +291,8 @@ void HomePage::goToToday() {
   selected_ = now().date();
   month_ = QDate(selected_.year(), selected_.month(), 1);
   rebuild();
-  loadMonth();
   loadDay();
+  loadMonth();
 }
 
 void HomePage::setSheet(std::optional<QString> mode) {

@@ -36,6 +36,9 @@ using WorksheetSheetBuilder =
 
 struct HomePageConfig {
   std::shared_ptr<DesktopRepository> content;
+  // The frame's own load of a day while it is on its way (an invalid future when there is none):
+  // the live step of the day waits for it rather than asking the server for the same day again.
+  std::function<QFuture<DaySnapshot>(const QDate& date)> dayInFlight;
   QPointer<RevisionCounter> revision;
   std::function<void(const QString& target)> navigate;
   std::function<void()> openLibrary;

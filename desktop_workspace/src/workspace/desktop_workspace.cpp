@@ -218,8 +218,9 @@ DesktopWorkspace::DesktopWorkspace(WorkspaceAppConfig config, FrameRootLink root
   connect(&navigator_, &WorkspaceNavigator::changed, this, &DesktopWorkspace::stateChanged);
   subscribe(config_.connection, true);
   arrange();
-  showContent();
+  // The header's day is asked for first, so that the home page joins that load for today.
   loadToday();
+  showContent();
 }
 
 DesktopWorkspace::~DesktopWorkspace() {
@@ -395,6 +396,7 @@ QWidget* DesktopWorkspace::homePage(const std::optional<QString>& initialSheet) 
   const QSet<QString>& allowed = config_.connection.allowedScreens;
   HomePageConfig home;
   home.content = config_.content;
+  home.dayInFlight = [self](const QDate& date) { return self ? self->todayInFlight(date) : QFuture<DaySnapshot>(); };
   home.revision = &revision_;
   home.navigate = navigateCallback();
   home.openLibrary = [self] {
@@ -466,20 +468,45 @@ void DesktopWorkspace::loadToday() {
   const int generation = ++todayGeneration_;
   if (!config_.content) return;
   std::shared_ptr<DesktopRepository> content = config_.content;
-  QFuture<DaySnapshot> answer = futureOf<DaySnapshot>([&] { return content->day(QDate::currentDate()); });
-  // Answers of older loads are dropped, so the newest load wins whatever order they arrive in.
+  auto load = std::make_shared<TodayLoad>();
+  load->date = QDate::currentDate();
+  todayLoad_ = load;
+  QFuture<DaySnapshot> answer = futureOf<DaySnapshot>([&] { return content->day(load->date); });
+  // The pages that joined the load get its answer whatever its age; the header takes only the
+  // newest load's, so the newest wins whatever order they arrive in.
+  const auto settle = [this, load](const DaySnapshot* day, std::exception_ptr error) {
+    if (todayLoad_ == load) todayLoad_.reset();
+    for (const auto& waiting : load->waiting) {
+      if (day)
+        waiting->addResult(*day);
+      else if (error)
+        waiting->setException(error);
+      waiting->finish();
+    }
+    load->waiting.clear();
+  };
   whenAnswered(
       this, answer,
-      [this, generation](DaySnapshot day) {
+      [this, generation, settle](DaySnapshot day) {
+        settle(&day, nullptr);
         if (generation != todayGeneration_) return;
         today_ = std::move(day);
         header_->refresh();
       },
-      [this, generation](std::exception_ptr) {
+      [this, generation, settle](std::exception_ptr error) {
+        settle(nullptr, error);
         if (generation != todayGeneration_) return;
         today_.reset();
         header_->refresh();
       });
+}
+
+QFuture<DaySnapshot> DesktopWorkspace::todayInFlight(const QDate& date) {
+  if (!todayLoad_ || todayLoad_->date != date) return {};
+  auto waiting = std::make_shared<QPromise<DaySnapshot>>();
+  waiting->start();
+  todayLoad_->waiting.push_back(waiting);
+  return waiting->future();
 }
 
 void DesktopWorkspace::dataChanged() {
@@ -488,8 +515,8 @@ void DesktopWorkspace::dataChanged() {
 }
 
 void DesktopWorkspace::refresh() {
-  navigator_.rebuildPage();
   loadToday();
+  navigator_.rebuildPage();
   if (const auto& refreshAll = config_.connection.refreshAll) futureOf<void>([&] { return refreshAll(); });
 }
 

@@ -9,9 +9,12 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QPromise>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "desktop_workspace/src/design/metrics.h"
 #include "desktop_workspace/src/worksheet_preview/worksheet_draft.h"
@@ -104,6 +107,9 @@ class DesktopWorkspace : public QWidget {
   QWidget* homePage(const std::optional<QString>& initialSheet);
   QWidget* worksheetSheet(const QDate& date, const std::function<void(bool)>& onSwitch, bool preparing);
   void loadToday();
+  // The header's load of the day while it is on its way, for a page that asks for the same day:
+  // an invalid future when there is none.
+  QFuture<DaySnapshot> todayInFlight(const QDate& date);
   void dataChanged();
   void subscribe(const WorkspaceConnection& previous, bool first);
   void refreshChrome();
@@ -118,6 +124,12 @@ class DesktopWorkspace : public QWidget {
   WorksheetDraft draft_;
   std::optional<DaySnapshot> today_;
   int todayGeneration_ = 0;
+  // A future takes one continuation: each page that waits for the header's load gets a promise.
+  struct TodayLoad {
+    QDate date;
+    std::vector<std::shared_ptr<QPromise<DaySnapshot>>> waiting;
+  };
+  std::shared_ptr<TodayLoad> todayLoad_;
   RevisionCounter revision_;
   bool changingLogo_ = false;
   QHash<QString, QImage> avatars_;

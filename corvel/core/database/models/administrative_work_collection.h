@@ -35,7 +35,7 @@ struct AdministrativeWorkCollection {
   std::optional<bool> canUpdateStatus;
   std::optional<QString> createdAt;
   std::optional<QString> updatedAt;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static AdministrativeWorkCollection fromMap(const Json& map);
   Json toMap() const;

@@ -37,7 +37,7 @@ struct CaseCollection {
   std::optional<QString> parentDegreeId;
   std::optional<QString> status;
   std::optional<QString> lawyer;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static CaseCollection fromMap(const Json& map);
   Json toMap() const;

@@ -26,7 +26,7 @@ struct ClientCollection {
   std::optional<QString> userId;  // the client's login account
   bool canAddCase = false;
   bool canContact = false;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static ClientCollection fromMap(const Json& map);
   // The same record from a row read in place, without its JSON object.

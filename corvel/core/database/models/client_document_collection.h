@@ -22,7 +22,7 @@ struct ClientDocumentCollection {
   std::optional<QString> notes;
   QString createdAt;
   QString updatedAt;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static ClientDocumentCollection fromMap(const Json& map);
   Json toMap() const;

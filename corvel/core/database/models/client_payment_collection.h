@@ -23,7 +23,7 @@ struct ClientPaymentCollection {
   std::optional<QString> receiptUrl;
   QString createdAt;
   QString updatedAt;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static ClientPaymentCollection fromMap(const Json& map);
   Json toMap() const;

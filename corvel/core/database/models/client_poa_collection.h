@@ -24,7 +24,7 @@ struct ClientPOACollection {
   std::optional<QString> notes;
   QString createdAt;
   QString updatedAt;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static ClientPOACollection fromMap(const Json& map);
   Json toMap() const;

@@ -30,7 +30,7 @@ struct CorporateClientCollection {
   qint64 totalCases = 0;
   bool canAddCase = false;
   bool canContact = false;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static CorporateClientCollection fromMap(const Json& map);
   // The same record from a row read in place, without its JSON object.

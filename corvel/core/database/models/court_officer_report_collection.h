@@ -34,7 +34,7 @@ struct CourtOfficerReportCollection {
   QString updatedAt;
   bool isDane = false;
   std::optional<bool> canUpdateStatus;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static CourtOfficerReportCollection fromMap(const Json& map);
   Json toMap() const;

@@ -18,7 +18,7 @@ struct OpponentCollection {
   std::optional<QString> type;
   std::optional<QString> nationalId;
   std::optional<QString> data;  // the whole opponent as JSON text, when a detail writer stored it
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static OpponentCollection fromMap(const Json& map);
   Json toMap() const;

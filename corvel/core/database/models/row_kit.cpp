@@ -75,7 +75,10 @@ QDateTime cachedAt(const Json& row, std::string_view column) {
   return appClock().now();
 }
 
-Json cachedAtValue(const QDateTime& time) { return json::str(iso::local(time)); }
+Json cachedAtValue(const QDateTime& time) {
+  // An unset time is the time of the write.
+  return json::str(iso::local(time.isValid() ? time : appClock().now()));
+}
 
 // --- Rows read in place
 // The common cells (text, integers, null) are read directly; every other kind goes through the

@@ -31,6 +31,7 @@ Json triStateValue(const std::optional<bool>& value);
 
 // The local time of the row's last write: unreadable, empty or missing gives the current time.
 QDateTime cachedAt(const Json& row, std::string_view column = "cached_at");
+// The column text of a write time; an unset time is the current one.
 Json cachedAtValue(const QDateTime& time);
 
 // The same reads on a row read in place: the same values and the same errors as on the object

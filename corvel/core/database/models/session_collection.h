@@ -55,7 +55,7 @@ struct SessionCollection {
   std::optional<QList<SessionPersonCollection>> opponents;
   std::optional<qint64> sessionsCount;
   std::optional<bool> canUpdateStatus;
-  QDateTime cachedAt = appClock().now();
+  QDateTime cachedAt;  // unset: the time of the write
 
   static SessionCollection fromMap(const Json& map);
   Json toMap() const;

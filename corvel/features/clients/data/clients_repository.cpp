@@ -39,7 +39,8 @@ QCoro::Task<QList<ClientModel>> ClientsRepository::getClients(StillWanted stillW
   } catch (...) {
     throw ApiException(QStringLiteral("خطأ في جلب البيانات: ") + describe(std::current_exception()).message);
   }
-  if (stillWanted()) LocalClientsListStorage::saveClientsList(QStringLiteral("natural"), clientListItems(*data));
+  // Every entry read as a client above: the store takes them as they are.
+  if (stillWanted()) LocalClientsListStorage::saveNaturalClients(clients);
   co_return clients;
 }
 

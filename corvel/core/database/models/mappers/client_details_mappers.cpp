@@ -9,11 +9,13 @@ namespace corvel {
 namespace {
 // The two capacities of a power share one column, joined by this mark.
 const QString kAttributeSeparator = QStringLiteral(" | ");
+
+QDateTime orNow(const QDateTime& now) { return now.isValid() ? now : appClock().now(); }
 }  // namespace
 
 ClientPOACollection ClientPOAMapper::toPOACollection(const ClientPOA& poa, const QString& clientId,
-                                                     const QString& userKey) {
-  const QDateTime now = appClock().now();
+                                                     const QString& userKey, const QDateTime& given) {
+  const QDateTime now = orNow(given);
   ClientPOACollection row;
   row.serverId = clientId + QLatin1Char('_') + poa.poaNumber;
   row.clientId = clientId;
@@ -44,8 +46,8 @@ ClientPOA ClientPOACollectionMapper::toPOAModel(const ClientPOACollection& row) 
 }
 
 ClientPaymentCollection ClientPaymentMapper::toPaymentCollection(const ClientPayment& payment, const QString& clientId,
-                                                                 const QString& userKey) {
-  const QDateTime now = appClock().now();
+                                                                 const QString& userKey, const QDateTime& given) {
+  const QDateTime now = orNow(given);
   ClientPaymentCollection row;
   row.serverId = payment.id;
   row.clientId = clientId;
@@ -75,8 +77,9 @@ ClientPayment ClientPaymentCollectionMapper::toPaymentModel(const ClientPaymentC
 }
 
 ClientDocumentCollection ClientDocumentMapper::toDocumentCollection(const ClientDocument& document,
-                                                                    const QString& clientId, const QString& userKey) {
-  const QDateTime now = appClock().now();
+                                                                    const QString& clientId, const QString& userKey,
+                                                                    const QDateTime& given) {
+  const QDateTime now = orNow(given);
   ClientDocumentCollection row;
   row.serverId = document.id;
   row.clientId = clientId;
@@ -121,7 +124,6 @@ SessionCollection ClientSessionMapper::toSessionCollection(const ClientSession& 
   row.sessionTime = s.sessionTime;
   row.requirements = s.requirements;
   row.outcome = s.outcome;
-  row.cachedAt = appClock().now();
   return row;
 }
 
@@ -158,7 +160,6 @@ CaseCollection ClientCaseMapper::toCaseCollection(const ClientCase& c, const QSt
   row.opponent = c.opponent;
   row.opponentSubject = c.opponentSubject;
   row.parentDegreeId = c.parentDegreeId;
-  row.cachedAt = appClock().now();
   return row;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Conversions between the item models of a client's details and the rows they are kept in.
 // The client id is the server id of the client whose details are stored; the user key names the
-// signed-in account.
+// signed-in account. `now` stamps the row (its creation, change and cache times); a list stored at
+// once hands the same time to every row, and an unset one reads the clock.
 
+#include <QDateTime>
 #include <QString>
 
 #include "corvel/core/database/models/case_collection.h"
@@ -15,7 +17,8 @@
 namespace corvel {
 
 struct ClientPOAMapper {
-  static ClientPOACollection toPOACollection(const ClientPOA& poa, const QString& clientId, const QString& userKey);
+  static ClientPOACollection toPOACollection(const ClientPOA& poa, const QString& clientId, const QString& userKey,
+                                                     const QDateTime& now = {});
 };
 struct ClientPOACollectionMapper {
   static ClientPOA toPOAModel(const ClientPOACollection& row);
@@ -23,7 +26,7 @@ struct ClientPOACollectionMapper {
 
 struct ClientPaymentMapper {
   static ClientPaymentCollection toPaymentCollection(const ClientPayment& payment, const QString& clientId,
-                                                     const QString& userKey);
+                                                     const QString& userKey, const QDateTime& now = {});
 };
 struct ClientPaymentCollectionMapper {
   static ClientPayment toPaymentModel(const ClientPaymentCollection& row);
@@ -31,7 +34,7 @@ struct ClientPaymentCollectionMapper {
 
 struct ClientDocumentMapper {
   static ClientDocumentCollection toDocumentCollection(const ClientDocument& document, const QString& clientId,
-                                                       const QString& userKey);
+                                                       const QString& userKey, const QDateTime& now = {});
 };
 struct ClientDocumentCollectionMapper {
   static ClientDocument toDocumentModel(const ClientDocumentCollection& row);

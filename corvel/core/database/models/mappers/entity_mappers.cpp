@@ -64,7 +64,6 @@ CaseCollection CaseModelMapper::toCollection(const CaseModel& m) {
   r.opponentId = m.opponentId;
   r.courtDegreeType = m.courtDegreeType;
   r.status = m.status;
-  r.cachedAt = appClock().now();
   return r;
 }
 
@@ -130,7 +129,6 @@ SessionCollection SessionMapper::toCollection(const SessionModel& m) {
   r.details = m.requirements;
   r.decision = m.outcome;
   r.caseType = m.courtDegreeType;
-  r.cachedAt = appClock().now();
   return r;
 }
 
@@ -164,7 +162,6 @@ ClientCollection ClientMapper::toCollection(const ClientModel& m) {
   ClientCollection r;
   r.serverId = m.id;
   copyClientFields(r, m);
-  r.cachedAt = appClock().now();
   return r;
 }
 
@@ -200,7 +197,6 @@ CorporateClientCollection CorporateClientMapper::toCollection(const ClientCorpor
   CorporateClientCollection r;
   r.serverId = m.tempServerId ? *m.tempServerId : decimal(m.id);
   copyCorporateClientFields(r, m);
-  r.cachedAt = appClock().now();
   return r;
 }
 
@@ -229,7 +225,6 @@ OpponentCollection OpponentMapper::toCollection(const OpponentModel& m) {
   r.name = m.name;
   r.type = m.type;
   r.nationalId = m.nationalId;
-  r.cachedAt = appClock().now();
   return r;
 }
 
@@ -268,7 +263,6 @@ AdministrativeWorkCollection AdministrativeWorkMapper::toCollection(const Admini
   r.previousId = decimal(m.previousId);
   r.createdAt = m.createdAt;
   r.updatedAt = m.updatedAt;
-  r.cachedAt = appClock().now();
   return r;
 }
 
@@ -322,7 +316,6 @@ CourtOfficerReportCollection CourtOfficerReportMapper::toCollection(const CourtO
   r.clientId = decimal(m.clientId);
   r.workerId = decimal(m.workerId);
   r.isDane = mapping::isDone(m.isDane);
-  r.cachedAt = appClock().now();
   return r;
 }
 

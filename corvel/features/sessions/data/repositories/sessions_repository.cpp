@@ -73,14 +73,20 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted
     const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
     if (!data || !data->is_array()) throw TracedError(QStringLiteral("صيغة البيانات المرجعة غير صحيحة"));
     QList<SessionModel> sessions;
-    QList<Json> raw;
     sessions.reserve(qsizetype(data->size()));
-    raw.reserve(qsizetype(data->size()));
+    bool allObjects = true;
     for (const Json& each : *data) {
       sessions << SessionModel::fromJson(each);
-      raw << each;
+      allObjects = allObjects && each.is_object();
     }
-    if (stillWanted()) LocalSessionStorage::saveSessions(raw);
+    // The sessions read above are stored as they are; a list with an entry that is no object is
+    // refused whole by the store, which says why.
+    if (stillWanted()) {
+      if (allObjects)
+        LocalSessionStorage::saveParsedSessions(sessions);
+      else
+        LocalSessionStorage::saveSessions(QList<Json>(data->begin(), data->end()));
+    }
     co_return sessions;
   } catch (...) {
     failure = std::current_exception();

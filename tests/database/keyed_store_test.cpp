@@ -1,0 +1,189 @@
+// The bulk store of a server list on a real account file: which rows are left alone, updated in
+// place, written anew or deleted, the order the table reads back in, and the rollback of a list
+// that fails to convert.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "corvel/core/database/sql.h"
+#include "corvel/core/repositories/general_case_repository.h"
+#include "corvel/core/utils/errors.h"
+#include "tests/database/database_fixture.h"
+
+namespace corvel::testing::keyed_store_test {
+namespace {
+
+const char* const kOldStamp = "2020-01-01T00:00:00.000";
+
+struct StoredRow {
+  const char* serverId;
+  const char* title;
+  const char* sync = nullptr;  // the local sync state; null when absent
+};
+
+struct Listed {
+  const char* serverId;
+  const char* title;
+};
+
+struct StoreCase {
+  const char* name;
+  std::vector<StoredRow> before;
+  std::vector<Listed> list;
+  bool wholeList;  // replaceAllFromServer; else saveAll
+  // "server_id:title:sync" in the order of the local id.
+  QStringList after;
+  // Server ids whose row kept its local id, and those whose row was not written at all.
+  QStringList sameId;
+  QStringList notWritten;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
+CaseModel listedCase(const Listed& listed) {
+  CaseModel m;
+  m.id = QString::fromUtf8(listed.serverId);
+  m.caseTitle = QString::fromUtf8(listed.title);
+  m.caseNumber = QStringLiteral("12");
+  m.year = QStringLiteral("2026");
+  m.court = QStringLiteral("محكمة شمال القاهرة");
+  return m;
+}
+
+// Converts like the adapter, but refuses the case whose id is "boom", as a broken mapping would.
+class RefusingCases : public GeneralCaseRepository {
+ protected:
+  CaseCollection fromModel(const CaseModel& model) const override {
+    if (model.id == QLatin1String("boom")) throw JsonFormatError("cannot convert");
+    return GeneralCaseRepository::fromModel(model);
+  }
+};
+
+class KeyedStore : public DatabaseTest, public ::testing::WithParamInterface<StoreCase> {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    DbManager::initGlobal();
+    DbManager::initUser(QStringLiteral("7"));
+  }
+
+  struct Row {
+    qint64 id;
+    QString cachedAt;
+  };
+
+  // The row a store of the same case would write, stamped long ago, with its own sync state.
+  static void insertStored(const StoredRow& stored) {
+    Json row = CaseModelMapper::toCollection(listedCase({stored.serverId, stored.title})).toMap();
+    row["cached_at"] = kOldStamp;
+    row["sync_status"] = stored.sync ? Json(stored.sync) : Json();
+    sql::insert(DbManager::ensureUserDb(), QStringLiteral("cases"), row);
+  }
+
+  static QStringList contents() {
+    QStringList rows;
+    for (const Json& row : sql::select(DbManager::ensureUserDb(),
+                                       QStringLiteral("SELECT server_id, case_title, sync_status FROM cases ORDER BY id")))
+      rows << json::textForm(row["server_id"]) + QLatin1Char(':') + json::textForm(row["case_title"]) +
+                  QLatin1Char(':') + (row["sync_status"].is_null() ? QString() : json::textForm(row["sync_status"]));
+    return rows;
+  }
+
+  static QHash<QString, Row> rowsById() {
+    QHash<QString, Row> rows;
+    for (const Json& row :
+         sql::select(DbManager::ensureUserDb(), QStringLiteral("SELECT id, server_id, cached_at FROM cases")))
+      rows.insert(json::textForm(row["server_id"]), Row{row["id"].get<qint64>(), json::textForm(row["cached_at"])});
+    return rows;
+  }
+};
+
+TEST_P(KeyedStore, WritesOnlyWhatChangedAndKeepsTheListOrder) {
+  const StoreCase& c = GetParam();
+  for (const StoredRow& stored : c.before) insertStored(stored);
+  const QHash<QString, Row> before = rowsById();
+
+  QList<CaseModel> models;
+  for (const Listed& listed : c.list) models << listedCase(listed);
+  GeneralCaseRepository cases;
+  if (c.wholeList)
+    cases.replaceAllFromServer(models);
+  else
+    cases.saveAll(models);
+
+  EXPECT_EQ(contents(), c.after);
+  const QHash<QString, Row> after = rowsById();
+  QStringList sameId;
+  QStringList notWritten;
+  for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+    const auto old = before.constFind(it.key());
+    if (old == before.constEnd() || old->id != it->id) continue;
+    sameId << it.key();
+    if (it->cachedAt == QLatin1String(kOldStamp)) notWritten << it.key();
+  }
+  sameId.sort();
+  notWritten.sort();
+  EXPECT_EQ(sameId, c.sameId);
+  EXPECT_EQ(notWritten, c.notWritten);
+  // A row that was written carries the store's time.
+  for (auto it = after.constBegin(); it != after.constEnd(); ++it)
+    if (!c.notWritten.contains(it.key()))
+      EXPECT_EQ(it->cachedAt, iso::local(clock_.now())) << it.key().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, KeyedStore,
+    ::testing::Values(
+        StoreCase{"UnchangedRowsAreLeftAlone", {{"1", "أ"}, {"2", "ب"}}, {{"1", "أ"}, {"2", "ب"}}, true,
+                  {"1:أ:", "2:ب:"}, {"1", "2"}, {"1", "2"}},
+        StoreCase{"AChangedRowIsUpdatedInPlace", {{"1", "أ"}, {"2", "ب"}}, {{"1", "أ"}, {"2", "ب معدلة"}}, true,
+                  {"1:أ:", "2:ب معدلة:"}, {"1", "2"}, {"1"}},
+        StoreCase{"RowsGoneFromTheListAreDeleted", {{"1", "أ"}, {"2", "ب", "synced"}, {"3", "ج"}}, {{"3", "ج"}}, true,
+                  {"3:ج:"}, {"3"}, {"3"}},
+        StoreCase{"TemporaryAndPendingRowsStayBeforeTheList",
+                  {{"tmp_1", "محلية", "pending"}, {"5", "معلقة", "pending"}, {"6", "قديمة", "synced"}, {"7", "قديمة"}},
+                  {{"8", "جديدة"}},
+                  true,
+                  {"tmp_1:محلية:pending", "5:معلقة:pending", "8:جديدة:"},
+                  {"5", "tmp_1"},
+                  {"5", "tmp_1"}},
+        StoreCase{"AListedPendingRowTakesTheServersRow", {{"5", "محلية", "pending"}, {"6", "أ"}}, {{"5", "من الخادم"}},
+                  true, {"5:من الخادم:"}, {"5"}, {}},
+        // The same values but a sync state the server's row does not have: written all the same.
+        StoreCase{"AListedPendingRowWithTheSameValuesIsSettled", {{"5", "أ", "pending"}}, {{"5", "أ"}}, true,
+                  {"5:أ:"}, {"5"}, {}},
+        StoreCase{"AListedRowAfterAKeptOneMovesBehindIt", {{"1", "أ"}, {"2", "ب", "pending"}}, {{"1", "أ"}}, true,
+                  {"2:ب:pending", "1:أ:"}, {"2"}, {"2"}},
+        StoreCase{"ANewRowFirstPutsTheRestBehindIt", {{"1", "أ"}, {"2", "ب"}}, {{"3", "ج"}, {"1", "أ"}, {"2", "ب"}},
+                  true, {"3:ج:", "1:أ:", "2:ب:"}, {}, {}},
+        StoreCase{"AnEmptyListKeepsOnlyWhatWaitsForTheServer", {{"1", "أ"}, {"tmp_2", "ب", "pending"}}, {}, true,
+                  {"tmp_2:ب:pending"}, {"tmp_2"}, {"tmp_2"}},
+        StoreCase{"SaveAllKeepsUnlistedRowsAndSkipsUnchangedOnes", {{"1", "أ"}, {"2", "ب"}, {"3", "ج"}},
+                  {{"2", "ب معدلة"}, {"3", "ج"}}, false, {"1:أ:", "2:ب معدلة:", "3:ج:"}, {"1", "2", "3"}, {"1", "3"}},
+        StoreCase{"SaveAllPutsAListedRowBehindTheUnlistedOnes", {{"1", "أ"}, {"2", "ب"}}, {{"1", "أ"}}, false,
+                  {"2:ب:", "1:أ:"}, {"2"}, {"2"}},
+        StoreCase{"ARepeatedServerIdEndsWhereItsLastCopyStands", {}, {{"1", "أ"}, {"2", "ب"}, {"1", "أ ثانية"}}, false,
+                  {"2:ب:", "1:أ ثانية:"}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyedStore, AListThatFailsToConvertChangesNothing) {
+  insertStored({"1", "أ"});
+  insertStored({"tmp_2", "ب", "pending"});
+  const QStringList before = contents();
+  const QHash<QString, Row> ids = rowsById();
+  RefusingCases refusing;
+  for (bool wholeList : {true, false}) {
+    const QList<CaseModel> models{listedCase({"1", "أ معدلة"}), listedCase({"3", "ج"}), listedCase({"boom", "د"})};
+    EXPECT_THROW(wholeList ? refusing.replaceAllFromServer(models) : refusing.saveAll(models), JsonFormatError);
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(rowsById()["1"].id, ids["1"].id);
+  }
+  // The file takes the next store: no transaction was left open.
+  GeneralCaseRepository().replaceAllFromServer({listedCase({"3", "ج"})});
+  EXPECT_EQ(contents(), (QStringList{"tmp_2:ب:pending", "3:ج:"}));
+}
+
+}  // namespace
+}  // namespace corvel::testing::keyed_store_test
