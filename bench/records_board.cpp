@@ -1,15 +1,25 @@
-// The records board over a real account file of 10,000 cases, timed in one run:
-//   a_sql_scan          SELECT * FROM cases through a forward-only query, every value read;
-//   b_rows_to_board     the same rows read into the 21-key case rows, handed to the board (shown
-//                       at 1440 by 900 on "cases" with the chip "الكل"), until the list viewport
-//                       is painted into an image;
+// The records board over 10,000 cases, through the application's own path, timed in one run. A
+// server on 127.0.0.1 (in a thread of its own, so that writing its answers costs the window
+// nothing) answers GET /cases with 10,000 cases in the shapes of tests/tools/seeded_records.h, and
+// the cases screen (CasesPage) is shown at 1440 by 900 on the chip "الكل" over a real account file.
+//   a_sql_scan          the baseline: SELECT * FROM cases through a forward-only query, every value
+//                       read, over the rows the application stored;
+//   b_fetch_to_board    one reload of the screen: its holder publishes the stored rows, the
+//                       repository fetches /cases, stores the answer and reads the table again, the
+//                       holder hands that list to the page, the page its rows to the board, until
+//                       the list's viewport has painted them;
 //   c_search_keystroke  one keystroke in the list's search field that matches about half of the
 //                       rows, typed while the fourth case is shown (so that the search selects
 //                       another), the event loop's pass and what it leaves ready to run included
-//                       (the window repaints there);
+//                       (the window repaints there); its median is printed too;
 //   d_next_record       Down or Up in the list, and the next pass of the event loop, in which the
 //                       detail panel of the newly selected case is built (its information tab).
-// Every iteration reads the file again. The last line is "ratio: " and b / a.
+// Before them the screen is opened five times over the stored cases, as a user opens القضايا, while
+// a 1 ms timer runs on the GUI thread. Printed: the longest the timer was late from the request to
+// the painted list (the answer awaited and processed) and over the whole opening; the time from the
+// last byte of the answer written by the server to the painted list, against the time to parse the
+// same answer with the JSON library and store it with one prepared statement in one transaction
+// (medians). The last line is "ratio: " and b / a.
 //
 // With the argument "clients" it times the clients screen instead, over 10,000 natural and 1,000
 // corporate clients in the account file:
@@ -17,42 +27,53 @@
 //   b_clients_to_board  both list holders' local read and sort (the server read fails at once)
 //                       and the page's rows handed to its board, until the list is painted.
 // The last line is "ratio: " and b / a.
-//
-// The cases' local store is not in the tree yet, so b reads the table here with the same
-// statement and builds the same 21 keys the cases page hands to the board.
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHttpServerRequest>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "corvel/core/database/db_manager.h"
 #include "corvel/app/di/injection.h"
+#include "corvel/core/database/db_manager.h"
 #include "corvel/core/di/service_registry.h"
-#include "corvel/core/utils/api_helper.h"
+#include "corvel/core/models/user_model.h"
 #include "corvel/core/repositories/client_repository.h"
 #include "corvel/core/repositories/corporate_client_repository_isar.h"
-#include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "corvel/core/security/secure_store.h"
+#include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/app_paths.h"
+#include "corvel/features/cases/presentation/pages/cases_page.h"
+#include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/office_pages/detail_panel.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/office_pages/record_card_delegate.h"
-#include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/records_memory_scope.h"
+#include "tests/support/async_test.h"
+#include "tests/support/memory_secure_store.h"
+#include "tests/support/test_server.h"
 #include "tests/tools/seeded_records.h"
 
 namespace dw = desktop_workspace;
@@ -61,109 +82,293 @@ using dw::Json;
 namespace {
 
 constexpr int kCases = 10000;
+constexpr int kOpenings = 5;
 
-// The 21 keys of a case row, in order, and the column each is read from.
-const std::pair<const char*, const char*> kCaseKeys[] = {
-    {"id", "server_id"},
-    {"case_title", "case_title"},
-    {"case_number", "case_number"},
-    {"year", "year"},
-    {"prev_date", "prev_date"},
-    {"next_date", "next_date"},
-    {"judge", "judge"},
-    {"chamber", "chamber"},
-    {"court", "court"},
-    {"opponent", "opponent"},
-    {"client", "client"},
-    {"opponent_subject", "opponent_subject"},
-    {"client_subject", "client_subject"},
-    {"outcome", "outcome"},
-    {"client_type", "client_type"},
-    {"client_id", "client_id"},
-    {"opponent_id", "opponent_id"},
-    {"court_degree_type", "court_degree_type"},
-    {"parent_degree_id", "parent_degree_id"},
-    {"status", "status"},
-    {"lawyer", "lawyer"},
-};
-
-void seedCases(const QSqlDatabase& db) {
-  QSqlQuery insert(db);
-  QString columns;
-  QString marks;
-  for (const auto& [key, column] : kCaseKeys) {
-    columns += QString::fromLatin1(column) + QStringLiteral(", ");
-    marks += QStringLiteral("?, ");
-  }
-  insert.prepare(QStringLiteral("INSERT INTO cases (") + columns + QStringLiteral("updated_at, cached_at) VALUES (") +
-                 marks + QStringLiteral("?, ?)"));
-  QRandomGenerator random(2026);
-  const QDate today = QDate::currentDate();
-  const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-  QSqlDatabase connection = db;
-  connection.transaction();
-  for (int id = 1; id <= kCases; ++id) {
-    const Json row = corvel::seeded::caseRow(random, id, today);
-    for (const auto& [key, column] : kCaseKeys) {
-      const Json& value = row[key];
-      insert.addBindValue(value.is_null() ? QVariant() : QVariant(QString::fromStdString(value.get<std::string>())));
-    }
-    insert.addBindValue(stamp);
-    insert.addBindValue(stamp);
-    if (!insert.exec()) qFatal("seeding failed: %s", qPrintable(insert.lastError().text()));
-  }
-  connection.commit();
+// One clock for both threads.
+qint64 nowNs() {
+  static const QElapsedTimer clock = [] {
+    QElapsedTimer started;
+    started.start();
+    return started;
+  }();
+  return clock.nsecsElapsed();
 }
 
-// The cases as the board receives them: text values whose trimmed text is empty become null.
-dw::RowList readCaseRows(const QSqlDatabase& db) {
-  static QString statement;
-  if (statement.isEmpty()) {
-    QStringList columns;
-    for (const auto& [key, column] : kCaseKeys) columns << QString::fromLatin1(column);
-    statement = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM cases ORDER BY id");
-  }
-  QSqlQuery query(db);
-  query.setForwardOnly(true);
-  if (!query.exec(statement)) qFatal("read failed");
-  auto rows = std::make_shared<QList<Json>>();
-  rows->reserve(kCases);
-  while (query.next()) {
-    Json row = Json::object();
-    // The keys are known to be distinct: append them in order, without the object's key search.
-    auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(row.get_ref<Json::object_t&>());
-    members.reserve(std::size(kCaseKeys));
-    for (int i = 0; i < int(std::size(kCaseKeys)); ++i) {
-      const QVariant value = query.value(i);
-      const QString text = value.toString();
-      const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-      members.emplace_back(kCaseKeys[i].first, blank ? Json(nullptr) : Json(text.toStdString()));
+double ms(qint64 ns) { return double(ns) / 1e6; }
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The server's side of GET /cases: when the request came, and when the last byte of the answer
+// left for the connection (the answer's arrival, on loopback).
+class CasesServer : public corvel::testing::TestServer {
+ public:
+  std::atomic<qint64> requestNs{0};
+  std::atomic<qint64> writtenNs{0};
+  std::atomic<int> listRequests{0};
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    const bool list = request.method() == QHttpServerRequest::Method::Get && request.url().path() == QLatin1String("/api/cases");
+    if (list) {
+      writtenNs = 0;
+      requestNs = nowNs();
     }
-    rows->append(std::move(row));
+    const bool handled = TestServer::handleRequest(request, socket);
+    if (!list) return handled;
+    ++listRequests;
+    if (socket->bytesToWrite() == 0) {
+      writtenNs = nowNs();
+      return handled;
+    }
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, watch] {
+      if (socket->bytesToWrite() > 0) return;
+      writtenNs = nowNs();
+      QObject::disconnect(*watch);
+    });
+    return handled;
   }
-  return rows;
+};
+
+// The server, made, served and deleted in its own thread.
+class ServerThread {
+ public:
+  explicit ServerThread(const std::function<void(CasesServer&)>& setup) {
+    thread_.start();
+    anchor_.moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        &anchor_,
+        [this, &setup] {
+          server_ = new CasesServer;
+          setup(*server_);
+        },
+        Qt::BlockingQueuedConnection);
+  }
+  ~ServerThread() {
+    QThread* home = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &anchor_,
+        [this, home] {
+          delete server_;
+          anchor_.moveToThread(home);
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  CasesServer& server() { return *server_; }
+
+ private:
+  QThread thread_;
+  QObject anchor_;
+  CasesServer* server_ = nullptr;
+};
+
+// The office's cases as the server lists them, and each one's details answer by id.
+struct ServedCases {
+  QByteArray list;
+  QHash<QString, QByteArray> details;
+};
+
+ServedCases serveCases() {
+  QRandomGenerator random(2026);
+  const QDate today = QDate::currentDate();
+  Json rows = Json::array();
+  ServedCases served;
+  for (int id = 1; id <= kCases; ++id) {
+    Json row = corvel::seeded::caseRow(random, id, today);
+    served.details.insert(QString::number(id),
+                          corvel::testing::CannedAnswer::json(200, Json{{"data", {{"case", row}}}}).body);
+    rows.push_back(std::move(row));
+  }
+  served.list = corvel::testing::CannedAnswer::json(200, Json{{"status", true}, {"data", std::move(rows)}}).body;
+  return served;
+}
+
+void setUpServer(CasesServer& server, const ServedCases& served) {
+  corvel::testing::CannedAnswer list;
+  list.body = served.list;
+  list.headers = {{"Content-Type", "application/json"}};
+  server.on(QStringLiteral("GET"), QStringLiteral("/api/cases"), list);
+  const QHash<QString, QByteArray>* details = &served.details;
+  server.handler = [details](const corvel::testing::RecordedRequest& request)
+      -> std::optional<corvel::testing::CannedAnswer> {
+    if (request.path != QLatin1String("/api/cases/details")) return std::nullopt;
+    corvel::testing::CannedAnswer answer;
+    answer.body = details->value(request.query.queryItemValue(QStringLiteral("id")));
+    if (answer.body.isEmpty()) return std::nullopt;
+    answer.headers = {{"Content-Type", "application/json"}};
+    return answer;
+  };
+}
+
+// The baseline of an answer's processing: the answer parsed with the JSON library, its rows
+// bound into a copy of the cases table with one prepared statement in one transaction.
+struct ParseStore {
+  double parseMs = 0;
+  double storeMs = 0;
+};
+
+const char* const kStoredColumns[] = {"case_title", "case_number", "year", "prev_date", "next_date", "judge",
+                                      "chamber", "court", "opponent", "client", "opponent_subject",
+                                      "client_subject", "outcome", "client_type", "client_id", "opponent_id",
+                                      "court_degree_type", "parent_degree_id", "status", "lawyer"};
+
+void makeBaselineTable(const QSqlDatabase& db) {
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'cases'")) ||
+      !query.next())
+    qFatal("no cases table");
+  QString statement = query.value(0).toString();
+  statement.replace(QRegularExpression(QStringLiteral("\\bcases\\b")), QStringLiteral("baseline_cases"));
+  if (!query.exec(statement)) qFatal("baseline table: %s", qPrintable(query.lastError().text()));
+}
+
+ParseStore parseAndStore(const QByteArray& body, QSqlDatabase db) {
+  ParseStore taken;
+  const qint64 start = nowNs();
+  const nlohmann::json answer = nlohmann::json::parse(body.constData(), body.constData() + body.size());
+  const qint64 parsed = nowNs();
+  taken.parseMs = ms(parsed - start);
+  QString columns = QStringLiteral("server_id");
+  QString marks = QStringLiteral("?");
+  for (const char* column : kStoredColumns) {
+    columns += QStringLiteral(", ") + QLatin1String(column);
+    marks += QStringLiteral(", ?");
+  }
+  db.transaction();
+  QSqlQuery clear(db);
+  clear.exec(QStringLiteral("DELETE FROM baseline_cases"));
+  QSqlQuery insert(db);
+  insert.prepare(QStringLiteral("INSERT INTO baseline_cases (") + columns +
+                 QStringLiteral(", cached_at) VALUES (") + marks + QStringLiteral(", ?)"));
+  const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+  auto text = [](const nlohmann::json& value) {
+    if (value.is_null()) return QVariant();
+    if (value.is_string()) return QVariant(QString::fromStdString(value.get_ref<const std::string&>()));
+    return QVariant(QString::fromStdString(value.dump()));
+  };
+  for (const nlohmann::json& row : answer.at("data")) {
+    insert.bindValue(0, text(row.at("id")));
+    int at = 1;
+    for (const char* column : kStoredColumns) {
+      const auto found = row.find(column);
+      insert.bindValue(at++, found == row.end() ? QVariant() : text(*found));
+    }
+    insert.bindValue(at, stamp);
+    if (!insert.exec()) qFatal("baseline store: %s", qPrintable(insert.lastError().text()));
+  }
+  db.commit();
+  taken.storeMs = ms(nowNs() - parsed);
+  return taken;
+}
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Runs the event loop until the page's list of `generation` is on its board and the list's
+// viewport has painted since; the moment it has.
+qint64 untilPainted(corvel::CasesPage* page, quint64 generation, const PaintCount& count) {
+  const QDeadlineTimer deadline(60000);
+  auto onBoard = [page] {
+    const QFuture<dw::RowList> rows = page->currentRows();
+    return rows.isFinished() && rows.resultCount() > 0 && page->board()->model().rows() == rows.result();
+  };
+  while (page->rowsGeneration() < generation || !onBoard()) {
+    if (deadline.hasExpired()) qFatal("the list %llu never reached the board", static_cast<unsigned long long>(generation));
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  const int before = count.paints;
+  while (count.paints == before) {
+    if (deadline.hasExpired()) qFatal("the list was never painted");
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return nowNs();
 }
 
 struct Bench {
   QSqlDatabase db;
   std::unique_ptr<QWidget> window;
-  dw::OfficeRecordsDesign* board = nullptr;
-  dw::OfficeRecordsConfig config;
-  quint64 generation = 1;
+  QVBoxLayout* layout = nullptr;
+  CasesServer* server = nullptr;
+  corvel::CasesPage* page = nullptr;
+  std::unique_ptr<PaintCount> paints;
   QString query;
+  std::vector<double> keystrokes;
 };
 
 Bench* bench = nullptr;
 
-void clearSearch() { bench->board->searchField()->clearButton()->click(); }
+dw::OfficeRecordsDesign* board() { return bench->page->board(); }
 
-void paintList(benchmark::State& state) {
-  QWidget* viewport = bench->board->listView()->viewport();
-  QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-  viewport->render(&image);
-  benchmark::DoNotOptimize(image.constBits());
-  state.counters["shown"] = double(bench->board->model().view().filtered.size());
+// What one opening of the screen took.
+struct Opening {
+  double requestToWrittenMs = 0;
+  double writtenToPaintedMs = 0;
+  double answerStallMs = 0;  // the timer's longest lateness from the request to the painted list
+  double wholeStallMs = 0;   // the same from the page's making to the painted list
+};
+
+// Opens the cases screen in the window as the workspace does, until the server's list is painted.
+Opening openCases() {
+  if (bench->page) {
+    delete bench->page;
+    bench->page = nullptr;
+    QApplication::processEvents();
+  }
+  std::vector<qint64> ticks;
+  ticks.reserve(1 << 16);
+  QTimer beat;
+  beat.setTimerType(Qt::PreciseTimer);
+  beat.setInterval(1);
+  QObject::connect(&beat, &QTimer::timeout, [&ticks] { ticks.push_back(nowNs()); });
+  const int requestsBefore = bench->server->listRequests;
+  QSqlQuery count(bench->db);
+  const bool stored =
+      count.exec(QStringLiteral("SELECT COUNT(*) FROM cases")) && count.next() && count.value(0).toInt() > 0;
+  count.finish();
+  beat.start();
+  const qint64 start = nowNs();
+  ticks.push_back(start);
+  auto* page = new corvel::CasesPage(false, std::nullopt);
+  bench->page = page;
+  bench->paints = std::make_unique<PaintCount>();
+  page->board()->listView()->viewport()->installEventFilter(bench->paints.get());
+  bench->layout->addWidget(page);
+  page->show();
+  // The stored rows first (when there are some), then the server's.
+  const qint64 painted = untilPainted(page, stored ? 3 : 2, *bench->paints);
+  beat.stop();
+  if (bench->server->listRequests != requestsBefore + 1) qFatal("the screen asked for /cases %d times",
+                                                             bench->server->listRequests - requestsBefore);
+  const qint64 request = bench->server->requestNs;
+  const qint64 written = bench->server->writtenNs;
+  if (!written || written > painted) qFatal("the list was painted before the answer was written");
+  ticks.push_back(painted);
+  Opening opening;
+  opening.requestToWrittenMs = ms(written - request);
+  opening.writtenToPaintedMs = ms(painted - written);
+  for (size_t i = 1; i < ticks.size(); ++i) {
+    const double late = std::max(0.0, ms(ticks[i] - ticks[i - 1]) - 1);
+    opening.wholeStallMs = std::max(opening.wholeStallMs, late);
+    if (ticks[i] > request) opening.answerStallMs = std::max(opening.answerStallMs, late);
+  }
+  return opening;
 }
+
+void clearSearch() { board()->searchField()->clearButton()->click(); }
 
 void a_sql_scan(benchmark::State& state) {
   for (auto _ : state) {
@@ -180,13 +385,13 @@ void a_sql_scan(benchmark::State& state) {
   }
 }
 
-void b_rows_to_board(benchmark::State& state) {
+void b_fetch_to_board(benchmark::State& state) {
   for (auto _ : state) {
-    bench->config.rows = QtFuture::makeReadyFuture(readCaseRows(bench->db));
-    bench->config.rowsGeneration = ++bench->generation;
-    bench->board->update(bench->config);
-    paintList(state);
+    const quint64 target = bench->page->rowsGeneration() + 2;
+    bench->page->reload();
+    untilPainted(bench->page, target, *bench->paints);
   }
+  state.counters["shown"] = double(board()->model().view().filtered.size());
 }
 
 // The event loop's pass and whatever it leaves ready to run at once (a build put off to the next pass).
@@ -196,35 +401,37 @@ void drainEvents() {
 }
 
 void c_search_keystroke(benchmark::State& state) {
-  QLineEdit* input = bench->board->searchField()->input();
+  QLineEdit* input = board()->searchField()->input();
   int built = 0;
   int rounds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     clearSearch();
-    for (int down = 0; down < 3; ++down) QTest::keyClick(bench->board->listView(), Qt::Key_Down);
+    for (int down = 0; down < 3; ++down) QTest::keyClick(board()->listView(), Qt::Key_Down);
     drainEvents();
-    const int builds = bench->board->detailPanel()->builds();
+    const int builds = board()->detailPanel()->builds();
     state.ResumeTiming();
+    const qint64 start = nowNs();
     QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, bench->query, Qt::NoModifier);
     drainEvents();  // the window repaints there
-    built += bench->board->detailPanel()->builds() > builds ? 1 : 0;
+    bench->keystrokes.push_back(ms(nowNs() - start));
+    built += board()->detailPanel()->builds() > builds ? 1 : 0;
     ++rounds;
   }
   state.counters["detail_built"] = rounds ? double(built) / rounds : 0;
-  state.counters["shown"] = double(bench->board->model().view().filtered.size());
+  state.counters["shown"] = double(board()->model().view().filtered.size());
 }
 
 void d_next_record(benchmark::State& state) {
-  QListView* list = bench->board->listView();
+  QListView* list = board()->listView();
   list->setFocus();
   int built = 0;
   int rounds = 0;
   for (auto _ : state) {
-    const int builds = bench->board->detailPanel()->builds();
+    const int builds = board()->detailPanel()->builds();
     QTest::keyClick(list, rounds % 2 ? Qt::Key_Up : Qt::Key_Down);
     QApplication::processEvents();
-    built += bench->board->detailPanel()->builds() > builds ? 1 : 0;
+    built += board()->detailPanel()->builds() > builds ? 1 : 0;
     ++rounds;
   }
   state.counters["detail_built"] = rounds ? double(built) / rounds : 0;
@@ -383,46 +590,76 @@ int main(int argc, char** argv) {
     return runClients(argc - 1, argv);
   }
 
+  // An owner signed in on a real account file, over a server that keeps the office's cases.
   QTemporaryDir support;
   corvel::app_paths::overrideSupportDir(support.path());
   corvel::configureDesktopDatabaseFactory();
   corvel::DbManager::initGlobal();
-  corvel::DbManager::initUser(QStringLiteral("bench"));
+  corvel::DbManager::initUser(QStringLiteral("bench@office.test"));
+  corvel::setupDependencies(corvel::di::Registry::instance());
+  corvel::setSecureStore(std::make_shared<corvel::testing::MemorySecureStore>());
+  const Json owner{{"id", 17}, {"name", "أحمد سالم"}, {"email", "bench@office.test"},
+                   {"created_at", "2024-01-01T10:00:00Z"}, {"updated_at", "2024-02-01T10:00:00Z"},
+                   {"user_type", "Owner"}};
+  corvel::testing::runSync(corvel::AuthStorageService::startSession(corvel::UserModel::fromJson(owner),
+                                                                    QStringLiteral("bench-token"), false));
+  corvel::AuthStorageService::saveDesktopProfile(owner);
+  const ServedCases served = serveCases();
+  ServerThread serverThread([&served](CasesServer& server) { setUpServer(server, served); });
+  corvel::ApiHelper::setBaseUrlForTesting(serverThread.server().baseUrl() + QStringLiteral("/api"));
+
   Bench state;
   bench = &state;
   state.db = corvel::DbManager::ensureUserDb();
-  seedCases(state.db);
-
-  // The board, built and shown beforehand on "cases" with the status chip "الكل".
+  state.server = &serverThread.server();
   state.window = std::make_unique<QWidget>();
   state.window->setLayoutDirection(Qt::RightToLeft);
   dw::applyTheme(state.window.get(), dw::workspaceTheme());
   dw::PageMemory memory;
   new dw::RecordsMemoryScope(&memory, state.window.get());
-  auto* layout = new QVBoxLayout(state.window.get());
-  layout->setContentsMargins(0, 0, 0, 0);
-  state.config.spec = *dw::screenById(u"cases");
-  state.config.rows = QtFuture::makeReadyFuture(readCaseRows(state.db));
-  state.config.rowsGeneration = state.generation;
-  state.config.navigate = [](const QString&) {};
-  state.board = new dw::OfficeRecordsDesign(state.config);
-  layout->addWidget(state.board);
+  state.layout = new QVBoxLayout(state.window.get());
+  state.layout->setContentsMargins(0, 0, 0, 0);
   state.window->resize(1440, 900);
   state.window->show();
-  QApplication::processEvents();
+
+  // The first opening fills the empty file and pays for the first paint (fonts, style); then the
+  // openings over the stored cases are measured.
+  openCases();
+  std::vector<double> requestToWritten;
+  std::vector<double> writtenToPainted;
+  double answerStall = 0;
+  double wholeStall = 0;
+  for (int i = 0; i < kOpenings; ++i) {
+    const Opening opening = openCases();
+    requestToWritten.push_back(opening.requestToWrittenMs);
+    writtenToPainted.push_back(opening.writtenToPaintedMs);
+    answerStall = std::max(answerStall, opening.answerStallMs);
+    wholeStall = std::max(wholeStall, opening.wholeStallMs);
+  }
+  makeBaselineTable(state.db);
+  std::vector<double> parses;
+  std::vector<double> stores;
+  std::vector<double> parseStores;
+  for (int i = 0; i < kOpenings; ++i) {
+    const ParseStore taken = parseAndStore(served.list, state.db);
+    parses.push_back(taken.parseMs);
+    stores.push_back(taken.storeMs);
+    parseStores.push_back(taken.parseMs + taken.storeMs);
+  }
+
   auto* all = state.window->findChild<QAbstractButton*>(QStringLiteral("case-status-all"));
   if (!all) qFatal("no chip case-status-all");
   all->click();
   QApplication::processEvents();
 
   // The keystroke: the one of a few candidates whose matches come nearest half of the list.
-  QLineEdit* input = state.board->searchField()->input();
-  const int shown = int(state.board->model().view().filtered.size());
+  QLineEdit* input = board()->searchField()->input();
+  const int shown = int(board()->model().view().filtered.size());
   double best = 2;
   for (const QString candidate : {QStringLiteral("y"), QStringLiteral("ف"), QStringLiteral("ن"), QStringLiteral("ع"),
                                   QStringLiteral("ج"), QStringLiteral("ل")}) {
     QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, candidate, Qt::NoModifier);
-    const double fraction = double(state.board->model().view().filtered.size()) / shown;
+    const double fraction = double(board()->model().view().filtered.size()) / shown;
     if (std::abs(fraction - 0.5) < best) {
       best = std::abs(fraction - 0.5);
       state.query = candidate;
@@ -430,22 +667,46 @@ int main(int argc, char** argv) {
     clearSearch();
   }
   QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, state.query, Qt::NoModifier);
-  std::printf("cases: %d in the file, %d under the chip, the keystroke \"%s\" keeps %zu\n", kCases, shown,
-              state.query.toUtf8().constData(), state.board->model().view().filtered.size());
+  QSqlQuery stored(state.db);
+  stored.exec(QStringLiteral("SELECT COUNT(*) FROM cases"));
+  stored.next();
+  std::printf("cases: %d served in a %.1f MB answer, %d in the file, %d under the chip, the keystroke \"%s\" keeps %zu\n",
+              kCases, served.list.size() / 1e6, stored.value(0).toInt(), shown, state.query.toUtf8().constData(),
+              board()->model().view().filtered.size());
+  stored.finish();
   clearSearch();
 
   benchmark::RegisterBenchmark("a_sql_scan", a_sql_scan)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("b_rows_to_board", b_rows_to_board)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("b_fetch_to_board", b_fetch_to_board)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("c_search_keystroke", c_search_keystroke)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("d_next_record", d_next_record)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+
+  std::printf("open القضايا (median of %d): request to answer written %.1f ms, answer written to list painted %.1f ms\n",
+              kOpenings, median(requestToWritten), median(writtenToPainted));
+  std::printf("parse and store the answer (JSON library, one prepared statement in one transaction; median of %d): "
+              "%.1f ms + %.1f ms = %.1f ms\n",
+              kOpenings, median(parses), median(stores), median(parseStores));
+  std::printf("answer_ratio: %.2f (answer written to list painted / parse and store; goal <= 2)\n",
+              median(writtenToPainted) / median(parseStores));
+  std::printf("stall_ms: %.1f while the answer was awaited and processed, %.1f over the whole opening "
+              "(worst of %d openings; goal <= 50)\n",
+              answerStall, wholeStall, kOpenings);
+  if (!state.keystrokes.empty())
+    std::printf("keystroke_ms: %.2f (median of %zu keystrokes; goal <= 16)\n", median(state.keystrokes),
+                state.keystrokes.size());
   const double a = reporter.times["a_sql_scan"];
-  const double b = reporter.times["b_rows_to_board"];
+  const double b = reporter.times["b_fetch_to_board"];
   if (a > 0 && b > 0) std::printf("ratio: %.2f\n", b / a);
+  delete state.page;
+  state.page = nullptr;
   state.window.reset();
+  corvel::ApiHelper::cancelInFlight();
+  QApplication::processEvents();
+  state.db = QSqlDatabase();
   corvel::DbManager::resetForTesting();
   return 0;
 }
