@@ -3,14 +3,15 @@
 // and submitted, until the workspace's home page has loaded and is painted. The office's server
 // runs in a child process (this program with "--serve"), so that neither its work nor its memory
 // counts against the application. Printed:
-//   sign-in      from the submit click to the workspace painted (nothing loading, one repaint);
+//   sign-in      from the submit click to the workspace painted: the last paint before the home
+//                page stood with nothing loading and nothing painted for a second;
 //   baseline     the same GET answers the sign-in asked for, downloaded at once through a bare
 //                network manager, each parsed with the JSON library and inserted with one prepared
-//                statement per table in one transaction on one worker thread, until the last
+//                statement per table, all in one transaction on one worker thread, until the
 //                commit;
 //   stall        the longest lateness of a 1 ms timer on the GUI thread, from the click until 2 s
-//                after the paint (answers that arrive after the paint are handled there);
-//   RSS          at the sign-in screen, at the workspace (2 s after the paint) and the peak.
+//                after the last paint;
+//   RSS          at the sign-in screen, at the workspace (2 s after the last paint) and the peak.
 // The last line is "ratio: <sign-in / baseline> stall_ms: <stall> rss_ratio: <workspace / sign-in screen>".
 //
 //   sign_in_10k [cases]
@@ -128,6 +129,25 @@ class StallClock : public QObject {
   bool recording_ = false;
 };
 
+// When the last paint of a widget happened, in nanoseconds of the given clock. The text cursor's
+// blinking is no news.
+class PaintClock : public QObject {
+ public:
+  explicit PaintClock(const QElapsedTimer* clock) : clock_(clock) { qApp->installEventFilter(this); }
+  ~PaintClock() override { qApp->removeEventFilter(this); }
+  qint64 lastNs() const { return lastNs_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !qobject_cast<QLineEdit*>(watched)) lastNs_ = clock_->nsecsElapsed();
+    return false;
+  }
+
+ private:
+  const QElapsedTimer* clock_;
+  qint64 lastNs_ = 0;
+};
+
 // Addresses of other hosts (the cooperation service) go to the server process too: nothing of the
 // benchmark leaves the machine.
 class LoopbackManager final : public QNetworkAccessManager {
@@ -196,7 +216,6 @@ void storeAnswer(const QSqlDatabase& db, int index, const QByteArray& body) {
     marks << QStringLiteral("?");
   }
   query.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, names.join(QLatin1Char(','))));
-  db.driver()->beginTransaction();
   query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
   for (const auto& row : *rows) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -208,7 +227,6 @@ void storeAnswer(const QSqlDatabase& db, int index, const QByteArray& body) {
     }
     if (!query.exec()) qFatal("baseline insert: %s", qPrintable(query.lastError().text()));
   }
-  db.driver()->commitTransaction();
 }
 
 // Milliseconds from the first request until the last answer is stored.
@@ -222,28 +240,39 @@ double baselineMs(const QString& origin, const QStringList& paths, const QString
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baseline"));
     db.setDatabaseName(file);
     if (!db.open()) qFatal("baseline database: %s", qPrintable(db.lastError().text()));
+    db.driver()->beginTransaction();
   });
   QNetworkAccessManager manager;
   QElapsedTimer timer;
   timer.start();
   int pending = int(paths.size());
+  auto stored = std::make_shared<std::atomic<int>>(0);
   for (int i = 0; i < paths.size(); ++i) {
     QNetworkRequest request(QUrl(origin + paths[i]));
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Authorization", "Bearer " + kToken);
     QNetworkReply* reply = manager.get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, i, &writer, &pending] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, i, &writer, &pending, stored] {
       const QByteArray body = reply->readAll();
       reply->deleteLater();
       --pending;
-      writer.start([i, body] { storeAnswer(QSqlDatabase::database(QStringLiteral("baseline"), false), i, body); });
+      writer.start([i, body, stored] {
+        storeAnswer(QSqlDatabase::database(QStringLiteral("baseline"), false), i, body);
+        ++*stored;
+      });
     });
   }
   waitFor([&] { return pending == 0; }, "the baseline's answers");
+  const double downloaded = timer.nsecsElapsed() / 1e6;
+  waitFor([&] { return *stored == int(paths.size()); }, "the baseline's stores");
+  writer.start([] {
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("baseline"), false);
+    db.driver()->commitTransaction();
+    db.close();
+  });
   writer.waitForDone();
   const double elapsed = timer.nsecsElapsed() / 1e6;
-  writer.start([] { QSqlDatabase::database(QStringLiteral("baseline"), false).close(); });
-  writer.waitForDone();
+  std::printf("baseline: last answer in at %.0f ms, last store done at %.0f ms\n", downloaded, elapsed);
   QSqlDatabase::removeDatabase(QStringLiteral("baseline"));
   return elapsed;
 }
@@ -296,18 +325,32 @@ int run(int caseCount) {
   QElapsedTimer signIn;
   stalls.record(true);
   signIn.start();
+  PaintClock paints(&signIn);
   QTest::mouseClick(login->submitButton(), Qt::LeftButton);
+  // Painted: the home page shows, nothing in the window is loading, and nothing was painted for a
+  // second; the time is that of the last paint before the quiet.
+  QElapsedTimer quiet;
+  quiet.start();
+  qint64 lastSeenPaint = -1;
+  QElapsedTimer sinceCheck;
+  sinceCheck.start();
   waitFor(
       [&] {
+        // A busy GUI thread is no quiet either: its work may still end in a paint.
+        if (sinceCheck.restart() > 50) quiet.restart();
         const auto* screen = qobject_cast<WorkspaceScreen*>(app->content());
         const desktop_workspace::DesktopWorkspace* frame = screen ? screen->root()->frame() : nullptr;
-        return frame && frame->navigator().currentPage() == QLatin1String("home") &&
-               !testing::showsWorkInProgress(app.get());
+        const bool ready = frame && frame->navigator().currentPage() == QLatin1String("home") &&
+                           !testing::showsWorkInProgress(app.get());
+        if (!ready || paints.lastNs() != lastSeenPaint) {
+          lastSeenPaint = paints.lastNs();
+          quiet.restart();
+        }
+        return ready && quiet.elapsed() >= 1000;
       },
       "the workspace");
-  app->repaint();
-  const double signInMs = signIn.nsecsElapsed() / 1e6;
-  processFor(2000);
+  const double signInMs = paints.lastNs() / 1e6;
+  processFor(1000);
   stalls.record(false);
   const double rssAtWorkspace = rssMb();
   const double peak = peakRssMb();
