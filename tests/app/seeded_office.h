@@ -159,49 +159,52 @@ inline const Json& news() {
 
 }  // namespace seeded_office
 
+// The small office's answer to any request.
+inline CannedAnswer seededOfficeAnswer(const RecordedRequest& request) {
+  using namespace seeded_office;
+  if (request.method != QLatin1String("GET")) return CannedAnswer::json(200, listAnswer(Json::object()));
+  const QString path = request.path.mid(QStringLiteral("/api").size());
+  static const QRegularExpression day(QStringLiteral("^/events-by-date/(\\d{4}-\\d{2}-\\d{2})$"));
+  if (const auto match = day.match(path); match.hasMatch()) return CannedAnswer::json(200, dayAnswer(match.captured(1)));
+  if (path.startsWith(QLatin1String("/home/"))) {
+    const QStringList parts = path.split(u'/');
+    const QString first = QStringLiteral("%1-%2-").arg(parts.value(2)).arg(parts.value(3).toInt(), 2, 10, QLatin1Char('0'));
+    Json statistics = Json::array();
+    for (int d : {3, 14, 20}) {
+      Json item = Json::object();
+      item["date"] = json::toStd(first + QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
+      item["total_count"] = d % 5 + 1;
+      statistics.push_back(item);
+    }
+    Json data = Json::object();
+    data["statistics"] = statistics;
+    return CannedAnswer::json(200, listAnswer(data));
+  }
+  const QHash<QString, const Json*> lists{{QStringLiteral("/clients"), &clients()},
+                                          {QStringLiteral("/getCompanyList"), &companies()},
+                                          {QStringLiteral("/cases"), &cases()},
+                                          {QStringLiteral("/sessions"), &sessions()},
+                                          {QStringLiteral("/administrative-orders"), &works()},
+                                          {QStringLiteral("/court_officer_reports"), &reports()},
+                                          {QStringLiteral("/opponents"), &opponents()},
+                                          {QStringLiteral("/employees"), &employees()},
+                                          {QStringLiteral("/employees_for_tasks"), &employees()},
+                                          {QStringLiteral("/notifications"), &notifications()},
+                                          {QStringLiteral("/owner/activity-logs"), &activity()},
+                                          {QStringLiteral("/judicial-distributions"), &distributions()},
+                                          {QStringLiteral("/judicial-agendas"), &agendas()},
+                                          {QStringLiteral("/news"), &news()}};
+  if (const auto found = lists.constFind(path); found != lists.constEnd()) return CannedAnswer::json(200, listAnswer(**found));
+  if (path == QLatin1String("/laws/list")) {
+    Json answer = listAnswer(parsedJson(R"([{"id": 1, "name": "القانون المدني المصري"}])"));
+    answer["supreme_court_judgments"] = Json::array();
+    return CannedAnswer::json(200, answer);
+  }
+  return CannedAnswer::json(200, listAnswer(Json::array()));
+}
+
 inline void serveSeededOffice(TestServer& server) {
-  server.handler = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
-    using namespace seeded_office;
-    if (request.method != QLatin1String("GET")) return CannedAnswer::json(200, listAnswer(Json::object()));
-    const QString path = request.path.mid(QStringLiteral("/api").size());
-    static const QRegularExpression day(QStringLiteral("^/events-by-date/(\\d{4}-\\d{2}-\\d{2})$"));
-    if (const auto match = day.match(path); match.hasMatch()) return CannedAnswer::json(200, dayAnswer(match.captured(1)));
-    if (path.startsWith(QLatin1String("/home/"))) {
-      const QStringList parts = path.split(u'/');
-      const QString first = QStringLiteral("%1-%2-").arg(parts.value(2)).arg(parts.value(3).toInt(), 2, 10, QLatin1Char('0'));
-      Json statistics = Json::array();
-      for (int d : {3, 14, 20}) {
-        Json item = Json::object();
-        item["date"] = json::toStd(first + QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
-        item["total_count"] = d % 5 + 1;
-        statistics.push_back(item);
-      }
-      Json data = Json::object();
-      data["statistics"] = statistics;
-      return CannedAnswer::json(200, listAnswer(data));
-    }
-    const QHash<QString, const Json*> lists{{QStringLiteral("/clients"), &clients()},
-                                            {QStringLiteral("/getCompanyList"), &companies()},
-                                            {QStringLiteral("/cases"), &cases()},
-                                            {QStringLiteral("/sessions"), &sessions()},
-                                            {QStringLiteral("/administrative-orders"), &works()},
-                                            {QStringLiteral("/court_officer_reports"), &reports()},
-                                            {QStringLiteral("/opponents"), &opponents()},
-                                            {QStringLiteral("/employees"), &employees()},
-                                            {QStringLiteral("/employees_for_tasks"), &employees()},
-                                            {QStringLiteral("/notifications"), &notifications()},
-                                            {QStringLiteral("/owner/activity-logs"), &activity()},
-                                            {QStringLiteral("/judicial-distributions"), &distributions()},
-                                            {QStringLiteral("/judicial-agendas"), &agendas()},
-                                            {QStringLiteral("/news"), &news()}};
-    if (const auto found = lists.constFind(path); found != lists.constEnd()) return CannedAnswer::json(200, listAnswer(**found));
-    if (path == QLatin1String("/laws/list")) {
-      Json answer = listAnswer(parsedJson(R"([{"id": 1, "name": "القانون المدني المصري"}])"));
-      answer["supreme_court_judgments"] = Json::array();
-      return CannedAnswer::json(200, answer);
-    }
-    return CannedAnswer::json(200, listAnswer(Json::array()));
-  };
+  server.handler = [](const RecordedRequest& request) -> std::optional<CannedAnswer> { return seededOfficeAnswer(request); };
 }
 
 }  // namespace corvel::testing

@@ -4,10 +4,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "corvel/core/async/off_thread.h"
 #include "tests/network/network_fixture.h"
+#include "tests/support/gui_thread_watch.h"
 
 namespace corvel {
 namespace {
@@ -244,9 +248,14 @@ struct BodyRow {
   const char* name;
   QByteArray body;
   QByteArray contentType;
-  const char* expected;  // JSON of the decoded answer, or nullptr when decoding must fail
+  std::optional<std::string> expected;  // JSON of the decoded answer, or nullopt when decoding must fail
 };
 void PrintTo(const BodyRow& row, std::ostream* os) { *os << row.name; }
+
+// Bodies over 64 KB are decoded on a worker thread, with the same outcomes as small ones.
+const std::string kFiller(70'000, 'x');
+std::string paddedText(const std::string& head, const std::string& tail) { return head + kFiller + tail; }
+QByteArray utf8(const std::string& text) { return QByteArray::fromStdString(text); }
 
 class AnswerBodyTest : public NetworkTest, public ::testing::WithParamInterface<BodyRow> {};
 
@@ -256,13 +265,15 @@ TEST_P(AnswerBodyTest, IsDecodedAsTheServerSentIt) {
   answer.body = GetParam().body;
   answer.headers = {{"Content-Type", GetParam().contentType}};
   server_.on("GET", "/api/body", answer);
+  testing::GuiThreadWatch watch;
   if (!GetParam().expected) {
     const ApiException error = apiErrorOf(ApiHelper::get(QStringLiteral("/body")));
     EXPECT_EQ(error.message(), QStringLiteral("استجابة غير صالحة من الخادم"));
     EXPECT_EQ(error.statusCode(), 201);
-    return;
+  } else {
+    EXPECT_EQ(runSync(ApiHelper::get(QStringLiteral("/body"))).dump(), Json::parse(*GetParam().expected).dump());
   }
-  EXPECT_EQ(runSync(ApiHelper::get(QStringLiteral("/body"))).dump(), Json::parse(GetParam().expected).dump());
+  EXPECT_TRUE(watch.parses().empty()) << watch.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,26 +281,77 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BodyRow{"orderKept", R"({"z":1,"a":{"y":2,"b":1.0}})", "application/json", R"({"z":1,"a":{"y":2,"b":1.0}})"},
                       BodyRow{"textWithBlanks", "  \n{\"a\":[1]}  ", "text/plain", R"({"a":[1]})"},
                       BodyRow{"plainText", " ok ", "text/plain", R"(" ok ")"},
-                      BodyRow{"brokenObject", "{oops", "text/plain", nullptr},
-                      BodyRow{"brokenJsonType", "[1,", "application/json", nullptr},
-                      BodyRow{"empty", "", "application/json", "null"}));
+                      BodyRow{"brokenObject", "{oops", "text/plain", std::nullopt},
+                      BodyRow{"brokenJsonType", "[1,", "application/json", std::nullopt},
+                      BodyRow{"empty", "", "application/json", "null"},
+                      BodyRow{"largeOrderKept", utf8(paddedText(R"({"z":1,"pad":")", R"(","a":{"y":2,"b":1.0}})")),
+                              "application/json", paddedText(R"({"z":1,"pad":")", R"(","a":{"y":2,"b":1.0}})")},
+                      BodyRow{"largeTextWithBlanks", utf8(paddedText("  \n[\"", "\"]  ")), "text/plain", paddedText("[\"", "\"]")},
+                      BodyRow{"largePlainText", utf8(kFiller), "text/plain", paddedText("\"", "\"")},
+                      BodyRow{"largeBrokenObject", utf8(paddedText("{\"", "")), "application/json", std::nullopt}));
+
+// Sends requests through the test server and counts the replies that have finished.
+class CountingManager final : public QNetworkAccessManager {
+ public:
+  int finished = 0;
+
+ protected:
+  QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+    QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+    connect(reply, &QNetworkReply::finished, this, [this] { ++finished; });
+    return reply;
+  }
+};
+
+TEST_F(ApiHelperTest, ASignOutWhileALargeAnswerIsDecodedCancelsTheRequest) {
+  server_.onJson("GET", "/api/big", 200, {{"pad", kFiller}});
+  CountingManager manager;
+  ApiHelper::setNetworkManagerForTesting(&manager);
+  // Every worker is kept busy, so the answer waits for its decode until the sign-out is done.
+  const int workers = async::answerWorkers().maxThreadCount();
+  const auto busy = std::make_shared<QSemaphore>();
+  const auto freeWorkers = qScopeGuard([&] { busy->release(workers); });
+  for (int i = 0; i < workers; ++i) async::answerWorkers().start([busy] { busy->acquire(); });
+
+  auto pending = testing::launch(ApiHelper::get(QStringLiteral("/big")));
+  testing::waitUntil([&] { return manager.finished == 1; });
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(pending->done);
+  ApiHelper::cancelInFlight();
+  busy->release(workers);
+  testing::waitUntil([&] { return pending->done; });
+  ASSERT_TRUE(pending->error);
+  try {
+    std::rethrow_exception(pending->error);
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("تم إلغاء الطلب"));
+    EXPECT_EQ(e.statusCode(), 499);
+  }
+}
 
 TEST_F(ApiHelperTest, ProductionUploadLinksAreRewrittenToTheConfiguredServer) {
   auto settings = ApiSettings::builtIn();
   settings.baseUrl = QStringLiteral("https://test.api.corvel.example/api");
   AppConfig::setSettingsForTesting(settings);
   const std::string prefix = settings.uploadPrefix.toStdString();
-  server_.onJson("GET", "/api/docs", 200,
-                 {{"z", prefix + "/a.pdf and " + prefix + "/b.pdf"},
-                  {"list", Json::array({Json{{"url", prefix + "/c.png"}, {"n", 3}}, prefix})},
-                  {"other", "https://elsewhere.example/uploads/d"}});
-
-  const Json got = runSync(ApiHelper::get(QStringLiteral("/docs")));
   const std::string base = "https://test.api.corvel.example/uploads";
-  EXPECT_EQ(got.dump(), (Json{{"z", base + "/a.pdf and " + base + "/b.pdf"},
-                              {"list", Json::array({Json{{"url", base + "/c.png"}, {"n", 3}}, base})},
-                              {"other", "https://elsewhere.example/uploads/d"}})
-                            .dump());
+  // A small answer, and one large enough to be decoded on a worker.
+  for (const std::string& pad : {std::string(), kFiller}) {
+    SCOPED_TRACE(pad.size());
+    const QString path = QStringLiteral("/docs%1").arg(pad.size());
+    server_.onJson("GET", QStringLiteral("/api") + path, 200,
+                   {{"z", prefix + "/a.pdf and " + prefix + "/b.pdf"},
+                    {"list", Json::array({Json{{"url", prefix + "/c.png"}, {"n", 3}}, prefix})},
+                    {"other", "https://elsewhere.example/uploads/d"},
+                    {"pad", pad}});
+
+    const Json got = runSync(ApiHelper::get(path));
+    EXPECT_EQ(got.dump(), (Json{{"z", base + "/a.pdf and " + base + "/b.pdf"},
+                                {"list", Json::array({Json{{"url", base + "/c.png"}, {"n", 3}}, base})},
+                                {"other", "https://elsewhere.example/uploads/d"},
+                                {"pad", pad}})
+                              .dump());
+  }
 }
 
 TEST_F(ApiHelperTest, UploadSendsTheFileFirstWithItsNameEscaped) {

@@ -5,6 +5,7 @@
 #include "corvel/core/repositories/cached_reader.h"
 #include "corvel/core/services/response_cache_storage.h"
 #include "tests/network/network_fixture.h"
+#include "tests/support/gui_thread_watch.h"
 
 namespace corvel {
 namespace {
@@ -169,6 +170,28 @@ TEST_F(CachedReadsTest, TheStoredAnswerStandsInOnlyWhenNoAnswerArrives) {
 
   EXPECT_EQ(runSync(CachedReader::saved(QStringLiteral("/day"))), (Json{{"success", true}, {"data", "stored"}}));
   EXPECT_THROW(runSync(CachedReader::saved(QStringLiteral("/never"))), StateError);
+}
+
+// Copies of answers over 64 KB are printed and read back on a worker thread, and are the same
+// copies a small answer gets.
+TEST_F(CachedReadsTest, LargeAnswersAreStoredAndReadBackWithoutAParseOnTheGuiThread) {
+  Json big = {{"success", true}, {"data", Json::array()}};
+  for (int i = 0; i < 2000; ++i) big["data"].push_back(Json{{"id", i}, {"title", "جلسة مرافعة في دعوى الإيجار"}});
+  ASSERT_GT(big.dump().size(), 64u * 1024);
+  server_.onJson("GET", "/api/dash", 200, big);
+  server_.onJson("GET", "/api/day", 200, big);
+  testing::GuiThreadWatch watch;
+
+  EXPECT_TRUE(runSync(ApiHelper::savingCopies(dashboard)) == big);
+  EXPECT_TRUE(runSync(ApiHelper::fromSaved(dashboard)) == big);
+  EXPECT_TRUE(ResponseCacheStorage::get(QStringLiteral("get:/dash?")) == (Json{{"body", big}}));
+
+  EXPECT_TRUE(runSync(CachedReader::read(QStringLiteral("/day"))) == big);
+  goOffline();
+  EXPECT_TRUE(runSync(CachedReader::read(QStringLiteral("/day"))) == big);
+  EXPECT_TRUE(runSync(CachedReader::saved(QStringLiteral("/day"))) == big);
+  // The direct read above is the one parse of a stored copy made on the GUI thread.
+  EXPECT_EQ(watch.parses().size(), 1u) << watch.describe();
 }
 
 TEST_F(CachedReadsTest, TheWorksheetIsSentAndItsAnswerChecked) {

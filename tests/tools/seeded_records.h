@@ -1,6 +1,7 @@
 #pragma once
 // Realistic office records made from a seed: cases with their 21 row keys and clients, for the
-// board's preview tool and its benchmark. The same seed always gives the same records.
+// board's preview tool and its benchmark, and a whole office's lists as its server sends them. The
+// same seed always gives the same records.
 
 #include <QDate>
 #include <QList>
@@ -161,6 +162,105 @@ inline Json caseDetails(const Json& row, const QDate& today) {
   detail["notes"] = "الموكل يفضل التواصل صباحًا، ونسخة العقد الأصلية في ملف المكتب.";
   detail["_live_details"] = true;
   return detail;
+}
+
+// A session of a case in the shape of the sessions list: the case's own fields repeated, its date
+// spread around today.
+inline Json sessionRow(QRandomGenerator& random, int id, const Json& theCase, const QDate& today, int spread) {
+  Json row = Json::object();
+  row["id"] = id;
+  row["session_title"] = pick(random, {"جلسة مرافعة", "جلسة حكم", "جلسة تحضير", "جلسة إعلان"});
+  row["session_nature"] = pick(random, {"جلسة عادية", "جلسة مستعجلة"});
+  row["session_date"] = dateText(random, today, spread);
+  row["session_time"] = pick(random, {"09:00", "10:30", "11:30", "12:00"});
+  row["case_id"] = theCase["id"];
+  row["case_title"] = theCase["case_title"];
+  row["case_number"] = theCase["case_number"];
+  row["court"] = theCase["court"];
+  row["chamber"] = theCase["chamber"];
+  row["judge"] = theCase["judge"];
+  row["client"] = theCase["client"];
+  row["client_id"] = theCase["client_id"];
+  row["client_type"] = theCase["client_type"];
+  row["opponent"] = theCase["opponent"];
+  row["opponent_id"] = theCase["opponent_id"];
+  row["client_subject"] = theCase["client_subject"];
+  row["opponent_subject"] = theCase["opponent_subject"];
+  row["court_degree_type"] = theCase["court_degree_type"];
+  row["requirements"] = random.bounded(3) == 0 ? Json("تقديم حافظة مستندات وإعلان الخصم") : Json(nullptr);
+  row["outcome"] = random.bounded(3) == 0 ? Json(pick(random, {"تأجيل للإعلان", "تأجيل للاطلاع", "حجز للحكم"}))
+                                          : Json(nullptr);
+  return row;
+}
+
+// An administrative work for a case's client, in the shape of the works list.
+inline Json workRow(QRandomGenerator& random, int id, const Json& theCase, const QDate& today, int spread) {
+  Json row = Json::object();
+  row["id"] = id;
+  row["administrative_work_name"] = pick(random, {"تجديد توكيل عام رسمي", "استخراج شهادة من الجدول",
+                                                 "إعلان صحيفة الاستئناف", "تسلم صورة رسمية من الحكم"});
+  row["client_id"] = theCase["client_id"];
+  row["client_name"] = theCase["client"];
+  row["work_date"] = dateText(random, today, spread);
+  row["work_type"] = pick(random, {"procedural", "extraction"});
+  row["requirements"] = "صورة البطاقة وأصل التوكيل القديم";
+  row["execution_place"] = pick(random, {"الشهر العقاري بالدقي", "قلم الكتاب", "قلم المحضرين"});
+  row["case_id"] = theCase["id"];
+  row["case_title"] = theCase["case_title"];
+  row["case_number"] = theCase["case_number"];
+  row["case_year"] = theCase["year"];
+  row["is_dane"] = random.bounded(3) == 0 ? "1" : "0";
+  row["created_at"] = "2026-01-05T10:00:00Z";
+  row["updated_at"] = "2026-01-05T10:00:00Z";
+  return row;
+}
+
+// A bailiff report for a case's client, in the shape of the reports list.
+inline Json reportRow(QRandomGenerator& random, int id, const Json& theCase, const QDate& today, int spread) {
+  Json row = Json::object();
+  row["id"] = id;
+  row["notice_type"] = pick(random, {"إنذار على يد محضر", "إعلان بالجلسة", "إعلان بالحكم"});
+  row["notice_number"] = std::to_string(random.bounded(1, 9000));
+  row["court_department"] = pick(random, {"محضرين الدقي", "محضرين شمال القاهرة", "محضرين الإسكندرية"});
+  row["officer_pen"] = "قلم محضري الدقي";
+  row["delivery_date"] = dateText(random, today, spread);
+  row["session_date"] = theCase["next_date"];
+  row["receiving_date"] = dateText(random, today, spread);
+  row["client_id"] = theCase["client_id"];
+  row["client_name"] = theCase["client"];
+  row["case_id"] = theCase["id"];
+  row["case_title"] = theCase["case_title"];
+  row["case_number"] = theCase["case_number"];
+  row["is_dane"] = random.bounded(2) == 0 ? "1" : "0";
+  row["created_at"] = "2026-01-05T10:00:00Z";
+  row["updated_at"] = "2026-01-05T10:00:00Z";
+  return row;
+}
+
+// A whole office made from one seed: its cases, three sessions per case, a work and a report for
+// every second case, and the clients the cases name. Dates spread `spread` days around today.
+struct Office {
+  Json cases = Json::array();
+  Json sessions = Json::array();
+  Json works = Json::array();
+  Json reports = Json::array();
+  Json clients = Json::array();
+};
+
+inline Office office(int caseCount, const QDate& today, quint32 seed = 57, int spread = 60) {
+  QRandomGenerator random(seed);
+  Office made;
+  for (int id = 1; id <= caseCount; ++id) {
+    Json row = caseRow(random, id, today);
+    for (int i = 0; i < 3; ++i) made.sessions.push_back(sessionRow(random, 3 * id + i, row, today, spread));
+    if (id % 2 == 0) {
+      made.works.push_back(workRow(random, id / 2, row, today, spread));
+      made.reports.push_back(reportRow(random, id / 2, row, today, spread));
+    }
+    made.cases.push_back(std::move(row));
+  }
+  for (int id = 1; id < 400; ++id) made.clients.push_back(clientRow(random, id));
+  return made;
 }
 
 }  // namespace corvel::seeded

@@ -23,6 +23,7 @@ class CachedReader {
   // The answer as an object, or ApiException: a refusal inside a 2xx answer ("success" false,
   // "status" false or "error") is 422, an answer that is not an object 500.
   static Json checked(const Json& value);
+  static Json checked(Json&& value);  // the same without a copy of a large answer
 
   CachedReader() = delete;
 };

@@ -3,8 +3,10 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/diagnostics/gui_thread_guard.h"
 #include "corvel/core/utils/clock.h"
 
 namespace corvel {
@@ -29,26 +31,70 @@ QSqlDatabase cacheDb() {
 
 void ResponseCacheStorage::put(const QString& key, const Json& map) {
   try {
+    putText(key, map.dump());
+  } catch (const std::exception&) {
+  }
+}
+
+void ResponseCacheStorage::putText(const QString& key, std::string objectText) {
+  try {
     Json row = Json::object();
     row["cache_key"] = json::toStd(key);
-    row["body"] = map.dump();
+    row["body"] = std::move(objectText);
     row["cached_at"] = json::toStd(iso::local(appClock().now()));
     sql::insert(cacheDb(), QStringLiteral("api_response_cache"), row, sql::Conflict::Replace);
   } catch (const std::exception&) {
   }
 }
 
+namespace {
+std::optional<QString> cachedText(const QString& key) {
+  auto body = sql::scalar(cacheDb(), QStringLiteral("SELECT body FROM api_response_cache WHERE cache_key = ? LIMIT 1"),
+                          {key});
+  if (!body || body->isNull()) return std::nullopt;
+  return body->toString();
+}
+
+std::optional<Json> cachedObject(const QString& text) {
+  auto decoded = json::parse(text);
+  if (!decoded || !decoded->is_object()) return std::nullopt;
+  return decoded;
+}
+}  // namespace
+
 std::optional<Json> ResponseCacheStorage::get(const QString& key) {
   try {
-    auto body = sql::scalar(cacheDb(), QStringLiteral("SELECT body FROM api_response_cache WHERE cache_key = ? LIMIT 1"),
-                            {key});
-    if (!body || body->isNull()) return std::nullopt;
-    auto decoded = json::parse(body->toString());
-    if (!decoded || !decoded->is_object()) return std::nullopt;
-    return decoded;
+    const std::optional<QString> text = cachedText(key);
+    return text ? cachedObject(*text) : std::nullopt;
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+QCoro::Task<std::optional<Json>> ResponseCacheStorage::read(QString key) {
+  std::optional<QString> text;
+  try {
+    text = cachedText(key);
+  } catch (const std::exception&) {
+  }
+  if (!text) co_return std::nullopt;
+  // A UTF-16 unit takes at most three bytes in UTF-8: a text this short is small in any case.
+  if (text->size() * 3 <= gui_thread_guard::kLargeTextBytes) co_return cachedObject(*text);
+  // Named: GCC mishandles temporaries built inside a co_await expression.
+  QCoro::Task<std::optional<Json>> decoding = async::onWorker([stored = std::move(*text)] { return cachedObject(stored); });
+  co_return co_await std::move(decoding);
+}
+
+QCoro::Task<void> ResponseCacheStorage::store(QString key, const Json& map) {
+  const std::optional<QString> account = DbManager::openUserIdentifier();
+  std::optional<std::string> text;
+  try {
+    QCoro::Task<std::string> printing = async::onWorker([&map] { return map.dump(); });
+    text = co_await std::move(printing);
+  } catch (const std::exception&) {
+  }
+  if (!text || DbManager::openUserIdentifier() != account) co_return;
+  putText(key, std::move(*text));
 }
 
 QString ResponseCacheStorage::keyFor(const QString& path, const Json& query) {

@@ -2,8 +2,10 @@
 // Answers of GET requests kept in the signed-in account's database, to show them again offline.
 // Storage never fails a read: put ignores its errors and get turns them into nullopt.
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "corvel/core/utils/json_kit.h"
 
@@ -14,8 +16,17 @@ class ResponseCacheStorage {
   // Stores a JSON object under the key, replacing any earlier entry. Without an open account,
   // nothing is stored.
   static void put(const QString& key, const Json& map);
+  // The same for an object already printed as JSON text (a large answer is printed on a worker).
+  static void putText(const QString& key, std::string objectText);
   // The stored object; nullopt when absent, not an object, or on any failure.
   static std::optional<Json> get(const QString& key);
+  // Like get, but a large stored text is decoded on a worker thread. The row is read on the
+  // calling thread, so what is given is the entry as it was when read was called.
+  static QCoro::Task<std::optional<Json>> read(QString key);
+  // Like put, but the object is printed on a worker thread (its size is not known before). The
+  // entry is written on the calling thread once printed, unless the account was closed meanwhile.
+  // The caller keeps the object alive and unchanged until the task completes.
+  static QCoro::Task<void> store(QString key, const Json& map);
   // path + "?" + the query's "key=value" pairs sorted by key and joined by "&".
   static QString keyFor(const QString& path, const Json& query);
 

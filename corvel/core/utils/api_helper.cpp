@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/config/app_config.h"
+#include "corvel/core/diagnostics/gui_thread_guard.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/network/application_network_manager.h"
 #include "corvel/core/network/failure_messages.h"
@@ -202,11 +204,12 @@ void replaceDomains(Json& value, const std::string& from, const std::string& to)
   }
 }
 
-void replaceDomains(Json& value) {
+// The production upload prefix and the configured server's; nullopt when links stay as they are.
+std::optional<std::pair<std::string, std::string>> domainRewrite() {
   const QString from = AppConfig::productionUploadPrefix();
   const QString to = AppConfig::domainUrl() + QStringLiteral("/uploads");
-  if (from.isEmpty() || from == to) return;
-  replaceDomains(value, json::toStd(from), json::toStd(to));
+  if (from.isEmpty() || from == to) return std::nullopt;
+  return std::pair{json::toStd(from), json::toStd(to)};
 }
 
 bool isJsonContent(const QNetworkReply& reply) {
@@ -228,6 +231,31 @@ Json decodeBody(const QByteArray& body, bool jsonContent, int status) {
   }
   return Json(body.toStdString());
 }
+
+// The text a saved copy of the answer is stored as: {"body": answer}, as Json::dump prints it.
+std::string savedCopyText(const Json& answer) { return R"({"body":)" + answer.dump() + '}'; }
+
+// What a 2xx answer becomes: the decoded body with its upload links rewritten and, when asked for
+// and the answer is a map or a list, the text of its saved copy.
+struct Decoded {
+  Json value;
+  std::optional<std::string> savedCopy;
+};
+
+struct DecodeJob {
+  QByteArray body;
+  bool jsonContent;
+  int status;
+  std::optional<std::pair<std::string, std::string>> rewrite;
+  bool wantsCopy;
+
+  Decoded operator()() const {
+    Decoded decoded{decodeBody(body, jsonContent, status), std::nullopt};
+    if (rewrite) replaceDomains(decoded.value, rewrite->first, rewrite->second);
+    if (wantsCopy && (decoded.value.is_object() || decoded.value.is_array())) decoded.savedCopy = savedCopyText(decoded.value);
+    return decoded;
+  }
+};
 
 ApiException errorAnswer(int status, const QByteArray& body) {
   if (status == 503) return ApiException(serverUpdatingMessage(), status);
@@ -323,7 +351,9 @@ QCoro::Task<Json> postRefresh(QString token) {
   co_return co_await ApiHelper::post(kRefreshPath, Json(), ApiOptions().withToken(std::move(token)));
 }
 
-QCoro::Task<Json> send(Attempt attempt) {
+// Sends the attempt and gives the decoded answer. With `savedCopy`, the text of the answer's saved
+// copy is written there as well (see Decoded).
+QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = nullptr) {
   if (attempt.options.mode == ApiMode::savedOnly) throw StateError(kNoWriteFromSavedText);
   const bool platform = AppConfig::isPlatformUrl(attempt.path);
   checkEndpoint(attempt.path, platform);
@@ -362,9 +392,20 @@ QCoro::Task<Json> send(Attempt attempt) {
 
   if (status >= 200 && status <= 299) {
     if (!platform && attempt.method.isWrite) ServerReachability::instance().reportWriteAnswered();
-    Json decoded = decodeBody(body, isJsonContent(*reply), status);
-    replaceDomains(decoded);
-    co_return decoded;
+    DecodeJob job{body, isJsonContent(*reply), status, domainRewrite(), savedCopy != nullptr};
+    Decoded decoded;
+    if (body.size() > gui_thread_guard::kLargeTextBytes) {
+      // A large answer is read on a worker: the window keeps painting meanwhile.
+      reply.reset();
+      // Named: GCC destroys an aggregate built inside a co_await expression twice.
+      QCoro::Task<Decoded> decoding = async::onWorker(std::move(job));
+      decoded = co_await std::move(decoding);
+      if (generation != client().generation) throw ApiException(kCancelledText, 499);
+    } else {
+      decoded = job();
+    }
+    if (savedCopy) *savedCopy = std::move(decoded.savedCopy);
+    co_return std::move(decoded.value);
   }
 
   if (status == 401 && !platform && !attempt.isRetry && attempt.path != kLoginPath && attempt.path != kRefreshPath) {
@@ -380,7 +421,7 @@ QCoro::Task<Json> send(Attempt attempt) {
     if (fresh && generation == client().generation) {
       attempt.options.token = fresh;
       attempt.isRetry = true;
-      co_return co_await send(std::move(attempt));
+      co_return co_await send(std::move(attempt), savedCopy);
     }
     throw refused;
   }
@@ -420,19 +461,20 @@ void MultipartForm::setFile(const QString& name, QByteArray bytes, const QString
 QCoro::Task<Json> ApiHelper::get(QString path, ApiOptions options) {
   const QString key = savedKey(path, options.query);
   if (options.mode == ApiMode::savedOnly) {
-    const auto entry = ResponseCacheStorage::get(key);
-    if (const Json* body = entry ? json::find(*entry, "body") : nullptr) co_return *body;
+    const quint64 generation = client().generation;
+    std::optional<Json> entry = co_await ResponseCacheStorage::read(key);
+    if (generation != client().generation) throw ApiException(kCancelledText, 499);
+    if (entry && entry->is_object()) {
+      if (const auto body = entry->find("body"); body != entry->end()) co_return std::move(*body);
+    }
     throw ApiException(kNoSavedCopyText);
   }
   const ApiMode mode = options.mode;
   // Built before the await: GCC mishandles temporaries that live across a co_await.
   Attempt attempt{kGet, std::move(path), Json(), std::move(options)};
-  Json answer = co_await send(std::move(attempt));
-  if (mode == ApiMode::saveCopies && (answer.is_object() || answer.is_array())) {
-    Json entry = Json::object();
-    entry["body"] = answer;
-    ResponseCacheStorage::put(key, entry);  // never fails the read
-  }
+  std::optional<std::string> savedCopy;
+  Json answer = co_await send(std::move(attempt), mode == ApiMode::saveCopies ? &savedCopy : nullptr);
+  if (savedCopy) ResponseCacheStorage::putText(key, std::move(*savedCopy));  // never fails the read
   co_return answer;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "corvel/core/diagnostics/gui_thread_guard.h"
 #include "desktop_workspace/src/contracts/text_rules.h"
 
 namespace corvel {
@@ -65,6 +66,7 @@ class ExactIntegers : public nlohmann::detail::json_sax_dom_parser<Json> {
 }  // namespace
 
 std::optional<Json> parse(std::string_view utf8) {
+  gui_thread_guard::noteParse(qint64(utf8.size()));
   if (!nestingWithinBound(utf8)) return std::nullopt;
   Json value;
   ExactIntegers reader(value);

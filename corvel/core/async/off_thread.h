@@ -1,0 +1,58 @@
+#pragma once
+// Work handed to a worker thread from a coroutine on the GUI thread: the coroutine waits without
+// blocking the event loop and resumes on its own thread with the work's value, or with the very
+// exception the work raised.
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace corvel::async {
+
+// The workers that decode answers and print stored copies. Kept apart from Qt's global pool so
+// that nothing else queued there delays an answer.
+QThreadPool& answerWorkers();
+
+namespace detail {
+template <typename T>
+struct WorkerOutcome {
+  std::optional<T> value;
+  std::exception_ptr error;
+};
+}  // namespace detail
+
+// Runs `work` (a callable without parameters that returns a value) on answerWorkers(). What the
+// work captures must not be touched by anyone else until the task completes.
+template <typename Work>
+QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
+  using T = std::invoke_result_t<Work>;
+  using Outcome = detail::WorkerOutcome<T>;
+  // Exceptions travel as an exception_ptr: a QFuture would keep only QException's kind and wrap
+  // every other one.
+  auto promise = std::make_shared<QPromise<std::shared_ptr<Outcome>>>();
+  QFuture<std::shared_ptr<Outcome>> future = promise->future();
+  promise->start();
+  auto job = std::make_shared<Work>(std::move(work));
+  answerWorkers().start([promise, job] {
+    auto outcome = std::make_shared<Outcome>();
+    try {
+      outcome->value.emplace((*job)());
+    } catch (...) {
+      outcome->error = std::current_exception();
+    }
+    promise->addResult(std::move(outcome));
+    promise->finish();
+  });
+  std::shared_ptr<Outcome> outcome = co_await future;
+  if (outcome->error) std::rethrow_exception(outcome->error);
+  co_return std::move(*outcome->value);
+}
+
+}  // namespace corvel::async

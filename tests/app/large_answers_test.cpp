@@ -1,0 +1,55 @@
+// A full sign-in and the opening of each records screen over an office whose lists are large:
+// no answer over 64 KB may be parsed on the GUI thread on the way.
+#include <gtest/gtest.h>
+
+#include "corvel/features/workspace/presentation/workspace_screen.h"
+#include "desktop_workspace/src/workspace/desktop_workspace.h"
+#include "desktop_workspace/src/workspace/desktop_workspace_app.h"
+#include "tests/app/owner_workspace.h"
+#include "tests/support/gui_thread_watch.h"
+#include "tests/support/screen_walk.h"
+#include "tests/tools/large_office.h"
+
+namespace corvel::testing {
+namespace {
+
+class LargeAnswersTest : public OwnerWorkspaceTest {
+ protected:
+  void SetUp() override {
+    OwnerWorkspaceTest::SetUp();
+    server_.handler = [this](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+      return answers_.answer(request);
+    };
+    ApiHelper::setNetworkManagerForTesting(&loopback_);
+  }
+
+  // Enough cases that the cases, sessions, works and reports answers are each over 64 KB.
+  LargeOfficeAnswers answers_{300, QDate::currentDate()};
+  LoopbackManager loopback_{server_.port()};
+};
+
+TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenParseNoLargeAnswerOnTheGuiThread) {
+  for (const char* path : {"/cases", "/sessions", "/administrative-orders", "/court_officer_reports"})
+    ASSERT_GT(answers_.listBytes(QString::fromLatin1(path)), gui_thread_guard::kLargeTextBytes) << path;
+  GuiThreadWatch watch;
+
+  WorkspaceScreen* screen = signInOwner();
+  ASSERT_NE(screen, nullptr);
+  desktop_workspace::DesktopWorkspace* frame = screen->root()->frame();
+  openScreen(frame, QStringLiteral("home"));
+  EXPECT_TRUE(watch.parses().empty()) << "at sign-in: " << watch.describe();
+
+  for (const QString& id : {QStringLiteral("cases"), QStringLiteral("sessions"), QStringLiteral("clients"),
+                            QStringLiteral("opponents"), QStringLiteral("tasks"), QStringLiteral("reports")}) {
+    SCOPED_TRACE(id.toStdString());
+    const std::size_t before = watch.parses().size();
+    ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
+    EXPECT_EQ(watch.parses().size(), before) << watch.describe();
+  }
+  // The large lists did come through the client.
+  for (const char* path : {"/api/cases", "/api/sessions", "/api/administrative-orders", "/api/court_officer_reports"})
+    EXPECT_FALSE(server_.requestsTo(QString::fromLatin1(path)).empty()) << path;
+}
+
+}  // namespace
+}  // namespace corvel::testing

@@ -1,0 +1,84 @@
+#pragma once
+// The server of a large office (seeded::office): its cases, sessions, works, reports and clients
+// behind their list endpoints, each date's agenda made of that date's sessions, works and reports,
+// the months' counts, and the small seeded office's answers for every other request. Every answer
+// is printed once, up front, so that serving costs the server no more than writing bytes.
+
+#include <QDate>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+#include "tests/app/seeded_office.h"
+#include "tests/support/test_server.h"
+#include "tests/tools/seeded_records.h"
+
+namespace corvel::testing {
+
+class LargeOfficeAnswers {
+ public:
+  LargeOfficeAnswers(int caseCount, const QDate& today) {
+    using seeded_office::listAnswer;
+    const seeded::Office office = seeded::office(caseCount, today);
+    lists_.insert(QStringLiteral("/cases"), CannedAnswer::json(200, listAnswer(office.cases)));
+    lists_.insert(QStringLiteral("/sessions"), CannedAnswer::json(200, listAnswer(office.sessions)));
+    lists_.insert(QStringLiteral("/administrative-orders"), CannedAnswer::json(200, listAnswer(office.works)));
+    lists_.insert(QStringLiteral("/court_officer_reports"), CannedAnswer::json(200, listAnswer(office.reports)));
+    lists_.insert(QStringLiteral("/clients"), CannedAnswer::json(200, listAnswer(office.clients)));
+
+    QMap<std::string, Json> days;
+    auto dayOf = [&days](const Json& date) -> Json& {
+      Json& day = days[date.is_string() ? date.get<std::string>() : std::string()];
+      if (day.is_null())
+        day = Json{{"session", Json::array()}, {"administrative_orders", Json::array()},
+                   {"court_officer_reports", Json::array()}, {"reminders", Json::array()}};
+      return day;
+    };
+    for (const Json& session : office.sessions) {
+      Json entry = session;
+      entry["client_name"] = session["client"];
+      dayOf(session["session_date"])["session"].push_back(std::move(entry));
+    }
+    for (const Json& work : office.works) dayOf(work["work_date"])["administrative_orders"].push_back(work);
+    for (const Json& report : office.reports) dayOf(report["delivery_date"])["court_officer_reports"].push_back(report);
+    QMap<QString, Json> months;
+    for (auto it = days.begin(); it != days.end(); ++it) {
+      const QString date = QString::fromStdString(it.key());
+      Json& day = it.value();
+      const std::size_t total = day["session"].size() + day["administrative_orders"].size() +
+                                day["court_officer_reports"].size();
+      day["date"] = it.key();
+      days_.insert(date, CannedAnswer::json(200, listAnswer(Json::array({day}))));
+      const QDate parsed = QDate::fromString(date, Qt::ISODate);
+      Json& month = months[QStringLiteral("/home/%1/%2").arg(parsed.year()).arg(parsed.month())];
+      if (month.is_null()) month = Json::array();
+      month.push_back(Json{{"date", it.key()}, {"total_count", total}});
+    }
+    for (auto it = months.begin(); it != months.end(); ++it)
+      months_.insert(it.key(), CannedAnswer::json(200, listAnswer(Json{{"statistics", it.value()}})));
+  }
+
+  // Safe to call from any thread: the answers are only read.
+  CannedAnswer answer(const RecordedRequest& request) const {
+    if (request.method == QLatin1String("GET")) {
+      const QString path = request.path.mid(QStringLiteral("/api").size());
+      if (const auto found = lists_.constFind(path); found != lists_.constEnd()) return *found;
+      static const QRegularExpression day(QStringLiteral("^/events-by-date/(\\d{4}-\\d{2}-\\d{2})$"));
+      if (const auto match = day.match(path); match.hasMatch()) {
+        if (const auto found = days_.constFind(match.captured(1)); found != days_.constEnd()) return *found;
+      }
+      if (const auto found = months_.constFind(path); found != months_.constEnd()) return *found;
+    }
+    return seededOfficeAnswer(request);
+  }
+
+  // Bytes of the list answer behind the path ("/cases"); 0 when there is none.
+  qsizetype listBytes(const QString& path) const { return lists_.value(path).body.size(); }
+
+ private:
+  QHash<QString, CannedAnswer> lists_;
+  QHash<QString, CannedAnswer> days_;
+  QHash<QString, CannedAnswer> months_;
+};
+
+}  // namespace corvel::testing
