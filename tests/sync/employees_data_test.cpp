@@ -50,9 +50,7 @@ class EmployeesDataTest : public SyncTest {
  protected:
   void SetUp() override {
     SyncTest::SetUp();
-    const Json user{{"id", 7},  {"name", "م"}, {"email", "m@office.test"}, {"created_at", "2024-01-01T10:00:00Z"},
-                    {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", "Owner"}};
-    runSync(AuthStorageService::startSession(UserModel::fromJson(user), QStringLiteral("sync-token"), false));
+    startOwnerSession();
   }
 
   void goOffline() {

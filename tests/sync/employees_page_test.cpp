@@ -86,9 +86,7 @@ class EmployeesPageTest : public SyncTest {
   void SetUp() override {
     SyncTest::SetUp();
     setupDependencies(di::Registry::instance());
-    const Json user{{"id", 7},  {"name", "م"}, {"email", "m@office.test"}, {"created_at", "2024-01-01T10:00:00Z"},
-                    {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", "Owner"}};
-    runSync(AuthStorageService::startSession(UserModel::fromJson(user), QStringLiteral("sync-token"), false));
+    startOwnerSession();
     server_.handler = [this](const RecordedRequest& request) -> std::optional<CannedAnswer> {
       const auto found = answers_.constFind(request.method + QLatin1Char(' ') + request.path);
       if (found != answers_.constEnd()) return CannedAnswer::json(found->first, found->second);

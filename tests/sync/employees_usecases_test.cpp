@@ -35,9 +35,7 @@ class EmployeesUseCasesTest : public SyncTest {
  protected:
   void SetUp() override {
     SyncTest::SetUp();
-    const Json user{{"id", 7},  {"name", "م"}, {"email", "m@office.test"}, {"created_at", "2024-01-01T10:00:00Z"},
-                    {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", "Owner"}};
-    runSync(AuthStorageService::startSession(UserModel::fromJson(user), QStringLiteral("sync-token"), false));
+    startOwnerSession();
     // Every write is accepted unless a test says otherwise.
     server_.handler = [this](const RecordedRequest& request) -> std::optional<CannedAnswer> {
       if (refuse && request.path == *refuse) return CannedAnswer::json(200, refusal);

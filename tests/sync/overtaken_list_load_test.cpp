@@ -118,9 +118,7 @@ class OvertakenListLoadTest : public SyncTest, public ::testing::WithParamInterf
   void SetUp() override {
     SyncTest::SetUp();
     // The employees list is stored only for a signed-in user.
-    const Json user{{"id", 7}, {"name", "م"}, {"email", "m@office.test"}, {"created_at", "2024-01-01T10:00:00Z"},
-                    {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", "Owner"}};
-    runSync(AuthStorageService::startSession(UserModel::fromJson(user), QStringLiteral("sync-token"), false));
+    startOwnerSession();
     setupDependencies(registry_);
   }
 

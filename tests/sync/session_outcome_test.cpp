@@ -47,9 +47,7 @@ class SessionOutcomeTest : public SyncTest {
  protected:
   void SetUp() override {
     SyncTest::SetUp();
-    const Json user{{"id", 7},          {"name", "م"}, {"email", "m@office.test"}, {"created_at", "2024-01-01T10:00:00Z"},
-                    {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", "Owner"}};
-    runSync(AuthStorageService::startSession(UserModel::fromJson(user), QStringLiteral("sync-token"), false));
+    startOwnerSession();
     reply("/api/sessions/update/31", 200, parsed(R"({"success": true, "data": {"client": "سعيد الكردي"}})"));
     reply("/api/add/session", 200, parsed(R"({"success": true, "data": {"id": 90}})"));
     reply("/api/add/case_doc", 200, parsed(R"({"success": true})"));

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include "corvel/core/di/outbox_injection.h"
+#include "corvel/core/models/user_model.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/offline_sync_manager.h"
 #include "corvel/core/services/outbox_service.h"
@@ -106,6 +107,13 @@ class SyncTest : public NetworkTest {
     manager().setFlushPeriodForTesting(0);
     ConnectivityService::instance().setSourceForTesting(nullptr);
     NetworkTest::TearDown();
+  }
+
+  // Starts the session of the office's owner (user 7): what stores only for a signed-in user needs it.
+  static void startOwnerSession() {
+    const Json user{{"id", 7}, {"name", "م"}, {"email", "m@office.test"}, {"created_at", "2024-01-01T10:00:00Z"},
+                    {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", "Owner"}};
+    runSync(AuthStorageService::startSession(UserModel::fromJson(user), QStringLiteral("sync-token"), false));
   }
 
   static OfflineSyncManager& manager() { return OfflineSyncManager::instance(); }
