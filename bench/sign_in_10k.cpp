@@ -53,6 +53,7 @@
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "desktop_workspace/src/workspace/workspace_navigator.h"
 #include "tests/support/layout_faults.h"
+#include "tests/support/loopback_manager.h"
 #include "tests/support/memory_secure_store.h"
 #include "tests/support/test_server.h"
 #include "tests/tools/large_office.h"
@@ -146,27 +147,6 @@ class PaintClock : public QObject {
  private:
   const QElapsedTimer* clock_;
   qint64 lastNs_ = 0;
-};
-
-// Addresses of other hosts (the cooperation service) go to the server process too: nothing of the
-// benchmark leaves the machine.
-class LoopbackManager final : public QNetworkAccessManager {
- public:
-  explicit LoopbackManager(quint16 port) : port_(port) {}
-
- protected:
-  QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
-    QNetworkRequest routed(request);
-    QUrl url = request.url();
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(port_);
-    routed.setUrl(url);
-    return QNetworkAccessManager::createRequest(op, routed, data);
-  }
-
- private:
-  quint16 port_;
 };
 
 class AlwaysConnected final : public ConnectivitySource {
@@ -298,7 +278,7 @@ int run(int caseCount) {
   const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
   ApiHelper::setBaseUrlForTesting(origin + QStringLiteral("/api"));
-  LoopbackManager loopback(port);
+  testing::LoopbackManager loopback(port);
   ApiHelper::setNetworkManagerForTesting(&loopback);
   setSecureStore(std::make_shared<testing::MemorySecureStore>());
   ConnectivityService::instance().setSourceForTesting(std::make_shared<AlwaysConnected>());

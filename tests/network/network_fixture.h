@@ -25,32 +25,10 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/memory_secure_store.h"
 #include "tests/support/temp_support_dir.h"
+#include "tests/support/loopback_manager.h"
 #include "tests/support/test_server.h"
 
 namespace corvel::testing {
-
-// Sends addresses of other hosts (the platform host's https addresses) to the test server,
-// remembering the address each request was made for.
-class LoopbackManager final : public QNetworkAccessManager {
- public:
-  explicit LoopbackManager(quint16 port) : port_(port) {}
-  QList<QUrl> originalUrls;
-
- protected:
-  QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
-    originalUrls << request.url();
-    QNetworkRequest routed(request);
-    QUrl url = request.url();
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(port_);
-    routed.setUrl(url);
-    return QNetworkAccessManager::createRequest(op, routed, data);
-  }
-
- private:
-  quint16 port_;
-};
 
 // A port on which nothing listens.
 inline quint16 closedPort() {
