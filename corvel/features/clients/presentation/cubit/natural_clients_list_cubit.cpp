@@ -12,9 +12,9 @@ NaturalClientsListCubit::NaturalClientsListCubit(QObject* parent) : ClientListCu
 
 QCoro::Task<void> NaturalClientsListCubit::fetchNaturalClients(bool forceRefresh) {
   auto readLocal = [] { return ClientRepository().getAll(); };
+  // The repository stores the list it reads, into the table readLocal reads.
   auto refresh = [](StillWanted stillWanted) -> QCoro::Task<void> {
-    const QList<ClientModel> clients = co_await ClientsRepository::getClients(stillWanted);
-    if (stillWanted()) ClientRepository().replaceAllFromServer(clients);
+    co_await ClientsRepository::getClients(stillWanted);
   };
   co_await load(readLocal, refresh, !forceRefresh, QStringLiteral("NaturalClients"));
 }
