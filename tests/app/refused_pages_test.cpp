@@ -94,6 +94,13 @@ TEST_P(RefusedPagesTest, ThePageSaysTheSectionIsNotForThisAccountAndShowsNothing
     ADD_FAILURE() << "no refusal shown in the page " << frame->navigator().currentPage().toStdString() << ": "
                   << texts.join(QStringLiteral(" | ")).toStdString();
   }
+  // Each part of a page takes its refusal as its own request is answered: the stored copy a part
+  // shows meanwhile must be gone once the page has settled.
+  try {
+    waitUntil([&] { return officeShown(frame->currentPageWidget()).isEmpty(); }, 5000);
+  } catch (...) {
+    // said by the check below
+  }
   EXPECT_FALSE(showsWorkInProgress(frame->currentPageWidget())) << "nothing left loading";
   EXPECT_EQ(officeShown(frame->currentPageWidget()), QStringList()) << "nothing stale";
   for (const QLabel* note : app_->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName)))
