@@ -1,7 +1,9 @@
 #include "corvel/features/auth/data/auth_remote_data_source.h"
 
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/features/home/data/home_service.h"
 
 namespace corvel {
 
@@ -27,7 +29,9 @@ QCoro::Task<Json> AuthRemoteDataSource::login(QString loginName, QString passwor
 }
 
 QCoro::Task<Json> AuthRemoteDataSource::userInfo() {
-  const Json answer = co_await ApiHelper::get(QStringLiteral("/user/info"));
+  const std::optional<QString> token = co_await AuthStorageService::getToken();
+  const Json answer = co_await ApiHelper::get(QStringLiteral("/user/info"), ApiOptions().withToken(token));
+  if (token) HomeService::offerUserInfo(answer, *token);
   const Json checked = envelope(answer);
   const auto data = checked.find("data");
   if (data == checked.end() || !data->is_object())

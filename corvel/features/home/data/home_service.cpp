@@ -1,6 +1,9 @@
 #include "corvel/features/home/data/home_service.h"
 
+#include <QElapsedTimer>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
@@ -13,6 +16,26 @@ namespace corvel {
 namespace {
 
 const QString kUserInfoPath = QStringLiteral("/user/info");
+
+// A sign-in reads the account's information and the phone-number check that follows it reads it
+// again: the second read takes the first one's answer, so a sign-in asks for it once.
+struct OfferedUserInfo {
+  Json answer;
+  QString token;
+  QElapsedTimer age;
+};
+constexpr qint64 kOfferedForMs = 60'000;
+
+std::optional<OfferedUserInfo>& offered() {
+  static std::optional<OfferedUserInfo> slot;
+  return slot;
+}
+
+std::optional<Json> takeOffered(const std::optional<QString>& token) {
+  std::optional<OfferedUserInfo> taken = std::exchange(offered(), std::nullopt);
+  if (!taken || !token || taken->token != *token || taken->age.elapsed() > kOfferedForMs) return std::nullopt;
+  return std::move(taken->answer);
+}
 
 // Adds the newer spelling of a key beside the older one; the older key stays.
 void alias(Json& data, const char* older, const char* newer) {
@@ -60,11 +83,24 @@ Json processUserInfo(const Json& answer) {
 
 }  // namespace
 
+void HomeService::offerUserInfo(const Json& answer, const QString& token) {
+  if (token.isEmpty()) return;
+  OfferedUserInfo offer{answer, token, {}};
+  offer.age.start();
+  offered() = std::move(offer);
+}
+
 QCoro::Task<Json> HomeService::fetchUserInfo() {
   std::exception_ptr error;
   try {
     const std::optional<QString> token = co_await AuthStorageService::getToken();
-    const Json answer = co_await ApiHelper::get(kUserInfoPath, ApiOptions().withToken(token));
+    // No co_await inside a conditional expression: GCC 12 builds such a coroutine wrongly.
+    Json answer;
+    if (std::optional<Json> fresh = takeOffered(token)) {
+      answer = std::move(*fresh);
+    } else {
+      answer = co_await ApiHelper::get(kUserInfoPath, ApiOptions().withToken(token));
+    }
     // The answer names the user, their phone, e-mail and office: only whether it succeeded is printed.
     const Json* success = answer.is_object() ? json::find(answer, "success") : nullptr;
     consoleLine(QStringLiteral("✅ معلومات المستخدم: success=") + (success ? json::textForm(*success) : QStringLiteral("null")));
