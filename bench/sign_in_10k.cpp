@@ -13,6 +13,9 @@
 //                after the last paint;
 //   RSS          at the sign-in screen, at the workspace (2 s after the last paint) and the peak.
 // The last line is "ratio: <sign-in / baseline> stall_ms: <stall> rss_ratio: <workspace / sign-in screen>".
+// Whether the window still shows work in progress is asked at most every 50 ms: asked at every
+// pass of the event loop, that walk over the window's widgets took a good part of the GUI thread
+// it measures.
 //
 //   sign_in_10k [cases]
 
@@ -308,24 +311,33 @@ int run(int caseCount) {
   PaintClock paints(&signIn);
   QTest::mouseClick(login->submitButton(), Qt::LeftButton);
   // Painted: the home page shows, nothing in the window is loading, and nothing was painted for a
-  // second; the time is that of the last paint before the quiet.
+  // second; the time is that of the last paint before the quiet. Whether anything is loading is a
+  // walk over every widget of the window: it runs at most every 50 ms, and once more before the
+  // wait ends, so that the watching costs the GUI thread little beside what it watches.
   QElapsedTimer quiet;
   quiet.start();
   qint64 lastSeenPaint = -1;
+  QElapsedTimer sincePass;
+  sincePass.start();
   QElapsedTimer sinceCheck;
-  sinceCheck.start();
+  bool ready = false;
+  const auto loaded = [&] {
+    sinceCheck.start();
+    const auto* screen = qobject_cast<WorkspaceScreen*>(app->content());
+    const desktop_workspace::DesktopWorkspace* frame = screen ? screen->root()->frame() : nullptr;
+    return frame && frame->navigator().currentPage() == QLatin1String("home") && !testing::showsWorkInProgress(app.get());
+  };
   waitFor(
       [&] {
         // A busy GUI thread is no quiet either: its work may still end in a paint.
-        if (sinceCheck.restart() > 50) quiet.restart();
-        const auto* screen = qobject_cast<WorkspaceScreen*>(app->content());
-        const desktop_workspace::DesktopWorkspace* frame = screen ? screen->root()->frame() : nullptr;
-        const bool ready = frame && frame->navigator().currentPage() == QLatin1String("home") &&
-                           !testing::showsWorkInProgress(app.get());
-        if (!ready || paints.lastNs() != lastSeenPaint) {
+        if (sincePass.restart() > 50) quiet.restart();
+        if (paints.lastNs() != lastSeenPaint) {
           lastSeenPaint = paints.lastNs();
           quiet.restart();
         }
+        if (!sinceCheck.isValid() || sinceCheck.elapsed() >= 50) ready = loaded();
+        if (ready && quiet.elapsed() >= 1000) ready = loaded();
+        if (!ready) quiet.restart();
         return ready && quiet.elapsed() >= 1000;
       },
       "the workspace");

@@ -170,9 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct OverdueCase {
   const char* name;
-  const char* row;  // an administrative work
+  const char* row;
   QDate asOf;
   bool overdue;
+  TaskKind kind = kWork;
 };
 void PrintTo(const OverdueCase& c, std::ostream* os) { *os << c.name; }
 
@@ -180,7 +181,14 @@ class OverdueTest : public ::testing::TestWithParam<OverdueCase> {};
 
 TEST_P(OverdueTest, ComparesLocalCalendarDays) {
   ASSERT_CAIRO_TIME();
-  EXPECT_EQ(parsed(GetParam().row, kWork).requiresActionAsOf(GetParam().asOf), GetParam().overdue);
+  const OverdueCase& c = GetParam();
+  const Json row = Json::parse(c.row);
+  const std::optional<AgendaEntry> entry = AgendaEntry::parse(row, c.kind);
+  EXPECT_EQ(entry && entry->requiresActionAsOf(c.asOf), c.overdue);
+  // The counter over many rows answers the same, whether it reads the date text or remembers it.
+  dw::OverdueCounter counter(c.asOf);
+  EXPECT_EQ(counter.requiresAction(row, c.kind), c.overdue) << "first reading";
+  EXPECT_EQ(counter.requiresAction(row, c.kind), c.overdue) << "remembered";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,7 +203,26 @@ INSTANTIATE_TEST_SUITE_P(
         OverdueCase{"done", R"({"id":1,"administrative_work_name":"w","is_dane":"1","work_date":"2025-03-01"})", QDate(2025, 3, 7), false},
         OverdueCase{"unknown_completion", R"({"id":1,"administrative_work_name":"w","work_date":"2025-03-01"})", QDate(2025, 3, 7), false},
         OverdueCase{"false_is_open", R"({"id":1,"administrative_work_name":"w","is_dane":false,"work_date":"2025-03-01"})", QDate(2025, 3, 7), true},
-        OverdueCase{"no_date", R"({"id":1,"administrative_work_name":"w","is_dane":"0"})", QDate(2025, 3, 7), false}),
+        OverdueCase{"no_date", R"({"id":1,"administrative_work_name":"w","is_dane":"0"})", QDate(2025, 3, 7), false},
+        OverdueCase{"no_title", R"({"id":1,"is_dane":"0","work_date":"2025-03-01"})", QDate(2025, 3, 7), false},
+        OverdueCase{"not_a_date", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"soon"})", QDate(2025, 3, 7), false},
+        // Cairo's spring jump: 00:00 on 25 April 2025 is 01:00. 00:30 lands at 01:30, still that day.
+        OverdueCase{"gap_hour_on_the_day", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-04-25T00:30:00"})", QDate(2025, 4, 25), false},
+        OverdueCase{"gap_hour_next_day", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-04-25T00:30:00"})", QDate(2025, 4, 26), true},
+        // 22:30 UTC on 24 April is 01:30 on 25 April, just after the jump.
+        OverdueCase{"utc_just_after_jump", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-04-24T22:30:00Z"})", QDate(2025, 4, 25), false},
+        OverdueCase{"utc_just_before_jump", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-04-24T21:30:00Z"})", QDate(2025, 4, 25), true},
+        // Autumn: midnight ending 30 October 2025 goes back to 23:00, so 23:30 comes twice on the 30th.
+        OverdueCase{"repeated_hour", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-10-30T23:30:00"})", QDate(2025, 10, 31), true},
+        OverdueCase{"repeated_hour_same_day", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-10-30T23:30:00"})", QDate(2025, 10, 30), false},
+        OverdueCase{"utc_in_repeated_hour", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-10-30T21:30:00Z"})", QDate(2025, 10, 31), true},
+        OverdueCase{"utc_after_fall_back", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-10-30T22:30:00Z"})", QDate(2025, 10, 31), false},
+        OverdueCase{"offset_to_next_local_day", R"({"id":1,"administrative_work_name":"w","is_dane":"0","work_date":"2025-10-30T20:30:00-04:00"})", QDate(2025, 10, 31), false},
+        OverdueCase{"session_open", R"({"id":1,"session_title":"s","decision":"","session_date":"2025-04-25"})", QDate(2025, 4, 26), true, TaskKind::session},
+        OverdueCase{"session_decided", R"({"id":1,"session_title":"s","decision":"حجز","session_date":"2025-04-25"})", QDate(2025, 4, 26), false, TaskKind::session},
+        // The first of a report's date keys that reads as a date decides.
+        OverdueCase{"report_next_key", R"({"id":1,"notice_type":"n","is_dane":"0","receiving_date":"قريبا","delivery_date":"2025-03-01","session_date":"2025-04-01"})", QDate(2025, 3, 7), true, TaskKind::report},
+        OverdueCase{"reminder_pending", R"({"id":1,"title":"r","status":"pending","deadline":"2025-03-06T23:59:59"})", QDate(2025, 3, 7), true, TaskKind::reminder}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AgendaEntry, OverdueFromAMomentUsesItsLocalDay) {

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "desktop_workspace/src/contracts/readers.h"
 
@@ -110,15 +111,57 @@ std::optional<bool> statusRule(const Json& row) {
   return text && text->toLower() == QLatin1String("completed");
 }
 
+constexpr std::string_view kTitleKeys[] = {"session_title", "title", "administrative_work_name", "notice_type", "title"};
+
+// Where each kind keeps its date, in the order the keys are tried.
+std::span<const std::string_view> dateKeys(TaskKind kind) {
+  static constexpr std::string_view session[] = {"session_date"};
+  static constexpr std::string_view expertSession[] = {"date"};
+  static constexpr std::string_view administrative[] = {"work_date"};
+  static constexpr std::string_view report[] = {"receiving_date", "delivery_date", "session_date"};
+  static constexpr std::string_view reminder[] = {"deadline", "startDate"};
+  switch (kind) {
+    case TaskKind::session:
+      return session;
+    case TaskKind::expertSession:
+      return expertSession;
+    case TaskKind::administrative:
+      return administrative;
+    case TaskKind::report:
+      return report;
+    case TaskKind::reminder:
+      return reminder;
+  }
+  return {};
+}
+
+std::optional<bool> completionRule(const Json& row, TaskKind kind) {
+  switch (kind) {
+    case TaskKind::session:
+    case TaskKind::expertSession:
+      return outcomeRule(row);
+    case TaskKind::administrative:
+    case TaskKind::report:
+      return isDaneRule(row);
+    case TaskKind::reminder:
+      return statusRule(row);
+  }
+  return std::nullopt;
+}
+
+std::optional<QDateTime> entryDateOf(const Json& row, TaskKind kind) {
+  for (std::string_view key : dateKeys(kind))
+    if (auto date = dateValue(member(row, key))) return date;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<AgendaEntry> AgendaEntry::parse(const Json& row, TaskKind kind,
                                               const std::optional<QDateTime>& enclosingDate) {
-  static constexpr std::string_view titleKeys[] = {"session_title", "title", "administrative_work_name",
-                                                   "notice_type", "title"};
   auto id = textValue(member(row, "id"));
   if (!id) return std::nullopt;
-  auto title = textValue(member(row, titleKeys[std::size_t(kind)]));
+  auto title = textValue(member(row, kTitleKeys[std::size_t(kind)]));
   if (!title) return std::nullopt;
 
   AgendaEntry e;
@@ -126,10 +169,12 @@ std::optional<AgendaEntry> AgendaEntry::parse(const Json& row, TaskKind kind,
   e.kind = kind;
   e.title = std::move(*title);
 
+  e.date = entryDateOf(row, kind);
+  e.completed = completionRule(row, kind);
+
   auto text = [&row](std::string_view key) { return textValue(member(row, key)); };
   switch (kind) {
     case TaskKind::session:
-      e.date = dateOf(row, {"session_date"});
       e.client = text("client");
       e.time = text("session_time");
       e.requirements = text("requirements");
@@ -137,18 +182,14 @@ std::optional<AgendaEntry> AgendaEntry::parse(const Json& row, TaskKind kind,
       e.courtLine = sessionCourtLine(row);
       e.opponent = text("opponent");
       e.sessionNature = text("session_nature");
-      e.completed = outcomeRule(row);
       break;
     case TaskKind::expertSession:
-      e.date = dateOf(row, {"date"});
       e.client = text("case_title");
       e.time = text("time");
       e.requirements = text("Requirements");
       e.place = text("expert_place");
-      e.completed = outcomeRule(row);
       break;
     case TaskKind::administrative: {
-      e.date = dateOf(row, {"work_date"});
       e.client = text("client_name");
       e.requirements = text("requirements");
       e.place = text("execution_place");
@@ -159,23 +200,18 @@ std::optional<AgendaEntry> AgendaEntry::parse(const Json& row, TaskKind kind,
       e.nextWorkDate = dateOf(row, {"next_work_date"});
       e.previousName = text("previous_name");
       e.previousWorkDate = dateOf(row, {"previous_work_date"});
-      e.completed = isDaneRule(row);
       break;
     }
     case TaskKind::report:
-      e.date = dateOf(row, {"receiving_date", "delivery_date", "session_date"});
       e.client = text("client_name");
       e.requirements = text("notes");
       e.caseLine = caseLineOf(row);
       e.courtLine = text("court_department");
       e.reportDates = reportDatesOf(row);
-      e.completed = isDaneRule(row);
       break;
     case TaskKind::reminder:
-      e.date = dateOf(row, {"deadline", "startDate"});
       e.requirements = text("description");
       e.place = text("location");
-      e.completed = statusRule(row);
       break;
   }
   if (!e.date) e.date = enclosingDate;
@@ -198,6 +234,24 @@ bool AgendaEntry::requiresActionAsOf(const QDate& day) const {
 
 bool AgendaEntry::requiresActionAsOf(const QDateTime& moment) const {
   return requiresActionAsOf(moment.toLocalTime().date());
+}
+
+bool OverdueCounter::requiresAction(const Json& row, TaskKind kind) {
+  // The checks AgendaEntry::parse makes before it keeps a row, then requiresActionAsOf.
+  if (!textValue(member(row, "id")) || !textValue(member(row, kTitleKeys[std::size_t(kind)]))) return false;
+  if (completionRule(row, kind) != std::optional<bool>(false)) return false;
+  for (std::string_view key : dateKeys(kind)) {
+    auto text = textValue(member(row, key));
+    if (!text) continue;
+    auto known = localDays_.constFind(*text);
+    if (known == localDays_.constEnd()) {
+      const std::optional<QDateTime> date = parseIsoDateTime(*text);
+      known = localDays_.insert(*text, date ? std::optional(date->toLocalTime().date()) : std::nullopt);
+    }
+    // Not a date: the next key is tried, as parse does.
+    if (*known) return **known < day_;
+  }
+  return false;
 }
 
 DaySnapshot DaySnapshot::fromJson(const Json& day) {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <array>
@@ -70,6 +71,19 @@ struct AgendaEntry {
   // Open work (completed known to be false) whose local calendar day lies before the given day.
   bool requiresActionAsOf(const QDate& day) const;
   bool requiresActionAsOf(const QDateTime& moment) const;
+};
+
+// Counts open work that lies before a day over many rows: the same answer as AgendaEntry::parse
+// followed by requiresActionAsOf(day), without building the entries, and with each distinct date
+// text read through the time zone once (tens of thousands of sessions share a few hundred days).
+class OverdueCounter {
+ public:
+  explicit OverdueCounter(QDate day) : day_(day) {}
+  bool requiresAction(const Json& row, TaskKind kind);
+
+ private:
+  QDate day_;
+  QHash<QString, std::optional<QDate>> localDays_;  // date text -> its local day; absent: no date
 };
 
 struct DaySnapshot {

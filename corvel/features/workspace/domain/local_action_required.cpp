@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "corvel/core/async/off_thread.h"
+
 namespace corvel {
 
 namespace dw = desktop_workspace;
@@ -29,12 +31,16 @@ QCoro::Task<std::optional<qint64>> overdueCount(ActionRequiredSource<Model> sour
       if (refreshed.isFailure()) co_return std::nullopt;
       records = std::move(refreshed).data();
     }
-    qint64 overdue = 0;
-    for (const Model& record : records) {
-      if (!counted(record)) continue;
-      const std::optional<dw::AgendaEntry> entry = dw::AgendaEntry::parse(source.row(record), kind);
-      if (entry && entry->requiresActionAsOf(date)) ++overdue;
-    }
+    // A large office has tens of thousands of records: each one becomes a row whose dates are read
+    // through the time zone, which would hold the window for seconds. The job owns its copies.
+    auto count = [records = std::move(records), row = source.row, counted, kind, date]() -> qint64 {
+      dw::OverdueCounter counter(date);
+      qint64 overdue = 0;
+      for (const Model& record : records)
+        if (counted(record) && counter.requiresAction(row(record), kind)) ++overdue;
+      return overdue;
+    };
+    const qint64 overdue = co_await async::onWorker(std::move(count));
     co_return overdue;
   } catch (...) {
   }
