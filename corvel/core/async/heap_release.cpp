@@ -17,7 +17,7 @@ namespace {
 std::atomic<quint64> releaseCount{0};
 std::atomic<bool> releasing{false};
 
-// Handing back a few hundred megabytes takes the better part of a second: never on the GUI thread.
+// Handing back a few hundred megabytes takes a tenth of a second or more: never on the GUI thread.
 // Ticks while one release still runs add nothing: it takes whatever is free when it gets there.
 void releaseOnWorker() {
   if (releasing.exchange(true)) return;
@@ -33,8 +33,13 @@ struct Watch {
   QDeadlineTimer until;
 };
 
-Watch& watch() {
+Watch& state() {
   static Watch instance;
+  return instance;
+}
+
+Watch& watch() {
+  Watch& instance = state();
   if (!instance.timer) {
     instance.timer = new QTimer(QCoreApplication::instance());
     instance.timer->setInterval(kTick);
@@ -69,7 +74,7 @@ bool releaseNow() {
 }
 
 bool watching() {
-  const Watch& current = watch();
+  const Watch& current = state();
   return current.timer && current.timer->isActive();
 }
 
