@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "corvel/core/async/heap_release.h"
 #include "corvel/core/async/off_thread.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
@@ -80,6 +81,7 @@ QCoro::Task<std::optional<Json>> ResponseCacheStorage::read(QString key) {
   if (!text) co_return std::nullopt;
   // A UTF-16 unit takes at most three bytes in UTF-8: a text this short is small in any case.
   if (text->size() * 3 <= gui_thread_guard::kLargeTextBytes) co_return cachedObject(*text);
+  heap_release::afterLargeAnswer();
   // Named: GCC mishandles temporaries built inside a co_await expression.
   QCoro::Task<std::optional<Json>> decoding = async::onWorker([stored = std::move(*text)] { return cachedObject(stored); });
   co_return co_await std::move(decoding);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "corvel/core/async/heap_release.h"
 #include "corvel/core/async/off_thread.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/diagnostics/gui_thread_guard.h"
@@ -397,6 +398,7 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
     if (body.size() > gui_thread_guard::kLargeTextBytes) {
       // A large answer is read on a worker: the window keeps painting meanwhile.
       reply.reset();
+      heap_release::afterLargeAnswer();
       // Named: GCC destroys an aggregate built inside a co_await expression twice.
       QCoro::Task<Decoded> decoding = async::onWorker(std::move(job));
       decoded = co_await std::move(decoding);
