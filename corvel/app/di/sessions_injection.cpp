@@ -22,7 +22,9 @@ namespace {
 // up when a count runs.
 void bindOverdueSessions() {
   ActionRequiredSources sources = boundActionRequiredSources();
-  sources.sessions.local = [] { return Registry::instance().get<SessionsUseCases>()->readLocalSessions(); };
+  sources.sessions.local = []() -> QCoro::Task<QList<SessionModel>> {
+    co_return Registry::instance().get<SessionsUseCases>()->localSessions();
+  };
   sources.sessions.refresh = [] { return Registry::instance().get<SessionsUseCases>()->refreshSessions(); };
   sources.sessions.row = [](const SessionModel& session) { return sessions_page::sessionRow(session); };
   bindActionRequiredSources(std::move(sources));
@@ -50,7 +52,7 @@ void registerSessionRecordServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<SessionModel>>([](Registry& r) {
     std::shared_ptr<SessionsUseCases> sessions = r.get<SessionsUseCases>();
     return std::make_unique<RecordsBoardCubit<SessionModel>>(
-        [sessions] { return sessions->readLocalSessions(); },
+        [sessions]() -> QCoro::Task<QList<SessionModel>> { co_return sessions->localSessions(); },
         [sessions](StillWanted stillWanted) { return sessions->refreshSessions(std::move(stillWanted)); },
         QSet<RefreshType>{RefreshType::session});
   });

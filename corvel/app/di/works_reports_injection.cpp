@@ -23,7 +23,9 @@ namespace {
 // registry, looked up when a count runs.
 void bindOverdueSources() {
   ActionRequiredSources sources = boundActionRequiredSources();
-  sources.works.local = [] { return Registry::instance().get<AdministrativeWorksUseCases>()->readLocalWorks(); };
+  sources.works.local = []() -> QCoro::Task<QList<AdministrativeWorkModel>> {
+    co_return Registry::instance().get<AdministrativeWorksUseCases>()->localWorks();
+  };
   sources.works.refresh = [] { return Registry::instance().get<AdministrativeWorksUseCases>()->refreshWorks(); };
   sources.works.row = [](const AdministrativeWorkModel& work) { return tasks_page::workRow(work); };
   sources.reports.local = [] { return Registry::instance().get<CourtOfficerReportsUseCases>()->localReports(); };
@@ -46,7 +48,7 @@ void registerWorkAndReportServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<AdministrativeWorkModel>>([](Registry& r) {
     std::shared_ptr<AdministrativeWorksUseCases> works = r.get<AdministrativeWorksUseCases>();
     return std::make_unique<RecordsBoardCubit<AdministrativeWorkModel>>(
-        [works] { return works->readLocalWorks(); },
+        [works]() -> QCoro::Task<QList<AdministrativeWorkModel>> { co_return works->localWorks(); },
         [works](StillWanted stillWanted) { return works->refreshWorks(std::move(stillWanted)); },
         QSet<RefreshType>{RefreshType::administrativeWork});
   });

@@ -1,4 +1,3 @@
-#include "corvel/core/async/off_thread.h"
 #include "corvel/features/cases/data/cases_repository.h"
 
 #include "corvel/core/network/api_exception.h"
@@ -29,9 +28,8 @@ QCoro::Task<QList<CaseModel>> CasesRepository::getCasesList() {
   QString failure;
   try {
     const auto token = co_await AuthStorageService::getToken();
-    auto answer =
-        std::make_shared<const Json>(co_await ApiHelper::get(QStringLiteral("/cases"), ApiOptions().withToken(token)));
-    QList<CaseModel> cases = co_await async::onWorker([answer] { return readCaseList(*answer); });
+    const Json answer = co_await ApiHelper::get(QStringLiteral("/cases"), ApiOptions().withToken(token));
+    QList<CaseModel> cases = readCaseList(answer);
     co_return cases;
   } catch (const ApiException& e) {
     // "No connection" and an expired session keep their own kind, so the screens can say so.

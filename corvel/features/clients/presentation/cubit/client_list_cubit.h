@@ -69,7 +69,7 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
     }, Qt::QueuedConnection);
   }
 
-  // One load: `readLocal` is the table (a task that reads it on the account's worker), `refresh(stillWanted)` reads the server and replaces the
+  // One load: `readLocal` is the table, `refresh(stillWanted)` reads the server and replaces the
   // synced rows only while `stillWanted()` holds. With `loadingWhenEmpty` an empty table shows
   // Loading first.
   template <typename ReadLocal, typename Refresh>
@@ -78,12 +78,11 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
     const QPointer<QObject> alive(this);
     QList<T> local;
     try {
-      local = co_await readLocal();
+      local = readLocal();
     } catch (...) {
-      if (alive) publishError(describe(std::current_exception()).message);
+      publishError(describe(std::current_exception()).message);
       co_return;
     }
-    if (!alive) co_return;
     if (!local.isEmpty())
       publishList(local);
     else if (loadingWhenEmpty)
@@ -112,9 +111,7 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
       co_return;
     }
     try {
-      QList<T> stored = co_await readLocal();
-      if (!alive) co_return;
-      publishList(stored);
+      publishList(readLocal());
       consoleLine(logName + QStringLiteral(": the list was refreshed from the server"));
     } catch (...) {
       publishError(describe(std::current_exception()).message);

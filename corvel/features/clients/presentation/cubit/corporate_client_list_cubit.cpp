@@ -11,13 +11,13 @@ CorporateClientListCubit::CorporateClientListCubit(QObject* parent) : ClientList
 }
 
 QCoro::Task<void> CorporateClientListCubit::fetchCorporateClients() {
-  auto readLocal = [] { return CorporateClientRepositoryIsar().getAllOnWorker(); };
+  auto readLocal = [] { return CorporateClientRepositoryIsar().getAll(); };
   auto refresh = [](StillWanted stillWanted) -> QCoro::Task<void> {
     const QList<CorporateClientListModel> listed = co_await CorporateClientRepository::getClients(stillWanted);
     QList<ClientCorporate> companies;
     companies.reserve(listed.size());
     for (const auto& company : listed) companies << ClientCorporate::fromJson(company.toJson());
-    if (stillWanted()) co_await CorporateClientRepositoryIsar().replaceAllFromServerOnWorker(std::move(companies));
+    if (stillWanted()) CorporateClientRepositoryIsar().replaceAllFromServer(companies);
   };
   co_await load(readLocal, refresh, true, QStringLiteral("CorporateClients"));
 }
