@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "corvel/core/config/app_config.h"
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/schema.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/app_paths.h"
@@ -34,6 +35,8 @@ struct State {
   std::optional<QString> globalConnection;
   std::optional<QString> userConnection;
   std::optional<QString> currentIdentifier;
+  QString userPath;
+  std::shared_ptr<AccountWorker> worker;
   int openCount = 0;
   int connectionSerial = 0;  // never reset: every open gets a connection name of its own
   int busyTimeoutMs = 5000;
@@ -208,8 +211,16 @@ void forgetUserIdentifier() {
   }
 }
 
+// Stops the account's worker: nothing it still holds may reach a file that is closing.
+void stopWorker() {
+  std::shared_ptr<AccountWorker> worker = std::move(state().worker);
+  state().worker.reset();
+  if (worker) worker->stop();
+}
+
 void closeUserDb() {
   State& s = state();
+  stopWorker();
   if (!s.userConnection) return;
   dropConnection(*s.userConnection);
   s.userConnection.reset();
@@ -243,7 +254,9 @@ void DbManager::initUser(const QString& identifier) {
     consoleLine(QStringLiteral("⚠️ User DB already initialized, closing previous instance"));
     closeUserDb();
   }
+  stopWorker();
   s.currentIdentifier = identifier;
+  s.userPath = QDir(databasesPath()).filePath(userDbFileName(identifier));
   s.userConnection = openFile(userDbFileName(identifier), userKind());
   rememberUserIdentifier(identifier);
   consoleLine(QStringLiteral("✅ User DB initialized"));
@@ -255,6 +268,7 @@ QSqlDatabase DbManager::ensureUserDb() {
     QSqlDatabase db = QSqlDatabase::database(*s.userConnection, false);
     if (db.isOpen()) return db;
     // A handle that lost its file: drop it and reopen below.
+    stopWorker();
     dropConnection(*s.userConnection);
     s.userConnection.reset();
   }
@@ -278,6 +292,32 @@ bool DbManager::hasUser() {
   if (s.currentIdentifier) return true;
   return rememberedUserIdentifier().has_value();
 }
+
+std::shared_ptr<AccountWorker> DbManager::accountWorker() {
+  ensureUserDb();
+  State& s = state();
+  if (!s.worker || s.worker->identifier() != s.currentIdentifier) {
+    stopWorker();
+    AccountWorker::Connection connection;
+    connection.path = s.userPath;
+    connection.busyTimeoutMs = s.busyTimeoutMs;
+    connection.synchronous = QLatin1String(userKind().synchronous);
+    s.worker = std::make_shared<AccountWorker>(*s.currentIdentifier, connection);
+  }
+  return s.worker;
+}
+
+std::shared_ptr<AccountWorker> DbManager::runningAccountWorker() { return state().worker; }
+
+namespace account_worker_detail {
+
+std::shared_ptr<AccountWorker> openWorker() { return DbManager::accountWorker(); }
+
+void requireOpen(const QString& account) {
+  if (DbManager::openUserIdentifier() != account) throw AccountWorker::closedError(account);
+}
+
+}  // namespace account_worker_detail
 
 void DbManager::closeUser() {
   forgetUserIdentifier();
@@ -316,6 +356,7 @@ int DbManager::openCount() { return state().openCount; }
 
 void DbManager::resetForTesting() {
   State& s = state();
+  stopWorker();
   if (s.userConnection) dropConnection(*s.userConnection);
   if (s.globalConnection) dropConnection(*s.globalConnection);
   s.userConnection.reset();

@@ -1,12 +1,16 @@
 #pragma once
 // The single owner of the SQLite databases: "global.db" (one per API host) and one file per
-// signed-in account. Database work is synchronous on the UI thread.
+// signed-in account. Database work is synchronous on the UI thread, but for the long lists, which
+// the account's worker (account_worker.h) reads and writes.
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace corvel {
+
+class AccountWorker;
 
 class DbManager {
  public:
@@ -30,6 +34,12 @@ class DbManager {
   // The identifier of the account whose database is open right now; nullopt when none is. Opens
   // nothing, so work that outlived a sign-out can tell it is no longer in its own account.
   static std::optional<QString> openUserIdentifier();
+  // The worker that runs the open account's long reads and writes on a thread and connection of its
+  // own, started when missing (the account file is opened first as ensureUserDb does). It is
+  // stopped whenever the account database closes or changes.
+  static std::shared_ptr<AccountWorker> accountWorker();
+  // The open account's worker if one runs; starts none.
+  static std::shared_ptr<AccountWorker> runningAccountWorker();
   static void closeUser();
   static void deleteUserDatabase(const QString& identifier);
 

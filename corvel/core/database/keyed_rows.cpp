@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "corvel/core/database/sql.h"
+#include "corvel/core/diagnostics/gui_thread_guard.h"
 
 namespace corvel::sql {
 namespace {
@@ -137,9 +138,11 @@ void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vec
   QList<qint64> gone;
   // The list's rows come after every row that stays without being listed.
   qint64 lastId = 0;
+  qint64 read = 0;
   {
     QSqlQuery query = run(db, QStringLiteral("SELECT id, server_id, ") + settled + QStringLiteral(" FROM ") + table);
     while (query.next()) {
+      ++read;
       const qint64 id = query.value(0).toLongLong();
       const QString serverId = query.value(1).toString();
       if (listed.contains(serverId)) {
@@ -152,6 +155,8 @@ void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vec
     }
     if (query.lastError().isValid()) fail(query, table);
   }
+  // The list's write as one statement of the guard's: as many rows as it read or names.
+  gui_thread_guard::noteRows(std::max(read, qint64(rows.size())));
   if (!gone.isEmpty()) {
     const QString text = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE id = ?");
     QSqlQuery remove = prepared(db, text);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "corvel/core/database/sql_rows.h"
+#include "corvel/core/diagnostics/gui_thread_guard.h"
 
 namespace corvel {
 
@@ -60,6 +61,16 @@ class StatementCache {
     return query;
   }
 
+  void forget(const QSqlDatabase& db) {
+    const QString prefix = db.connectionName() + QChar(0);
+    for (auto it = queries_.begin(); it != queries_.end();) {
+      if (it.key().startsWith(prefix))
+        it = queries_.erase(it);
+      else
+        ++it;
+    }
+  }
+
  private:
   // A close finalizes the connection's statements and leaves their queries without one.
   static bool isLive(const QSqlQuery& query) {
@@ -92,6 +103,8 @@ QSqlQuery runKept(const QSqlDatabase& db, const QString& statement, const QVaria
   QSqlQuery query = StatementCache::local().take(db, statement, args.size());
   for (int i = 0; i < args.size(); ++i) query.bindValue(i, args[i]);
   if (!query.exec()) fail(query.lastError(), statement);
+  // A write's rows are known at once; a read's are counted as they are read.
+  if (!query.isSelect()) gui_thread_guard::noteRows(query.numRowsAffected());
   return query;
 }
 
@@ -216,6 +229,7 @@ std::vector<Json> select(const QSqlDatabase& db, const QString& statement, const
   const bool distinct = allDistinct(names);
   while (query.next()) rows.push_back(rowObject(query, names, distinct));
   if (query.lastError().isValid()) fail(query.lastError(), statement);
+  gui_thread_guard::noteRows(qint64(rows.size()));
   return rows;
 }
 
@@ -234,8 +248,13 @@ void forEachRow(const QSqlDatabase& db, const QString& statement, const QVariant
   const auto release = qScopeGuard([&query] { query.finish(); });
   const std::vector<std::string> names = columnNames(query);
   const RecordView view(query, names);
-  while (query.next()) each(view);
+  qint64 rows = 0;
+  while (query.next()) {
+    each(view);
+    ++rows;
+  }
   if (query.lastError().isValid()) fail(query.lastError(), statement);
+  gui_thread_guard::noteRows(rows);
 }
 
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
@@ -278,6 +297,8 @@ InsertStatement::InsertStatement(const QSqlDatabase& db, const QString& table, c
 void InsertStatement::run(const QVariantList& values) {
   for (int i = 0; i < columnCount_; ++i) query_.bindValue(i, i < values.size() ? values[i] : QVariant());
   if (!query_.exec()) fail(query_.lastError(), statement_);
+  // One statement run row by row is one write of many rows; noticed once, when it becomes many.
+  if (++runs_ == gui_thread_guard::kLargeRowCount + 1) gui_thread_guard::noteRows(runs_);
 }
 
 int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
@@ -320,8 +341,8 @@ void setUserVersion(const QSqlDatabase& db, int version) {
   exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
-  exec(db_, QStringLiteral("BEGIN"));
+Transaction::Transaction(const QSqlDatabase& db, Mode mode) : db_(db) {
+  exec(db_, mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
   open_ = true;
 }
 
@@ -362,6 +383,8 @@ ManualCheckpoints::~ManualCheckpoints() {
   QSqlQuery query(db);
   query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(previous_));
 }
+
+void forgetKeptStatements(const QSqlDatabase& db) { StatementCache::local().forget(db); }
 
 void checkpoint(const QSqlDatabase& db) {
   QSqlQuery query(db);

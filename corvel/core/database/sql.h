@@ -60,6 +60,7 @@ class InsertStatement {
   QSqlQuery query_;
   int columnCount_ = 0;
   QString statement_;
+  qint64 runs_ = 0;
 };
 
 int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
@@ -76,7 +77,11 @@ void setUserVersion(const QSqlDatabase& db, int version);
 // Begins on construction, rolls back on destruction unless committed.
 class Transaction {
  public:
-  explicit Transaction(const QSqlDatabase& db);
+  // Deferred takes the write lock at the first write; Immediate at once, waiting (busy time-out)
+  // for another connection's writer: right for a transaction that reads before it writes while
+  // other connections write to the file.
+  enum class Mode { Deferred, Immediate };
+  explicit Transaction(const QSqlDatabase& db, Mode mode = Mode::Deferred);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -119,6 +124,10 @@ class ManualCheckpoints {
   QString connection_;
   int previous_ = -1;
 };
+
+// Lets go of the statements this thread keeps prepared for the connection; a thread does so
+// before it closes a connection of its own.
+void forgetKeptStatements(const QSqlDatabase& db);
 
 // Copies what the WAL holds into the file as far as readers allow (a passive checkpoint).
 void checkpoint(const QSqlDatabase& db);

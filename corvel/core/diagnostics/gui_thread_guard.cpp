@@ -42,6 +42,11 @@ void noteParse(qint64 bytes) {
   notice(Occurrence{Work::largeParse, bytes});
 }
 
+void noteRows(qint64 rows) {
+  if (rows <= kLargeRowCount || !onGuiThread()) return;
+  notice(Occurrence{Work::largeStatement, rows});
+}
+
 quint64 count(Work work) { return watch().counts[std::size_t(work)].load(); }
 
 void resetCounts() {

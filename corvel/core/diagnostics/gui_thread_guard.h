@@ -10,16 +10,20 @@ namespace corvel::gui_thread_guard {
 
 // The kinds of work watched. Each kind has its own counter; a new kind goes at the end.
 enum class Work {
-  largeParse,  // a JSON text over kLargeTextBytes parsed
+  largeParse,      // a JSON text over kLargeTextBytes parsed
+  largeStatement,  // an SQL statement that read or wrote more than kLargeRowCount rows
 };
-inline constexpr int kWorkKinds = 1;
+inline constexpr int kWorkKinds = 2;
 
 // Beyond this size an answer is decoded on a worker thread.
 inline constexpr qint64 kLargeTextBytes = 64 * 1024;
 
+// Beyond this many rows a statement runs on a worker thread.
+inline constexpr qint64 kLargeRowCount = 100;
+
 struct Occurrence {
   Work work;
-  qint64 size;  // bytes of a parse
+  qint64 size;  // bytes of a parse; rows of a statement
 };
 
 using Hook = std::function<void(const Occurrence&)>;
@@ -29,6 +33,9 @@ bool onGuiThread();
 
 // Reports a parse of `bytes` bytes when it is large and runs on the GUI thread.
 void noteParse(qint64 bytes);
+// Reports a statement that read or wrote `rows` rows when they are many and it runs on the GUI
+// thread.
+void noteRows(qint64 rows);
 
 // How often each kind was noticed since the start (or the last reset).
 quint64 count(Work work);

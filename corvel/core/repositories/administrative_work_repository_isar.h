@@ -13,6 +13,9 @@ class AdministrativeWorkRepositoryIsar
 
  protected:
   QString tableName() const override { return QStringLiteral("administrative_works"); }
+  std::shared_ptr<const BaseSqfliteRepository<AdministrativeWorkModel, AdministrativeWorkCollection>> copy() const override {
+    return std::make_shared<AdministrativeWorkRepositoryIsar>(*this);
+  }
   AdministrativeWorkCollection fromModel(const AdministrativeWorkModel& model) const override {
     return AdministrativeWorkMapper::toCollection(model);
   }

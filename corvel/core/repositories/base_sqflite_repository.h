@@ -5,12 +5,23 @@
 //
 // Nothing here catches: an SQL error, a failing conversion or a missing account database reaches
 // the caller, and the refresh and batch writes roll back whole.
+//
+// The whole lists (the server's refresh, a read of every row) also come as tasks that convert and
+// run their SQL as one job on the account's worker (account_worker.h), one transaction each; the
+// plain forms stay for small writes and for callers that are not coroutines. A job works on a copy
+// of the adapter, so an adapter must hold no state of its own beyond its conversions.
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/keyed_rows.h"
 #include "corvel/core/database/sql.h"
@@ -29,20 +40,17 @@ class BaseSqfliteRepository {
   // A row type that reads itself in place is read without the JSON object of each row, which for a
   // long list costs more than the query; an adapter that overrides fromMap for such a row type must
   // override getAll as well.
-  QList<Model> getAll() {
-    const QString statement =
-        QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" ORDER BY ") + listOrder();
-    QList<Model> models;
-    if constexpr (requires(const sql::RecordView& record) { Row::fromRecord(record); }) {
-      sql::forEachRow(db(), statement, {}, [this, &models](const sql::RecordView& record) {
-        models << toModel(Row::fromRecord(record));
-      });
-    } else {
-      const auto rows = sql::select(db(), statement);
-      models.reserve(qsizetype(rows.size()));
-      for (const Json& row : rows) models << toModel(fromMap(row));
-    }
-    return models;
+  QList<Model> getAll() { return readAll(db()); }
+
+  // getAll as a job on the account's worker.
+  QCoro::Task<QList<Model>> getAllOnWorker() {
+    std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
+    co_return co_await onAccountWorker([adapter](const QSqlDatabase& database) {
+      sql::Transaction transaction(database);
+      QList<Model> models = adapter->readAll(database);
+      transaction.commit();
+      return models;
+    });
   }
 
   // Insert or replace: a stored row with the same unique server id is replaced whole.
@@ -56,7 +64,17 @@ class BaseSqfliteRepository {
   }
 
   bool deleteByServerId(const QString& serverId) {
+    // Told before the row goes: a store job already queued either sees the removal, or began its
+    // transaction first and the removal waits for it.
+    noteRemoved(tableName(), serverId);
     return sql::remove(db(), tableName(), QStringLiteral("server_id = ?"), {serverId}) > 0;
+  }
+
+  // Tells the account's worker that a row of `table` was removed on another connection, so that a
+  // list stored by a job queued earlier leaves it out.
+  static void noteRemoved(const QString& table, const QString& serverId) {
+    if (std::shared_ptr<AccountWorker> worker = DbManager::runningAccountWorker())
+      worker->noteRemoved(table, serverId);
   }
 
   // Replaces the synced rows by the server's list and keeps the rows the server does not know
@@ -64,6 +82,27 @@ class BaseSqfliteRepository {
   // row whose server id the list carries is replaced by the server's row. Rows whose values did
   // not change are not written again.
   void replaceAllFromServer(const QList<Model>& models) { store(models, sql::Unlisted::DeleteSettled); }
+
+  // The server's list stored as replaceAllFromServer stores it, as one job on the account's worker
+  // that first runs `parse` (a callable giving the list of models, the conversion of the answer)
+  // there. The caller checks that its load is still wanted right before calling: the jobs of one
+  // account run in the order they were handed over, so a newer load's list is written after an
+  // older one's. A row removed by server id (deleteByServerId) after the call is neither written
+  // back nor given back. Gives the models stored, or with `readBack` every row of the table
+  // afterwards, read in the same transaction.
+  template <typename Parse>
+    requires std::is_invocable_r_v<QList<Model>, Parse>
+  QCoro::Task<QList<Model>> replaceAllFromServerOnWorker(Parse parse, bool readBack = false) {
+    co_return co_await storeOnWorker(std::move(parse), sql::Unlisted::DeleteSettled, readBack);
+  }
+  QCoro::Task<QList<Model>> replaceAllFromServerOnWorker(QList<Model> models, bool readBack = false) {
+    co_return co_await storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::DeleteSettled,
+                                     readBack);
+  }
+  // saveAll as a job on the account's worker, with the same care for removed rows.
+  QCoro::Task<QList<Model>> saveAllOnWorker(QList<Model> models) {
+    co_return co_await storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::Keep, false);
+  }
 
  protected:
   virtual QSqlDatabase db() { return DbManager::ensureUserDb(); }
@@ -74,23 +113,83 @@ class BaseSqfliteRepository {
   virtual Json toMap(const Row& row) const { return row.toMap(); }
   virtual Row fromMap(const Json& map) const { return Row::fromMap(map); }
   virtual Model toModel(const Row& row) const = 0;
+  // A copy of the adapter for a job on the worker: `std::make_shared<Adapter>(*this)`.
+  virtual std::shared_ptr<const BaseSqfliteRepository> copy() const = 0;
 
  private:
-  // Every model is converted before anything is written, so a model that fails to convert leaves
-  // the table as it was; the rows then go in one transaction, stamped with one time.
-  void store(const QList<Model>& models, sql::Unlisted unlisted) {
-    const QDateTime now = appClock().now();
+  QList<Model> readAll(const QSqlDatabase& database) const {
+    const QString statement =
+        QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" ORDER BY ") + listOrder();
+    QList<Model> models;
+    if constexpr (requires(const sql::RecordView& record) { Row::fromRecord(record); }) {
+      sql::forEachRow(database, statement, {}, [this, &models](const sql::RecordView& record) {
+        models << toModel(Row::fromRecord(record));
+      });
+    } else {
+      const auto rows = sql::select(database, statement);
+      models.reserve(qsizetype(rows.size()));
+      for (const Json& row : rows) models << toModel(fromMap(row));
+    }
+    return models;
+  }
+
+  // Every model converted before anything is written, so a model that fails to convert leaves the
+  // table as it was; all stamped with one time. Rows under a server id in `left` are left out.
+  std::vector<sql::KeyedRow> rowsOf(const QList<Model>& models, const QDateTime& now,
+                                    const QSet<QString>& left = {}, QList<Model>* kept = nullptr) const {
     std::vector<sql::KeyedRow> rows;
     rows.reserve(size_t(models.size()));
     for (const Model& model : models) {
       Row row = fromModel(model);
+      if (!left.isEmpty() && left.contains(row.serverId)) continue;
       if (!row.cachedAt.isValid()) row.cachedAt = now;
       rows.push_back(sql::keyedRowOf(toMap(row), rows.empty() ? nullptr : &rows.back()));
+      if (kept) *kept << model;
     }
+    return rows;
+  }
+
+  void store(const QList<Model>& models, sql::Unlisted unlisted) {
+    const std::vector<sql::KeyedRow> rows = rowsOf(models, appClock().now());
     const QSqlDatabase database = db();
     sql::Transaction transaction(database);
     sql::writeKeyedRows(database, tableName(), rows, unlisted);
     transaction.commit();
+  }
+
+  template <typename Parse>
+  QCoro::Task<QList<Model>> storeOnWorker(Parse parse, sql::Unlisted unlisted, bool readBack) {
+    std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
+    const QDateTime now = appClock().now();
+    const QString table = tableName();
+    std::shared_ptr<AccountWorker::Outstanding> token;
+    QList<Model> models = co_await onAccountWorker(
+        [adapter, now, table, unlisted, readBack, parse = std::move(parse)](
+            const QSqlDatabase& database, const AccountWorker::Outstanding& job) mutable {
+          const QList<Model> parsed = parse();
+          // Taken for writing at once: a read first would let a write of the GUI connection in
+          // between, and the later upgrade would fail instead of waiting.
+          sql::Transaction transaction(database, sql::Transaction::Mode::Immediate);
+          QList<Model> kept;
+          const std::vector<sql::KeyedRow> rows =
+              adapter->rowsOf(parsed, now, job.worker().removedSince(job.mark(), table), &kept);
+          if (unlisted == sql::Unlisted::Keep && rows.empty()) return kept;
+          sql::writeKeyedRows(database, table, rows, unlisted);
+          if (readBack) kept = adapter->readAll(database);
+          transaction.commit();
+          return kept;
+        },
+        &token);
+    // Removed while the job ran or its value travelled back: gone from the table, so from the list.
+    const QSet<QString> removed = token->worker().removedSince(token->mark(), table);
+    if (!removed.isEmpty()) {
+      QList<Model> shown;
+      shown.reserve(models.size());
+      for (Model& model : models)
+        if (!removed.contains(adapter->fromModel(model).serverId)) shown << std::move(model);
+      models = std::move(shown);
+    }
+    co_return models;
   }
 };
 

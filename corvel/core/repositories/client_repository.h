@@ -9,6 +9,9 @@ namespace corvel {
 class ClientRepository : public BaseSqfliteRepository<ClientModel, ClientCollection> {
  protected:
   QString tableName() const override { return QStringLiteral("clients"); }
+  std::shared_ptr<const BaseSqfliteRepository<ClientModel, ClientCollection>> copy() const override {
+    return std::make_shared<ClientRepository>(*this);
+  }
   ClientCollection fromModel(const ClientModel& model) const override { return ClientMapper::toCollection(model); }
   ClientModel toModel(const ClientCollection& row) const override { return ClientCollectionMapper::toModel(row); }
 };

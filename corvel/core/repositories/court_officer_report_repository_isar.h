@@ -10,6 +10,9 @@ class CourtOfficerReportRepositoryIsar
     : public BaseSqfliteRepository<CourtOfficerReportModel, CourtOfficerReportCollection> {
  protected:
   QString tableName() const override { return QStringLiteral("court_officer_reports"); }
+  std::shared_ptr<const BaseSqfliteRepository<CourtOfficerReportModel, CourtOfficerReportCollection>> copy() const override {
+    return std::make_shared<CourtOfficerReportRepositoryIsar>(*this);
+  }
   CourtOfficerReportCollection fromModel(const CourtOfficerReportModel& model) const override {
     return CourtOfficerReportMapper::toCollection(model);
   }

@@ -21,6 +21,9 @@ class OpponentRepositorySqflite : public BaseSqfliteRepository<OpponentDetailsMo
 
  protected:
   QString tableName() const override { return QStringLiteral("opponents"); }
+  std::shared_ptr<const BaseSqfliteRepository<OpponentDetailsModel, OpponentCollection>> copy() const override {
+    return std::make_shared<OpponentRepositorySqflite>(*this);
+  }
   OpponentCollection fromModel(const OpponentDetailsModel& model) const override;
   OpponentDetailsModel toModel(const OpponentCollection& row) const override;
 };

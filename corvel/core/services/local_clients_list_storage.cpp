@@ -52,6 +52,28 @@ void LocalClientsListStorage::saveClientsList(const QString& kind, const QList<J
   }
 }
 
+QCoro::Task<std::optional<QList<ClientModel>>> LocalClientsListStorage::storeNaturalClients(QList<ClientModel> clients) {
+  try {
+    QList<ClientModel> stored = co_await naturalClientsTable().replaceAllFromServerOnWorker(std::move(clients));
+    consoleLine(QStringLiteral("✅ Stored %1 natural clients").arg(stored.size()));
+    co_return stored;
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error storing the natural clients list: %1").arg(local_store::failureText(error)));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<void> LocalClientsListStorage::storeCorporateClients(QList<Json> items) {
+  const qsizetype count = items.size();
+  try {
+    co_await corporateClientsTable().replaceAllFromServerOnWorker(
+        [items = std::move(items)] { return clientModels<ClientCorporate>(items); });
+    consoleLine(QStringLiteral("✅ Stored %1 corporate clients").arg(count));
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error storing the corporate clients list: %1").arg(local_store::failureText(error)));
+  }
+}
+
 void LocalClientsListStorage::saveNaturalClients(const QList<ClientModel>& clients) {
   try {
     naturalClientsTable().replaceAllFromServer(clients);

@@ -3,6 +3,7 @@
 // A kind of "natural" selects natural clients; any other kind selects companies.
 // Nothing here raises: failures are printed and the call returns its empty value.
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -20,6 +21,11 @@ class LocalClientsListStorage {
   static void saveClientsList(const QString& kind, const QList<Json>& items);
   // The same for natural clients already read from the server's list.
   static void saveNaturalClients(const QList<ClientModel>& clients);
+  // saveNaturalClients on the account's worker: the clients stored (one removed meanwhile left
+  // out), nothing when the store failed.
+  static QCoro::Task<std::optional<QList<ClientModel>>> storeNaturalClients(QList<ClientModel> clients);
+  // saveClientsList("corporate", items) on the account's worker, the items read there.
+  static QCoro::Task<void> storeCorporateClients(QList<Json> items);
   // Natural clients in row order; companies created offline first, then by server id, highest
   // first. Nothing on a failure.
   static std::optional<QList<Json>> getClientsList(const QString& kind);

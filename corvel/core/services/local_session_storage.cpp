@@ -34,6 +34,26 @@ void LocalSessionStorage::saveParsedSessions(const QList<SessionModel>& sessions
   }
 }
 
+QCoro::Task<std::optional<QList<SessionModel>>> LocalSessionStorage::storeServerSessions(QList<SessionModel> sessions) {
+  try {
+    QList<SessionModel> stored = co_await sessionsTable().replaceAllFromServerOnWorker(std::move(sessions));
+    consoleLine(QStringLiteral("✅ Stored %1 sessions").arg(stored.size()));
+    co_return stored;
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error storing the sessions: %1").arg(local_store::failureText(error)));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<SessionModel>>> LocalSessionStorage::readSessions() {
+  try {
+    co_return co_await sessionsTable().getAllOnWorker();
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error reading the sessions: %1").arg(local_store::failureText(error)));
+  }
+  co_return std::nullopt;
+}
+
 std::optional<QList<SessionModel>> LocalSessionStorage::getSessions() {
   try {
     return sessionsTable().getAll();

@@ -2,6 +2,7 @@
 // The sessions offline ("sessions"). Nothing here raises: failures are printed and the call
 // returns its empty value.
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -18,6 +19,11 @@ class LocalSessionStorage {
   static void saveSessions(const QList<Json>& items);
   // The same for sessions already read from the server's list.
   static void saveParsedSessions(const QList<SessionModel>& sessions);
+  // saveParsedSessions on the account's worker; gives the sessions stored (a session removed
+  // meanwhile left out), nothing when the store failed.
+  static QCoro::Task<std::optional<QList<SessionModel>>> storeServerSessions(QList<SessionModel> sessions);
+  // getSessions on the account's worker.
+  static QCoro::Task<std::optional<QList<SessionModel>>> readSessions();
   // In row order; nothing on a failure.
   static std::optional<QList<SessionModel>> getSessions();
   static void removeSessionFromList(const QString& id);

@@ -1,0 +1,143 @@
+#include "corvel/core/database/account_worker.h"
+
+#include <QSqlError>
+#include <QThread>
+#include <atomic>
+
+#include "corvel/core/database/sql.h"
+#include "corvel/core/utils/errors.h"
+
+namespace corvel {
+
+class AccountWorker::Thread : public QThread {
+ public:
+  explicit Thread(AccountWorker& owner) : owner_(owner) {}
+
+ protected:
+  void run() override { owner_.loop(); }
+
+ private:
+  AccountWorker& owner_;
+};
+
+namespace {
+std::atomic<int> workerConnectionSerial{0};
+
+StateError closedAccount(const QString& identifier) {
+  return StateError(QStringLiteral("The account database of %1 was closed before the work could run.").arg(identifier));
+}
+}  // namespace
+
+AccountWorker::AccountWorker(QString identifier, Connection connection)
+    : identifier_(std::move(identifier)), connection_(std::move(connection)) {}
+
+AccountWorker::~AccountWorker() { stop(); }
+
+void AccountWorker::post(Job job, Refusal refused) {
+  {
+    const std::lock_guard guard(lock_);
+    if (!stopping_) {
+      queue_.push_back(Queued{std::move(job), std::move(refused)});
+      if (!started_) {
+        started_ = true;
+        thread_ = std::make_unique<Thread>(*this);
+        thread_->setObjectName(QStringLiteral("accountWorker"));
+        thread_->start();
+      }
+      wake_.notify_one();
+      return;
+    }
+  }
+  refused(std::make_exception_ptr(closedAccount(identifier_)));
+}
+
+std::optional<AccountWorker::Queued> AccountWorker::next() {
+  std::unique_lock guard(lock_);
+  wake_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
+  if (stopping_) return std::nullopt;
+  Queued job = std::move(queue_.front());
+  queue_.pop_front();
+  return job;
+}
+
+void AccountWorker::loop() {
+  const QString name = QStringLiteral("corvel_user_worker_%1").arg(++workerConnectionSerial);
+  std::exception_ptr openFailure;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(connection_.path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(connection_.busyTimeoutMs));
+    try {
+      if (!db.open()) {
+        const QSqlError error = db.lastError();
+        throw SqlError(error.text().trimmed(), error.nativeErrorCode());
+      }
+      // The file is in WAL mode already (the GUI connection made it so); the synchronous level is
+      // the connection's own and must match the file's.
+      sql::exec(db, QStringLiteral("PRAGMA synchronous=") + connection_.synchronous);
+    } catch (...) {
+      openFailure = std::current_exception();
+    }
+    while (std::optional<Queued> queued = next()) {
+      if (openFailure) {
+        queued->refused(openFailure);
+        continue;
+      }
+      queued->job(db);
+    }
+    sql::forgetKeptStatements(db);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+void AccountWorker::stop() {
+  std::deque<Queued> dropped;
+  {
+    const std::lock_guard guard(lock_);
+    stopping_ = true;
+    dropped.swap(queue_);
+    wake_.notify_all();
+  }
+  for (Queued& queued : dropped) queued.refused(std::make_exception_ptr(closedAccount(identifier_)));
+  dropped.clear();
+  if (thread_ && QThread::currentThread() != thread_.get()) {
+    thread_->wait();
+    thread_.reset();
+  }
+}
+
+quint64 AccountWorker::mark() const {
+  const std::lock_guard guard(lock_);
+  return sequence_;
+}
+
+void AccountWorker::noteRemoved(const QString& table, const QString& serverId) {
+  const std::lock_guard guard(lock_);
+  if (outstanding_ == 0) return;
+  removals_.push_back(Removal{++sequence_, table, serverId});
+}
+
+QSet<QString> AccountWorker::removedSince(quint64 mark, const QString& table) const {
+  const std::lock_guard guard(lock_);
+  QSet<QString> ids;
+  for (const Removal& removal : removals_)
+    if (removal.at > mark && removal.table == table) ids.insert(removal.serverId);
+  return ids;
+}
+
+AccountWorker::Outstanding::Outstanding(std::shared_ptr<AccountWorker> worker) : worker_(std::move(worker)) {
+  const std::lock_guard guard(worker_->lock_);
+  ++worker_->outstanding_;
+  mark_ = worker_->sequence_;
+}
+
+AccountWorker::Outstanding::~Outstanding() {
+  const std::lock_guard guard(worker_->lock_);
+  if (--worker_->outstanding_ == 0) worker_->removals_.clear();
+}
+
+StateError AccountWorker::closedError(const QString& identifier) { return closedAccount(identifier); }
+
+
+}  // namespace corvel

@@ -1,0 +1,196 @@
+#pragma once
+// The one thread that writes an account file's long lists: it holds a connection of its own to the
+// open account's file and runs the jobs handed to it one after another, in the order given, so two
+// stores of one list land in the order their loads were started. A coroutine on the GUI thread
+// awaits a job without blocking the event loop and resumes on its own thread with the job's value
+// or the very exception the job raised.
+//
+// A worker belongs to one account. Closing or switching the account stops it first: the job that
+// runs ends, the queued ones fail, and the connection is closed on the worker's own thread.
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "corvel/core/utils/errors.h"
+
+class QThread;
+
+namespace corvel {
+
+class AccountWorker {
+ public:
+  using Job = std::function<void(const QSqlDatabase&)>;
+  using Refusal = std::function<void(std::exception_ptr)>;
+
+  // How the worker opens its connection: the file the GUI connection has already created or
+  // upgraded, with the same busy time-out and synchronous level.
+  struct Connection {
+    QString path;
+    int busyTimeoutMs = 5000;
+    QString synchronous = QStringLiteral("FULL");
+  };
+
+  AccountWorker(QString identifier, Connection connection);
+  // Stops the worker (see stop()).
+  ~AccountWorker();
+  AccountWorker(const AccountWorker&) = delete;
+  AccountWorker& operator=(const AccountWorker&) = delete;
+
+  const QString& identifier() const { return identifier_; }
+  // The refusal of work for an account that is no longer open.
+  static StateError closedError(const QString& identifier);
+
+  // Queues `job`; it runs after every job queued before it. A job that cannot run (the worker was
+  // stopped, or its connection did not open) is handed to `refused` with the reason instead, on the
+  // thread that found out.
+  void post(Job job, Refusal refused);
+
+  // Waits for the running job to end, fails the queued ones, closes the connection on the
+  // worker's thread and ends the thread. Further posts are refused. Safe to call again.
+  void stop();
+
+  // Rows removed by server id on another connection while jobs are outstanding, so that a job
+  // queued before a removal does not bring the row back. mark() is taken when a job is queued;
+  // removedSince gives the ids of `table` removed after it.
+  quint64 mark() const;
+  void noteRemoved(const QString& table, const QString& serverId);
+  QSet<QString> removedSince(quint64 mark, const QString& table) const;
+
+  // Outstanding jobs keep the log of removals; it is let go when none is left.
+  class Outstanding {
+   public:
+    explicit Outstanding(std::shared_ptr<AccountWorker> worker);
+    ~Outstanding();
+    Outstanding(const Outstanding&) = delete;
+    Outstanding& operator=(const Outstanding&) = delete;
+    quint64 mark() const { return mark_; }
+    AccountWorker& worker() const { return *worker_; }
+
+   private:
+    std::shared_ptr<AccountWorker> worker_;
+    quint64 mark_ = 0;
+  };
+
+ private:
+  class Thread;
+  struct Queued {
+    Job job;
+    Refusal refused;
+  };
+  struct Removal {
+    quint64 at;
+    QString table;
+    QString serverId;
+  };
+
+  void loop();
+  std::optional<Queued> next();
+
+  const QString identifier_;
+  const Connection connection_;
+  std::unique_ptr<QThread> thread_;
+
+  mutable std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<Queued> queue_;
+  bool stopping_ = false;
+  bool started_ = false;
+
+  quint64 sequence_ = 0;
+  int outstanding_ = 0;
+  std::vector<Removal> removals_;
+};
+
+namespace account_worker_detail {
+struct Nothing {};
+template <typename T>
+using Value = std::conditional_t<std::is_void_v<T>, Nothing, T>;
+template <typename T>
+struct Outcome {
+  std::optional<Value<T>> value;
+  std::exception_ptr error;
+};
+// The open account's worker, started when missing; throws StateError when no account is open
+// (DbManager gives it).
+std::shared_ptr<AccountWorker> openWorker();
+// Throws StateError when `account` is no longer the open account.
+void requireOpen(const QString& account);
+template <typename Job>
+constexpr bool kTakesToken = std::is_invocable_v<Job, const QSqlDatabase&, const AccountWorker::Outstanding&>;
+template <typename Job>
+using JobResult = typename std::conditional_t<kTakesToken<Job>,
+                                              std::invoke_result<Job, const QSqlDatabase&, const AccountWorker::Outstanding&>,
+                                              std::invoke_result<Job, const QSqlDatabase&>>::type;
+}  // namespace account_worker_detail
+
+// Runs `job` (a callable taking the worker's connection, and the job's token when it wants it) on
+// the open account's worker. The task throws what the job threw, or StateError when the account
+// closed or changed before the job ran or before its value came back. What the job captures must
+// not be touched by anyone else until the task completes. `outstanding`, when given, receives the
+// job's token before anything is queued.
+template <typename Job>
+QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
+    Job job, std::shared_ptr<AccountWorker::Outstanding>* outstanding = nullptr) {
+  using T = account_worker_detail::JobResult<Job>;
+  constexpr bool takesToken = account_worker_detail::kTakesToken<Job>;
+  using Outcome = account_worker_detail::Outcome<T>;
+  std::shared_ptr<AccountWorker> worker = account_worker_detail::openWorker();
+  const QString account = worker->identifier();
+  auto token = std::make_shared<AccountWorker::Outstanding>(worker);
+  if (outstanding) *outstanding = token;
+  auto promise = std::make_shared<QPromise<std::shared_ptr<Outcome>>>();
+  QFuture<std::shared_ptr<Outcome>> future = promise->future();
+  promise->start();
+  auto work = std::make_shared<Job>(std::move(job));
+  worker->post(
+      [promise, work, token](const QSqlDatabase& db) {
+        auto outcome = std::make_shared<Outcome>();
+        const auto call = [&]() -> decltype(auto) {
+          if constexpr (takesToken)
+            return (*work)(db, *token);
+          else
+            return (*work)(db);
+        };
+        try {
+          if constexpr (std::is_void_v<T>) {
+            call();
+            outcome->value.emplace();
+          } else {
+            outcome->value.emplace(call());
+          }
+        } catch (...) {
+          outcome->error = std::current_exception();
+        }
+        promise->addResult(std::move(outcome));
+        promise->finish();
+      },
+      [promise](std::exception_ptr reason) {
+        auto outcome = std::make_shared<Outcome>();
+        outcome->error = std::move(reason);
+        promise->addResult(std::move(outcome));
+        promise->finish();
+      });
+  worker.reset();
+  std::shared_ptr<Outcome> outcome = co_await future;
+  if (outcome->error) std::rethrow_exception(outcome->error);
+  account_worker_detail::requireOpen(account);
+  if constexpr (!std::is_void_v<T>) co_return std::move(*outcome->value);
+}
+
+}  // namespace corvel

@@ -1,0 +1,216 @@
+// The account's worker: its own connection to the open account's file on a thread of its own, jobs
+// in the order given, values and errors back on the caller's thread, and a stop whenever the
+// account closes or changes.
+#include <gtest/gtest.h>
+
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QThread>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "corvel/core/database/account_worker.h"
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/keyed_rows.h"
+#include "corvel/core/database/sql_rows.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/utils/errors.h"
+#include "tests/database/database_fixture.h"
+#include "tests/support/async_test.h"
+#include "tests/support/gui_thread_watch.h"
+
+namespace corvel {
+namespace {
+
+using testing::DatabaseTest;
+using testing::launch;
+using testing::runSync;
+using testing::waitUntil;
+
+class AccountWorkerTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    DbManager::initGlobal();
+    DbManager::initUser(QStringLiteral("7"));
+    sql::exec(DbManager::ensureUserDb(), QStringLiteral("CREATE TABLE worker_log (n INTEGER)"));
+  }
+
+  static QList<qint64> logged(const QSqlDatabase& db) {
+    QList<qint64> numbers;
+    for (const Json& row : sql::select(db, QStringLiteral("SELECT n FROM worker_log ORDER BY rowid")))
+      numbers << row["n"].get<qint64>();
+    return numbers;
+  }
+
+  static bool workerConnectionLeft() {
+    for (const QString& name : QSqlDatabase::connectionNames())
+      if (name.contains(QStringLiteral("worker"))) return true;
+    return false;
+  }
+};
+
+TEST_F(AccountWorkerTest, RunsJobsInOrderOnItsOwnConnectionAndHandsBackValuesAndErrors) {
+  // Jobs started together run one after another in the order given, none on the caller's thread.
+  std::vector<std::shared_ptr<testing::detail::Outcome<QThread*>>> outcomes;
+  for (int n = 1; n <= 20; ++n) {
+    outcomes.push_back(launch(onAccountWorker([n](const QSqlDatabase& db) {
+      sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (?)"), {n});
+      return QThread::currentThread();
+    })));
+  }
+  waitUntil([&] { return outcomes.back()->done; });
+  QList<qint64> expected;
+  for (int n = 1; n <= 20; ++n) expected << n;
+  EXPECT_EQ(logged(DbManager::ensureUserDb()), expected);
+  for (const auto& outcome : outcomes) {
+    ASSERT_TRUE(outcome->done && !outcome->error);
+    EXPECT_NE(*outcome->value, QThread::currentThread());
+    EXPECT_EQ(*outcome->value, *outcomes.front()->value) << "one thread for the account";
+  }
+
+  // The worker's connection is its own, with the account file's settings, and sees the file.
+  const auto settings = runSync(onAccountWorker([](const QSqlDatabase& db) {
+    return QStringList{db.connectionName(), sql::scalar(db, QStringLiteral("PRAGMA synchronous"))->toString(),
+                       sql::scalar(db, QStringLiteral("PRAGMA journal_mode"))->toString()};
+  }));
+  EXPECT_NE(settings[0], DbManager::ensureUserDb().connectionName());
+  EXPECT_EQ(settings[1], QStringLiteral("2")) << "FULL, as the account file is opened";
+  EXPECT_EQ(settings[2], QStringLiteral("wal"));
+
+  // A job's own exception comes back as it is, and the worker goes on.
+  EXPECT_THROW(runSync(onAccountWorker([](const QSqlDatabase&) -> int { throw std::out_of_range("x"); })),
+               std::out_of_range);
+  EXPECT_THROW(runSync(onAccountWorker([](const QSqlDatabase& db) {
+                 sql::exec(db, QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+               })),
+               SqlError);
+  EXPECT_EQ(runSync(onAccountWorker([](const QSqlDatabase& db) { return logged(db).size(); })), 20);
+}
+
+TEST_F(AccountWorkerTest, ClosingTheAccountEndsTheRunningJobFailsTheQueuedOnesAndClosesTheConnection) {
+  QSemaphore entered;
+  QSemaphore release;
+  auto running = launch(onAccountWorker([&](const QSqlDatabase& db) {
+    entered.release();
+    release.acquire();
+    sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (1)"));
+    return 1;
+  }));
+  auto queued = launch(onAccountWorker([](const QSqlDatabase& db) {
+    sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (2)"));
+    return 2;
+  }));
+  ASSERT_TRUE(entered.tryAcquire(1, 5000));
+  std::thread releaser([&release] {
+    QThread::msleep(50);
+    release.release();
+  });
+  DbManager::closeUser();
+  releaser.join();
+  EXPECT_FALSE(workerConnectionLeft()) << "closed and removed before closeUser returned";
+
+  waitUntil([&] { return running->done && queued->done; });
+  // The running job did its write, but its account is gone by the time the value comes back.
+  EXPECT_THROW(std::rethrow_exception(running->error), StateError);
+  EXPECT_THROW(std::rethrow_exception(queued->error), StateError);
+  DbManager::initUser(QStringLiteral("7"));
+  EXPECT_EQ(logged(DbManager::ensureUserDb()), QList<qint64>{1});
+}
+
+TEST_F(AccountWorkerTest, AnotherAccountGetsAWorkerOnItsOwnFile) {
+  runSync(onAccountWorker([](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO worker_log VALUES (7)")); }));
+  const std::shared_ptr<AccountWorker> first = DbManager::accountWorker();
+
+  DbManager::initUser(QStringLiteral("42"));
+  sql::exec(DbManager::ensureUserDb(), QStringLiteral("CREATE TABLE worker_log (n INTEGER)"));
+  // The old worker refuses at once: its account is no longer open.
+  bool refused = false;
+  first->post([](const QSqlDatabase&) { ADD_FAILURE() << "ran after its account closed"; },
+              [&refused](std::exception_ptr) { refused = true; });
+  EXPECT_TRUE(refused);
+
+  runSync(onAccountWorker([](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO worker_log VALUES (42)")); }));
+  EXPECT_EQ(logged(DbManager::ensureUserDb()), QList<qint64>{42});
+  EXPECT_EQ(DbManager::accountWorker()->identifier(), QStringLiteral("42"));
+
+  // Deleting the open account's file stops its worker too; with no account open nothing runs.
+  DbManager::deleteUserDatabase(QStringLiteral("42"));
+  EXPECT_FALSE(workerConnectionLeft());
+  DbManager::resetForTesting();
+  EXPECT_THROW(runSync(onAccountWorker([](const QSqlDatabase&) { return 0; })), StateError);
+}
+
+// --- The guard of the SQL layer: statements over 100 rows on the GUI thread are noticed, the same
+// on the worker are not.
+
+struct LargeStatementCase {
+  const char* name;
+  std::function<void(const QSqlDatabase&, int rows)> run;
+};
+void PrintTo(const LargeStatementCase& c, std::ostream* os) { *os << c.name; }
+
+class SqlGuardTest : public AccountWorkerTest, public ::testing::WithParamInterface<LargeStatementCase> {
+ protected:
+  void SetUp() override {
+    AccountWorkerTest::SetUp();
+    sql::exec(DbManager::ensureUserDb(),
+              QStringLiteral("CREATE TABLE keyed (id INTEGER PRIMARY KEY, server_id TEXT UNIQUE, name TEXT)"));
+  }
+  // `rows` rows in both tables.
+  static void fill(const QSqlDatabase& db, int rows) {
+    sql::Transaction transaction(db);
+    for (int n = 0; n < rows; ++n) {
+      sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (?)"), {n});
+      sql::exec(db, QStringLiteral("INSERT INTO keyed (server_id, name) SELECT COUNT(*), 'x' FROM keyed"));
+    }
+    transaction.commit();
+  }
+};
+
+TEST_P(SqlGuardTest, NoticesOnlyStatementsOverTheBoundOnTheGuiThread) {
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  testing::GuiThreadWatch watch;
+  fill(db, 100);
+  GetParam().run(db, 100);
+  EXPECT_TRUE(watch.statements().empty()) << "100 rows are not many: " << watch.describe();
+
+  fill(db, 1);
+  GetParam().run(db, 101);
+  EXPECT_EQ(watch.statements(), std::vector<qint64>{101}) << watch.describe();
+
+  runSync(onAccountWorker([](const QSqlDatabase& worker) {
+    fill(worker, 50);
+    GetParam().run(worker, 151);
+  }));
+  EXPECT_EQ(watch.statements().size(), 1u) << "the worker may: " << watch.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlGuardTest,
+    ::testing::Values(
+        LargeStatementCase{"select", [](const QSqlDatabase& db, int) { sql::select(db, QStringLiteral("SELECT * FROM worker_log")); }},
+        LargeStatementCase{"forEachRow",
+                           [](const QSqlDatabase& db, int) {
+                             sql::forEachRow(db, QStringLiteral("SELECT n FROM worker_log"), {}, [](const sql::RecordView&) {});
+                           }},
+        LargeStatementCase{"update", [](const QSqlDatabase& db, int) { sql::exec(db, QStringLiteral("UPDATE worker_log SET n = n + 1")); }},
+        LargeStatementCase{"insertStatement",
+                           [](const QSqlDatabase& db, int rows) {
+                             sql::Transaction transaction(db);
+                             sql::InsertStatement insert(db, QStringLiteral("worker_log"), {QStringLiteral("n")});
+                             for (int n = 0; n < rows; ++n) insert.run({n});
+                           }},
+        LargeStatementCase{"keyedRows", [](const QSqlDatabase& db, int rows) {
+                             std::vector<sql::KeyedRow> list;
+                             for (int n = 0; n < rows; ++n)
+                               list.push_back({{QStringLiteral("server_id"), QStringLiteral("name")}, {QString::number(n), QStringLiteral("y")}});
+                             sql::Transaction transaction(db);
+                             sql::writeKeyedRows(db, QStringLiteral("keyed"), list, sql::Unlisted::Keep, {});
+                             transaction.commit();
+                           }}),
+    [](const ::testing::TestParamInfo<LargeStatementCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corvel
