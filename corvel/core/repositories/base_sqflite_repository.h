@@ -45,12 +45,15 @@ class BaseSqfliteRepository {
   // getAll as a job on the account's worker.
   QCoro::Task<QList<Model>> getAllOnWorker() {
     std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
-    co_return co_await onAccountWorker([adapter](const QSqlDatabase& database) {
+    // The job is handed over before the await: GCC 12 destroys a closure made inside a co_await
+    // expression twice.
+    QCoro::Task<QList<Model>> reading = onAccountWorker([adapter](const QSqlDatabase& database) {
       sql::Transaction transaction(database);
       QList<Model> models = adapter->readAll(database);
       transaction.commit();
       return models;
     });
+    co_return co_await std::move(reading);
   }
 
   // Insert or replace: a stored row with the same unique server id is replaced whole.
@@ -93,15 +96,19 @@ class BaseSqfliteRepository {
   template <typename Parse>
     requires std::is_invocable_r_v<QList<Model>, Parse>
   QCoro::Task<QList<Model>> replaceAllFromServerOnWorker(Parse parse, bool readBack = false) {
-    co_return co_await storeOnWorker(std::move(parse), sql::Unlisted::DeleteSettled, readBack);
+    QCoro::Task<QList<Model>> storing = storeOnWorker(std::move(parse), sql::Unlisted::DeleteSettled, readBack);
+    co_return co_await std::move(storing);
   }
   QCoro::Task<QList<Model>> replaceAllFromServerOnWorker(QList<Model> models, bool readBack = false) {
-    co_return co_await storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::DeleteSettled,
-                                     readBack);
+    QCoro::Task<QList<Model>> storing =
+        storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::DeleteSettled, readBack);
+    co_return co_await std::move(storing);
   }
   // saveAll as a job on the account's worker, with the same care for removed rows.
   QCoro::Task<QList<Model>> saveAllOnWorker(QList<Model> models) {
-    co_return co_await storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::Keep, false);
+    QCoro::Task<QList<Model>> storing =
+        storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::Keep, false);
+    co_return co_await std::move(storing);
   }
 
  protected:
@@ -163,7 +170,7 @@ class BaseSqfliteRepository {
     const QDateTime now = appClock().now();
     const QString table = tableName();
     std::shared_ptr<AccountWorker::Outstanding> token;
-    QList<Model> models = co_await onAccountWorker(
+    QCoro::Task<QList<Model>> storing = onAccountWorker(
         [adapter, now, table, unlisted, readBack, parse = std::move(parse)](
             const QSqlDatabase& database, const AccountWorker::Outstanding& job) mutable {
           const QList<Model> parsed = parse();
@@ -180,6 +187,7 @@ class BaseSqfliteRepository {
           return kept;
         },
         &token);
+    QList<Model> models = co_await std::move(storing);
     // Removed while the job ran or its value travelled back: gone from the table, so from the list.
     const QSet<QString> removed = token->worker().removedSince(token->mark(), table);
     if (!removed.isEmpty()) {

@@ -40,7 +40,9 @@ QCoro::Task<std::optional<qint64>> overdueCount(ActionRequiredSource<Model> sour
         if (counted(record) && counter.requiresAction(row(record), kind)) ++overdue;
       return overdue;
     };
-    const qint64 overdue = co_await async::onWorker(std::move(count));
+    // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
+    QCoro::Task<qint64> counting = async::onWorker(std::move(count));
+    const qint64 overdue = co_await std::move(counting);
     co_return overdue;
   } catch (...) {
   }
