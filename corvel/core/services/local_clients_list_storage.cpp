@@ -66,8 +66,10 @@ QCoro::Task<std::optional<QList<ClientModel>>> LocalClientsListStorage::storeNat
 QCoro::Task<void> LocalClientsListStorage::storeCorporateClients(QList<Json> items) {
   const qsizetype count = items.size();
   try {
-    co_await corporateClientsTable().replaceAllFromServerOnWorker(
+    // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
+    QCoro::Task<QList<ClientCorporate>> storing = corporateClientsTable().replaceAllFromServerOnWorker(
         [items = std::move(items)] { return clientModels<ClientCorporate>(items); });
+    co_await std::move(storing);
     consoleLine(QStringLiteral("✅ Stored %1 corporate clients").arg(count));
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error storing the corporate clients list: %1").arg(local_store::failureText(error)));
