@@ -1,5 +1,6 @@
 // A full sign-in and the opening of each records screen over an office whose lists are large:
-// no answer over 64 KB may be parsed on the GUI thread on the way.
+// no answer over 64 KB may be parsed, and no statement may read or write more than 100 rows, on the
+// GUI thread on the way.
 #include <gtest/gtest.h>
 
 #include "corvel/features/workspace/presentation/workspace_screen.h"
@@ -28,7 +29,7 @@ class LargeAnswersTest : public OwnerWorkspaceTest {
   LoopbackManager loopback_{server_.port()};
 };
 
-TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenParseNoLargeAnswerOnTheGuiThread) {
+TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatementsOffTheGuiThread) {
   for (const char* path : {"/cases", "/sessions", "/administrative-orders", "/court_officer_reports"})
     ASSERT_GT(answers_.listBytes(QString::fromLatin1(path)), gui_thread_guard::kLargeTextBytes) << path;
   GuiThreadWatch watch;
@@ -38,13 +39,14 @@ TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenParseNoLargeAnswerOnTheGuiTh
   desktop_workspace::DesktopWorkspace* frame = screen->root()->frame();
   openScreen(frame, QStringLiteral("home"));
   EXPECT_TRUE(watch.parses().empty()) << "at sign-in: " << watch.describe();
+  EXPECT_TRUE(watch.statements().empty()) << "at sign-in: " << watch.describe();
 
   for (const QString& id : {QStringLiteral("cases"), QStringLiteral("sessions"), QStringLiteral("clients"),
                             QStringLiteral("opponents"), QStringLiteral("tasks"), QStringLiteral("reports")}) {
     SCOPED_TRACE(id.toStdString());
-    const std::size_t before = watch.parses().size();
+    const std::size_t before = watch.total();
     ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
-    EXPECT_EQ(watch.parses().size(), before) << watch.describe();
+    EXPECT_EQ(watch.total(), before) << watch.describe();
   }
   // The large lists did come through the client.
   for (const char* path : {"/api/cases", "/api/sessions", "/api/administrative-orders", "/api/court_officer_reports"})

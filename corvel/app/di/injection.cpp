@@ -176,7 +176,7 @@ void registerCaseServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<CaseModel>>([](Registry& r) {
     std::shared_ptr<CasesUseCases> cases = r.get<CasesUseCases>();
     return std::make_unique<RecordsBoardCubit<CaseModel>>(
-        [cases]() -> QCoro::Task<QList<CaseModel>> { co_return cases->localCases(); },
+        [cases] { return cases->readLocalCases(); },
         [cases](StillWanted stillWanted) { return cases->refreshCases(std::move(stillWanted)); },
         QSet<RefreshType>{RefreshType::caseEntity});
   });

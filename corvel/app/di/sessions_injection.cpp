@@ -22,9 +22,7 @@ namespace {
 // up when a count runs.
 void bindOverdueSessions() {
   ActionRequiredSources sources = boundActionRequiredSources();
-  sources.sessions.local = []() -> QCoro::Task<QList<SessionModel>> {
-    co_return Registry::instance().get<SessionsUseCases>()->localSessions();
-  };
+  sources.sessions.local = [] { return Registry::instance().get<SessionsUseCases>()->readLocalSessions(); };
   sources.sessions.refresh = [] { return Registry::instance().get<SessionsUseCases>()->refreshSessions(); };
   sources.sessions.row = [](const SessionModel& session) { return sessions_page::sessionRow(session); };
   bindActionRequiredSources(std::move(sources));
@@ -52,7 +50,7 @@ void registerSessionRecordServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<SessionModel>>([](Registry& r) {
     std::shared_ptr<SessionsUseCases> sessions = r.get<SessionsUseCases>();
     return std::make_unique<RecordsBoardCubit<SessionModel>>(
-        [sessions]() -> QCoro::Task<QList<SessionModel>> { co_return sessions->localSessions(); },
+        [sessions] { return sessions->readLocalSessions(); },
         [sessions](StillWanted stillWanted) { return sessions->refreshSessions(std::move(stillWanted)); },
         QSet<RefreshType>{RefreshType::session});
   });

@@ -23,9 +23,7 @@ namespace {
 // registry, looked up when a count runs.
 void bindOverdueSources() {
   ActionRequiredSources sources = boundActionRequiredSources();
-  sources.works.local = []() -> QCoro::Task<QList<AdministrativeWorkModel>> {
-    co_return Registry::instance().get<AdministrativeWorksUseCases>()->localWorks();
-  };
+  sources.works.local = [] { return Registry::instance().get<AdministrativeWorksUseCases>()->readLocalWorks(); };
   sources.works.refresh = [] { return Registry::instance().get<AdministrativeWorksUseCases>()->refreshWorks(); };
   sources.works.row = [](const AdministrativeWorkModel& work) { return tasks_page::workRow(work); };
   sources.reports.local = [] { return Registry::instance().get<CourtOfficerReportsUseCases>()->localReports(); };
@@ -48,7 +46,7 @@ void registerWorkAndReportServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<AdministrativeWorkModel>>([](Registry& r) {
     std::shared_ptr<AdministrativeWorksUseCases> works = r.get<AdministrativeWorksUseCases>();
     return std::make_unique<RecordsBoardCubit<AdministrativeWorkModel>>(
-        [works]() -> QCoro::Task<QList<AdministrativeWorkModel>> { co_return works->localWorks(); },
+        [works] { return works->readLocalWorks(); },
         [works](StillWanted stillWanted) { return works->refreshWorks(std::move(stillWanted)); },
         QSet<RefreshType>{RefreshType::administrativeWork});
   });

@@ -38,10 +38,13 @@ QString CaseRecordsRepository::recordKey(const QString& id) {
 }
 
 QCoro::Task<QList<CaseModel>> CaseRecordsRepository::refreshCases(StillWanted stillWanted) {
-  const QList<CaseModel> fresh = co_await server_.getCasesList();
-  if (stillWanted()) table_.replaceAllFromServer(fresh);
-  co_return table_.getAll();
+  QList<CaseModel> fresh = co_await server_.getCasesList();
+  // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
+  if (stillWanted()) co_return co_await table_.replaceAllFromServerOnWorker(std::move(fresh), true);
+  co_return co_await table_.getAllOnWorker();
 }
+
+QCoro::Task<QList<CaseModel>> CaseRecordsRepository::readLocalCases() { co_return co_await table_.getAllOnWorker(); }
 
 QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
   const QString key = recordKey(id);

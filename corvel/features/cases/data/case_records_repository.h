@@ -19,6 +19,8 @@ class CaseRecordsRepository {
   // longer `stillWanted`, leaves the table.
   QCoro::Task<QList<CaseModel>> refreshCases(StillWanted stillWanted = {});
   QList<CaseModel> localCases() { return table_.getAll(); }
+  // localCases read on the account's worker.
+  QCoro::Task<QList<CaseModel>> readLocalCases();
 
   // The record copy: fresh when an answer arrives, the stored one when none does.
   QCoro::Task<Json> details(QString id);

@@ -1,3 +1,4 @@
+#include "corvel/core/async/off_thread.h"
 #include "corvel/features/cases/data/cases_repository.h"
 
 #include "corvel/core/network/api_exception.h"
@@ -28,8 +29,10 @@ QCoro::Task<QList<CaseModel>> CasesRepository::getCasesList() {
   QString failure;
   try {
     const auto token = co_await AuthStorageService::getToken();
-    const Json answer = co_await ApiHelper::get(QStringLiteral("/cases"), ApiOptions().withToken(token));
-    QList<CaseModel> cases = readCaseList(answer);
+    auto answer =
+        std::make_shared<const Json>(co_await ApiHelper::get(QStringLiteral("/cases"), ApiOptions().withToken(token)));
+    QCoro::Task<QList<CaseModel>> reading = async::onWorker([answer] { return readCaseList(*answer); });
+    QList<CaseModel> cases = co_await std::move(reading);
     co_return cases;
   } catch (const ApiException& e) {
     // "No connection" and an expired session keep their own kind, so the screens can say so.

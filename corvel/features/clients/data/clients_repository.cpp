@@ -1,3 +1,4 @@
+#include "corvel/core/async/off_thread.h"
 #include "corvel/features/clients/data/clients_repository.h"
 
 #include "corvel/core/network/api_exception.h"
@@ -24,23 +25,33 @@ QCoro::Task<QList<ClientModel>> ClientsRepository::getClients(StillWanted stillW
   const std::optional<QString> token = co_await AuthStorageService::getToken();
   Json query = Json::object();
   query["max_id"] = std::string("0");
-  const Json answer = co_await ApiHelper::get(QStringLiteral("/clients"), ApiOptions().withToken(token).withQuery(query));
-  const Json* data = json::find(answer, "data");
+  auto answer = std::make_shared<const Json>(
+      co_await ApiHelper::get(QStringLiteral("/clients"), ApiOptions().withToken(token).withQuery(query)));
+  const Json* data = json::find(*answer, "data");
   if (!data || !data->is_array()) throw ApiException(QStringLiteral("صيغة البيانات المرجعة غير صحيحة"));
   QList<ClientModel> clients;
   try {
-    clients.reserve(qsizetype(data->size()));
-    for (const Json& item : *data) {
-      if (!item.is_object()) throw std::runtime_error("a client entry is not an object: " + item.dump());
-      clients << ClientModel::fromJson(item);
-    }
+    QCoro::Task<QList<ClientModel>> reading = async::onWorker([answer, data] {
+      QList<ClientModel> read;
+      read.reserve(qsizetype(data->size()));
+      for (const Json& item : *data) {
+        if (!item.is_object()) throw std::runtime_error("a client entry is not an object: " + item.dump());
+        read << ClientModel::fromJson(item);
+      }
+      return read;
+    });
+    clients = co_await std::move(reading);
   } catch (const ApiException&) {
     throw;
   } catch (...) {
     throw ApiException(QStringLiteral("خطأ في جلب البيانات: ") + describe(std::current_exception()).message);
   }
-  // Every entry read as a client above: the store takes them as they are.
-  if (stillWanted()) LocalClientsListStorage::saveNaturalClients(clients);
+  // Every entry read as a client above: the store takes them as they are. Checked right before
+  // the hand-over to the account's worker, whose order puts a newer load's write after this one.
+  if (stillWanted()) {
+    if (std::optional<QList<ClientModel>> stored = co_await LocalClientsListStorage::storeNaturalClients(clients))
+      co_return *stored;
+  }
   co_return clients;
 }
 
@@ -67,7 +78,7 @@ QCoro::Task<QList<CorporateClientListModel>> CorporateClientRepository::getClien
     }
   }
   // The store reads every element again and keeps all or nothing, so the skipped ones go too.
-  if (stillWanted()) LocalClientsListStorage::saveClientsList(QStringLiteral("corporate"), clientListItems(*data));
+  if (stillWanted()) co_await LocalClientsListStorage::storeCorporateClients(clientListItems(*data));
   co_return companies;
 }
 

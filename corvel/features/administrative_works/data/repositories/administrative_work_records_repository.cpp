@@ -12,15 +12,26 @@ AdministrativeWorkRecordsRepository::AdministrativeWorkRecordsRepository(
 
 QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository::refreshWorks(StillWanted stillWanted) {
   QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/administrative-orders"));
-  const Json answer = co_await std::move(get);
-  const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
+  auto answer = std::make_shared<const Json>(co_await std::move(get));
+  const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
   if (!data || !data->is_array()) throw ApiException(QStringLiteral("تنسيق قائمة غير متوافق مع الخادم"), 422);
-  QList<AdministrativeWorkModel> works;
-  for (const Json& item : *data) {
-    if (item.is_object()) works << AdministrativeWorkModel::fromJson(item);
-  }
-  if (stillWanted()) table_->replaceAllFromServer(works);
-  co_return table_->getAll();
+  // An overtaken load stores nothing; the check comes right before the hand-over to the worker,
+  // whose order puts a newer load's write after this one. The answer is read there too.
+  if (!stillWanted()) co_return co_await table_->getAllOnWorker();
+  QCoro::Task<QList<AdministrativeWorkModel>> storing = table_->replaceAllFromServerOnWorker(
+      [answer, data] {
+        QList<AdministrativeWorkModel> works;
+        for (const Json& item : *data) {
+          if (item.is_object()) works << AdministrativeWorkModel::fromJson(item);
+        }
+        return works;
+      },
+      true);
+  co_return co_await std::move(storing);
+}
+
+QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository::readLocalWorks() {
+  co_return co_await table_->getAllOnWorker();
 }
 
 QCoro::Task<void> AdministrativeWorkRecordsRepository::update(qint64 id, Json fields) {

@@ -19,6 +19,8 @@ class AdministrativeWorkRecordsRepository {
                                       std::shared_ptr<AddAdministrativeWorkRepository> server);
 
   QList<AdministrativeWorkModel> localWorks() { return table_->getAll(); }
+  // localWorks read on the account's worker.
+  QCoro::Task<QList<AdministrativeWorkModel>> readLocalWorks();
   // Raises ApiException 422 "تنسيق قائمة غير متوافق مع الخادم" for a list in another form, leaving
   // the table as it was.
   QCoro::Task<QList<AdministrativeWorkModel>> refreshWorks(StillWanted stillWanted = {});

@@ -31,6 +31,9 @@ QCoro::Task<RecordPermissions> AdministrativeWorksUseCases::permissions() {
 }
 
 QList<AdministrativeWorkModel> AdministrativeWorksUseCases::localWorks() { return records_->localWorks(); }
+QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorksUseCases::readLocalWorks() {
+  return records_->readLocalWorks();
+}
 
 QCoro::Task<ApiResult<QList<AdministrativeWorkModel>>> AdministrativeWorksUseCases::refreshWorks(StillWanted stillWanted) {
   std::shared_ptr<AdministrativeWorkRecordsRepository> records = records_;

@@ -26,6 +26,8 @@ class AdministrativeWorksUseCases {
   // No rights at all when they cannot be read.
   virtual QCoro::Task<RecordPermissions> permissions();
   virtual QList<AdministrativeWorkModel> localWorks();
+  // localWorks read on the account's worker.
+  virtual QCoro::Task<QList<AdministrativeWorkModel>> readLocalWorks();
   // Stores the server's list only while `stillWanted` holds.
   virtual QCoro::Task<ApiResult<QList<AdministrativeWorkModel>>> refreshWorks(StillWanted stillWanted = {});
   // A work not yet on the server (an id below 1) is refused with "العمل لم يُرفع إلى الخادم بعد".

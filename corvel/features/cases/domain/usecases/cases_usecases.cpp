@@ -26,6 +26,7 @@ bool CasesUseCases::isOwner() {
 }
 
 QList<CaseModel> CasesUseCases::localCases() { return records_.localCases(); }
+QCoro::Task<QList<CaseModel>> CasesUseCases::readLocalCases() { return records_.readLocalCases(); }
 
 QCoro::Task<ApiResult<QList<CaseModel>>> CasesUseCases::refreshCases(StillWanted stillWanted) {
   return guardApi([this, stillWanted] { return records_.refreshCases(stillWanted); });

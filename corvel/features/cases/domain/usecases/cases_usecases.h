@@ -26,6 +26,8 @@ class CasesUseCases {
   static bool isOwner();
 
   QList<CaseModel> localCases();
+  // localCases read on the account's worker.
+  QCoro::Task<QList<CaseModel>> readLocalCases();
   // Stores the server's list only while `stillWanted` holds.
   QCoro::Task<ApiResult<QList<CaseModel>>> refreshCases(StillWanted stillWanted = {});
   QCoro::Task<ApiResult<Json>> details(QString id);

@@ -69,7 +69,7 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
     }, Qt::QueuedConnection);
   }
 
-  // One load: `readLocal` is the table, `refresh(stillWanted)` reads the server and replaces the
+  // One load: `readLocal` is the table (a task that reads it on the account's worker), `refresh(stillWanted)` reads the server and replaces the
   // synced rows only while `stillWanted()` holds. With `loadingWhenEmpty` an empty table shows
   // Loading first.
   template <typename ReadLocal, typename Refresh>
@@ -78,11 +78,12 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
     const QPointer<QObject> alive(this);
     QList<T> local;
     try {
-      local = readLocal();
+      local = co_await readLocal();
     } catch (...) {
-      publishError(describe(std::current_exception()).message);
+      if (alive) publishError(describe(std::current_exception()).message);
       co_return;
     }
+    if (!alive) co_return;
     if (!local.isEmpty())
       publishList(local);
     else if (loadingWhenEmpty)
@@ -111,7 +112,9 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
       co_return;
     }
     try {
-      publishList(readLocal());
+      QList<T> stored = co_await readLocal();
+      if (!alive) co_return;
+      publishList(stored);
       consoleLine(logName + QStringLiteral(": the list was refreshed from the server"));
     } catch (...) {
       publishError(describe(std::current_exception()).message);

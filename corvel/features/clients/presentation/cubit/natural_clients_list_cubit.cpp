@@ -11,7 +11,7 @@ NaturalClientsListCubit::NaturalClientsListCubit(QObject* parent) : ClientListCu
 }
 
 QCoro::Task<void> NaturalClientsListCubit::fetchNaturalClients(bool forceRefresh) {
-  auto readLocal = [] { return ClientRepository().getAll(); };
+  auto readLocal = [] { return ClientRepository().getAllOnWorker(); };
   // The repository stores the list it reads, into the table readLocal reads.
   auto refresh = [](StillWanted stillWanted) -> QCoro::Task<void> {
     co_await ClientsRepository::getClients(stillWanted);

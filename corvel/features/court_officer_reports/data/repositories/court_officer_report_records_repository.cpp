@@ -29,15 +29,26 @@ CourtOfficerReportRecordsRepository::CourtOfficerReportRecordsRepository()
 
 QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportRecordsRepository::refreshReports(StillWanted stillWanted) {
   QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/court_officer_reports"));
-  const Json answer = co_await std::move(get);
-  const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
+  auto answer = std::make_shared<const Json>(co_await std::move(get));
+  const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
   if (!data || !data->is_array()) throw ApiException(QStringLiteral("تنسيق قائمة غير متوافق مع الخادم"), 422);
-  QList<CourtOfficerReportModel> reports;
-  for (const Json& item : *data) {
-    if (item.is_object()) reports << CourtOfficerReportModel::fromJson(Json(item));
-  }
-  if (stillWanted()) table_->replaceAllFromServer(reports);
-  co_return table_->getAll();
+  // An overtaken load stores nothing; the check comes right before the hand-over to the worker,
+  // whose order puts a newer load's write after this one. The answer is read there too.
+  if (!stillWanted()) co_return co_await table_->getAllOnWorker();
+  QCoro::Task<QList<CourtOfficerReportModel>> storing = table_->replaceAllFromServerOnWorker(
+      [answer, data] {
+        QList<CourtOfficerReportModel> reports;
+        for (const Json& item : *data) {
+          if (item.is_object()) reports << CourtOfficerReportModel::fromJson(Json(item));
+        }
+        return reports;
+      },
+      true);
+  co_return co_await std::move(storing);
+}
+
+QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportRecordsRepository::readLocalReports() {
+  co_return co_await table_->getAllOnWorker();
 }
 
 QCoro::Task<bool> CourtOfficerReportRecordsRepository::add(ReportDraft draft) {

@@ -21,6 +21,8 @@ class CourtOfficerReportRecordsRepository {
   CourtOfficerReportRecordsRepository();
 
   QList<CourtOfficerReportModel> localReports() { return table_->getAll(); }
+  // localReports read on the account's worker.
+  QCoro::Task<QList<CourtOfficerReportModel>> readLocalReports();
   QCoro::Task<QList<CourtOfficerReportModel>> refreshReports(StillWanted stillWanted = {});
   // True when the report reached the server, false when it was queued.
   QCoro::Task<bool> add(ReportDraft draft);

@@ -25,8 +25,8 @@ QCoro::Task<RecordPermissions> CourtOfficerReportsUseCases::permissions() {
 }
 
 QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportsUseCases::localReports() {
-  QList<CourtOfficerReportModel> stored = records_->localReports();
-  co_return stored;
+  std::shared_ptr<CourtOfficerReportRecordsRepository> records = records_;
+  co_return co_await records->readLocalReports();
 }
 
 QList<CourtOfficerReportModel> CourtOfficerReportsUseCases::storedReports() { return records_->localReports(); }

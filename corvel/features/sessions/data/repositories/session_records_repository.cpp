@@ -54,6 +54,11 @@ QList<SessionModel> SessionRecordsRepository::localSessions() {
   return LocalSessionStorage::getSessions().value_or(QList<SessionModel>());
 }
 
+QCoro::Task<QList<SessionModel>> SessionRecordsRepository::readLocalSessions() {
+  std::optional<QList<SessionModel>> stored = co_await LocalSessionStorage::readSessions();
+  co_return stored.value_or(QList<SessionModel>());
+}
+
 QCoro::Task<QList<SessionModel>> SessionRecordsRepository::refreshSessions(StillWanted stillWanted) {
   std::shared_ptr<SessionsRepository> list = list_;
   QCoro::Task<QList<SessionModel>> fetched = list->getSessionsList(std::move(stillWanted));

@@ -27,6 +27,8 @@ class SessionRecordsRepository {
   virtual ~SessionRecordsRepository();
 
   virtual QList<SessionModel> localSessions();
+  // localSessions read on the account's worker.
+  virtual QCoro::Task<QList<SessionModel>> readLocalSessions();
   virtual QCoro::Task<QList<SessionModel>> refreshSessions(StillWanted stillWanted = {});
   // True when the server has the session (or an equal one was added in this run), false when it
   // waits in the outbox.

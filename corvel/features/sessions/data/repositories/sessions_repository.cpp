@@ -1,5 +1,6 @@
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/connectivity_service.h"
@@ -69,25 +70,36 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted
   std::exception_ptr failure;
   try {
     QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/sessions"));
-    const Json answer = co_await std::move(get);
-    const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
+    auto answer = std::make_shared<const Json>(co_await std::move(get));
+    const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
     if (!data || !data->is_array()) throw TracedError(QStringLiteral("صيغة البيانات المرجعة غير صحيحة"));
-    QList<SessionModel> sessions;
-    sessions.reserve(qsizetype(data->size()));
-    bool allObjects = true;
-    for (const Json& each : *data) {
-      sessions << SessionModel::fromJson(each);
-      allObjects = allObjects && each.is_object();
-    }
-    // The sessions read above are stored as they are; a list with an entry that is no object is
-    // refused whole by the store, which says why.
+    // The list is read off the GUI thread; a list with an entry that is no object is refused whole
+    // by the store, which says why.
+    struct Read {
+      QList<SessionModel> sessions;
+      bool allObjects = true;
+    };
+    QCoro::Task<Read> reading = async::onWorker([answer, data] {
+      Read list;
+      list.sessions.reserve(qsizetype(data->size()));
+      for (const Json& each : *data) {
+        list.sessions << SessionModel::fromJson(each);
+        list.allObjects = list.allObjects && each.is_object();
+      }
+      return list;
+    });
+    Read read = co_await std::move(reading);
     if (stillWanted()) {
-      if (allObjects)
-        LocalSessionStorage::saveParsedSessions(sessions);
-      else
+      if (!read.allObjects) {
         LocalSessionStorage::saveSessions(QList<Json>(data->begin(), data->end()));
+      } else {
+        // Checked with no await before the hand-over: the worker's order then puts a newer load's
+        // write after this one.
+        std::optional<QList<SessionModel>> stored = co_await LocalSessionStorage::storeServerSessions(read.sessions);
+        if (stored) co_return *stored;
+      }
     }
-    co_return sessions;
+    co_return read.sessions;
   } catch (...) {
     failure = std::current_exception();
   }

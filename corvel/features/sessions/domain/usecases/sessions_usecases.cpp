@@ -35,6 +35,7 @@ SessionsUseCases::SessionsUseCases(std::shared_ptr<SessionRecordsRepository> rec
 SessionsUseCases::~SessionsUseCases() = default;
 
 QList<SessionModel> SessionsUseCases::localSessions() { return records_->localSessions(); }
+QCoro::Task<QList<SessionModel>> SessionsUseCases::readLocalSessions() { return records_->readLocalSessions(); }
 
 QCoro::Task<ApiResult<QList<SessionModel>>> SessionsUseCases::refreshSessions(StillWanted stillWanted) {
   std::shared_ptr<SessionRecordsRepository> records = records_;

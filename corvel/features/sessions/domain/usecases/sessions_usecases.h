@@ -36,6 +36,8 @@ class SessionsUseCases {
 
   // Every stored court session, in the table's order; none when the table cannot be read.
   virtual QList<SessionModel> localSessions();
+  // localSessions read on the account's worker.
+  virtual QCoro::Task<QList<SessionModel>> readLocalSessions();
   // Stores the server's list only while `stillWanted` holds (likewise the expert sessions).
   virtual QCoro::Task<ApiResult<QList<SessionModel>>> refreshSessions(StillWanted stillWanted = {});
   // Success(true) when the session reached the server, Success(false) when it waits for the
