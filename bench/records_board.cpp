@@ -546,8 +546,7 @@ int runClients(int argc, char** argv) {
   state.window = std::make_unique<QWidget>();
   state.window->setLayoutDirection(Qt::RightToLeft);
   dw::applyTheme(state.window.get(), dw::workspaceTheme());
-  dw::PageMemory memory;
-  new dw::RecordsMemoryScope(&memory, state.window.get());
+  new dw::RecordsMemoryScope(std::make_shared<dw::PageMemory>(), state.window.get());
   auto* layout = new QVBoxLayout(state.window.get());
   layout->setContentsMargins(0, 0, 0, 0);
   state.page = new corvel::ClientsPage(std::nullopt, std::nullopt);
@@ -615,8 +614,7 @@ int main(int argc, char** argv) {
   state.window = std::make_unique<QWidget>();
   state.window->setLayoutDirection(Qt::RightToLeft);
   dw::applyTheme(state.window.get(), dw::workspaceTheme());
-  dw::PageMemory memory;
-  new dw::RecordsMemoryScope(&memory, state.window.get());
+  new dw::RecordsMemoryScope(std::make_shared<dw::PageMemory>(), state.window.get());
   state.layout = new QVBoxLayout(state.window.get());
   state.layout->setContentsMargins(0, 0, 0, 0);
   state.window->resize(1440, 900);

@@ -105,7 +105,7 @@ class DetailPanelTest : public ::testing::Test {
     window = std::make_unique<QWidget>();
     window->setLayoutDirection(Qt::RightToLeft);
     dw::applyTheme(window.get(), dw::workspaceTheme());
-    new dw::RecordsMemoryScope(&memory, window.get());
+    new dw::RecordsMemoryScope(memory, window.get());
     layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     window->resize(1440, 900);
@@ -241,7 +241,7 @@ class DetailPanelTest : public ::testing::Test {
     return names;
   }
 
-  dw::PageMemory memory;
+  std::shared_ptr<dw::PageMemory> memory = std::make_shared<dw::PageMemory>();
   std::unique_ptr<QWidget> window;
   QVBoxLayout* layout = nullptr;
   dw::OfficeRecordsDesign* board = nullptr;

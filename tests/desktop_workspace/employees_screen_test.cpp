@@ -116,7 +116,7 @@ class EmployeesScreenTest : public ::testing::Test {
     window = std::make_unique<QWidget>();
     window->setLayoutDirection(Qt::RightToLeft);
     window->resize(1300, 900);
-    scope = new dw::RecordsMemoryScope(&memory, window.get());
+    scope = new dw::RecordsMemoryScope(memory, window.get());
     layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     window->show();
@@ -208,7 +208,7 @@ class EmployeesScreenTest : public ::testing::Test {
   }
 
   std::unique_ptr<QWidget> window;
-  dw::PageMemory memory;
+  std::shared_ptr<dw::PageMemory> memory = std::make_shared<dw::PageMemory>();
   dw::RecordsMemoryScope* scope = nullptr;
   QVBoxLayout* layout = nullptr;
   dw::EmployeesDesign* screen = nullptr;
@@ -373,16 +373,16 @@ TEST_F(EmployeesScreenTest, TheMatcherSelectsTheNewRowOnceAndMemoryRestoresIdAnd
   EXPECT_EQ(screen->selectedPosition(), 0);
   EXPECT_EQ(screen->openTab(), 2);
 
-  const auto* entry = std::any_cast<std::pair<QString, int>>(&memory[QStringLiteral("employees")]);
+  const auto* entry = std::any_cast<std::pair<QString, int>>(&(*memory)[QStringLiteral("employees")]);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(*entry, std::make_pair(QStringLiteral("1"), 2));
   delete screen;
-  memory[QStringLiteral("employees")] = std::make_pair(QStringLiteral("4"), 3);
+  (*memory)[QStringLiteral("employees")] = std::make_pair(QStringLiteral("4"), 3);
   show(config(R"([{"id": 1, "name": "a"}, {"id": 4, "name": "new"}])"));
   EXPECT_EQ(screen->selectedPosition(), 1);
   EXPECT_EQ(screen->openTab(), 3);
   delete screen;
-  memory[QStringLiteral("employees")] = std::make_pair(QStringLiteral("99"), 3);
+  (*memory)[QStringLiteral("employees")] = std::make_pair(QStringLiteral("99"), 3);
   show(config(kStaff));
   EXPECT_EQ(screen->selectedPosition(), 0);
   EXPECT_EQ(screen->openTab(), 0);

@@ -129,18 +129,18 @@ TEST(OfficeRecordActionsFlags, MissingFlagsCountAsTrue) {
 }
 
 TEST(RecordsMemoryScope, PagesFindTheNearestScopeAbove) {
-  dw::PageMemory outer;
-  dw::PageMemory inner;
+  std::shared_ptr<dw::PageMemory> outer = std::make_shared<dw::PageMemory>();
+  std::shared_ptr<dw::PageMemory> inner = std::make_shared<dw::PageMemory>();
   QWidget frame;
   auto* content = new QWidget(&frame);
   auto* page = new QWidget(content);
   EXPECT_EQ(dw::RecordsMemoryScope::maybeOf(page), nullptr);
-  new dw::RecordsMemoryScope(&outer, &frame);
+  new dw::RecordsMemoryScope(outer, &frame);
   ASSERT_NE(dw::RecordsMemoryScope::maybeOf(page), nullptr);
-  EXPECT_EQ(&dw::RecordsMemoryScope::maybeOf(page)->pageMemory(), &outer);
-  new dw::RecordsMemoryScope(&inner, content);
-  EXPECT_EQ(&dw::RecordsMemoryScope::maybeOf(page)->pageMemory(), &inner);
-  EXPECT_EQ(&dw::RecordsMemoryScope::maybeOf(&frame)->pageMemory(), &outer);
+  EXPECT_EQ(&dw::RecordsMemoryScope::maybeOf(page)->pageMemory(), outer.get());
+  new dw::RecordsMemoryScope(inner, content);
+  EXPECT_EQ(&dw::RecordsMemoryScope::maybeOf(page)->pageMemory(), inner.get());
+  EXPECT_EQ(&dw::RecordsMemoryScope::maybeOf(&frame)->pageMemory(), outer.get());
 }
 
 }  // namespace office_contract_test

@@ -61,7 +61,7 @@ class BoardTest : public ::testing::Test {
     window = std::make_unique<QWidget>();
     window->setLayoutDirection(Qt::RightToLeft);
     dw::applyTheme(window.get(), dw::workspaceTheme());
-    new dw::RecordsMemoryScope(&memory, window.get());
+    new dw::RecordsMemoryScope(memory, window.get());
     layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     window->resize(1440, 900);
@@ -132,7 +132,7 @@ class BoardTest : public ::testing::Test {
     return ids;
   }
 
-  dw::PageMemory memory;
+  std::shared_ptr<dw::PageMemory> memory = std::make_shared<dw::PageMemory>();
   std::unique_ptr<QWidget> window;
   QVBoxLayout* layout = nullptr;
   OfficeRecordsDesign* board = nullptr;
@@ -478,11 +478,41 @@ TEST_F(BoardTest, ABoardOpenedAgainComesBackFromThePageMemory) {
   const int row = rowWithKey("record-2");
   clickItem(row, cardCentre(row));
   delete board;
-  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory.value("opponents")).selection, QStringLiteral("3"));
+  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory->value("opponents")).selection, QStringLiteral("3"));
 
   show(config);
   EXPECT_EQ(board->model().state().selectedIndex, 2);
   EXPECT_EQ(find<QLabel>("office-detail-title")->property("value").toString(), QStringLiteral("Name 1002"));
+}
+
+// A page waiting for its deferred deletion outlives the frame that held it; an answer reaching it
+// then must not write into the frame's memory after the frame is gone.
+TEST_F(BoardTest, ABoardThatOutlivesItsFrameTakesALateAnswer) {
+  auto frame = std::make_unique<QWidget>();
+  auto frameMemory = std::make_shared<dw::PageMemory>();
+  const std::weak_ptr<dw::PageMemory> watched = frameMemory;
+  new dw::RecordsMemoryScope(std::move(frameMemory), frame.get());
+  auto* frameLayout = new QVBoxLayout(frame.get());
+  QPromise<dw::RowList> late;
+  late.start();
+  auto config = configFor(u"opponents", nullptr);
+  config.rows = late.future();
+  auto* orphan = new OfficeRecordsDesign(config);
+  frameLayout->addWidget(orphan);
+  frame->show();
+  settle();
+  ASSERT_TRUE(orphan->model().isOpen());
+
+  orphan->setParent(nullptr);
+  frame.reset();
+  late.addResult(numberedRows(3, "name"));
+  late.finish();
+  settle();
+  ASSERT_NE(orphan->model().rows(), nullptr);
+  EXPECT_EQ(orphan->model().rows()->size(), 3);
+  EXPECT_FALSE(watched.expired()) << "the memory the board writes into went with the frame";
+  delete orphan;
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(BoardTest, AnotherScreenStartsWithAnEmptySearch) {

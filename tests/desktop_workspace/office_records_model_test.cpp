@@ -38,7 +38,7 @@ RowList rowsOf(const char* json) {
 
 // A model opened on the screen with these rows.
 OfficeRecordsModel opened(QStringView screen, const char* rows, std::optional<QString> filter = std::nullopt,
-                          PageMemory* memory = nullptr) {
+                          std::shared_ptr<PageMemory> memory = nullptr) {
   OfficeRecordsModel model(on(screen, std::move(filter)), fixedClock());
   model.openOn(memory);
   model.setRows(rowsOf(rows));
@@ -426,7 +426,7 @@ TEST_F(OfficeRecordsModelTest, TheAccountFilterOpensTheAccountTabOfTheClientSele
   const QStringList titles{u(u"البيانات والتواصل"), u(u"القضايا"), u(u"الحساب")};
   const char* rows = R"([{"id": 3, "record_type": "individual", "name": "أ"},
                          {"id": 8, "record_type": "company", "name": "ب"}])";
-  auto accountOn = [&titles](PageMemory* memory) {
+  auto accountOn = [&titles](std::shared_ptr<PageMemory> memory) {
     auto settings = on(u"clients", dw::kAccountFilter);
     settings.tabTitles = [titles](const Json&) { return titles; };
     auto model = std::make_unique<OfficeRecordsModel>(settings, fixedClock());
@@ -435,8 +435,8 @@ TEST_F(OfficeRecordsModelTest, TheAccountFilterOpensTheAccountTabOfTheClientSele
   };
 
   // Nothing stored yet: the request waits for the first answer that holds a client.
-  PageMemory memory;
-  auto first = accountOn(&memory);
+  std::shared_ptr<PageMemory> memory = std::make_shared<PageMemory>();
+  auto first = accountOn(memory);
   first->setRows(rowsOf("[]"));
   EXPECT_EQ(first->state().requestedTabTitle, u(u"الحساب"));
   first->setRows(rowsOf(rows));
@@ -445,7 +445,7 @@ TEST_F(OfficeRecordsModelTest, TheAccountFilterOpensTheAccountTabOfTheClientSele
   EXPECT_EQ(first->state().requestedTabTitle, std::nullopt);
 
   // Back on the board, another client and tab chosen; the account entry keeps that client.
-  memory[QStringLiteral("clients")] = dw::ScreenMemory{.openedWith = std::nullopt,
+  (*memory)[QStringLiteral("clients")] = dw::ScreenMemory{.openedWith = std::nullopt,
                                                        .kindFilter = QStringLiteral("all"),
                                                        .caseStatus = QStringLiteral("نشطة"),
                                                        .caseType = QStringLiteral("all"),
@@ -455,7 +455,7 @@ TEST_F(OfficeRecordsModelTest, TheAccountFilterOpensTheAccountTabOfTheClientSele
                                                        .clientCases = QStringLiteral("all"),
                                                        .selection = QStringLiteral("company-8"),
                                                        .tabIndex = 1};
-  auto again = accountOn(&memory);
+  auto again = accountOn(memory);
   again->setRows(rowsOf(rows));
   EXPECT_EQ(dw::rowKey(*again->selectedRow()), QStringLiteral("company-8"));
   EXPECT_EQ(again->state().tabIndex, 2);
@@ -536,51 +536,51 @@ TEST_F(OfficeRecordsModelTest, TheHostsMatcherSelectsOncePerMatcher) {
 // --- Screen memory ---------------------------------------------------------------------------------
 
 TEST_F(OfficeRecordsModelTest, AScreenComesBackAsItWasLeft) {
-  PageMemory memory;
+  std::shared_ptr<PageMemory> memory = std::make_shared<PageMemory>();
   const char* rows = R"([
       {"id": 1, "session_title": "a", "session_date": "2026-12-10", "outcome": null},
       {"id": 2, "session_title": "b", "session_date": "2026-12-11", "outcome": null},
       {"id": 3, "session_title": "c", "session_date": "2026-12-20", "outcome": null}])";
   {
-    auto model = opened(u"sessions", rows, "overdue", &memory);
+    auto model = opened(u"sessions", rows, "overdue", memory);
     EXPECT_EQ(model.state().sessionFilter, "overdue");
     EXPECT_EQ(ids(model), (QStringList{"2", "1"}));
     model.selectFiltered(1);
     model.setTabIndex(2);
   }
   // The same filter as last time, or none, brings the screen back.
-  auto restoredWith = opened(u"sessions", rows, "overdue", &memory);
+  auto restoredWith = opened(u"sessions", rows, "overdue", memory);
   EXPECT_EQ(selectedId(restoredWith), "1");
-  auto restoredWithout = opened(u"sessions", rows, std::nullopt, &memory);
+  auto restoredWithout = opened(u"sessions", rows, std::nullopt, memory);
   EXPECT_EQ(restoredWithout.state().sessionFilter, "overdue");
   EXPECT_EQ(selectedId(restoredWithout), "1");
   EXPECT_EQ(restoredWithout.state().tabIndex, 2);
 
   // A new filter replaces the remembered state for this visit.
-  auto replaced = opened(u"sessions", rows, "today", &memory);
+  auto replaced = opened(u"sessions", rows, "today", memory);
   EXPECT_EQ(replaced.state().sessionFilter, "today");
-  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory.value("sessions")).openedWith, QStringLiteral("today"));
+  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory->value("sessions")).openedWith, QStringLiteral("today"));
 }
 
 TEST_F(OfficeRecordsModelTest, ClientsRememberTheRowKey) {
-  PageMemory memory;
+  std::shared_ptr<PageMemory> memory = std::make_shared<PageMemory>();
   const char* rows = R"([{"id": 5, "record_type": "individual", "name": "ب"}, {"id": 5, "record_type": "company", "name": "ا"}])";
   {
-    auto model = opened(u"clients", rows, std::nullopt, &memory);
+    auto model = opened(u"clients", rows, std::nullopt, memory);
     model.selectFiltered(1);
   }
-  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory.value("clients")).selection, QStringLiteral("company-5"));
-  EXPECT_EQ(dw::rowKey(*opened(u"clients", rows, std::nullopt, &memory).selectedRow()), QStringLiteral("company-5"));
+  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory->value("clients")).selection, QStringLiteral("company-5"));
+  EXPECT_EQ(dw::rowKey(*opened(u"clients", rows, std::nullopt, memory).selectedRow()), QStringLiteral("company-5"));
 }
 
 // Mended: an empty answer no longer ends the wait of a remembered selection, and the first real
 // answer without the record drops it, so the screen is remembered again.
 TEST_F(OfficeRecordsModelTest, ARememberedRecordWaitsThroughEmptyAnswersAndIsDroppedByARealOne) {
-  PageMemory memory;
-  memory.insert("opponents", dw::ScreenMemory{std::nullopt, "all", u(u"نشطة"), "all", "pending", "open", "all", "all",
+  std::shared_ptr<PageMemory> memory = std::make_shared<PageMemory>();
+  memory->insert("opponents", dw::ScreenMemory{std::nullopt, "all", u(u"نشطة"), "all", "pending", "open", "all", "all",
                                               std::nullopt, QStringLiteral("7"), false, 1});
   OfficeRecordsModel model(on(u"opponents"), fixedClock());
-  model.openOn(&memory);
+  model.openOn(memory);
   model.setRows(rowsOf("[]"));
   EXPECT_TRUE(model.state().restoring);
   EXPECT_EQ(model.state().pendingSelection, QStringLiteral("7"));
@@ -590,13 +590,13 @@ TEST_F(OfficeRecordsModelTest, ARememberedRecordWaitsThroughEmptyAnswersAndIsDro
   EXPECT_EQ(model.state().pendingSelection, std::nullopt);
   EXPECT_EQ(model.state().pendingTabIndex, std::nullopt);
   model.selectFiltered(1);
-  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory.value("opponents")).selection, QStringLiteral("2"));
+  EXPECT_EQ(std::any_cast<dw::ScreenMemory>(memory->value("opponents")).selection, QStringLiteral("2"));
 
   // A remembered record that arrives after an empty answer is still selected, on its tab.
-  memory.insert("opponents", dw::ScreenMemory{std::nullopt, "all", u(u"نشطة"), "all", "pending", "open", "all", "all",
+  memory->insert("opponents", dw::ScreenMemory{std::nullopt, "all", u(u"نشطة"), "all", "pending", "open", "all", "all",
                                               std::nullopt, QStringLiteral("2"), false, 3});
   OfficeRecordsModel again(on(u"opponents"), fixedClock());
-  again.openOn(&memory);
+  again.openOn(memory);
   again.setRows(rowsOf("[]"));
   again.setRows(rowsOf(R"([{"id": 1, "name": "ا"}, {"id": 2, "name": "ب"}])"));
   EXPECT_EQ(selectedId(again), "2");
@@ -606,8 +606,8 @@ TEST_F(OfficeRecordsModelTest, ARememberedRecordWaitsThroughEmptyAnswersAndIsDro
 // --- Host updates ----------------------------------------------------------------------------------
 
 TEST_F(OfficeRecordsModelTest, ANewScreenStartsFromTheInitialFiltersAndKeepsNoLocalMarks) {
-  PageMemory memory;
-  auto model = opened(u"tasks", R"([{"id": 1, "administrative_work_name": "a", "is_dane": "0"}])", std::nullopt, &memory);
+  std::shared_ptr<PageMemory> memory = std::make_shared<PageMemory>();
+  auto model = opened(u"tasks", R"([{"id": 1, "administrative_work_name": "a", "is_dane": "0"}])", std::nullopt, memory);
   model.markLocallyDone("1");
   model.chooseChip("report-status", "received");
   model.setSearch("a");
@@ -707,13 +707,13 @@ TEST_F(OfficeRecordsModelTest, EveryAnswerAndChangeShowsWhatAFreshModelShows) {
     QRandomGenerator random(seed);
     QDateTime now = kNow;
     auto clock = [&now] { return now; };
-    PageMemory memory;
+    std::shared_ptr<PageMemory> memory = std::make_shared<PageMemory>();
     auto settings = on(screens[random.bounded(7)]);
     const char* filter = filters[random.bounded(6)];
     if (filter) settings.initialFilter = QString::fromLatin1(filter);
     settings.hostOffersAppeal = random.bounded(2) == 1;
     OfficeRecordsModel model(settings, clock);
-    model.openOn(&memory);
+    model.openOn(memory);
     model.setRows(randomRows(random));
 
     for (int step = 0; step < 60; ++step) {

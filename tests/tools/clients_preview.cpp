@@ -115,8 +115,7 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setLayoutDirection(Qt::RightToLeft);
   dw::applyTheme(&window, dw::workspaceTheme());
-  dw::PageMemory memory;
-  new dw::RecordsMemoryScope(&memory, &window);
+  new dw::RecordsMemoryScope(std::make_shared<dw::PageMemory>(), &window);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   const std::optional<corvel::ClientForm> form =

@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
 
   QWidget window;
   window.setLayoutDirection(Qt::RightToLeft);
-  dw::PageMemory memory;
-  new dw::RecordsMemoryScope(&memory, &window);
+  new dw::RecordsMemoryScope(std::make_shared<dw::PageMemory>(), &window);
   auto* page = new corvel::EmployeesPage(mode == QStringLiteral("add"));
   corvel::preview::previewWindow(window, args)->addWidget(page);
   window.show();

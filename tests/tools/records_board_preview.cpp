@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setLayoutDirection(Qt::RightToLeft);
   dw::applyTheme(&window, args.contains("--dark") ? dw::workspaceDarkTheme() : dw::workspaceTheme());
-  dw::PageMemory memory;
-  new dw::RecordsMemoryScope(&memory, &window);
+  new dw::RecordsMemoryScope(std::make_shared<dw::PageMemory>(), &window);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(24, 24, 24, 0);
 

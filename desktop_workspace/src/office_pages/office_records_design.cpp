@@ -173,7 +173,7 @@ void OfficeRecordsDesign::showEvent(QShowEvent* event) {
   if (!model_.isOpen()) {
     // The frame's page memory is reachable once the board stands in the frame.
     RecordsMemoryScope* scope = RecordsMemoryScope::maybeOf(this);
-    model_.openOn(scope ? &scope->pageMemory() : nullptr);
+    model_.openOn(scope ? scope->sharedMemory() : nullptr);
     refresh();
   } else if (model_.state().pendingReveal) {
     QTimer::singleShot(0, this, &OfficeRecordsDesign::revealSelected);

@@ -79,11 +79,11 @@ OfficeRecordsModel::OfficeRecordsModel(Settings settings, Clock now)
 }
 
 OfficeRecordsModel OfficeRecordsModel::withState(Settings settings, OfficeRecordsState state, Clock now,
-                                                 PageMemory* memory) {
+                                                 std::shared_ptr<PageMemory> memory) {
   OfficeRecordsModel model(std::move(settings), std::move(now));
   model.state_ = std::move(state);
   model.rows_ = model.state_.rows;
-  model.memory_ = memory;
+  model.memory_ = std::move(memory);
   model.open_ = true;
   model.today_ = model.today();
   model.deriveView();
@@ -94,8 +94,8 @@ QDate OfficeRecordsModel::today() const { return now_ ? now_().toLocalTime().dat
 
 // --- Opening, memory and the host's updates --------------------------------------------------------
 
-void OfficeRecordsModel::openOn(PageMemory* memory) {
-  memory_ = memory;
+void OfficeRecordsModel::openOn(std::shared_ptr<PageMemory> memory) {
+  memory_ = std::move(memory);
   open_ = true;
   const ScreenMemory* entry = nullptr;
   if (memory_) {

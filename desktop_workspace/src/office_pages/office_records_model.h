@@ -168,11 +168,12 @@ class OfficeRecordsModel {
   // nothing read before: what every answer and change must agree with.
   void setClock(Clock now) { now_ = std::move(now); }
 
-  static OfficeRecordsModel withState(Settings settings, OfficeRecordsState state, Clock now, PageMemory* memory);
+  static OfficeRecordsModel withState(Settings settings, OfficeRecordsState state, Clock now,
+                                       std::shared_ptr<PageMemory> memory);
 
   // Opening: restores the screen's memory or applies the initial filter. Runs once the frame's
   // page memory can be reached (nullptr when there is none), and again after a change of screen.
-  void openOn(PageMemory* memory);
+  void openOn(std::shared_ptr<PageMemory> memory);
   bool isOpen() const { return open_; }
 
   // The host's new configuration. A new rows future or details function forgets the loaded
@@ -260,7 +261,7 @@ class OfficeRecordsModel {
   Clock now_;
   OfficeRecordsState state_;
   RowList rows_;
-  PageMemory* memory_ = nullptr;
+  std::shared_ptr<PageMemory> memory_;
   bool open_ = false;
   OfficeRecordsView view_;
   QDate today_;

@@ -182,7 +182,7 @@ DesktopWorkspace::DesktopWorkspace(WorkspaceAppConfig config, FrameRootLink root
         if (self) self->closeDrawer();
       },
   });
-  new RecordsMemoryScope(&navigator_.pageMemory(), this);
+  new RecordsMemoryScope(navigator_.sharedPageMemory(), this);
 
   // The frame fits any window: narrow ones put the menu in a drawer, so nothing may hold the window
   // wider than it is.

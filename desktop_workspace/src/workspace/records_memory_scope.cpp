@@ -4,8 +4,9 @@
 
 namespace desktop_workspace {
 
-RecordsMemoryScope::RecordsMemoryScope(PageMemory* memory, QWidget* carrier) : QObject(carrier), memory_(memory) {
-  Q_ASSERT(memory != nullptr);
+RecordsMemoryScope::RecordsMemoryScope(std::shared_ptr<PageMemory> memory, QWidget* carrier)
+    : QObject(carrier), memory_(std::move(memory)) {
+  Q_ASSERT(memory_ != nullptr);
   setObjectName(QStringLiteral("recordsMemoryScope"));
 }
 

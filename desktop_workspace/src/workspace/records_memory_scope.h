@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <any>
+#include <memory>
 
 class QWidget;
 
@@ -18,17 +19,19 @@ class RecordsMemoryScope : public QObject {
   Q_OBJECT
 
  public:
-  // Makes `memory` (owned by the caller, which outlives the scope) reachable from `carrier` and
-  // every widget below it. The scope is a child of the carrier and ends with it.
-  RecordsMemoryScope(PageMemory* memory, QWidget* carrier);
+  // Makes `memory` reachable from `carrier` and every widget below it. The scope is a child of the
+  // carrier and ends with it. The memory is shared: a page that outlives its frame (one waiting
+  // for its deferred deletion while an answer arrives) may still write into it.
+  RecordsMemoryScope(std::shared_ptr<PageMemory> memory, QWidget* carrier);
 
   PageMemory& pageMemory() const { return *memory_; }
+  const std::shared_ptr<PageMemory>& sharedMemory() const { return memory_; }
 
   // The scope carried by the widget itself or the nearest widget above it; nullptr when none.
   static RecordsMemoryScope* maybeOf(const QWidget* widget);
 
  private:
-  PageMemory* memory_;
+  std::shared_ptr<PageMemory> memory_;
 };
 
 }  // namespace desktop_workspace

@@ -42,7 +42,7 @@ std::function<void()> WorkspaceNavigator::action(const QString& screenId) {
 }
 
 void WorkspaceNavigator::openFresh(const QString& screenId) {
-  if (currentPage_ != screenId) pageMemory_.remove(screenId);
+  if (currentPage_ != screenId) pageMemory_->remove(screenId);
   navigate(screenId);
 }
 
@@ -59,7 +59,7 @@ void WorkspaceNavigator::navigate(const QString& target) {
   const std::optional<QString> section = sectionForPage(target);
   if (target != currentPage_) {
     // A page opened from the office hub always starts fresh.
-    if (currentPage_ == QLatin1String("office")) pageMemory_.remove(target);
+    if (currentPage_ == QLatin1String("office")) pageMemory_->remove(target);
     if (section) expanded_.insert(*section);
     history_.append(currentPage_);
     currentPage_ = target;
@@ -81,7 +81,7 @@ void WorkspaceNavigator::navigateFiltered(const QString& screenId, const QString
     return;
   }
   if (currentPage_ != screenId) navigate(screenId);
-  pageMemory_.remove(screenId);
+  pageMemory_->remove(screenId);
   pendingFilter_ = filter;
   ++pageGeneration_;
   announce();
@@ -107,7 +107,7 @@ void WorkspaceNavigator::back() {
 }
 
 void WorkspaceNavigator::tapItem(const QString& screenId, const std::function<void()>& callback) {
-  pageMemory_.remove(screenId);
+  pageMemory_->remove(screenId);
   if (screenId == currentPage_) {
     pendingFilter_.reset();
     ++pageGeneration_;

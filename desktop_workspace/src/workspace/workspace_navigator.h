@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "desktop_workspace/src/workspace/page_back.h"
@@ -43,7 +44,8 @@ class WorkspaceNavigator : public QObject {
   const QStringList& history() const { return history_; }
   const QSet<QString>& expandedSections() const { return expanded_; }
   double zoom() const { return zoom_; }
-  PageMemory& pageMemory() { return pageMemory_; }
+  PageMemory& pageMemory() { return *pageMemory_; }
+  const std::shared_ptr<PageMemory>& sharedPageMemory() const { return pageMemory_; }
   PageBackHandler& backHandler() { return backHandler_; }
   // The content area's identity: a change of it replaces the page with a fresh one.
   QString contentIdentity() const { return currentPage_ + QLatin1Char('-') + QString::number(pageGeneration_); }
@@ -87,7 +89,7 @@ class WorkspaceNavigator : public QObject {
   int pageGeneration_ = 0;
   QStringList history_;
   QSet<QString> expanded_;
-  PageMemory pageMemory_;
+  std::shared_ptr<PageMemory> pageMemory_ = std::make_shared<PageMemory>();
   PageBackHandler backHandler_;
   double zoom_ = 1.0;
 };
