@@ -142,6 +142,24 @@ TEST_F(AccountWorkerTest, AnotherAccountGetsAWorkerOnItsOwnFile) {
   EXPECT_THROW(runSync(onAccountWorker([](const QSqlDatabase&) { return 0; })), StateError);
 }
 
+// A transaction of the GUI connection that reads before it writes, while the worker writes to the
+// same file: with a lock taken only at the first write, the worker's commit in between made the
+// write fail at once ("database is locked") instead of waiting its turn.
+TEST_F(AccountWorkerTest, AGuiTransactionThatReadsFirstWaitsForTheWorkersWriteInsteadOfFailing) {
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  sql::Transaction transaction(db);
+  EXPECT_TRUE(logged(db).isEmpty());
+  auto worker = launch(onAccountWorker([](const QSqlDatabase& workerDb) {
+    sql::exec(workerDb, QStringLiteral("INSERT INTO worker_log (n) VALUES (2)"));
+  }));
+  QThread::msleep(200);
+  EXPECT_NO_THROW(sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (1)")));
+  transaction.commit();
+  waitUntil([&] { return worker->done; });
+  EXPECT_FALSE(worker->error);
+  EXPECT_EQ(logged(db), (QList<qint64>{1, 2}));
+}
+
 // --- The guard of the SQL layer: statements over 100 rows on the GUI thread are noticed, the same
 // on the worker are not.
 

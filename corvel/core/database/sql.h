@@ -77,11 +77,13 @@ void setUserVersion(const QSqlDatabase& db, int version);
 // Begins on construction, rolls back on destruction unless committed.
 class Transaction {
  public:
-  // Deferred takes the write lock at the first write; Immediate at once, waiting (busy time-out)
-  // for another connection's writer: right for a transaction that reads before it writes while
-  // other connections write to the file.
+  // Immediate takes the write lock at once, waiting (busy time-out) for another connection's
+  // writer; Deferred only at the first write, and a transaction that read before another
+  // connection committed then fails at once ("database is locked") instead of waiting. The account
+  // file has a second writer (its worker), so Immediate is the default; Deferred is for a
+  // transaction that only reads.
   enum class Mode { Deferred, Immediate };
-  explicit Transaction(const QSqlDatabase& db, Mode mode = Mode::Deferred);
+  explicit Transaction(const QSqlDatabase& db, Mode mode = Mode::Immediate);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
