@@ -273,8 +273,15 @@ class CasesScreenTest : public OwnerWorkspaceTest {
       for (const Json& row : *rows) shown << field(row, "id") + u':' + field(row, "case_title");
     return shown;
   }
-  static void waitForTitles(CasesPage* page, const std::function<bool(const QStringList&)>& ready) {
-    waitAt(__LINE__, [&] { return ready(titles(page)); });
+  static void waitForTitles(CasesPage* page, const std::function<bool(const QStringList&)>& ready,
+                            int line = __builtin_LINE()) {
+    QStringList last;
+    try {
+      waitUntil([&] { return ready(last = titles(page)); });
+    } catch (...) {
+      ADD_FAILURE() << "waited in vain at line " << line << ", showing: " << last.join(u',').toStdString();
+      throw;
+    }
   }
   static Json rowOf(CasesPage* page, const QString& id) {
     for (const Json& row : *page->board()->model().rows())
@@ -605,7 +612,8 @@ TEST_F(CasesScreenTest, EditArchiveAndDeleteOnlineAndOffline) {
   // One degree, then every degree after the dialog's choice.
   office_.cases.push_back(parse(R"({"id": 8, "case_title": "قسمة"})"));
   page->reload();
-  waitForTitles(page, [](const QStringList& t) { return t.size() == 2; });
+  // The reload's answer, not an earlier one of the same length still on its way.
+  waitForTitles(page, [](const QStringList& t) { return t == QStringList{"4:إيجار معدل", "8:قسمة"}; });
   EXPECT_EQ(awaited(page->deleteCase(rowOf(page, QStringLiteral("8")))), QStringLiteral("تم حذف القضية بنجاح"));
   QFuture<bool> confirmed = page->confirmDelete(page, rowOf(page, QStringLiteral("4")));
   CaseDeleteDialog* dialog = nullptr;

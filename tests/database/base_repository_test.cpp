@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/utils/errors.h"
 #include "corvel/core/repositories/administrative_work_repository_isar.h"
 #include "corvel/core/repositories/general_case_repository.h"
@@ -12,6 +14,9 @@
 #include "corvel/core/repositories/court_officer_report_repository_isar.h"
 #include "corvel/core/repositories/session_repository.h"
 #include "tests/database/database_fixture.h"
+#include "tests/support/async_test.h"
+
+#include <QSemaphore>
 
 namespace corvel {
 namespace {
@@ -170,6 +175,33 @@ TEST_F(BaseRepository, EveryAdapterKeepsItsOwnTable) {
   opponents.saveAll({OpponentModel{"4", "خ", "شخص", ""}});
   EXPECT_EQ(opponents.getAll().front(), (OpponentModel{"4", "خ", "شخص", ""}));
   EXPECT_TRUE(sql::select(DbManager::ensureUserDb(), QStringLiteral("SELECT data FROM opponents")).front()["data"].is_null());
+}
+
+// A server list handed to the worker before rows were removed on the GUI connection (one case by
+// id, another's sessions by the case's cascade) neither writes them back nor gives them back.
+TEST_F(BaseRepository, AListQueuedOnTheWorkerBeforeARemovalLeavesTheRemovedRowsOut) {
+  auto sessionOf = [](const char* id, const char* caseId) {
+    SessionModel session;
+    session.id = QString::fromLatin1(id);
+    session.caseId = QString::fromLatin1(caseId);
+    return session;
+  };
+  SessionRepository sessions;
+  sessions.replaceAllFromServer({sessionOf("s1", "3"), sessionOf("s2", "4"), sessionOf("s3", "5")});
+  QSemaphore release;
+  auto blocker = testing::launch(onAccountWorker([&release](const QSqlDatabase&) { release.acquire(); }));
+  auto storing = testing::launch(
+      sessions.replaceAllFromServerOnWorker({sessionOf("s1", "3"), sessionOf("s2", "4"), sessionOf("s3", "5")}));
+  DataSyncService::deleteCaseData(QStringLiteral("4"));
+  EXPECT_TRUE(sessions.deleteByServerId(QStringLiteral("s3")));
+  release.release();
+  testing::waitUntil([&] { return blocker->done && storing->done; });
+  ASSERT_FALSE(storing->error);
+  ASSERT_TRUE(storing->value);
+  QStringList given;
+  for (const SessionModel& session : *storing->value) given << session.id;
+  EXPECT_EQ(given, QStringList{"s1"});
+  EXPECT_EQ(stored("sessions"), QStringList{"s1"});
 }
 
 TEST_F(BaseRepository, WithoutAnAccountDatabaseOnlyAnEmptySaveAllSucceeds) {

@@ -112,18 +112,27 @@ quint64 AccountWorker::mark() const {
   return sequence_;
 }
 
-void AccountWorker::noteRemoved(const QString& table, const QString& serverId) {
+void AccountWorker::noteRemoved(const QString& table, const QString& column, const QString& value) {
   const std::lock_guard guard(lock_);
   if (outstanding_ == 0) return;
-  removals_.push_back(Removal{++sequence_, table, serverId});
+  removals_.push_back(Removal{++sequence_, table, column, value});
 }
 
-QSet<QString> AccountWorker::removedSince(quint64 mark, const QString& table) const {
+RemovedRows AccountWorker::removedSince(quint64 mark, const QString& table) const {
   const std::lock_guard guard(lock_);
-  QSet<QString> ids;
+  RemovedRows removed;
   for (const Removal& removal : removals_)
-    if (removal.at > mark && removal.table == table) ids.insert(removal.serverId);
-  return ids;
+    if (removal.at > mark && removal.table == table) removed.add(removal.column, removal.value);
+  return removed;
+}
+
+bool RemovedRows::covers(const Json& row) const {
+  for (const auto& [column, values] : where_) {
+    const auto it = row.find(column.toStdString());
+    if (it == row.end() || it->is_null()) continue;
+    if (values.contains(json::textForm(*it))) return true;
+  }
+  return false;
 }
 
 AccountWorker::Outstanding::Outstanding(std::shared_ptr<AccountWorker> worker) : worker_(std::move(worker)) {

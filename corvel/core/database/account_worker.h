@@ -18,6 +18,7 @@
 #include <QString>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,7 +32,21 @@
 
 class QThread;
 
+#include "corvel/core/utils/json_kit.h"
+
 namespace corvel {
+
+// What was removed from one table: the rows whose column holds one of the values.
+class RemovedRows {
+ public:
+  bool empty() const { return where_.empty(); }
+  void add(const QString& column, const QString& value) { where_[column].insert(value); }
+  // Whether the row (its column map, as stored) is among them.
+  bool covers(const Json& row) const;
+
+ private:
+  std::map<QString, QSet<QString>> where_;
+};
 
 class AccountWorker {
  public:
@@ -65,12 +80,15 @@ class AccountWorker {
   // worker's thread and ends the thread. Further posts are refused. Safe to call again.
   void stop();
 
-  // Rows removed by server id on another connection while jobs are outstanding, so that a job
-  // queued before a removal does not bring the row back. mark() is taken when a job is queued;
-  // removedSince gives the ids of `table` removed after it.
+  // Rows removed on another connection while jobs are outstanding (those of `table` whose
+  // `column` holds `value`), so that a job queued before a removal does not bring the rows back.
+  // mark() is taken when a job is queued; removedSince gives what was removed from `table` after it.
   quint64 mark() const;
-  void noteRemoved(const QString& table, const QString& serverId);
-  QSet<QString> removedSince(quint64 mark, const QString& table) const;
+  void noteRemoved(const QString& table, const QString& column, const QString& value);
+  void noteRemoved(const QString& table, const QString& serverId) {
+    noteRemoved(table, QStringLiteral("server_id"), serverId);
+  }
+  RemovedRows removedSince(quint64 mark, const QString& table) const;
 
   // Outstanding jobs keep the log of removals; it is let go when none is left.
   class Outstanding {
@@ -96,7 +114,8 @@ class AccountWorker {
   struct Removal {
     quint64 at;
     QString table;
-    QString serverId;
+    QString column;
+    QString value;
   };
 
   void loop();

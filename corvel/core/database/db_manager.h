@@ -40,6 +40,10 @@ class DbManager {
   static std::shared_ptr<AccountWorker> accountWorker();
   // The open account's worker if one runs; starts none.
   static std::shared_ptr<AccountWorker> runningAccountWorker();
+  // Tells the open account's worker, if one runs, that the rows of `table` whose `column` holds
+  // `value` were removed on this connection, so that a list stored by a job queued earlier leaves
+  // them out. Every removal from a table the worker stores goes through here, before the DELETE.
+  static void noteRowsRemoved(const QString& table, const QString& column, const QString& value);
   static void closeUser();
   static void deleteUserDatabase(const QString& identifier);
 

@@ -73,11 +73,8 @@ class BaseSqfliteRepository {
     return sql::remove(db(), tableName(), QStringLiteral("server_id = ?"), {serverId}) > 0;
   }
 
-  // Tells the account's worker that a row of `table` was removed on another connection, so that a
-  // list stored by a job queued earlier leaves it out.
   static void noteRemoved(const QString& table, const QString& serverId) {
-    if (std::shared_ptr<AccountWorker> worker = DbManager::runningAccountWorker())
-      worker->noteRemoved(table, serverId);
+    DbManager::noteRowsRemoved(table, QStringLiteral("server_id"), serverId);
   }
 
   // Replaces the synced rows by the server's list and keeps the rows the server does not know
@@ -141,16 +138,17 @@ class BaseSqfliteRepository {
   }
 
   // Every model converted before anything is written, so a model that fails to convert leaves the
-  // table as it was; all stamped with one time. Rows under a server id in `left` are left out.
+  // table as it was; all stamped with one time. Rows `left` covers are left out.
   std::vector<sql::KeyedRow> rowsOf(const QList<Model>& models, const QDateTime& now,
-                                    const QSet<QString>& left = {}, QList<Model>* kept = nullptr) const {
+                                    const RemovedRows& left = {}, QList<Model>* kept = nullptr) const {
     std::vector<sql::KeyedRow> rows;
     rows.reserve(size_t(models.size()));
     for (const Model& model : models) {
       Row row = fromModel(model);
-      if (!left.isEmpty() && left.contains(row.serverId)) continue;
       if (!row.cachedAt.isValid()) row.cachedAt = now;
-      rows.push_back(sql::keyedRowOf(toMap(row), rows.empty() ? nullptr : &rows.back()));
+      const Json map = toMap(row);
+      if (!left.empty() && left.covers(map)) continue;
+      rows.push_back(sql::keyedRowOf(map, rows.empty() ? nullptr : &rows.back()));
       if (kept) *kept << model;
     }
     return rows;
@@ -189,12 +187,12 @@ class BaseSqfliteRepository {
         &token);
     QList<Model> models = co_await std::move(storing);
     // Removed while the job ran or its value travelled back: gone from the table, so from the list.
-    const QSet<QString> removed = token->worker().removedSince(token->mark(), table);
-    if (!removed.isEmpty()) {
+    const RemovedRows removed = token->worker().removedSince(token->mark(), table);
+    if (!removed.empty()) {
       QList<Model> shown;
       shown.reserve(models.size());
       for (Model& model : models)
-        if (!removed.contains(adapter->fromModel(model).serverId)) shown << std::move(model);
+        if (!removed.covers(adapter->toMap(adapter->fromModel(model)))) shown << std::move(model);
       models = std::move(shown);
     }
     co_return models;

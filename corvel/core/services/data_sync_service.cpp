@@ -69,6 +69,9 @@ void deleteWhere(const QSqlDatabase& db, const char* table, const char* column, 
   QVariantList args{id};
   QString where = QLatin1String(column) + QStringLiteral(" = ?");
   if (clientKindOf) where += sameKindClause(*clientKindOf, kindColumn, args);
+  // Told without the kind: a store queued earlier then leaves out the other kind's rows of the same
+  // id too, which its next refresh brings back, rather than bring back a removed one.
+  DbManager::noteRowsRemoved(QLatin1String(table), QLatin1String(column), id);
   sql::remove(db, QLatin1String(table), where, args);
 }
 

@@ -31,6 +31,7 @@ ApiResult<bool> notUploaded() {
 }
 
 void removeRow(const char* table, const QString& serverId) {
+  DbManager::noteRowsRemoved(QLatin1String(table), QStringLiteral("server_id"), serverId);
   sql::remove(DbManager::ensureUserDb(), QLatin1String(table), QStringLiteral("server_id = ?"), {serverId});
 }
 
