@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/case_collection.h"
 #include "corvel/core/database/models/session_collection.h"
@@ -89,6 +90,9 @@ QCoro::Task<int> run(QStringList args) {
 
   if (args.at(2) == QLatin1String("enqueue")) {
     enqueue(args.size() > 3 ? args.at(3).toInt() : 0);
+    // The account's worker still stands when the process quits, as it does in the application.
+    QCoro::Task<void> touched = onAccountWorker([](const QSqlDatabase&) {});
+    co_await std::move(touched);
     co_return 0;
   }
   if (args.at(2) != QLatin1String("flush")) co_return 2;

@@ -1,5 +1,6 @@
 #include "corvel/core/database/db_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -303,6 +304,10 @@ std::shared_ptr<AccountWorker> DbManager::accountWorker() {
     connection.busyTimeoutMs = s.busyTimeoutMs;
     connection.synchronous = QLatin1String(userKind().synchronous);
     s.worker = std::make_shared<AccountWorker>(*s.currentIdentifier, connection);
+    // Stopped while the application object still stands: the worker's thread closes its
+    // connection in Qt's connection registry, which is gone once static objects are destroyed.
+    static const bool stopsAtExit = (qAddPostRoutine(&stopWorker), true);
+    Q_UNUSED(stopsAtExit);
   }
   return s.worker;
 }
