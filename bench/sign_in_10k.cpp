@@ -9,9 +9,12 @@
 //                network manager, each parsed with the JSON library and inserted with one prepared
 //                statement per table, all in one transaction on one worker thread, until the
 //                commit;
-//   stall        the longest lateness of a 1 ms timer on the GUI thread, from the click until 2 s
-//                after the last paint;
-//   RSS          at the sign-in screen, at the workspace (2 s after the last paint) and the peak.
+//   stored       from the click until the account's worker has stored every list handed to it
+//                (after the workspace is painted, the stores may still run behind it);
+//   stall        the longest lateness of a 1 ms timer on the GUI thread, from the click until
+//                1.5 s after the stores ended;
+//   RSS          at the sign-in screen, at the workspace (1.5 s after the stores ended, when the
+//                freed heap was handed back) and the peak.
 // The last line is "ratio: <sign-in / baseline> stall_ms: <stall> rss_ratio: <workspace / sign-in screen>".
 // Whether the window still shows work in progress is asked at most every 50 ms: asked at every
 // pass of the event loop, that walk over the window's widgets took a good part of the GUI thread
@@ -43,6 +46,7 @@
 #include "corvel/app/app.h"
 #include "corvel/app/di/injection.h"
 #include "corvel/app/startup.h"
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/diagnostics/gui_thread_guard.h"
 #include "corvel/core/services/connectivity_service.h"
@@ -342,7 +346,18 @@ int run(int caseCount) {
       },
       "the workspace");
   const double signInMs = paints.lastNs() / 1e6;
-  processFor(1000);
+  // The lists the sign-in handed to the account's worker may still be stored behind the painted
+  // workspace: a job queued now runs after all of them.
+  bool stored = false;
+  async::runDetached([](bool* done) -> QCoro::Task<void> {
+    QCoro::Task<void> last = onAccountWorker([](const QSqlDatabase&) {});
+    co_await std::move(last);
+    *done = true;
+  }(&stored));
+  waitFor([&] { return stored; }, "the stores behind the workspace");
+  const double storedMs = signIn.nsecsElapsed() / 1e6;
+  // Memory is read once the heap's free pages were handed back (once a second after large answers).
+  processFor(1500);
   stalls.record(false);
   const double rssAtWorkspace = rssMb();
   const double peak = peakRssMb();
@@ -370,6 +385,7 @@ int run(int caseCount) {
   std::printf("office: %d cases\n", caseCount);
   std::printf("answers at sign-in: %d GETs of %lld distinct paths, %.1f MB\n", gets, qlonglong(paths.size()), bytes / 1048576.0);
   std::printf("sign-in to workspace painted: %.0f ms\n", signInMs);
+  std::printf("sign-in to every list stored: %.0f ms\n", storedMs);
   std::printf("baseline (same answers downloaded, parsed, stored on a worker): %.0f ms\n", baseline);
   std::printf("longest GUI thread stall: %.1f ms\n", stalls.worstMs());
   std::printf("parses over 64 KB on the GUI thread: %llu\n", qulonglong(guiParses));
