@@ -12,8 +12,8 @@
 //   stored       from the click until the account's worker has stored every list handed to it
 //                (after the workspace is painted, the stores may still run behind it);
 //   stall        the longest lateness of a 1 ms timer on the GUI thread, from the click until
-//                1.5 s after the stores ended;
-//   RSS          at the sign-in screen, at the workspace (1.5 s after the stores ended, when the
+//                2.5 s after the stores ended;
+//   RSS          at the sign-in screen, at the workspace (2.5 s after the stores ended, when the
 //                freed heap was handed back) and the peak.
 // The last line is "ratio: <sign-in / baseline> stall_ms: <stall> rss_ratio: <workspace / sign-in screen>".
 // Whether the window still shows work in progress is asked at most every 50 ms: asked at every
@@ -357,7 +357,7 @@ int run(int caseCount) {
   waitFor([&] { return stored; }, "the stores behind the workspace");
   const double storedMs = signIn.nsecsElapsed() / 1e6;
   // Memory is read once the heap's free pages were handed back (once a second after large answers).
-  processFor(1500);
+  processFor(2500);
   stalls.record(false);
   const double rssAtWorkspace = rssMb();
   const double peak = peakRssMb();

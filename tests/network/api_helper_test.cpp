@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QThread>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTcpSocket>
@@ -289,6 +290,24 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyRow{"largeTextWithBlanks", utf8(paddedText("  \n[\"", "\"]  ")), "text/plain", paddedText("[\"", "\"]")},
                       BodyRow{"largePlainText", utf8(kFiller), "text/plain", paddedText("\"", "\"")},
                       BodyRow{"largeBrokenObject", utf8(paddedText("{\"", "")), "application/json", std::nullopt}));
+
+// An answer many times what may wait unread, sent while this thread is busy elsewhere: the network
+// thread holds the rest back, and the pieces come together whole and in order.
+TEST_F(ApiHelperTest, AnAnswerOfManyPiecesArrivesWholeWhileTheThreadWasBusy) {
+  Json rows = Json::array();
+  for (int i = 0; i < 120'000; ++i) rows.push_back(Json{{"id", i}, {"name", "قضية " + std::to_string(i)}});
+  const std::string text = rows.dump();
+  ASSERT_GT(text.size(), 4u * 1024 * 1024);
+  CannedAnswer answer;
+  answer.body = QByteArray::fromStdString(text);
+  answer.headers = {{"Content-Type", "application/json"}};
+  server_.on("GET", "/api/many", answer);
+  auto outcome = testing::launch(ApiHelper::get(QStringLiteral("/many")));
+  QThread::msleep(300);
+  testing::waitUntil([&] { return outcome->done; }, 30000);
+  ASSERT_FALSE(outcome->error);
+  EXPECT_EQ(outcome->value->dump(), text);
+}
 
 // Sends requests through the test server and counts the replies that have finished.
 class CountingManager final : public QNetworkAccessManager {

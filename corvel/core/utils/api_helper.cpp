@@ -41,6 +41,7 @@ const QString kBadAnswerText = QStringLiteral("استجابة غير صالحة 
 const QString kBadPathText = QStringLiteral("مسار طلب غير صالح");
 const QString kNoSavedCopyText = QStringLiteral("لا توجد نسخة محفوظة");
 const QString kNoWriteFromSavedText = QStringLiteral("لا كتابة أثناء العرض من المحفوظ");
+constexpr qint64 kReadPiece = 512 * 1024;
 const QString kNotOnServerYetText = QStringLiteral("السجل المرتبط لم يُرفع إلى الخادم بعد");
 
 const QString kLoginPath = QStringLiteral("/login");
@@ -243,15 +244,31 @@ struct Decoded {
   std::optional<std::string> savedCopy;
 };
 
+QByteArray joined(const QByteArrayList& pieces) {
+  if (pieces.size() == 1) return pieces.front();
+  qsizetype size = 0;
+  for (const QByteArray& piece : pieces) size += piece.size();
+  QByteArray whole;
+  whole.reserve(size);
+  for (const QByteArray& piece : pieces) whole.append(piece);
+  return whole;
+}
+
+qsizetype sizeOf(const QByteArrayList& pieces) {
+  qsizetype size = 0;
+  for (const QByteArray& piece : pieces) size += piece.size();
+  return size;
+}
+
 struct DecodeJob {
-  QByteArray body;
+  QByteArrayList pieces;  // the body as it arrived, joined by the job
   bool jsonContent;
   int status;
   std::optional<std::pair<std::string, std::string>> rewrite;
   bool wantsCopy;
 
   Decoded operator()() const {
-    Decoded decoded{decodeBody(body, jsonContent, status), std::nullopt};
+    Decoded decoded{decodeBody(joined(pieces), jsonContent, status), std::nullopt};
     if (rewrite) replaceDomains(decoded.value, rewrite->first, rewrite->second);
     if (wantsCopy && (decoded.value.is_object() || decoded.value.is_array())) decoded.savedCopy = savedCopyText(decoded.value);
     return decoded;
@@ -374,6 +391,15 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
   auto entry = std::make_shared<InFlightReply>(InFlightReply{reply.get()});
   state.inFlight.push_back(entry);
   watchConnect(reply.get(), entry);
+  // Taken as it arrives and joined where it is decoded: read at the end in one piece on this
+  // thread, a list of several megabytes was one copy (and its page faults) long enough to freeze
+  // the window.
+  auto received = std::make_shared<QByteArrayList>();
+  // What waits unread here is bounded, so that one read never copies a whole list at once: the
+  // network thread holds back the rest until this thread has taken the piece before.
+  reply->setReadBufferSize(kReadPiece);
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                   [arriving = reply.get(), received] { received->append(arriving->readAll()); });
 
   co_await reply.get();
   forget(entry);
@@ -389,13 +415,15 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
 
   const int status = statusAttribute.toInt();
   if (!platform) ServerReachability::instance().report(false);
-  const QByteArray body = reply->readAll();
+  QByteArrayList pieces = std::move(*received);
+  if (reply->bytesAvailable() > 0) pieces.append(reply->readAll());
 
   if (status >= 200 && status <= 299) {
     if (!platform && attempt.method.isWrite) ServerReachability::instance().reportWriteAnswered();
-    DecodeJob job{body, isJsonContent(*reply), status, domainRewrite(), savedCopy != nullptr};
+    const bool large = sizeOf(pieces) > gui_thread_guard::kLargeTextBytes;
+    DecodeJob job{std::move(pieces), isJsonContent(*reply), status, domainRewrite(), savedCopy != nullptr};
     Decoded decoded;
-    if (body.size() > gui_thread_guard::kLargeTextBytes) {
+    if (large) {
       // A large answer is read on a worker: the window keeps painting meanwhile.
       reply.reset();
       heap_release::afterLargeAnswer();
@@ -410,6 +438,7 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
     co_return std::move(decoded.value);
   }
 
+  const QByteArray body = joined(pieces);
   if (status == 401 && !platform && !attempt.isRetry && attempt.path != kLoginPath && attempt.path != kRefreshPath) {
     ApiException refused = errorAnswer(status, body);
     reply.reset();
