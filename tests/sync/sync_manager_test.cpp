@@ -219,6 +219,111 @@ TEST_F(SyncManagerTest, WhatHappensToTheNextWriteWhileOneIsOutIsHeldByTheCommitT
   EXPECT_EQ(text(left.front(), "last_error"), "no replay handler for poll");
 }
 
+// The next write goes out before the commit step of the one before it unless it holds that one's
+// temporary id (in its payload, endpoint or parent references): then it waits for the commit,
+// which gives it the server's id. Either way the server gets the writes in the queue's order.
+struct NextWrite {
+  const char* name;
+  const char* firstPath;
+  const char* firstType;
+  const char* firstOp;
+  const char* secondPath;  // "{first}" stands for the first write's temporary id
+  const char* secondType;
+  const char* secondOp;
+  const char* secondField;  // a payload field holding the first write's temporary id, or ""
+  bool parentRef;           // the second names the first in its parent references
+  bool sentFirst;
+};
+
+void PrintTo(const NextWrite& write, std::ostream* out) { *out << write.name; }
+
+class NextWriteTest : public SyncManagerTest, public ::testing::WithParamInterface<NextWrite> {};
+
+TEST_P(NextWriteTest, GoesOutBeforeTheCommitStepOfTheOneBeforeItUnlessItNeedsIt) {
+  const NextWrite& write = GetParam();
+  RecordServer records(server_, true);
+  const QString firstTemp = queue(QLatin1String(write.firstPath), write.firstType, Json{{"n", 0}},
+                                  EnqueueOptions().withOp(QLatin1String(write.firstOp)));
+  const qint64 first = entries().front()["id"].get<qint64>();
+  Json payload{{"n", 1}};
+  if (*write.secondField) payload[write.secondField] = firstTemp.toStdString();
+  EnqueueOptions options = EnqueueOptions().withOp(QLatin1String(write.secondOp));
+  if (write.parentRef) options = std::move(options).withParentRefs({ParentRef{QStringLiteral("case_id"), firstTemp}});
+  queue(QString::fromLatin1(write.secondPath).replace(QLatin1String("{first}"), firstTemp), write.secondType, payload,
+        std::move(options));
+  const qint64 second = entries().back()["id"].get<qint64>();
+  QList<std::pair<SyncStep, qint64>> steps;
+  manager().setStepObserver([&](SyncStep step, qint64 id) { steps.append({step, id}); });
+
+  flush();
+  const qsizetype sent = steps.indexOf(std::pair{SyncStep::claimed, second});
+  const qsizetype committing = steps.indexOf(std::pair{SyncStep::beforeCommit, first});
+  ASSERT_GE(sent, 0);
+  ASSERT_GE(committing, 0);
+  EXPECT_EQ(sent < committing, write.sentFirst);
+  ASSERT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(server_.requests()[0].json()["n"], 0);
+  const RecordedRequest& later = server_.requests()[1];
+  EXPECT_EQ(later.json()["n"], 1);
+  EXPECT_FALSE(later.path.contains(QLatin1String("tmp_"))) << later.path.toStdString();
+  EXPECT_FALSE(later.body.contains("tmp_")) << later.body.toStdString();
+  if (!write.sentFirst) EXPECT_TRUE(later.path.contains(QLatin1String("/100")) || later.body.contains("\"100\""));
+  EXPECT_TRUE(entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, NextWriteTest,
+    ::testing::Values(
+        NextWrite{"twoCreates", "/opponents", "opponent", "create", "/opponents", "opponent", "create", "", false, true},
+        NextWrite{"afterAnUpdate", "/cases/5", "case", "update", "/opponents", "opponent", "create", "", false, true},
+        NextWrite{"inThePayload", "/cases", "case", "create", "/add/session", "session", "create", "case_id", false, false},
+        NextWrite{"inTheEndpoint", "/cases", "case", "create", "/cases/{first}", "case", "update", "", false, false},
+        NextWrite{"inTheParentRefs", "/cases", "case", "create", "/add/session", "session", "create", "", true, false}),
+    [](const ::testing::TestParamInfo<NextWrite>& info) { return std::string(info.param.name); });
+
+// The commit step of a replayed write fails (the disk refuses) while the next write, sent before
+// it, is out: the flush ends with the error once that request is back, and marks neither done. Both
+// go out again under their keys, and the server answers them as the first time.
+TEST_F(SyncManagerTest, ACommitStepThatFailsWithTheNextWriteOutLeavesBothToGoAgainUnderTheirKeys) {
+  RecordServer records(server_, true);
+  const QString firstTemp = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}});
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
+  sql::insert(db(), QStringLiteral("opponents"), Json{{"server_id", firstTemp.toStdString()}, {"name", "خصم"}});
+  const std::vector<Json> queued = entries();
+  sql::exec(db(), QStringLiteral("CREATE TEMP TRIGGER refuse_done BEFORE UPDATE OF status ON pending_mutations "
+                                 "WHEN NEW.status = 'done' AND OLD.id = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                      .arg(queued[0]["id"].get<qint64>()));
+  QList<std::pair<SyncStep, qint64>> steps;
+  manager().setStepObserver([&](SyncStep step, qint64 id) { steps.append({step, id}); });
+
+  settle();
+  const auto running = testing::launch(manager().flush());
+  testing::waitUntil([&] { return running->done; });
+  ASSERT_TRUE(running->error);
+  EXPECT_FALSE(manager().isFlushing());
+  // The second write was out before the failed commit, and its answer came back.
+  EXPECT_LT(steps.indexOf(std::pair{SyncStep::claimed, queued[1]["id"].get<qint64>()}),
+            steps.indexOf(std::pair{SyncStep::beforeCommit, queued[0]["id"].get<qint64>()}));
+  EXPECT_EQ(records.appliedTotal(), 2);
+  for (const Json& row : entries()) EXPECT_EQ(text(row, "status"), "syncing") << row.dump();
+  EXPECT_EQ(OutboxService::resolve(firstTemp), std::nullopt);
+  EXPECT_EQ(serverIds("opponents"), QStringList{firstTemp});
+
+  sql::exec(db(), QStringLiteral("DROP TRIGGER refuse_done"));
+  flush();
+  EXPECT_TRUE(entries().empty());
+  ASSERT_EQ(server_.requests().size(), 4u);
+  for (const Json& row : queued) {
+    const QByteArray key = text(row, "local_uuid").toUtf8();
+    EXPECT_EQ(records.applied(key), 1);
+    int sentTimes = 0;
+    for (const RecordedRequest& request : server_.requests()) sentTimes += request.header(kIdempotencyKeyHeader) == key;
+    EXPECT_EQ(sentTimes, 2);
+  }
+  EXPECT_EQ(OutboxService::resolve(firstTemp), QStringLiteral("100"));
+  EXPECT_EQ(serverIds("opponents"), QStringList{QStringLiteral("100")});
+}
+
 TEST_F(SyncManagerTest, WithoutAConnectionTheFlushEndsAtOnceAndMarksNothing) {
   queue(QStringLiteral("/opponents"), "opponent", Json::object());
   setOnline(false);

@@ -323,6 +323,12 @@ class TempIdLocations {
     return where_.value(tempId) + unreadable_;
   }
   void forget(const QString& tempId) { where_.remove(tempId); }
+  // Runs the caller's own write; if the file was known before it, it is known after it.
+  void around(const QSqlDatabase& db, const std::function<void()>& write) {
+    const bool current = known_ && stamp(db) == *known_;
+    write();
+    if (current) known_ = stamp(db);
+  }
   // Every write on the connection since the last look was the caller's own and put no temporary
   // id into a remap column.
   void vouch(const QSqlDatabase& db) {
@@ -404,6 +410,11 @@ void DataSyncService::vouchForOwnWrites() {
   } catch (const std::exception&) {
     // Nothing vouched: the next remap reads the file again.
   }
+}
+
+void DataSyncService::ownWrite(const std::function<void()>& write) {
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  TempIdLocations::of(db).around(db, write);
 }
 
 const QStringList& DataSyncService::remappedKinds() {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,10 @@ class DataSyncService {
   // own bookkeeping, which never puts a temporary id into a remap column: its writes then do not
   // make the next remap read the file again.
   static void vouchForOwnWrites();
+  // Runs a write of the caller's that puts no temporary id into a remap column (the outbox's own
+  // bookkeeping) at a moment when other writes may have come since the last vouch: what was known
+  // before it stays known, and what was not stays unknown.
+  static void ownWrite(const std::function<void()>& write);
   // Drops what was read; the next remap reads the file. A connection closed and opened again
   // starts its counts afresh, so a caller that vouches forgets when its run begins and ends.
   static void forgetTempIdLocations();

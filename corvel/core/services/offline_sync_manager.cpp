@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "corvel/core/async/async_kit.h"
@@ -12,6 +13,7 @@
 #include "corvel/core/network/server_reachability.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/clock.h"
 
 namespace corvel {
@@ -89,6 +91,18 @@ std::optional<Json> claimWithin(const QSqlDatabase& db, const PendingMutation& n
   }
 }
 
+// Whether the entry needs the commit step of the write before it: that write is a create and its
+// temporary id appears in the entry's endpoint, payload or parent references. A plain text search:
+// a match in doubt only keeps the entry behind the commit.
+bool needsCommitOf(const PendingMutation& next, const PendingMutation& entry) {
+  if (entry.op != QLatin1String("create") || !entry.tempServerId || entry.tempServerId->isEmpty()) return false;
+  const QString& temp = *entry.tempServerId;
+  if (next.endpoint.contains(temp)) return true;
+  for (const ParentRef& ref : next.parentRefs)
+    if (ref.parentTempId.contains(temp)) return true;
+  return json::dump(next.payload).contains(temp);
+}
+
 // A create's mapping, the move of its local rows and the entry's "done" are one commit: after a
 // crash the write is either still open (and sent again under its key) or done with all of it.
 // The next entry, when given, is claimed in the same commit; its payload to send is returned.
@@ -111,6 +125,10 @@ std::optional<Json> commitDone(const PendingMutation& entry, const QString& serv
   DataSyncService::vouchForOwnWrites();
   return nextPayload;
 }
+
+// How long the commit step of a write waits for the next write, sent before it, to be handed to
+// the network whole (Qt takes the body from this thread). Normally a fraction of a millisecond.
+constexpr std::chrono::milliseconds kSendFirstWait{5};
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
 QString farFuture() { return OutboxService::timestamp(appClock().now().addDays(OfflineSyncManager::kFarFutureDays)); }
@@ -254,7 +272,10 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     ~FlushEnd() {
       manager->flushing_ = false;
       manager->flushAccount_.reset();
-      manager->claimedAhead_.reset();  // its entry stays "syncing" until the next flush resets it
+      // Its entry stays open ("syncing" until the next flush resets it). A request sent ahead is
+      // settled before the flush ends on its own; one left here only on an unforeseen error runs
+      // on without anyone reading its answer, and its write goes out again under its key.
+      manager->ahead_.reset();
       DataSyncService::forgetTempIdLocations();
       emit manager->syncState();
     }
@@ -281,61 +302,103 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     for (qsizetype i = 0; i < due.size(); ++i) {
       const PendingMutation& entry = due[i];
       const PendingMutation* next = i + 1 < due.size() ? &due[i + 1] : nullptr;
-      std::optional<Json> claimed;
-      if (claimedAhead_ && claimedAhead_->first == entry.id) claimed = std::move(claimedAhead_->second);
-      claimedAhead_.reset();
+      std::optional<Ahead> prepared;
+      if (ahead_ && ahead_->id == entry.id) prepared = std::exchange(ahead_, std::nullopt);
+      co_await settleAhead();
       // Made before the await: GCC 12 mishandles aggregate temporaries inside a co_await expression.
-      QCoro::Task<Outcome> step = replayOne(entry, *account, next, std::move(claimed));
+      QCoro::Task<Outcome> step = replayOne(entry, *account, next, std::move(prepared));
       const Outcome outcome = co_await std::move(step);
-      if (outcome == Outcome::leftAccount || outcome == Outcome::endFlush) co_return;
-      if (DbManager::openUserIdentifier() != account) co_return;
+      if (outcome == Outcome::leftAccount || outcome == Outcome::endFlush || DbManager::openUserIdentifier() != account) {
+        co_await settleAhead();
+        co_return;
+      }
       if (outcome == Outcome::replayed) progress = true;
     }
+    co_await settleAhead();
   }
   observe(SyncStep::beforePurge, 0);
   OutboxService::purgeDone();  // synced: the flush's relaxed commits become durable with it
   noteCommit(false);
 }
 
+QCoro::Task<void> OfflineSyncManager::settleAhead() {
+  std::optional<Ahead> ahead = std::exchange(ahead_, std::nullopt);
+  if (!ahead || !ahead->request) co_return;
+  try {
+    co_await std::move(*ahead->request);
+  } catch (...) {
+    // Its write stays open whatever the answer: it goes out again under its key.
+  }
+}
+
+std::optional<OfflineSyncManager::Ahead> OfflineSyncManager::sendFirst(const PendingMutation& next) {
+  std::optional<Json> payload;
+  bool won = false;
+  try {
+    payload = resolvedPayload(next);
+    if (!payload) return std::nullopt;  // a parent of its own is not on the server yet
+    // Its claim touches only the outbox: the remap after it need not look through the file again.
+    DataSyncService::ownWrite([&] {
+      const sql::RelaxedSync relax(DbManager::ensureUserDb());
+      won = OutboxService::claim(next.id);
+    });
+  } catch (const std::exception&) {
+    return std::nullopt;  // it takes the usual way, after the commit
+  }
+  if (!won) return std::nullopt;  // discarded meanwhile
+  noteCommit(true);
+  const Replayer replayer = replayers_.value(next.entityType);
+  std::optional<Ahead> ahead{Ahead{next.id, std::nullopt, replayer(next, std::move(*payload))}};
+  observe(SyncStep::claimed, next.id);
+  return ahead;
+}
+
 QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMutation entry, QString account,
                                                                        const PendingMutation* next,
-                                                                       std::optional<Json> claimed) {
+                                                                       std::optional<Ahead> prepared) {
   Json payload;
-  if (claimed) {
+  std::optional<QCoro::Task<QString>> request;
+  if (prepared && prepared->request) {
+    // Claimed and sent by the commit step of the write before it.
+    request = std::move(prepared->request);
+  } else if (prepared && prepared->payload) {
     // Claimed, its payload resolved, by the commit of the write before it.
-    payload = std::move(*claimed);
+    payload = std::move(*prepared->payload);
   } else {
     std::optional<Json> resolved = resolvedPayload(entry);
     if (!resolved) co_return Outcome::skipped;  // a parent is not on the server yet
     payload = std::move(*resolved);
   }
 
-  const auto found = replayers_.constFind(entry.entityType);
-  if (found == replayers_.constEnd()) {
-    OutboxService::markFailed(entry.id, QStringLiteral("no replay handler for ") + entry.entityType, farFuture());
-    co_return Outcome::failed;
-  }
-  const Replayer replayer = *found;  // a copy: the table may change while the request runs
-
-  if (!claimed) {
-    bool won = false;
-    {
-      const sql::RelaxedSync relax(DbManager::ensureUserDb());
-      won = OutboxService::claim(entry.id);
+  if (!request) {
+    const auto found = replayers_.constFind(entry.entityType);
+    if (found == replayers_.constEnd()) {
+      OutboxService::markFailed(entry.id, QStringLiteral("no replay handler for ") + entry.entityType, farFuture());
+      co_return Outcome::failed;
     }
-    if (!won) co_return Outcome::skipped;
-    noteCommit(true);
+    const Replayer replayer = *found;  // a copy: the table may change while the request runs
+
+    if (!prepared) {
+      bool won = false;
+      {
+        const sql::RelaxedSync relax(DbManager::ensureUserDb());
+        won = OutboxService::claim(entry.id);
+      }
+      if (!won) co_return Outcome::skipped;
+      noteCommit(true);
+    }
+    observe(SyncStep::claimed, entry.id);
+    request.emplace(replayer(entry, payload));
   }
-  observe(SyncStep::claimed, entry.id);
 
   QString serverId;
   std::exception_ptr failure;
   try {
-    QCoro::Task<QString> request = replayer(entry, payload);
-    serverId = co_await std::move(request);
+    serverId = co_await std::move(*request);
   } catch (...) {
     failure = std::current_exception();
   }
+  request.reset();
   // Another account's database is open now: nothing of this flush may be written into it.
   if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
 
@@ -358,15 +421,42 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     co_return Outcome::failed;
   }
 
-  // The server has the write. A database error from here on ends the flush and reaches its
-  // caller, leaving the entry "syncing": the next flush sends it again under its key, rather than
-  // park a write the server applied.
+  // The server has the write. When the next write needs nothing of this one's commit step (it
+  // holds no temporary id of this create), it is claimed and sent first, and the commit step runs
+  // while its request is in flight; one that does is claimed in the commit and goes out after it.
+  const PendingMutation* following = next && replayers_.contains(next->entityType) ? next : nullptr;
+  std::optional<Ahead> nextAhead;
+  if (following && !needsCommitOf(*following, entry)) {
+    nextAhead = sendFirst(*following);
+    following = nullptr;
+    if (nextAhead) {
+      co_await ApiHelper::untilRequestsSent(kSendFirstWait);
+      if (DbManager::openUserIdentifier() != account) {
+        ahead_ = std::move(nextAhead);
+        co_await settleAhead();
+        co_return Outcome::leftAccount;
+      }
+    }
+  }
+
+  // A database error from here on ends the flush and reaches its caller, leaving the entry
+  // "syncing": the next flush sends it again under its key, rather than park a write the server
+  // applied. A request sent first is awaited before, and its write left "syncing" as well.
   observe(SyncStep::beforeCommit, entry.id);
   const bool relaxed = mayRelaxSync();
-  const PendingMutation* claimNext = next && replayers_.contains(next->entityType) ? next : nullptr;
-  std::optional<Json> nextPayload = commitDone(entry, serverId, relaxed, claimNext);
+  std::exception_ptr commitFailure;
+  try {
+    std::optional<Json> nextPayload = commitDone(entry, serverId, relaxed, following);
+    if (nextPayload) nextAhead.emplace(Ahead{following->id, std::move(nextPayload), std::nullopt});
+  } catch (...) {
+    commitFailure = std::current_exception();
+  }
+  ahead_ = std::move(nextAhead);
+  if (commitFailure) {
+    co_await settleAhead();
+    std::rethrow_exception(commitFailure);
+  }
   noteCommit(relaxed);
-  if (nextPayload) claimedAhead_.emplace(claimNext->id, std::move(*nextPayload));
 
   noAnswerKeys_.removeOne(entry.localUuid);
 

@@ -4,6 +4,11 @@
 // A flush starts after every queued write, when the account is opened, when the connection or the
 // server comes back, and every minute.
 //
+// A write goes out only once the answer of the one before it is in, but its request need not wait
+// for that one's commit step (its "done", the remap of a created id): when it holds no temporary
+// id of the write before it, it is claimed and sent first, and the commit step runs while it is in
+// flight. One that does hold such an id waits for that commit, which gives it the server's id.
+//
 // A write's back-off is its own: a flush started by the connection or the server coming back
 // sends only the writes that are due, so a server that answers reads but drops writes does not
 // make a failed write go out again at every read it answers. The back-off of a write that got no
@@ -100,10 +105,23 @@ class OfflineSyncManager final : public QObject {
   OfflineSyncManager() = default;
 
   enum class Outcome { skipped, replayed, failed, endFlush, leftAccount };
-  // Sends one entry; the next one of the pass, when given, is claimed in the commit of this one's
-  // success. Claimed: that entry's payload, when the commit before it claimed it.
+  // What a replayed write did for the next entry of the pass: claimed it in its commit, with its
+  // payload resolved, or claimed and sent it before its commit step (its request in flight).
+  struct Ahead {
+    qint64 id = 0;
+    std::optional<Json> payload;
+    std::optional<QCoro::Task<QString>> request;
+  };
+  // Sends one entry (or awaits its request, sent already); on its success the next one of the pass,
+  // when given, is sent before this one's commit step or claimed in its commit.
   QCoro::Task<Outcome> replayOne(PendingMutation entry, QString account, const PendingMutation* next,
-                                 std::optional<Json> claimed);
+                                 std::optional<Ahead> prepared);
+  // Claims the next write and sends it before the commit step of the one before it; nothing when
+  // it cannot go yet (a parent of its own is not on the server, or it was discarded).
+  std::optional<Ahead> sendFirst(const PendingMutation& next);
+  // A request sent ahead whose entry the flush will not reach: awaited, its outcome left unwritten
+  // (the entry stays open and goes out again under its key).
+  QCoro::Task<void> settleAhead();
   void observe(SyncStep step, qint64 entryId) const {
     if (observer_) observer_(step, entryId);
   }
@@ -130,8 +148,8 @@ class OfflineSyncManager final : public QObject {
   QStringList noAnswerKeys_;
   std::optional<QString> noAnswerAccount_;
   QElapsedTimer oldestUnsynced_;
-  // The entry claimed by the last commit of this flush, with its payload to send.
-  std::optional<std::pair<qint64, Json>> claimedAhead_;
+  // The next entry, as the last commit step of this flush prepared it.
+  std::optional<Ahead> ahead_;
   bool unsynced_ = false;
 };
 

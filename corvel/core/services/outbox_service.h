@@ -8,6 +8,12 @@
 // made for it, the first online attempt included, sends the same key, so a server that honours the
 // key applies a write once however often a lost answer or a crash makes it go out again.
 //
+// A write is sent again under its key after a crash whenever its "done" was not committed. The
+// flush sends a write before the "done" of the write before it is committed when it needs nothing
+// of that commit (it holds no temporary id of that write): a crash there, or a failure of that
+// commit, leaves both open, and both go out again under their keys. The server answers them as the
+// first time; their order to the server stays the queue's.
+//
 // The flush marks its claims and outcomes without waiting for the disk (sql::RelaxedSync) and
 // syncs at least once a second and at its end. A power cut inside that window can forget that a
 // write went out; the write is then sent again under its key, which the server answers as the
