@@ -288,7 +288,8 @@ TEST_F(SyncManagerTest, ACommitStepThatFailsWithTheNextWriteOutLeavesBothToGoAga
   RecordServer records(server_, true);
   const QString firstTemp = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}});
   queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
-  sql::insert(db(), QStringLiteral("opponents"), Json{{"server_id", firstTemp.toStdString()}, {"name", "خصم"}});
+  sql::insert(db(), QStringLiteral("opponents"),
+              Json{{"server_id", firstTemp.toStdString()}, {"name", "خصم"}, {"cached_at", "x"}});
   const std::vector<Json> queued = entries();
   sql::exec(db(), QStringLiteral("CREATE TEMP TRIGGER refuse_done BEFORE UPDATE OF status ON pending_mutations "
                                  "WHEN NEW.status = 'done' AND OLD.id = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
