@@ -291,7 +291,7 @@ TEST_F(SyncManagerTest, ACommitStepThatFailsWithTheNextWriteOutLeavesBothToGoAga
   sql::insert(db(), QStringLiteral("opponents"),
               Json{{"server_id", firstTemp.toStdString()}, {"name", "خصم"}, {"cached_at", "x"}});
   const std::vector<Json> queued = entries();
-  sql::exec(db(), QStringLiteral("CREATE TEMP TRIGGER refuse_done BEFORE UPDATE OF status ON pending_mutations "
+  sql::exec(db(), QStringLiteral("CREATE TRIGGER refuse_done BEFORE UPDATE OF status ON pending_mutations "
                                  "WHEN NEW.status = 'done' AND OLD.id = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                       .arg(queued[0]["id"].get<qint64>()));
   QList<std::pair<SyncStep, qint64>> steps;

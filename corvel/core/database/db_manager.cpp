@@ -1,5 +1,6 @@
 #include "corvel/core/database/db_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -303,6 +304,13 @@ std::shared_ptr<AccountWorker> DbManager::accountWorker() {
     connection.busyTimeoutMs = s.busyTimeoutMs;
     connection.synchronous = QLatin1String(userKind().synchronous);
     s.worker = std::make_shared<AccountWorker>(*s.currentIdentifier, connection);
+    // A process may end with the account still open: its worker closes its connection while Qt's
+    // table of connections still exists, not among the static objects destroyed after it.
+    static const bool stopsAtQuit = [] {
+      qAddPostRoutine(stopWorker);
+      return true;
+    }();
+    (void)stopsAtQuit;
   }
   return s.worker;
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <mutex>
 #include <vector>
 
 #include "corvel/core/database/db_manager.h"
@@ -313,6 +314,12 @@ class TempIdLocations {
     static QHash<QString, TempIdLocations> byFile;
     return byFile;
   }
+  // Held around every use of all(): the flush remaps on the account worker's thread while the GUI
+  // thread may forget.
+  static std::mutex& lock() {
+    static std::mutex mutex;
+    return mutex;
+  }
   static TempIdLocations& of(const QSqlDatabase& db) {
     return all()[db.connectionName() + QLatin1Char('|') + db.databaseName()];
   }
@@ -323,12 +330,6 @@ class TempIdLocations {
     return where_.value(tempId) + unreadable_;
   }
   void forget(const QString& tempId) { where_.remove(tempId); }
-  // Runs the caller's own write; if the file was known before it, it is known after it.
-  void around(const QSqlDatabase& db, const std::function<void()>& write) {
-    const bool current = known_ && stamp(db) == *known_;
-    write();
-    if (current) known_ = stamp(db);
-  }
   // Every write on the connection since the last look was the caller's own and put no temporary
   // id into a remap column.
   void vouch(const QSqlDatabase& db) {
@@ -401,20 +402,26 @@ void moveEntityRow(const QSqlDatabase& db, const QString& table, const QString& 
 
 }  // namespace
 
-void DataSyncService::forgetTempIdLocations() { TempIdLocations::all().clear(); }
+void DataSyncService::forgetTempIdLocations() {
+  const std::lock_guard guard(TempIdLocations::lock());
+  TempIdLocations::all().clear();
+}
 
 void DataSyncService::vouchForOwnWrites() {
   try {
-    const QSqlDatabase db = DbManager::ensureUserDb();
-    TempIdLocations::of(db).vouch(db);
+    vouchForOwnWrites(DbManager::ensureUserDb());
   } catch (const std::exception&) {
     // Nothing vouched: the next remap reads the file again.
   }
 }
 
-void DataSyncService::ownWrite(const std::function<void()>& write) {
-  const QSqlDatabase db = DbManager::ensureUserDb();
-  TempIdLocations::of(db).around(db, write);
+void DataSyncService::vouchForOwnWrites(const QSqlDatabase& db) {
+  try {
+    const std::lock_guard guard(TempIdLocations::lock());
+    TempIdLocations::of(db).vouch(db);
+  } catch (const std::exception&) {
+    // Nothing vouched: the next remap reads the file again.
+  }
 }
 
 const QStringList& DataSyncService::remappedKinds() {
@@ -482,8 +489,22 @@ void DataSyncService::dropOptimisticRow(const QString& entityType, const QString
 
 void DataSyncService::remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId) {
   if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return;
+  QSqlDatabase db;
   try {
-    const QSqlDatabase db = DbManager::ensureUserDb();
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error remapping ") + entityType + QStringLiteral(" (") + tempId + QStringLiteral(" → ") +
+                serverId + QStringLiteral("): ") + local_store::failureText(error));
+    return;
+  }
+  remapEntityId(db, entityType, tempId, serverId);
+}
+
+void DataSyncService::remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,
+                                    const QString& serverId) {
+  if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return;
+  try {
+    const std::lock_guard guard(TempIdLocations::lock());
     TempIdLocations& locations = TempIdLocations::of(db);
     const QSet<QString> holding = locations.columnsHolding(db, tempId);
     sql::exec(db, QStringLiteral("SAVEPOINT remap_entity_id"));

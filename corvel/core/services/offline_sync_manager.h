@@ -8,6 +8,11 @@
 // for that one's commit step (its "done", the remap of a created id): when it holds no temporary
 // id of the write before it, it is claimed and sent first, and the commit step runs while it is in
 // flight. One that does hold such an id waits for that commit, which gives it the server's id.
+// The commit steps (mark done, remap, mapping, claims ahead) run on the account's worker thread
+// and connection (account_worker.h), so that the GUI thread is free to hand the request sent
+// ahead to the network meanwhile; what the flush announces (the screens' refresh, the open count)
+// is announced on the GUI thread, in the queue's order, once the commit it reports is in. A user's
+// write made meanwhile on the GUI connection waits for the worker's commit (busy time-out).
 //
 // A write's back-off is its own: a flush started by the connection or the server coming back
 // sends only the writes that are due, so a server that answers reads but drops writes does not
@@ -28,6 +33,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "corvel/core/services/outbox_service.h"
@@ -105,23 +111,20 @@ class OfflineSyncManager final : public QObject {
   OfflineSyncManager() = default;
 
   enum class Outcome { skipped, replayed, failed, endFlush, leftAccount };
-  // What a replayed write did for the next entry of the pass: claimed it in its commit, with its
-  // payload resolved, or claimed and sent it before its commit step (its request in flight).
-  struct Ahead {
-    qint64 id = 0;
-    std::optional<Json> payload;
-    std::optional<QCoro::Task<QString>> request;
-  };
-  // Sends one entry (or awaits its request, sent already); on its success the next one of the pass,
-  // when given, is sent before this one's commit step or claimed in its commit.
-  QCoro::Task<Outcome> replayOne(PendingMutation entry, QString account, const PendingMutation* next,
-                                 std::optional<Ahead> prepared);
-  // Claims the next write and sends it before the commit step of the one before it; nothing when
-  // it cannot go yet (a parent of its own is not on the server, or it was discarded).
-  std::optional<Ahead> sendFirst(const PendingMutation& next);
+  // Sends one entry of the pass (`due[at]`), or awaits its request when it was sent ahead; on its
+  // success the next one is sent before this one's commit step or claimed in its commit. Claimed:
+  // its payload, when an earlier commit step claimed it.
+  QCoro::Task<Outcome> replayOne(PendingMutation entry, QString account, QList<PendingMutation> due, qsizetype at,
+                                 std::optional<Json> claimed, std::optional<QCoro::Task<QString>> request);
+  // Sends the next write before the commit step of the one before it, claiming it first unless an
+  // earlier commit did; false when it cannot go yet (a parent of its own is not on the server, or
+  // it was discarded).
+  bool sendAhead(const PendingMutation& next);
   // A request sent ahead whose entry the flush will not reach: awaited, its outcome left unwritten
   // (the entry stays open and goes out again under its key).
   QCoro::Task<void> settleAhead();
+  // Gives back the entries claimed ahead that the flush will not send.
+  void releaseClaimedAhead();
   void observe(SyncStep step, qint64 entryId) const {
     if (observer_) observer_(step, entryId);
   }
@@ -148,8 +151,10 @@ class OfflineSyncManager final : public QObject {
   QStringList noAnswerKeys_;
   std::optional<QString> noAnswerAccount_;
   QElapsedTimer oldestUnsynced_;
-  // The next entry, as the last commit step of this flush prepared it.
-  std::optional<Ahead> ahead_;
+  // Entries claimed ahead by the flush's commit steps, with their payloads to send.
+  std::map<qint64, Json> claimed_;
+  // The next write's request, sent before the commit step of the one before it.
+  std::optional<std::pair<qint64, QCoro::Task<QString>>> sentAhead_;
   bool unsynced_ = false;
 };
 

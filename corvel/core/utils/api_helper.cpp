@@ -1,7 +1,6 @@
 #include "corvel/core/utils/api_helper.h"
 
 #include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -56,7 +55,6 @@ enum class AbortReason { none, cancelled, timedOut };
 struct InFlightReply {
   QPointer<QNetworkReply> reply;
   AbortReason reason = AbortReason::none;
-  bool sent = false;  // the whole request is out
 };
 
 struct ClientState {
@@ -375,15 +373,6 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
                                                                  [](QNetworkReply* r) { r->deleteLater(); });
   auto entry = std::make_shared<InFlightReply>(InFlightReply{reply.get()});
   state.inFlight.push_back(entry);
-  // Out whole: the network thread wrote the last byte of the body (or the request, when it has none).
-  QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
-                   [weak = std::weak_ptr<InFlightReply>(entry)](qint64 sent, qint64 total) {
-                     if (auto e = weak.lock(); e && sent > 0 && sent == total) e->sent = true;
-                   });
-  QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(),
-                   [weak = std::weak_ptr<InFlightReply>(entry)] {
-                     if (auto e = weak.lock()) e->sent = true;
-                   });
   watchConnect(reply.get(), entry);
 
   co_await reply.get();
@@ -516,26 +505,6 @@ QCoro::Task<Json> ApiHelper::uploadFile(Json fields, QString filePath, QString t
   }
   Attempt attempt{kPost, QStringLiteral("/add/client_doc"), std::move(form), ApiOptions().withToken(std::move(token)).withMode(mode)};
   co_return co_await send(std::move(attempt));
-}
-
-QCoro::Task<void> ApiHelper::untilRequestsSent(std::chrono::milliseconds limit) {
-  const auto running = client().inFlight;
-  for (const auto& entry : running) {
-    QNetworkReply* reply = entry->reply;
-    if (!reply || entry->sent || reply->isFinished()) continue;
-    // A timer of this frame: the reply may be gone before it is sent.
-    QTimer wake;
-    wake.setSingleShot(true);
-    const auto now = [&wake] { wake.start(0); };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &wake, [&wake](qint64 sent, qint64 total) {
-      if (sent > 0 && sent == total) wake.start(0);
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, &wake, now);
-    QObject::connect(reply, &QNetworkReply::finished, &wake, now);
-    QObject::connect(reply, &QObject::destroyed, &wake, now);
-    wake.start(limit);
-    co_await qCoro(&wake).waitForTimeout();
-  }
 }
 
 void ApiHelper::cancelInFlight() {

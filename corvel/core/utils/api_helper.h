@@ -10,7 +10,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <chrono>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -99,10 +98,6 @@ class ApiHelper {
   // Ends every request started before this call with "تم إلغاء الطلب" (499); later requests are
   // not affected. Sign-out calls it before the session is cleared.
   static void cancelInFlight();
-
-  // Returns once every request in flight has been handed to the network whole (Qt takes a
-  // request's body from this thread), has ended, or has waited `limit` for it.
-  static QCoro::Task<void> untilRequestsSent(std::chrono::milliseconds limit);
 
   // The text of the API base address; relative paths are appended to it.
   static QString baseUrl();
