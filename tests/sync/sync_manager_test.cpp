@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/sql.h"
 #include "tests/database/account_store_fixture.h"
 #include "tests/sync/sync_fixture.h"
@@ -323,6 +327,83 @@ TEST_F(SyncManagerTest, ACommitStepThatFailsWithTheNextWriteOutLeavesBothToGoAga
   }
   EXPECT_EQ(OutboxService::resolve(firstTemp), QStringLiteral("100"));
   EXPECT_EQ(serverIds("opponents"), QStringList{QStringLiteral("100")});
+}
+
+// The commit steps run on the account worker; what a replayed write announces reaches its
+// listeners on the GUI thread, in the queue's order, once its "done" can be read there.
+TEST_F(SyncManagerTest, EachWritesEventComesOnTheGuiThreadAfterItsCommitInTheQueuesOrder) {
+  RecordServer records(server_, true);
+  const qint64 opponent = idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}}));
+  const qint64 theCase = idOfTemp(queue(QStringLiteral("/cases"), "case", Json{{"n", 1}}));
+  const qint64 caseUpdate = idOfTemp(queue(QStringLiteral("/cases/5"), "case", Json{{"n", 2}}, update()));
+  const qint64 last = idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 3}}));
+  struct Seen {
+    RefreshType type;
+    bool onGuiThread;
+    QStringList statuses;  // of the four writes, as the GUI connection reads them then
+  };
+  QList<Seen> seen;
+  QObject context;
+  QObject::connect(
+      &RefreshService::instance(), &RefreshService::refreshStream, &context,
+      [&](const RefreshEvent& event) {
+        QStringList statuses;
+        for (const qint64 id : {opponent, theCase, caseUpdate, last}) statuses << text(entry(id), "status");
+        seen.append({event.type, QThread::currentThread() == QCoreApplication::instance()->thread(), statuses});
+      },
+      Qt::DirectConnection);
+
+  flush();
+  ASSERT_EQ(seen.size(), 4);
+  const RefreshType types[] = {RefreshType::opponent, RefreshType::caseEntity, RefreshType::caseEntity,
+                               RefreshType::opponent};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen[i].type, types[i]) << i;
+    EXPECT_TRUE(seen[i].onGuiThread) << i;
+    for (int j = 0; j <= i; ++j) EXPECT_EQ(seen[i].statuses[j], "done") << i << " " << j;
+    for (int j = i + 1; j < 4; ++j) EXPECT_NE(seen[i].statuses[j], "done") << i << " " << j;
+  }
+}
+
+// A user's write made while the worker holds the file's write lock for the flush waits for it
+// (the busy time-out) rather than fail, and goes out in the same flush.
+TEST_F(SyncManagerTest, AWriteQueuedWhileTheWorkerCommitsWaitsForItsLockAndGoesOutToo) {
+  RecordServer records(server_, true);
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}});
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
+  constexpr int kHeldMs = 300;
+  bool held = false;
+  manager().setStepObserver([&](SyncStep step, qint64) {
+    if (step != SyncStep::beforeCommit || held) return;
+    held = true;
+    // Queued on the worker before this write's commit step, which runs when it lets go.
+    auto hold = [](const QSqlDatabase& worker) {
+      sql::Transaction transaction(worker, sql::Transaction::Mode::Immediate);
+      QThread::msleep(kHeldMs);
+      transaction.commit();
+    };
+    testing::launch(onAccountWorker(std::move(hold)));
+  });
+  std::optional<QString> queuedMeanwhile;
+  qint64 waitedMs = -1;
+  QTimer::singleShot(50, [&] {
+    QElapsedTimer waited;
+    waited.start();
+    try {
+      queuedMeanwhile = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 2}});
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+    waitedMs = waited.elapsed();
+  });
+
+  flush();
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(queuedMeanwhile);
+  EXPECT_GE(waitedMs, 100) << "the write did not meet the worker's lock";
+  ASSERT_EQ(server_.requests().size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(server_.requests()[i].json()["n"], i);
+  EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(SyncManagerTest, WithoutAConnectionTheFlushEndsAtOnceAndMarksNothing) {
