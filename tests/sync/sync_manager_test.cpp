@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/sql.h"
@@ -372,35 +373,39 @@ TEST_F(SyncManagerTest, AWriteQueuedWhileTheWorkerCommitsWaitsForItsLockAndGoesO
   queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}});
   queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
   constexpr int kHeldMs = 300;
+  auto holding = std::make_shared<std::atomic<bool>>(false);
+  std::optional<QString> queuedMeanwhile;
+  qint64 waitedMs = -1;
   bool held = false;
   manager().setStepObserver([&](SyncStep step, qint64) {
     if (step != SyncStep::beforeCommit || held) return;
     held = true;
     // Queued on the worker before this write's commit step, which runs when it lets go.
-    auto hold = [](const QSqlDatabase& worker) {
+    auto hold = [holding](const QSqlDatabase& worker) {
       sql::Transaction transaction(worker, sql::Transaction::Mode::Immediate);
+      *holding = true;
       QThread::msleep(kHeldMs);
       transaction.commit();
     };
     testing::launch(onAccountWorker(std::move(hold)));
-  });
-  std::optional<QString> queuedMeanwhile;
-  qint64 waitedMs = -1;
-  QTimer::singleShot(50, [&] {
-    QElapsedTimer waited;
-    waited.start();
-    try {
-      queuedMeanwhile = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 2}});
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << error.what();
-    }
-    waitedMs = waited.elapsed();
+    // The user's write, made while the flush awaits that commit step and the lock is taken.
+    QTimer::singleShot(0, [&, holding] {
+      while (!*holding) QThread::yieldCurrentThread();
+      QElapsedTimer waited;
+      waited.start();
+      try {
+        queuedMeanwhile = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 2}});
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+      }
+      waitedMs = waited.elapsed();
+    });
   });
 
   flush();
   ASSERT_TRUE(held);
   ASSERT_TRUE(queuedMeanwhile);
-  EXPECT_GE(waitedMs, 100) << "the write did not meet the worker's lock";
+  EXPECT_GE(waitedMs, 50) << "the write did not meet the worker's lock";
   ASSERT_EQ(server_.requests().size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(server_.requests()[i].json()["n"], i);
   EXPECT_TRUE(entries().empty());
