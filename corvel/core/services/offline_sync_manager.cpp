@@ -1,6 +1,8 @@
 #include "corvel/core/services/offline_sync_manager.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
+#include <coroutine>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -112,7 +114,7 @@ struct CommitStep {
   PendingMutation entry;
   QString serverId;
   bool relaxed = false;
-  QString at;                     // the time stamped on what it writes
+  QDateTime at;                   // the time stamped on what it writes (formatted on the worker)
   QList<PendingMutation> claims;  // entries claimed in the same commit, their payloads resolved
 };
 
@@ -120,6 +122,7 @@ struct CommitStep {
 // crash the write is either still open (and sent again under its key) or done with all of it.
 // Runs on the account worker's connection; returns the payloads to send of the entries it claimed.
 std::map<qint64, Json> commitDone(const QSqlDatabase& db, const CommitStep& step) {
+  const QString at = OutboxService::timestamp(step.at);
   // SQLite's own checkpoints would sync every few hundred commits; the flush checkpoints itself.
   const sql::ManualCheckpoints held(db);
   std::optional<sql::RelaxedSync> relax;
@@ -131,17 +134,27 @@ std::map<qint64, Json> commitDone(const QSqlDatabase& db, const CommitStep& step
     // The remap first: it looks up where the id sits while the connection has seen no write
     // since the last commit vouched for.
     DataSyncService::remapEntityId(db, entry.entityType, *entry.tempServerId, step.serverId);
-    OutboxService::recordMapping(db, entry.entityType, *entry.tempServerId, step.serverId, step.at);
+    OutboxService::recordMapping(db, entry.entityType, *entry.tempServerId, step.serverId, at);
   }
-  OutboxService::markDone(db, entry.id, step.at);
+  OutboxService::markDone(db, entry.id, at);
   std::map<qint64, Json> claimed;
   for (const PendingMutation& next : step.claims)
-    if (std::optional<Json> payload = claimWithin(db, next, step.at)) claimed.emplace(next.id, std::move(*payload));
+    if (std::optional<Json> payload = claimWithin(db, next, at)) claimed.emplace(next.id, std::move(*payload));
   transaction.commit();
   // Nothing of this commit put a temporary id anywhere: the next remap need not look again.
   DataSyncService::vouchForOwnWrites(db);
   return claimed;
 }
+
+// Resumes the coroutine from the event loop, after the events posted before it: Qt starts a
+// request it was given in an event of its own, which then runs before what follows.
+struct AfterPostedEvents {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiting) const {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+  }
+  void await_resume() const noexcept {}
+};
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
 QString farFuture() { return OutboxService::timestamp(appClock().now().addDays(OfflineSyncManager::kFarFutureDays)); }
@@ -471,15 +484,28 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       !needsCommitOf(*afterNext, *next))
     commit.claims << *afterNext;
 
+  if (sentAhead_) {
+    // The request sent ahead starts first; the commit step is handed over after it.
+    co_await AfterPostedEvents{};
+    if (DbManager::openUserIdentifier() != account) {
+      co_await settleAhead();
+      co_return Outcome::leftAccount;
+    }
+  }
+
   // A database error from here on ends the flush and reaches its caller, leaving the entry
   // "syncing": the next flush sends it again under its key, rather than park a write the server
   // applied. A request sent ahead is awaited before, and its write left "syncing" as well.
   observe(SyncStep::beforeCommit, entry.id);
   const bool relaxed = mayRelaxSync();
-  commit.entry = entry;
+  const QList<OutboxFile> files = entry.files;
+  const RefreshType refreshType = refreshTypeFor(entry.entityType);
+  const QString key = entry.localUuid;
+  const qint64 id = entry.id;
+  commit.entry = std::move(entry);
   commit.serverId = serverId;
   commit.relaxed = relaxed;
-  commit.at = OutboxService::now();
+  commit.at = appClock().now();
   std::exception_ptr commitFailure;
   try {
     auto job = [step = std::move(commit)](const QSqlDatabase& db) { return commitDone(db, step); };
@@ -497,11 +523,11 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   noteCommit(relaxed);
   OutboxService::announceCount();
 
-  noAnswerKeys_.removeOne(entry.localUuid);
+  noAnswerKeys_.removeOne(key);
 
-  observe(SyncStep::beforeFileCleanup, entry.id);
-  OutboxService::deleteCopies(entry.files);
-  RefreshService::instance().notify(refreshTypeFor(entry.entityType));
+  observe(SyncStep::beforeFileCleanup, id);
+  OutboxService::deleteCopies(files);
+  RefreshService::instance().notify(refreshType);
   co_return Outcome::replayed;
 }
 
