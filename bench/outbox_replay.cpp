@@ -1,9 +1,11 @@
 // One flush of 1,000 queued creates of a kind with an entity table (each with its optimistic row)
 // against a loopback server, and the same 1,000 POSTs sent one after another through a bare
-// QNetworkAccessManager to the same server. Prints both rates; the last line is
-// "ratio: <flush rate / bare rate>". With OUTBOX_REPLAY_STEPS set it also prints where a replayed
-// write's time went: its request, its commit, and the rest of the loop up to the next request,
-// each as wall time and as the main thread's own CPU time (the difference was spent waiting).
+// QNetworkAccessManager to the same server. The server runs in a child process (this program with
+// "--serve"), as a real one would: its work is done beside either side's, never on their thread.
+// Prints both rates; the last line is "ratio: <flush rate / bare rate>". With OUTBOX_REPLAY_STEPS
+// set it also prints where a replayed write's time went: the time between the flush's step notices
+// (a write claimed and sent, its commit step begun, its commit step ended), per write, each as wall
+// time and as the main thread's own CPU time (the difference was spent waiting).
 //
 //   outbox_replay [count]
 
@@ -12,11 +14,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QCoro/QCoroNetworkReply>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <map>
 
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/db_manager.h"
@@ -84,7 +89,7 @@ QCoro::Task<double> helperRate(int count) {
   co_return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
-// Wall and CPU nanoseconds per step of the flush, from the manager's step notices.
+// Wall and CPU nanoseconds between the flush's step notices, by the pair of steps they lie between.
 class StepClock {
  public:
   void note(SyncStep step) {
@@ -93,11 +98,13 @@ class StepClock {
     if (!started_) firstClaimWall_ = wall;
     if (step == SyncStep::beforePurge) purgeWall_ = wall;
     if (started_) {
-      const int phase = step == SyncStep::beforeCommit ? 0 : step == SyncStep::beforeFileCleanup ? 1 : 2;
-      wallNs_[phase] += wall - lastWall_;
-      cpuNs_[phase] += cpu - lastCpu_;
+      Span& span = spans_[{last_, step}];
+      span.wallNs += wall - lastWall_;
+      span.cpuNs += cpu - lastCpu_;
+      ++span.count;
     }
     started_ = true;
+    last_ = step;
     lastWall_ = wall;
     lastCpu_ = cpu;
   }
@@ -107,27 +114,46 @@ class StepClock {
     std::printf("  flush start: %.1f ms, flush end: %.1f ms\n", firstClaimWall_ / 1e6, (endWall_ - purgeWall_) / 1e6);
   }
   void print(int count) const {
-    static const char* const names[] = {"request (claimed to answered)", "commit (done, remap, next claim)",
-                                        "rest of the loop (to the next claim)"};
-    for (int i = 0; i < 3; ++i)
-      std::printf("  %s: %.3f ms wall, %.3f ms cpu per write\n", names[i], wallNs_[i] / 1e6 / count,
-                  cpuNs_[i] / 1e6 / count);
+    for (const auto& [steps, span] : spans_) {
+      if (span.count * 10 < count) continue;  // the flush's odd turns (its last write, the purge)
+      std::printf("  %s -> %s (%d times): %.3f ms wall, %.3f ms cpu per write\n", name(steps.first), name(steps.second),
+                  span.count, span.wallNs / 1e6 / count, span.cpuNs / 1e6 / count);
+    }
   }
 
  private:
+  struct Span {
+    qint64 wallNs = 0;
+    qint64 cpuNs = 0;
+    int count = 0;
+  };
+  static const char* name(SyncStep step) {
+    switch (step) {
+      case SyncStep::claimed:
+        return "claimed and sent";
+      case SyncStep::beforeCommit:
+        return "commit step begins";
+      case SyncStep::beforeFileCleanup:
+        return "commit step ended";
+      case SyncStep::beforePurge:
+        return "purge";
+    }
+    return "?";
+  }
+
   QElapsedTimer wall_ = [] {
     QElapsedTimer timer;
     timer.start();
     return timer;
   }();
   bool started_ = false;
+  SyncStep last_ = SyncStep::claimed;
   qint64 lastWall_ = 0;
   qint64 lastCpu_ = 0;
   qint64 firstClaimWall_ = 0;
   qint64 purgeWall_ = 0;
   qint64 endWall_ = 0;
-  qint64 wallNs_[3] = {};
-  qint64 cpuNs_[3] = {};
+  std::map<std::pair<SyncStep, SyncStep>, Span> spans_;
 };
 
 QCoro::Task<double> flushRate(int count) {
@@ -159,15 +185,34 @@ QCoro::Task<double> flushRate(int count) {
   co_return count * 1000.0 / elapsed;
 }
 
-QCoro::Task<int> run(int count) {
-  QTemporaryDir dir;
-  app_paths::overrideSupportDir(dir.path());
+// The server process: every POST gets a new id. Prints its port, then serves until killed.
+int serve() {
   testing::TestServer server;
   qint64 nextId = 1;
   server.handler = [&nextId](const testing::RecordedRequest&) -> std::optional<testing::CannedAnswer> {
     return testing::CannedAnswer::json(200, Json{{"status", true}, {"data", {{"id", nextId++}}}});
   };
-  ApiHelper::setBaseUrlForTesting(server.baseUrl() + QStringLiteral("/api"));
+  std::printf("port %d\n", server.port());
+  std::fflush(stdout);
+  return QCoreApplication::exec();
+}
+
+QCoro::Task<int> run(int count) {
+  QTemporaryDir dir;
+  app_paths::overrideSupportDir(dir.path());
+  QProcess server;
+  server.setProgram(QCoreApplication::applicationFilePath());
+  server.setArguments({QStringLiteral("--serve")});
+  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  server.start();
+  if (!server.waitForStarted(10'000)) qFatal("the server process did not start");
+  QByteArray portLine;
+  while (!portLine.startsWith("port ")) {
+    if (!server.waitForReadyRead(10'000) && !server.canReadLine()) qFatal("the server process gave no port");
+    while (server.canReadLine() && !portLine.startsWith("port ")) portLine = server.readLine().trimmed();
+  }
+  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(portLine.mid(5).toInt());
+  ApiHelper::setBaseUrlForTesting(origin + QStringLiteral("/api"));
   setSecureStore(std::make_shared<testing::MemorySecureStore>());
   ConnectivityService::instance().setSourceForTesting(std::make_shared<AlwaysConnected>());
   DbManager::initGlobal();
@@ -175,7 +220,7 @@ QCoro::Task<int> run(int count) {
   co_await AuthStorageService::startSession(std::nullopt, QString::fromUtf8(kToken), true);
   registerOutboxReplayers(OfflineSyncManager::instance());
 
-  const double bare = co_await bareRate(server.baseUrl() + QStringLiteral("/api/opponents"), count);
+  const double bare = co_await bareRate(origin + QStringLiteral("/api/opponents"), count);
   if (qEnvironmentVariableIsSet("OUTBOX_REPLAY_HELPER"))
     std::printf("ApiHelper POSTs: %.1f writes/s\n", co_await helperRate(count));
   const double flush = co_await flushRate(count);
@@ -183,6 +228,8 @@ QCoro::Task<int> run(int count) {
   std::printf("outbox flush: %.1f writes/s\n", flush);
   std::printf("ratio: %.2f\n", flush / bare);
   DbManager::closeUser();
+  server.kill();
+  server.waitForFinished();
   co_return 0;
 }
 
@@ -191,6 +238,7 @@ QCoro::Task<int> run(int count) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--serve") == 0) return corvel::serve();
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   QTimer::singleShot(0, &app, [count] {
     corvel::async::runDetached([](int n) -> QCoro::Task<void> {

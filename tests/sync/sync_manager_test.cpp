@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/sql.h"
 #include "tests/database/account_store_fixture.h"
 #include "tests/sync/sync_fixture.h"
@@ -217,6 +222,193 @@ TEST_F(SyncManagerTest, WhatHappensToTheNextWriteWhileOneIsOutIsHeldByTheCommitT
   const std::vector<Json> left = entries();
   ASSERT_EQ(left.size(), 1u);  // the poll vote, parked; the discarded write was never sent
   EXPECT_EQ(text(left.front(), "last_error"), "no replay handler for poll");
+}
+
+// The next write goes out before the commit step of the one before it unless it holds that one's
+// temporary id (in its payload, endpoint or parent references): then it waits for the commit,
+// which gives it the server's id. Either way the server gets the writes in the queue's order.
+struct NextWrite {
+  const char* name;
+  const char* firstPath;
+  const char* firstType;
+  const char* firstOp;
+  const char* secondPath;  // "{first}" stands for the first write's temporary id
+  const char* secondType;
+  const char* secondOp;
+  const char* secondField;  // a payload field holding the first write's temporary id, or ""
+  bool parentRef;           // the second names the first in its parent references
+  bool sentFirst;
+};
+
+void PrintTo(const NextWrite& write, std::ostream* out) { *out << write.name; }
+
+class NextWriteTest : public SyncManagerTest, public ::testing::WithParamInterface<NextWrite> {};
+
+TEST_P(NextWriteTest, GoesOutBeforeTheCommitStepOfTheOneBeforeItUnlessItNeedsIt) {
+  const NextWrite& write = GetParam();
+  RecordServer records(server_, true);
+  const QString firstTemp = queue(QLatin1String(write.firstPath), write.firstType, Json{{"n", 0}},
+                                  EnqueueOptions().withOp(QLatin1String(write.firstOp)));
+  const qint64 first = entries().front()["id"].get<qint64>();
+  Json payload{{"n", 1}};
+  if (*write.secondField) payload[write.secondField] = firstTemp.toStdString();
+  EnqueueOptions options = EnqueueOptions().withOp(QLatin1String(write.secondOp));
+  if (write.parentRef) options = std::move(options).withParentRefs({ParentRef{QStringLiteral("case_id"), firstTemp}});
+  queue(QString::fromLatin1(write.secondPath).replace(QLatin1String("{first}"), firstTemp), write.secondType, payload,
+        std::move(options));
+  const qint64 second = entries().back()["id"].get<qint64>();
+  QList<std::pair<SyncStep, qint64>> steps;
+  manager().setStepObserver([&](SyncStep step, qint64 id) { steps.append({step, id}); });
+
+  flush();
+  const qsizetype sent = steps.indexOf(std::pair{SyncStep::claimed, second});
+  const qsizetype committing = steps.indexOf(std::pair{SyncStep::beforeCommit, first});
+  ASSERT_GE(sent, 0);
+  ASSERT_GE(committing, 0);
+  EXPECT_EQ(sent < committing, write.sentFirst);
+  ASSERT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(server_.requests()[0].json()["n"], 0);
+  const RecordedRequest& later = server_.requests()[1];
+  EXPECT_EQ(later.json()["n"], 1);
+  EXPECT_FALSE(later.path.contains(QLatin1String("tmp_"))) << later.path.toStdString();
+  EXPECT_FALSE(later.body.contains("tmp_")) << later.body.toStdString();
+  if (!write.sentFirst) EXPECT_TRUE(later.path.contains(QLatin1String("/100")) || later.body.contains("\"100\""));
+  EXPECT_TRUE(entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, NextWriteTest,
+    ::testing::Values(
+        NextWrite{"twoCreates", "/opponents", "opponent", "create", "/opponents", "opponent", "create", "", false, true},
+        NextWrite{"afterAnUpdate", "/cases/5", "case", "update", "/opponents", "opponent", "create", "", false, true},
+        NextWrite{"inThePayload", "/cases", "case", "create", "/add/session", "session", "create", "case_id", false, false},
+        NextWrite{"inTheEndpoint", "/cases", "case", "create", "/cases/{first}", "case", "update", "", false, false},
+        NextWrite{"inTheParentRefs", "/cases", "case", "create", "/add/session", "session", "create", "", true, false}),
+    [](const ::testing::TestParamInfo<NextWrite>& info) { return std::string(info.param.name); });
+
+// The commit step of a replayed write fails (the disk refuses) while the next write, sent before
+// it, is out: the flush ends with the error once that request is back, and marks neither done. Both
+// go out again under their keys, and the server answers them as the first time.
+TEST_F(SyncManagerTest, ACommitStepThatFailsWithTheNextWriteOutLeavesBothToGoAgainUnderTheirKeys) {
+  RecordServer records(server_, true);
+  const QString firstTemp = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}});
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
+  sql::insert(db(), QStringLiteral("opponents"),
+              Json{{"server_id", firstTemp.toStdString()}, {"name", "خصم"}, {"cached_at", "x"}});
+  const std::vector<Json> queued = entries();
+  sql::exec(db(), QStringLiteral("CREATE TRIGGER refuse_done BEFORE UPDATE OF status ON pending_mutations "
+                                 "WHEN NEW.status = 'done' AND OLD.id = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                      .arg(queued[0]["id"].get<qint64>()));
+  QList<std::pair<SyncStep, qint64>> steps;
+  manager().setStepObserver([&](SyncStep step, qint64 id) { steps.append({step, id}); });
+
+  settle();
+  const auto running = testing::launch(manager().flush());
+  testing::waitUntil([&] { return running->done; });
+  ASSERT_TRUE(running->error);
+  EXPECT_FALSE(manager().isFlushing());
+  // The second write was out before the failed commit, and its answer came back.
+  EXPECT_LT(steps.indexOf(std::pair{SyncStep::claimed, queued[1]["id"].get<qint64>()}),
+            steps.indexOf(std::pair{SyncStep::beforeCommit, queued[0]["id"].get<qint64>()}));
+  EXPECT_EQ(records.appliedTotal(), 2);
+  for (const Json& row : entries()) EXPECT_EQ(text(row, "status"), "syncing") << row.dump();
+  EXPECT_EQ(OutboxService::resolve(firstTemp), std::nullopt);
+  EXPECT_EQ(serverIds("opponents"), QStringList{firstTemp});
+
+  sql::exec(db(), QStringLiteral("DROP TRIGGER refuse_done"));
+  flush();
+  EXPECT_TRUE(entries().empty());
+  ASSERT_EQ(server_.requests().size(), 4u);
+  for (const Json& row : queued) {
+    const QByteArray key = text(row, "local_uuid").toUtf8();
+    EXPECT_EQ(records.applied(key), 1);
+    int sentTimes = 0;
+    for (const RecordedRequest& request : server_.requests()) sentTimes += request.header(kIdempotencyKeyHeader) == key;
+    EXPECT_EQ(sentTimes, 2);
+  }
+  EXPECT_EQ(OutboxService::resolve(firstTemp), QStringLiteral("100"));
+  EXPECT_EQ(serverIds("opponents"), QStringList{QStringLiteral("100")});
+}
+
+// The commit steps run on the account worker; what a replayed write announces reaches its
+// listeners on the GUI thread, in the queue's order, once its "done" can be read there.
+TEST_F(SyncManagerTest, EachWritesEventComesOnTheGuiThreadAfterItsCommitInTheQueuesOrder) {
+  RecordServer records(server_, true);
+  const qint64 opponent = idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}}));
+  const qint64 theCase = idOfTemp(queue(QStringLiteral("/cases"), "case", Json{{"n", 1}}));
+  const qint64 caseUpdate = idOfTemp(queue(QStringLiteral("/cases/5"), "case", Json{{"n", 2}}, update()));
+  const qint64 last = idOfTemp(queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 3}}));
+  struct Seen {
+    RefreshType type;
+    bool onGuiThread;
+    QStringList statuses;  // of the four writes, as the GUI connection reads them then
+  };
+  QList<Seen> seen;
+  QObject context;
+  QObject::connect(
+      &RefreshService::instance(), &RefreshService::refreshStream, &context,
+      [&](const RefreshEvent& event) {
+        QStringList statuses;
+        for (const qint64 id : {opponent, theCase, caseUpdate, last}) statuses << text(entry(id), "status");
+        seen.append({event.type, QThread::currentThread() == QCoreApplication::instance()->thread(), statuses});
+      },
+      Qt::DirectConnection);
+
+  flush();
+  ASSERT_EQ(seen.size(), 4);
+  const RefreshType types[] = {RefreshType::opponent, RefreshType::caseEntity, RefreshType::caseEntity,
+                               RefreshType::opponent};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen[i].type, types[i]) << i;
+    EXPECT_TRUE(seen[i].onGuiThread) << i;
+    for (int j = 0; j <= i; ++j) EXPECT_EQ(seen[i].statuses[j], "done") << i << " " << j;
+    for (int j = i + 1; j < 4; ++j) EXPECT_NE(seen[i].statuses[j], "done") << i << " " << j;
+  }
+}
+
+// A user's write made while the worker holds the file's write lock for the flush waits for it
+// (the busy time-out) rather than fail, and goes out in the same flush.
+TEST_F(SyncManagerTest, AWriteQueuedWhileTheWorkerCommitsWaitsForItsLockAndGoesOutToo) {
+  RecordServer records(server_, true);
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 0}});
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
+  constexpr int kHeldMs = 300;
+  auto holding = std::make_shared<std::atomic<bool>>(false);
+  std::optional<QString> queuedMeanwhile;
+  qint64 waitedMs = -1;
+  bool held = false;
+  manager().setStepObserver([&](SyncStep step, qint64) {
+    if (step != SyncStep::beforeCommit || held) return;
+    held = true;
+    // Queued on the worker before this write's commit step, which runs when it lets go.
+    auto hold = [holding](const QSqlDatabase& worker) {
+      sql::Transaction transaction(worker, sql::Transaction::Mode::Immediate);
+      *holding = true;
+      QThread::msleep(kHeldMs);
+      transaction.commit();
+    };
+    testing::launch(onAccountWorker(std::move(hold)));
+    // The user's write, made while the flush awaits that commit step and the lock is taken.
+    QTimer::singleShot(0, [&, holding] {
+      while (!*holding) QThread::yieldCurrentThread();
+      QElapsedTimer waited;
+      waited.start();
+      try {
+        queuedMeanwhile = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 2}});
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+      }
+      waitedMs = waited.elapsed();
+    });
+  });
+
+  flush();
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(queuedMeanwhile);
+  EXPECT_GE(waitedMs, 50) << "the write did not meet the worker's lock";
+  ASSERT_EQ(server_.requests().size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(server_.requests()[i].json()["n"], i);
+  EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(SyncManagerTest, WithoutAConnectionTheFlushEndsAtOnceAndMarksNothing) {

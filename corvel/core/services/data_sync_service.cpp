@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <mutex>
 #include <vector>
 
 #include "corvel/core/database/db_manager.h"
@@ -316,6 +317,12 @@ class TempIdLocations {
     static QHash<QString, TempIdLocations> byFile;
     return byFile;
   }
+  // Held around every use of all(): the flush remaps on the account worker's thread while the GUI
+  // thread may forget.
+  static std::mutex& lock() {
+    static std::mutex mutex;
+    return mutex;
+  }
   static TempIdLocations& of(const QSqlDatabase& db) {
     return all()[db.connectionName() + QLatin1Char('|') + db.databaseName()];
   }
@@ -398,11 +405,22 @@ void moveEntityRow(const QSqlDatabase& db, const QString& table, const QString& 
 
 }  // namespace
 
-void DataSyncService::forgetTempIdLocations() { TempIdLocations::all().clear(); }
+void DataSyncService::forgetTempIdLocations() {
+  const std::lock_guard guard(TempIdLocations::lock());
+  TempIdLocations::all().clear();
+}
 
 void DataSyncService::vouchForOwnWrites() {
   try {
-    const QSqlDatabase db = DbManager::ensureUserDb();
+    vouchForOwnWrites(DbManager::ensureUserDb());
+  } catch (const std::exception&) {
+    // Nothing vouched: the next remap reads the file again.
+  }
+}
+
+void DataSyncService::vouchForOwnWrites(const QSqlDatabase& db) {
+  try {
+    const std::lock_guard guard(TempIdLocations::lock());
     TempIdLocations::of(db).vouch(db);
   } catch (const std::exception&) {
     // Nothing vouched: the next remap reads the file again.
@@ -474,8 +492,22 @@ void DataSyncService::dropOptimisticRow(const QString& entityType, const QString
 
 void DataSyncService::remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId) {
   if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return;
+  QSqlDatabase db;
   try {
-    const QSqlDatabase db = DbManager::ensureUserDb();
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error remapping ") + entityType + QStringLiteral(" (") + tempId + QStringLiteral(" → ") +
+                serverId + QStringLiteral("): ") + local_store::failureText(error));
+    return;
+  }
+  remapEntityId(db, entityType, tempId, serverId);
+}
+
+void DataSyncService::remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,
+                                    const QString& serverId) {
+  if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return;
+  try {
+    const std::lock_guard guard(TempIdLocations::lock());
     TempIdLocations& locations = TempIdLocations::of(db);
     const QSet<QString> holding = locations.columnsHolding(db, tempId);
     sql::exec(db, QStringLiteral("SAVEPOINT remap_entity_id"));

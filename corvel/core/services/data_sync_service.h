@@ -4,6 +4,7 @@
 // of its steps and is printed; none of them raises.
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -47,6 +48,9 @@ class DataSyncService {
   // temporary id to the server id. All or nothing (a savepoint, so it can run inside the caller's
   // transaction); a failure is printed, never raised.
   static void remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId);
+  // The same on a connection of the caller's (the account worker's); callable on any thread.
+  static void remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,
+                            const QString& serverId);
   // The columns that remap moves for a kind, after the kind's own row. One table for every kind
   // the outbox creates, checked against the schema by the tests: a new column that can hold such
   // an id belongs here.
@@ -58,8 +62,10 @@ class DataSyncService {
   // own bookkeeping, which never puts a temporary id into a remap column: its writes then do not
   // make the next remap read the file again.
   static void vouchForOwnWrites();
+  static void vouchForOwnWrites(const QSqlDatabase& db);
   // Drops what was read; the next remap reads the file. A connection closed and opened again
-  // starts its counts afresh, so a caller that vouches forgets when its run begins and ends.
+  // starts its counts afresh, so a caller that vouches forgets when its run begins and ends. What
+  // was read is kept per connection, and may be used from any thread.
   static void forgetTempIdLocations();
 
   DataSyncService() = delete;

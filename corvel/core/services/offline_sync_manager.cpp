@@ -1,11 +1,15 @@
 #include "corvel/core/services/offline_sync_manager.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
+#include <coroutine>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
@@ -25,18 +29,18 @@ constexpr qint64 kSyncWindowMs = 1000;
 
 // Replaces, at every depth, the temporary ids that the outbox made by their server ids. False
 // when one has no server id yet. Other texts, "tmp_" ones typed by a user included, stay as sent.
-bool resolveTempIds(Json& value) {
+bool resolveTempIds(const QSqlDatabase& db, Json& value) {
   if (value.is_string()) {
     const QString text = json::toQString(value.get_ref<const std::string&>());
     if (!OutboxService::isGeneratedTempId(text)) return true;
-    const auto serverId = OutboxService::resolve(text);
+    const auto serverId = OutboxService::resolve(db, text);
     if (!serverId) return false;
     value = json::str(*serverId);
     return true;
   }
   if (value.is_object() || value.is_array()) {
     for (Json& item : value)
-      if (!resolveTempIds(item)) return false;
+      if (!resolveTempIds(db, item)) return false;
   }
   return true;
 }
@@ -59,26 +63,30 @@ bool isNoAnswer(const std::exception_ptr& error) {
 
 // The payload to send for an entry, its temporary ids replaced by server ids; nothing while a
 // parent is not on the server yet. The stored payload keeps its temporary ids.
-std::optional<Json> resolvedPayload(const PendingMutation& entry) {
+std::optional<Json> resolvedPayload(const QSqlDatabase& db, const PendingMutation& entry) {
   Json payload = entry.payload;
   for (const ParentRef& ref : entry.parentRefs) {
     if (!OutboxService::isGeneratedTempId(ref.parentTempId)) continue;
-    const auto serverId = OutboxService::resolve(ref.parentTempId);
+    const auto serverId = OutboxService::resolve(db, ref.parentTempId);
     if (!serverId) return std::nullopt;
     payload[json::toStd(ref.field)] = json::str(*serverId);
   }
-  if (!resolveTempIds(payload)) return std::nullopt;
+  if (!resolveTempIds(db, payload)) return std::nullopt;
   return payload;
 }
 
-// Claims the next entry inside the commit that marks the last one done, so a replay costs one
-// commit rather than two. A claim is no promise: one found after a crash is sent again under its
-// key. Anything that goes wrong here only leaves the entry to be claimed on its own.
-std::optional<Json> claimWithin(const QSqlDatabase& db, const PendingMutation& next) {
+std::optional<Json> resolvedPayload(const PendingMutation& entry) {
+  return resolvedPayload(DbManager::ensureUserDb(), entry);
+}
+
+// Claims an entry ahead inside the commit that marks a write done, so a replay costs one commit
+// rather than two. A claim is no promise: one found after a crash is sent again under its key.
+// Anything that goes wrong here only leaves the entry to be claimed on its own.
+std::optional<Json> claimWithin(const QSqlDatabase& db, const PendingMutation& next, const QString& at) {
   sql::exec(db, QStringLiteral("SAVEPOINT claim_next"));
   try {
-    std::optional<Json> payload = resolvedPayload(next);
-    if (payload && !OutboxService::claim(next.id)) payload.reset();
+    std::optional<Json> payload = resolvedPayload(db, next);
+    if (payload && !OutboxService::claim(db, next.id, at)) payload.reset();
     sql::exec(db, QStringLiteral("RELEASE claim_next"));
     return payload;
   } catch (const std::exception&) {
@@ -89,28 +97,64 @@ std::optional<Json> claimWithin(const QSqlDatabase& db, const PendingMutation& n
   }
 }
 
+// Whether the entry needs the commit step of the write before it: that write is a create and its
+// temporary id appears in the entry's endpoint, payload or parent references. A plain text search:
+// a match in doubt only keeps the entry behind the commit.
+bool needsCommitOf(const PendingMutation& next, const PendingMutation& entry) {
+  if (entry.op != QLatin1String("create") || !entry.tempServerId || entry.tempServerId->isEmpty()) return false;
+  const QString& temp = *entry.tempServerId;
+  if (next.endpoint.contains(temp)) return true;
+  for (const ParentRef& ref : next.parentRefs)
+    if (ref.parentTempId.contains(temp)) return true;
+  return json::dump(next.payload).contains(temp);
+}
+
+// The commit step of a replayed write, made on the GUI thread and run on the account worker.
+struct CommitStep {
+  PendingMutation entry;
+  QString serverId;
+  bool relaxed = false;
+  QDateTime at;                   // the time stamped on what it writes (formatted on the worker)
+  QList<PendingMutation> claims;  // entries claimed in the same commit, their payloads resolved
+};
+
 // A create's mapping, the move of its local rows and the entry's "done" are one commit: after a
 // crash the write is either still open (and sent again under its key) or done with all of it.
-// The next entry, when given, is claimed in the same commit; its payload to send is returned.
-std::optional<Json> commitDone(const PendingMutation& entry, const QString& serverId, bool relaxed,
-                               const PendingMutation* next) {
-  const QSqlDatabase db = DbManager::ensureUserDb();
+// Runs on the account worker's connection; returns the payloads to send of the entries it claimed.
+std::map<qint64, Json> commitDone(const QSqlDatabase& db, const CommitStep& step) {
+  const QString at = OutboxService::timestamp(step.at);
+  // SQLite's own checkpoints would sync every few hundred commits; the flush checkpoints itself.
+  const sql::ManualCheckpoints held(db);
   std::optional<sql::RelaxedSync> relax;
-  if (relaxed) relax.emplace(db);
-  sql::Transaction transaction(db);
+  if (step.relaxed) relax.emplace(db);
+  // Immediate: the remap reads before it writes, and the GUI connection may write meanwhile.
+  sql::Transaction transaction(db, sql::Transaction::Mode::Immediate);
+  const PendingMutation& entry = step.entry;
   if (entry.op == QLatin1String("create") && entry.tempServerId) {
     // The remap first: it looks up where the id sits while the connection has seen no write
     // since the last commit vouched for.
-    DataSyncService::remapEntityId(entry.entityType, *entry.tempServerId, serverId);
-    OutboxService::recordMapping(entry.entityType, *entry.tempServerId, serverId);
+    DataSyncService::remapEntityId(db, entry.entityType, *entry.tempServerId, step.serverId);
+    OutboxService::recordMapping(db, entry.entityType, *entry.tempServerId, step.serverId, at);
   }
-  OutboxService::markDone(entry.id);
-  std::optional<Json> nextPayload = next ? claimWithin(db, *next) : std::nullopt;
+  OutboxService::markDone(db, entry.id, at);
+  std::map<qint64, Json> claimed;
+  for (const PendingMutation& next : step.claims)
+    if (std::optional<Json> payload = claimWithin(db, next, at)) claimed.emplace(next.id, std::move(*payload));
   transaction.commit();
   // Nothing of this commit put a temporary id anywhere: the next remap need not look again.
-  DataSyncService::vouchForOwnWrites();
-  return nextPayload;
+  DataSyncService::vouchForOwnWrites(db);
+  return claimed;
 }
+
+// Resumes the coroutine from the event loop, after the events posted before it: Qt starts a
+// request it was given in an event of its own, which then runs before what follows.
+struct AfterPostedEvents {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiting) const {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+  }
+  void await_resume() const noexcept {}
+};
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
 QString farFuture() { return OutboxService::timestamp(appClock().now().addDays(OfflineSyncManager::kFarFutureDays)); }
@@ -254,7 +298,11 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     ~FlushEnd() {
       manager->flushing_ = false;
       manager->flushAccount_.reset();
-      manager->claimedAhead_.reset();  // its entry stays "syncing" until the next flush resets it
+      // Entries claimed ahead stay open ("syncing" until the next flush resets it). A request sent
+      // ahead is settled before the flush ends on its own; one left here only on an unforeseen
+      // error runs on without anyone reading its answer, and its write goes out again under its key.
+      manager->sentAhead_.reset();
+      manager->claimed_.clear();
       DataSyncService::forgetTempIdLocations();
       emit manager->syncState();
     }
@@ -280,68 +328,127 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     if (due.isEmpty()) break;
     for (qsizetype i = 0; i < due.size(); ++i) {
       const PendingMutation& entry = due[i];
-      const PendingMutation* next = i + 1 < due.size() ? &due[i + 1] : nullptr;
       std::optional<Json> claimed;
-      if (claimedAhead_ && claimedAhead_->first == entry.id) claimed = std::move(claimedAhead_->second);
-      claimedAhead_.reset();
+      if (const auto found = claimed_.find(entry.id); found != claimed_.end()) {
+        claimed = std::move(found->second);
+        claimed_.erase(found);
+      }
+      std::optional<QCoro::Task<QString>> request;
+      if (sentAhead_ && sentAhead_->first == entry.id) request = std::move(sentAhead_->second);
+      sentAhead_.reset();
       // Made before the await: GCC 12 mishandles aggregate temporaries inside a co_await expression.
-      QCoro::Task<Outcome> step = replayOne(entry, *account, next, std::move(claimed));
+      QCoro::Task<Outcome> step = replayOne(entry, *account, due, i, std::move(claimed), std::move(request));
       const Outcome outcome = co_await std::move(step);
-      if (outcome == Outcome::leftAccount || outcome == Outcome::endFlush) co_return;
-      if (DbManager::openUserIdentifier() != account) co_return;
+      if (outcome == Outcome::leftAccount || outcome == Outcome::endFlush || DbManager::openUserIdentifier() != account) {
+        co_await settleAhead();
+        co_return;
+      }
       if (outcome == Outcome::replayed) progress = true;
     }
+    co_await settleAhead();
+    releaseClaimedAhead();  // none is left at a pass's end, unless an entry was skipped
   }
   observe(SyncStep::beforePurge, 0);
   OutboxService::purgeDone();  // synced: the flush's relaxed commits become durable with it
   noteCommit(false);
 }
 
-QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMutation entry, QString account,
-                                                                       const PendingMutation* next,
-                                                                       std::optional<Json> claimed) {
-  Json payload;
-  if (claimed) {
-    // Claimed, its payload resolved, by the commit of the write before it.
-    payload = std::move(*claimed);
+void OfflineSyncManager::releaseClaimedAhead() {
+  if (claimed_.empty()) return;
+  QList<qint64> ids;
+  for (const auto& [id, payload] : claimed_) ids << id;
+  claimed_.clear();
+  const sql::RelaxedSync relax(DbManager::ensureUserDb());
+  OutboxService::releaseClaims(ids);
+  noteCommit(true);
+}
+
+QCoro::Task<void> OfflineSyncManager::settleAhead() {
+  std::optional<std::pair<qint64, QCoro::Task<QString>>> ahead = std::exchange(sentAhead_, std::nullopt);
+  if (!ahead) co_return;
+  try {
+    co_await std::move(ahead->second);
+  } catch (...) {
+    // Its write stays open whatever the answer: it goes out again under its key.
+  }
+}
+
+bool OfflineSyncManager::sendAhead(const PendingMutation& next) {
+  std::optional<Json> payload;
+  if (const auto found = claimed_.find(next.id); found != claimed_.end()) {
+    // Claimed, its payload resolved, by an earlier commit step.
+    payload = std::move(found->second);
+    claimed_.erase(found);
   } else {
-    std::optional<Json> resolved = resolvedPayload(entry);
-    if (!resolved) co_return Outcome::skipped;  // a parent is not on the server yet
-    payload = std::move(*resolved);
-  }
-
-  const auto found = replayers_.constFind(entry.entityType);
-  if (found == replayers_.constEnd()) {
-    OutboxService::markFailed(entry.id, QStringLiteral("no replay handler for ") + entry.entityType, farFuture());
-    co_return Outcome::failed;
-  }
-  const Replayer replayer = *found;  // a copy: the table may change while the request runs
-
-  if (!claimed) {
     bool won = false;
-    {
+    try {
+      payload = resolvedPayload(next);
+      if (!payload) return false;  // a parent of its own is not on the server yet
       const sql::RelaxedSync relax(DbManager::ensureUserDb());
-      won = OutboxService::claim(entry.id);
+      won = OutboxService::claim(next.id);
+    } catch (const std::exception&) {
+      return false;  // it takes the usual way, after the commit
     }
-    if (!won) co_return Outcome::skipped;
+    if (!won) return false;  // discarded meanwhile
     noteCommit(true);
   }
-  observe(SyncStep::claimed, entry.id);
+  const Replayer replayer = replayers_.value(next.entityType);
+  QCoro::Task<QString> request = replayer(next, std::move(*payload));
+  sentAhead_.emplace(next.id, std::move(request));
+  observe(SyncStep::claimed, next.id);
+  return true;
+}
+
+QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMutation entry, QString account,
+                                                                       QList<PendingMutation> due, qsizetype at,
+                                                                       std::optional<Json> claimed,
+                                                                       std::optional<QCoro::Task<QString>> request) {
+  if (!request) {
+    Json payload;
+    if (claimed) {
+      // Claimed, its payload resolved, by the commit step of a write before it.
+      payload = std::move(*claimed);
+    } else {
+      std::optional<Json> resolved = resolvedPayload(entry);
+      if (!resolved) co_return Outcome::skipped;  // a parent is not on the server yet
+      payload = std::move(*resolved);
+    }
+
+    const auto found = replayers_.constFind(entry.entityType);
+    if (found == replayers_.constEnd()) {
+      OutboxService::markFailed(entry.id, QStringLiteral("no replay handler for ") + entry.entityType, farFuture());
+      co_return Outcome::failed;
+    }
+    const Replayer replayer = *found;  // a copy: the table may change while the request runs
+
+    if (!claimed) {
+      bool won = false;
+      {
+        const sql::RelaxedSync relax(DbManager::ensureUserDb());
+        won = OutboxService::claim(entry.id);
+      }
+      if (!won) co_return Outcome::skipped;
+      noteCommit(true);
+    }
+    observe(SyncStep::claimed, entry.id);
+    request.emplace(replayer(entry, payload));
+  }
 
   QString serverId;
   std::exception_ptr failure;
   try {
-    QCoro::Task<QString> request = replayer(entry, payload);
-    serverId = co_await std::move(request);
+    serverId = co_await std::move(*request);
   } catch (...) {
     failure = std::current_exception();
   }
+  request.reset();
   // Another account's database is open now: nothing of this flush may be written into it.
   if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
 
   if (failure) {
     const QString error = errorText(failure);
     if (isNoAnswer(failure)) {
+      releaseClaimedAhead();
       // Synced: the flush ends here, with everything it did made durable.
       OutboxService::markFailed(entry.id, error, backoffUntil(entry.attempts));
       noteCommit(false);
@@ -358,21 +465,69 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     co_return Outcome::failed;
   }
 
-  // The server has the write. A database error from here on ends the flush and reaches its
-  // caller, leaving the entry "syncing": the next flush sends it again under its key, rather than
-  // park a write the server applied.
+  // The server has the write. When the next write needs nothing of this one's commit step (it
+  // holds no temporary id of this create), it goes out first, and the commit step runs on the
+  // account worker while its request is in flight: this thread stays free to hand the request to
+  // the network. One that does need it is claimed in the commit and goes out after it. The commit
+  // also claims the write after the next one when that one needs nothing of the next.
+  // Read through const: a write through the shared list would copy all of it.
+  const QList<PendingMutation>& pass = due;
+  const PendingMutation* next = at + 1 < pass.size() ? &pass[at + 1] : nullptr;
+  const PendingMutation* afterNext = at + 2 < pass.size() ? &pass[at + 2] : nullptr;
+  CommitStep commit;
+  if (next && replayers_.contains(next->entityType) && !claimed_.contains(next->id)) {
+    if (needsCommitOf(*next, entry) || !sendAhead(*next)) commit.claims << *next;
+  } else if (next && claimed_.contains(next->id)) {
+    sendAhead(*next);
+  }
+  if (afterNext && replayers_.contains(afterNext->entityType) && !claimed_.contains(afterNext->id) &&
+      !needsCommitOf(*afterNext, *next))
+    commit.claims << *afterNext;
+
+  if (sentAhead_) {
+    // The request sent ahead starts first; the commit step is handed over after it.
+    co_await AfterPostedEvents{};
+    if (DbManager::openUserIdentifier() != account) {
+      co_await settleAhead();
+      co_return Outcome::leftAccount;
+    }
+  }
+
+  // A database error from here on ends the flush and reaches its caller, leaving the entry
+  // "syncing": the next flush sends it again under its key, rather than park a write the server
+  // applied. A request sent ahead is awaited before, and its write left "syncing" as well.
   observe(SyncStep::beforeCommit, entry.id);
   const bool relaxed = mayRelaxSync();
-  const PendingMutation* claimNext = next && replayers_.contains(next->entityType) ? next : nullptr;
-  std::optional<Json> nextPayload = commitDone(entry, serverId, relaxed, claimNext);
+  const QList<OutboxFile> files = entry.files;
+  const RefreshType refreshType = refreshTypeFor(entry.entityType);
+  const QString key = entry.localUuid;
+  const qint64 id = entry.id;
+  commit.entry = std::move(entry);
+  commit.serverId = serverId;
+  commit.relaxed = relaxed;
+  commit.at = appClock().now();
+  std::exception_ptr commitFailure;
+  try {
+    auto job = [step = std::move(commit)](const QSqlDatabase& db) { return commitDone(db, step); };
+    QCoro::Task<std::map<qint64, Json>> committing = onAccountWorker(std::move(job));
+    std::map<qint64, Json> claimedNow = co_await std::move(committing);
+    claimed_.merge(claimedNow);
+  } catch (...) {
+    commitFailure = std::current_exception();
+  }
+  if (commitFailure || DbManager::openUserIdentifier() != account) {
+    co_await settleAhead();
+    if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
+    std::rethrow_exception(commitFailure);
+  }
   noteCommit(relaxed);
-  if (nextPayload) claimedAhead_.emplace(claimNext->id, std::move(*nextPayload));
+  OutboxService::announceCount();
 
-  noAnswerKeys_.removeOne(entry.localUuid);
+  noAnswerKeys_.removeOne(key);
 
-  observe(SyncStep::beforeFileCleanup, entry.id);
-  OutboxService::deleteCopies(entry.files);
-  RefreshService::instance().notify(refreshTypeFor(entry.entityType));
+  observe(SyncStep::beforeFileCleanup, id);
+  OutboxService::deleteCopies(files);
+  RefreshService::instance().notify(refreshType);
   co_return Outcome::replayed;
 }
 

@@ -4,6 +4,16 @@
 // A flush starts after every queued write, when the account is opened, when the connection or the
 // server comes back, and every minute.
 //
+// A write goes out only once the answer of the one before it is in, but its request need not wait
+// for that one's commit step (its "done", the remap of a created id): when it holds no temporary
+// id of the write before it, it is claimed and sent first, and the commit step runs while it is in
+// flight. One that does hold such an id waits for that commit, which gives it the server's id.
+// The commit steps (mark done, remap, mapping, claims ahead) run on the account's worker thread
+// and connection (account_worker.h), so that the GUI thread is free to hand the request sent
+// ahead to the network meanwhile; what the flush announces (the screens' refresh, the open count)
+// is announced on the GUI thread, in the queue's order, once the commit it reports is in. A user's
+// write made meanwhile on the GUI connection waits for the worker's commit (busy time-out).
+//
 // A write's back-off is its own: a flush started by the connection or the server coming back
 // sends only the writes that are due, so a server that answers reads but drops writes does not
 // make a failed write go out again at every read it answers. The back-off of a write that got no
@@ -23,6 +33,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "corvel/core/services/outbox_service.h"
@@ -100,10 +111,20 @@ class OfflineSyncManager final : public QObject {
   OfflineSyncManager() = default;
 
   enum class Outcome { skipped, replayed, failed, endFlush, leftAccount };
-  // Sends one entry; the next one of the pass, when given, is claimed in the commit of this one's
-  // success. Claimed: that entry's payload, when the commit before it claimed it.
-  QCoro::Task<Outcome> replayOne(PendingMutation entry, QString account, const PendingMutation* next,
-                                 std::optional<Json> claimed);
+  // Sends one entry of the pass (`due[at]`), or awaits its request when it was sent ahead; on its
+  // success the next one is sent before this one's commit step or claimed in its commit. Claimed:
+  // its payload, when an earlier commit step claimed it.
+  QCoro::Task<Outcome> replayOne(PendingMutation entry, QString account, QList<PendingMutation> due, qsizetype at,
+                                 std::optional<Json> claimed, std::optional<QCoro::Task<QString>> request);
+  // Sends the next write before the commit step of the one before it, claiming it first unless an
+  // earlier commit did; false when it cannot go yet (a parent of its own is not on the server, or
+  // it was discarded).
+  bool sendAhead(const PendingMutation& next);
+  // A request sent ahead whose entry the flush will not reach: awaited, its outcome left unwritten
+  // (the entry stays open and goes out again under its key).
+  QCoro::Task<void> settleAhead();
+  // Gives back the entries claimed ahead that the flush will not send.
+  void releaseClaimedAhead();
   void observe(SyncStep step, qint64 entryId) const {
     if (observer_) observer_(step, entryId);
   }
@@ -130,8 +151,10 @@ class OfflineSyncManager final : public QObject {
   QStringList noAnswerKeys_;
   std::optional<QString> noAnswerAccount_;
   QElapsedTimer oldestUnsynced_;
-  // The entry claimed by the last commit of this flush, with its payload to send.
-  std::optional<std::pair<qint64, Json>> claimedAhead_;
+  // Entries claimed ahead by the flush's commit steps, with their payloads to send.
+  std::map<qint64, Json> claimed_;
+  // The next write's request, sent before the commit step of the one before it.
+  std::optional<std::pair<qint64, QCoro::Task<QString>>> sentAhead_;
   bool unsynced_ = false;
 };
 

@@ -395,18 +395,26 @@ int OutboxService::pendingCount() {
 
 // --- State changes.
 
-bool OutboxService::claim(qint64 id) {
-  return sql::run(db(),
+bool OutboxService::claim(qint64 id) { return claim(db(), id, now()); }
+
+bool OutboxService::claim(const QSqlDatabase& database, qint64 id, const QString& at) {
+  return sql::run(database,
                   QStringLiteral("UPDATE pending_mutations SET status='syncing', updated_at=? WHERE id=? AND "
                                  "status IN ('pending','failed')"),
-                  {now(), id})
+                  {at, id})
              .numRowsAffected() == 1;
 }
 
 void OutboxService::markDone(qint64 id) {
-  sql::run(db(), QStringLiteral("UPDATE pending_mutations SET status='done', updated_at=? WHERE id=?"), {now(), id});
-  announceCount();
+  markDone(db(), id, now());
+  outbox_detail::announceCount();
 }
+
+void OutboxService::markDone(const QSqlDatabase& database, qint64 id, const QString& at) {
+  sql::run(database, QStringLiteral("UPDATE pending_mutations SET status='done', updated_at=? WHERE id=?"), {at, id});
+}
+
+void OutboxService::announceCount() { outbox_detail::announceCount(); }
 
 void OutboxService::markFailed(qint64 id, const QString& error, const QString& nextAttemptAt) {
   sql::run(db(),
@@ -418,6 +426,15 @@ void OutboxService::markFailed(qint64 id, const QString& error, const QString& n
 
 void OutboxService::resetStuckSyncing() {
   sql::run(db(), QStringLiteral("UPDATE pending_mutations SET status='pending' WHERE status='syncing'"));
+}
+
+void OutboxService::releaseClaims(const QList<qint64>& ids) {
+  if (ids.isEmpty()) return;
+  QVariantList args;
+  for (const qint64 id : ids) args << id;
+  const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','));
+  sql::run(db(), QStringLiteral("UPDATE pending_mutations SET status='pending' WHERE status='syncing' AND id IN (%1)").arg(marks),
+           args);
 }
 
 int OutboxService::resetNetworkBackoff() { return resetBackoffWhere(QString(), {}); }
@@ -444,17 +461,25 @@ void OutboxService::purgeDone() {
 // --- Id mappings.
 
 void OutboxService::recordMapping(const QString& entityType, const QString& tempId, const QString& serverId) {
+  recordMapping(db(), entityType, tempId, serverId, now());
+}
+
+void OutboxService::recordMapping(const QSqlDatabase& database, const QString& entityType, const QString& tempId,
+                                  const QString& serverId, const QString& at) {
   if (tempId.isEmpty() || serverId.isEmpty()) return;
   Json row = Json::object();
   row["entity_type"] = json::str(entityType);
   row["temp_id"] = json::str(tempId);
   row["server_id"] = json::str(serverId);
-  row["created_at"] = json::str(now());
-  sql::insert(db(), QStringLiteral("id_mappings"), row, sql::Conflict::Replace);
+  row["created_at"] = json::str(at);
+  sql::insert(database, QStringLiteral("id_mappings"), row, sql::Conflict::Replace);
 }
 
-std::optional<QString> OutboxService::resolve(const QString& tempId) {
-  auto value = sql::scalar(db(), QStringLiteral("SELECT server_id FROM id_mappings WHERE temp_id = ? LIMIT 1"), {tempId});
+std::optional<QString> OutboxService::resolve(const QString& tempId) { return resolve(db(), tempId); }
+
+std::optional<QString> OutboxService::resolve(const QSqlDatabase& database, const QString& tempId) {
+  auto value =
+      sql::scalar(database, QStringLiteral("SELECT server_id FROM id_mappings WHERE temp_id = ? LIMIT 1"), {tempId});
   if (!value || value->isNull()) return std::nullopt;
   return value->toString();
 }

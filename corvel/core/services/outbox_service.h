@@ -8,6 +8,14 @@
 // made for it, the first online attempt included, sends the same key, so a server that honours the
 // key applies a write once however often a lost answer or a crash makes it go out again.
 //
+// A write is sent again under its key after a crash whenever its "done" was not committed. The
+// flush sends a write before the "done" of the write before it is committed when it needs nothing
+// of that commit (it holds no temporary id of that write): a crash there, or a failure of that
+// commit, leaves both open, and both go out again under their keys. The server answers them as the
+// first time; their order to the server stays the queue's. That commit runs on the account's worker
+// connection while the next request is out; entries claimed ahead by it are only claims, and an
+// entry left "syncing" goes out again, under its key, at the next flush.
+//
 // The flush marks its claims and outcomes without waiting for the disk (sql::RelaxedSync) and
 // syncs at least once a second and at its end. A power cut inside that window can forget that a
 // write went out; the write is then sent again under its key, which the server answers as the
@@ -18,6 +26,7 @@
 #include <QMetaMethod>
 #include <QObject>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -157,8 +166,15 @@ class OutboxService {
   // Marks one pending or failed entry "syncing"; false when it was not (another flush has it).
   static bool claim(qint64 id);
   static void markDone(qint64 id);
+  // The same on a connection of the caller's (the account worker's), stamped `at`: callable on any
+  // thread, they announce nothing; the caller announces the count on the GUI thread afterwards.
+  static bool claim(const QSqlDatabase& db, qint64 id, const QString& at);
+  static void markDone(const QSqlDatabase& db, qint64 id, const QString& at);
   static void markFailed(qint64 id, const QString& error, const QString& nextAttemptAt);
   static void resetStuckSyncing();
+  // Gives claimed entries back ("syncing" to "pending"): a flush claimed them ahead and ends
+  // before it sends them.
+  static void releaseClaims(const QList<qint64>& ids);
   // The user asked for a retry: every failed write that is not parked is due at once, its attempts
   // counted afresh. Returns the number changed.
   static int resetNetworkBackoff();
@@ -169,6 +185,13 @@ class OutboxService {
 
   static void recordMapping(const QString& entityType, const QString& tempId, const QString& serverId);
   static std::optional<QString> resolve(const QString& tempId);
+  static void recordMapping(const QSqlDatabase& db, const QString& entityType, const QString& tempId,
+                            const QString& serverId, const QString& at);
+  static std::optional<QString> resolve(const QSqlDatabase& db, const QString& tempId);
+
+  // Announces the open count once the event loop turns (GUI thread only): after changes made
+  // through the calls above that take a connection.
+  static void announceCount();
 
   static int pendingCount();
   static QList<RejectedMutation> rejected();
