@@ -1,6 +1,6 @@
 #pragma once
-// The server of a large office (seeded::office): its cases, sessions, works, reports and clients
-// behind their list endpoints, each date's agenda made of that date's sessions, works and reports,
+// The server of a large office (seeded::office): its cases, sessions, works, reports, clients and
+// opponents behind their list endpoints, each date's agenda made of that date's sessions, works and reports,
 // the months' counts, and the small seeded office's answers for every other request. Every answer
 // is printed once, up front, so that serving costs the server no more than writing bytes.
 
@@ -25,6 +25,13 @@ class LargeOfficeAnswers {
     lists_.insert(QStringLiteral("/administrative-orders"), CannedAnswer::json(200, listAnswer(office.works)));
     lists_.insert(QStringLiteral("/court_officer_reports"), CannedAnswer::json(200, listAnswer(office.reports)));
     lists_.insert(QStringLiteral("/clients"), CannedAnswer::json(200, listAnswer(office.clients)));
+    // One opponent for every case, under the ids the cases name.
+    Json opponents = Json::array();
+    for (const Json& row : office.cases)
+      opponents.push_back(Json{{"id", std::stoll(row["id"].get<std::string>())},
+                               {"name", row["opponent"]},
+                               {"title", row["opponent_subject"]}});
+    lists_.insert(QStringLiteral("/opponents"), CannedAnswer::json(200, listAnswer(opponents)));
 
     QMap<std::string, Json> days;
     auto dayOf = [&days](const Json& date) -> Json& {

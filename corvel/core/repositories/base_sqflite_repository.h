@@ -48,7 +48,7 @@ class BaseSqfliteRepository {
     // The job is handed over before the await: GCC 12 destroys a closure made inside a co_await
     // expression twice.
     QCoro::Task<QList<Model>> reading = onAccountWorker([adapter](const QSqlDatabase& database) {
-      sql::Transaction transaction(database);
+      sql::Transaction transaction(database, sql::Transaction::Mode::Deferred);  // only reads
       QList<Model> models = adapter->readAll(database);
       transaction.commit();
       return models;

@@ -37,6 +37,31 @@ void LocalOpponentsStorage::replaceFromServer(const QList<OpponentDetailsModel>&
   }
 }
 
+QCoro::Task<QList<OpponentDetailsModel>> LocalOpponentsStorage::readOpponents() {
+  try {
+    QCoro::Task<QList<OpponentDetailsModel>> reading = opponentsTable().getAllOnWorker();
+    QList<OpponentDetailsModel> opponents = co_await std::move(reading);
+    consoleLine(QStringLiteral("✅ Read %1 opponents from the local table").arg(opponents.size()));
+    co_return opponents;
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error reading the opponents: %1").arg(local_store::failureText(error)));
+  }
+  co_return QList<OpponentDetailsModel>();
+}
+
+QCoro::Task<std::optional<QList<OpponentDetailsModel>>> LocalOpponentsStorage::storeFromServer(
+    QList<OpponentDetailsModel> opponents) {
+  try {
+    QCoro::Task<QList<OpponentDetailsModel>> storing =
+        opponentsTable().replaceAllFromServerOnWorker(std::move(opponents), true);
+    QList<OpponentDetailsModel> stored = co_await std::move(storing);
+    co_return stored;
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error storing the opponents: %1").arg(local_store::failureText(error)));
+  }
+  co_return std::nullopt;
+}
+
 void LocalOpponentsStorage::deleteById(const QString& id) {
   try {
     opponentsTable().deleteByServerId(id);

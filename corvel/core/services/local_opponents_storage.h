@@ -2,6 +2,7 @@
 // The opponents offline ("opponents"). Only the form save and the details key let a failure reach
 // the caller; every other call prints it and returns its empty value.
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -17,6 +18,10 @@ class LocalOpponentsStorage {
   static QList<OpponentDetailsModel> getOpponents();
   // Replaces the synced rows by the server's list; opponents created or changed offline stay.
   static void replaceFromServer(const QList<OpponentDetailsModel>& opponents);
+  // The same two on the account's worker, for the whole list: the read, and the store followed by
+  // the read of every row in the same transaction (nothing when the store failed).
+  static QCoro::Task<QList<OpponentDetailsModel>> readOpponents();
+  static QCoro::Task<std::optional<QList<OpponentDetailsModel>>> storeFromServer(QList<OpponentDetailsModel> opponents);
   static void deleteById(const QString& id);
   static std::optional<OpponentDetailsModel> getById(const QString& id);
   // "opponent_details:<user id or anon>:<id>", the key of the opponent's stored details.

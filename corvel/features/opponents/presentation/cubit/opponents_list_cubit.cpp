@@ -62,12 +62,14 @@ QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
   const QPointer<OpponentsListCubit> alive(this);
   std::exception_ptr error;
   try {
-    const QList<OpponentDetailsModel> local = LocalOpponentsStorage::getOpponents();
-    if (!local.isEmpty()) {
+    QCoro::Task<QList<OpponentDetailsModel>> reading = LocalOpponentsStorage::readOpponents();
+    const QList<OpponentDetailsModel> local = co_await std::move(reading);
+    if (!alive || isClosed()) co_return;
+    if (!local.isEmpty() && number == loadsStarted_) {
       current_ = local;
       publishCurrent();
       consoleLine(QStringLiteral("📱 Opponents: Displayed %1 from local storage.").arg(local.size()));
-    } else {
+    } else if (local.isEmpty() && number == loadsStarted_) {
       publish(OpponentsListLoading{});
     }
     std::shared_ptr<OpponentsListRepository> repository = repository_;
@@ -80,8 +82,15 @@ QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
     kept.reserve(fromServer.size());
     for (const OpponentDetailsModel& opponent : fromServer)
       if (!waiting.contains(QStringLiteral("/opponents/%1").arg(opponent.id))) kept << opponent;
-    LocalOpponentsStorage::replaceFromServer(kept);
-    current_ = LocalOpponentsStorage::getOpponents();
+    // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
+    QCoro::Task<std::optional<QList<OpponentDetailsModel>>> storing = LocalOpponentsStorage::storeFromServer(kept);
+    std::optional<QList<OpponentDetailsModel>> stored = co_await std::move(storing);
+    if (!stored) {
+      QCoro::Task<QList<OpponentDetailsModel>> rereading = LocalOpponentsStorage::readOpponents();
+      stored = co_await std::move(rereading);
+    }
+    if (!alive || number != loadsStarted_) co_return;
+    current_ = std::move(*stored);
     publishCurrent();
     consoleLine(QStringLiteral("✅ Opponents: Fetched %1 from server and cached.").arg(fromServer.size()));
     co_return;
