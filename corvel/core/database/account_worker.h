@@ -18,9 +18,9 @@
 #include <QString>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,10 +29,9 @@
 #include <vector>
 
 #include "corvel/core/utils/errors.h"
+#include "corvel/core/utils/json_kit.h"
 
 class QThread;
-
-#include "corvel/core/utils/json_kit.h"
 
 namespace corvel {
 

@@ -244,20 +244,18 @@ struct Decoded {
   std::optional<std::string> savedCopy;
 };
 
-QByteArray joined(const QByteArrayList& pieces) {
-  if (pieces.size() == 1) return pieces.front();
-  qsizetype size = 0;
-  for (const QByteArray& piece : pieces) size += piece.size();
-  QByteArray whole;
-  whole.reserve(size);
-  for (const QByteArray& piece : pieces) whole.append(piece);
-  return whole;
-}
-
 qsizetype sizeOf(const QByteArrayList& pieces) {
   qsizetype size = 0;
   for (const QByteArray& piece : pieces) size += piece.size();
   return size;
+}
+
+QByteArray joined(const QByteArrayList& pieces) {
+  if (pieces.size() == 1) return pieces.front();
+  QByteArray whole;
+  whole.reserve(sizeOf(pieces));
+  for (const QByteArray& piece : pieces) whole.append(piece);
+  return whole;
 }
 
 struct DecodeJob {
