@@ -54,7 +54,8 @@ void LocalClientsListStorage::saveClientsList(const QString& kind, const QList<J
 
 QCoro::Task<std::optional<QList<ClientModel>>> LocalClientsListStorage::storeNaturalClients(QList<ClientModel> clients) {
   try {
-    QList<ClientModel> stored = co_await naturalClientsTable().replaceAllFromServerOnWorker(std::move(clients));
+    QCoro::Task<QList<ClientModel>> storing = naturalClientsTable().replaceAllFromServerOnWorker(std::move(clients));
+    QList<ClientModel> stored = co_await std::move(storing);
     consoleLine(QStringLiteral("✅ Stored %1 natural clients").arg(stored.size()));
     co_return stored;
   } catch (const std::exception& error) {

@@ -36,7 +36,8 @@ void LocalSessionStorage::saveParsedSessions(const QList<SessionModel>& sessions
 
 QCoro::Task<std::optional<QList<SessionModel>>> LocalSessionStorage::storeServerSessions(QList<SessionModel> sessions) {
   try {
-    QList<SessionModel> stored = co_await sessionsTable().replaceAllFromServerOnWorker(std::move(sessions));
+    QCoro::Task<QList<SessionModel>> storing = sessionsTable().replaceAllFromServerOnWorker(std::move(sessions));
+    QList<SessionModel> stored = co_await std::move(storing);
     consoleLine(QStringLiteral("✅ Stored %1 sessions").arg(stored.size()));
     co_return stored;
   } catch (const std::exception& error) {

@@ -40,7 +40,10 @@ QString CaseRecordsRepository::recordKey(const QString& id) {
 QCoro::Task<QList<CaseModel>> CaseRecordsRepository::refreshCases(StillWanted stillWanted) {
   QList<CaseModel> fresh = co_await server_.getCasesList();
   // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
-  if (stillWanted()) co_return co_await table_.replaceAllFromServerOnWorker(std::move(fresh), true);
+  if (stillWanted()) {
+    QCoro::Task<QList<CaseModel>> storing = table_.replaceAllFromServerOnWorker(std::move(fresh), true);
+    co_return co_await std::move(storing);
+  }
   co_return co_await table_.getAllOnWorker();
 }
 
