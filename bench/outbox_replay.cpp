@@ -23,6 +23,7 @@
 #include <ctime>
 #include <map>
 
+#include "bench/child_server.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/opponent_collection.h"
@@ -201,17 +202,8 @@ QCoro::Task<int> run(int count) {
   QTemporaryDir dir;
   app_paths::overrideSupportDir(dir.path());
   QProcess server;
-  server.setProgram(QCoreApplication::applicationFilePath());
-  server.setArguments({QStringLiteral("--serve")});
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.start();
-  if (!server.waitForStarted(10'000)) qFatal("the server process did not start");
-  QByteArray portLine;
-  while (!portLine.startsWith("port ")) {
-    if (!server.waitForReadyRead(10'000) && !server.canReadLine()) qFatal("the server process gave no port");
-    while (server.canReadLine() && !portLine.startsWith("port ")) portLine = server.readLine().trimmed();
-  }
-  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(portLine.mid(5).toInt());
+  const quint16 port = bench::startChildServer(server, {}, 10'000);
+  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(port);
   ApiHelper::setBaseUrlForTesting(origin + QStringLiteral("/api"));
   setSecureStore(std::make_shared<testing::MemorySecureStore>());
   ConnectivityService::instance().setSourceForTesting(std::make_shared<AlwaysConnected>());

@@ -43,6 +43,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "bench/child_server.h"
 #include "corvel/app/app.h"
 #include "corvel/app/di/injection.h"
 #include "corvel/app/startup.h"
@@ -271,17 +272,8 @@ int run(int caseCount) {
   app_paths::overrideSupportDir(support.path());
 
   QProcess server;
-  server.setProgram(QCoreApplication::applicationFilePath());
-  server.setArguments({QStringLiteral("--serve"), QString::number(caseCount)});
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.start();
-  if (!server.waitForStarted(10'000)) qFatal("the server process did not start");
-  QByteArray portLine;
-  while (!portLine.startsWith("port ")) {
-    if (!server.waitForReadyRead(120'000) && !server.canReadLine()) qFatal("the server process gave no port");
-    while (server.canReadLine() && !portLine.startsWith("port ")) portLine = server.readLine().trimmed();
-  }
-  const quint16 port = quint16(portLine.mid(5).toInt());
+  // Printing the office's answers takes the server a while before it listens.
+  const quint16 port = bench::startChildServer(server, {QString::number(caseCount)}, 120'000);
   const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
   ApiHelper::setBaseUrlForTesting(origin + QStringLiteral("/api"));
