@@ -24,13 +24,15 @@ class LargeAnswersTest : public OwnerWorkspaceTest {
     ApiHelper::setNetworkManagerForTesting(&loopback_);
   }
 
-  // Enough cases that the cases, sessions, works and reports answers are each over 64 KB.
+  // Enough cases that the cases, sessions, works, reports, employees and notifications answers are
+  // each over 64 KB.
   LargeOfficeAnswers answers_{300, QDate::currentDate()};
   LoopbackManager loopback_{server_.port()};
 };
 
 TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatementsOffTheGuiThread) {
-  for (const char* path : {"/cases", "/sessions", "/administrative-orders", "/court_officer_reports"})
+  for (const char* path : {"/cases", "/sessions", "/administrative-orders", "/court_officer_reports", "/employees",
+                           "/notifications"})
     ASSERT_GT(answers_.listBytes(QString::fromLatin1(path)), gui_thread_guard::kLargeTextBytes) << path;
   GuiThreadWatch watch;
 
@@ -41,15 +43,21 @@ TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatement
   EXPECT_TRUE(watch.parses().empty()) << "at sign-in: " << watch.describe();
   EXPECT_TRUE(watch.statements().empty()) << "at sign-in: " << watch.describe();
 
-  for (const QString& id : {QStringLiteral("cases"), QStringLiteral("sessions"), QStringLiteral("clients"),
-                            QStringLiteral("opponents"), QStringLiteral("tasks"), QStringLiteral("reports")}) {
-    SCOPED_TRACE(id.toStdString());
-    const std::size_t before = watch.total();
-    ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
-    EXPECT_EQ(watch.total(), before) << watch.describe();
+  // Twice: the second opening reads back what the first one stored.
+  const QStringList screens{QStringLiteral("cases"),   QStringLiteral("sessions"),  QStringLiteral("clients"),
+                            QStringLiteral("opponents"), QStringLiteral("tasks"),   QStringLiteral("reports"),
+                            QStringLiteral("employees"), QStringLiteral("notifications")};
+  for (int round = 1; round <= 2; ++round) {
+    for (const QString& id : screens) {
+      SCOPED_TRACE(id.toStdString() + " #" + std::to_string(round));
+      const std::size_t before = watch.total();
+      ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
+      EXPECT_EQ(watch.total(), before) << watch.describe();
+    }
   }
   // The large lists did come through the client.
-  for (const char* path : {"/api/cases", "/api/sessions", "/api/administrative-orders", "/api/court_officer_reports"})
+  for (const char* path : {"/api/cases", "/api/sessions", "/api/administrative-orders", "/api/court_officer_reports",
+                           "/api/employees", "/api/notifications"})
     EXPECT_FALSE(server_.requestsTo(QString::fromLatin1(path)).empty()) << path;
 }
 

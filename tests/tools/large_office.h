@@ -1,12 +1,13 @@
 #pragma once
-// The server of a large office (seeded::office): its cases, sessions, works, reports, clients and
-// opponents behind their list endpoints, each date's agenda made of that date's sessions, works and reports,
+// The server of a large office (seeded::office): its cases, sessions, works, reports, clients,
+// opponents, employees and notifications behind their list endpoints, each date's agenda made of that date's sessions, works and reports,
 // the months' counts, and the small seeded office's answers for every other request. Every answer
 // is printed once, up front, so that serving costs the server no more than writing bytes.
 
 #include <QDate>
 #include <QHash>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "tests/app/seeded_office.h"
@@ -32,6 +33,34 @@ class LargeOfficeAnswers {
                                {"name", row["opponent"]},
                                {"title", row["opponent_subject"]}});
     lists_.insert(QStringLiteral("/opponents"), CannedAnswer::json(200, listAnswer(opponents)));
+    // As many staff and notifications as cases, each list well over the size decoded on a worker.
+    QRandomGenerator random(caseCount);
+    Json employees = Json::array();
+    Json notifications = Json::array();
+    for (int id = 1; id <= caseCount; ++id) {
+      const Json& about = office.cases[std::size_t(id - 1)];
+      employees.push_back(Json{{"id", id},
+                               {"user_id", id % 3 == 0 ? Json(nullptr) : Json(1000 + id)},
+                               {"name", seeded::personName(random)},
+                               {"phone", "0100" + std::to_string(1000000 + id)},
+                               {"nationalId", "2990101" + std::to_string(1000000 + id)},
+                               {"updated_at", "2026-01-01T09:00:00"},
+                               {"user_type", id % 2 == 0 ? "LawyerEmployee" : "AdminEmployee"},
+                               {"department", seeded::pick(random, {"القضايا المدنية", "الأحوال الشخصية", "الحسابات"})},
+                               {"syndicate", "نقابة القاهرة"}});
+      notifications.push_back(Json{{"id", id},
+                                   {"title", "جلسة قادمة في " + about["case_title"].get<std::string>()},
+                                   {"body", "موعد الجلسة أمام " + about["court"].get<std::string>() + " الدائرة " +
+                                                about["chamber"].get<std::string>()},
+                                   {"data", Json{{"action", "case"}, {"parameters", Json{{"id", about["id"]}}}}},
+                                   {"is_sent", 1},
+                                   {"is_read", id % 4 == 0 ? 1 : 0},
+                                   {"created_at", "2026-12-13T09:00:00Z"},
+                                   {"updated_at", "2026-12-13T09:00:00Z"}});
+    }
+    lists_.insert(QStringLiteral("/employees"), CannedAnswer::json(200, listAnswer(employees)));
+    lists_.insert(QStringLiteral("/employees_for_tasks"), CannedAnswer::json(200, listAnswer(employees)));
+    lists_.insert(QStringLiteral("/notifications"), CannedAnswer::json(200, listAnswer(notifications)));
 
     QMap<std::string, Json> days;
     auto dayOf = [&days](const Json& date) -> Json& {
