@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "corvel/core/async/async_kit.h"
-#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
@@ -71,6 +71,62 @@ QString errorText(std::exception_ptr error) {
   }
 }
 
+// The user's stored rows, newest created_at first.
+QList<NotificationEntity> readRows(const QSqlDatabase& db, const QString& userId) {
+  const std::vector<Json> rows =
+      sql::select(db, QStringLiteral("SELECT * FROM notifications WHERE user_id = ? ORDER BY created_at DESC"), {userId});
+  QList<NotificationEntity> notifications;
+  notifications.reserve(qsizetype(rows.size()));
+  for (const Json& row : rows) notifications << NotificationCollectionMapper::toEntity(NotificationCollection::fromMap(row));
+  return notifications;
+}
+
+// Insert or replace by server id, inside the caller's transaction.
+void writeRows(const QSqlDatabase& db, const QString& userId, const QList<NotificationEntity>& notifications) {
+  QStringList columns;
+  std::optional<sql::InsertStatement> insert;
+  for (const NotificationEntity& notification : notifications) {
+    Json row = NotificationEntityMapper::toCollection(notification, userId).toMap();
+    row.erase("id");
+    if (!insert) {
+      for (auto it = row.begin(); it != row.end(); ++it) columns << json::toQString(it.key());
+      insert.emplace(db, kTable, columns, sql::Conflict::Replace);
+    }
+    QVariantList values;
+    values.reserve(columns.size());
+    for (const QString& column : columns) values << sql::toVariant(row[json::toStd(column)]);
+    insert->run(values);
+  }
+}
+
+// The server's copy over the stored one; highest id first.
+QList<NotificationEntity> mergedList(const QList<NotificationEntity>& stored, const QList<NotificationEntity>& server) {
+  QMap<qint64, NotificationEntity> byId;
+  for (const NotificationEntity& n : stored) byId.insert(n.id, n);
+  for (const NotificationEntity& n : server) byId.insert(n.id, n);
+  QList<NotificationEntity> merged;
+  merged.reserve(byId.size());
+  // QMap keeps ascending keys: walking it backwards gives the highest id first.
+  for (auto it = byId.constEnd(); it != byId.constBegin();) {
+    --it;
+    merged << it.value();
+  }
+  return merged;
+}
+
+const QString kLocalUnavailable = QStringLiteral("ℹ️ الإشعارات المحلية غير متاحة: ");
+const QString kStoreFailed = QStringLiteral("❌ خطأ في حفظ الإشعارات محلياً: ");
+
+QString savedLine(qsizetype count) { return QStringLiteral("💾 تم حفظ %1 إشعار محلياً").arg(count); }
+
+// What a merge job found; its lines are printed on the calling thread.
+struct MergeOutcome {
+  QList<NotificationEntity> rows;
+  std::optional<QString> readFailure;
+  std::optional<QString> storeFailure;
+  bool stored = false;
+};
+
 QCoro::Task<Json> postWithoutBody(QString path, QString key) {
   ApiOptions options = ApiOptions().withHeader(kIdempotencyKeyHeader, key.toUtf8());
   co_return co_await ApiHelper::post(std::move(path), ApiBody(Json()), std::move(options));
@@ -111,16 +167,16 @@ QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::refreshNotif
 QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::getNotificationsFromLocal() {
   QList<NotificationEntity> notifications;
   try {
-    const std::vector<Json> rows =
-        sql::select(DbManager::ensureUserDb(),
-                    QStringLiteral("SELECT * FROM notifications WHERE user_id = ? ORDER BY created_at DESC"),
-                    {storedUserId()});
-    notifications.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows) {
-      notifications << NotificationCollectionMapper::toEntity(NotificationCollection::fromMap(row));
-    }
+    // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
+    QCoro::Task<QList<NotificationEntity>> reading = onAccountWorker([userId = storedUserId()](const QSqlDatabase& db) {
+      sql::Transaction transaction(db, sql::Transaction::Mode::Deferred);  // only reads
+      QList<NotificationEntity> rows = readRows(db, userId);
+      transaction.commit();
+      return rows;
+    });
+    notifications = co_await std::move(reading);
   } catch (...) {
-    consoleLine(QStringLiteral("ℹ️ الإشعارات المحلية غير متاحة: ") + describe(std::current_exception()).message);
+    consoleLine(kLocalUnavailable + describe(std::current_exception()).message);
     notifications.clear();
   }
   co_return notifications;
@@ -128,33 +184,63 @@ QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::getNotificat
 
 QCoro::Task<void> NotificationsRepositoryImpl::saveNotificationsToLocal(QList<NotificationEntity> notifications) {
   if (notifications.isEmpty()) co_return;
+  const qsizetype count = notifications.size();
   try {
-    const QString userId = storedUserId();
-    const QSqlDatabase db = DbManager::ensureUserDb();
-    QStringList columns;
-    QList<Json> rows;
-    rows.reserve(notifications.size());
-    for (const NotificationEntity& notification : notifications) {
-      Json row = NotificationEntityMapper::toCollection(notification, userId).toMap();
-      row.erase("id");
-      if (columns.isEmpty()) {
-        for (auto it = row.begin(); it != row.end(); ++it) columns << json::toQString(it.key());
-      }
-      rows << std::move(row);
-    }
-    sql::Transaction transaction(db);
-    sql::InsertStatement insert(db, kTable, columns, sql::Conflict::Replace);
-    for (const Json& row : rows) {
-      QVariantList values;
-      values.reserve(columns.size());
-      for (const QString& column : columns) values << sql::toVariant(row[json::toStd(column)]);
-      insert.run(values);
-    }
-    transaction.commit();
-    consoleLine(QStringLiteral("💾 تم حفظ %1 إشعار محلياً").arg(notifications.size()));
+    QCoro::Task<void> storing = onAccountWorker(
+        [userId = storedUserId(), notifications = std::move(notifications)](const QSqlDatabase& db) {
+          sql::Transaction transaction(db);
+          writeRows(db, userId, notifications);
+          transaction.commit();
+        });
+    co_await std::move(storing);
+    consoleLine(savedLine(count));
   } catch (...) {
-    consoleLine(QStringLiteral("❌ خطأ في حفظ الإشعارات محلياً: ") + describe(std::current_exception()).message);
+    consoleLine(kStoreFailed + describe(std::current_exception()).message);
   }
+}
+
+QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::mergeIntoLocal(QList<NotificationEntity> server,
+                                                                                   bool store) {
+  MergeOutcome outcome;
+  std::exception_ptr failure;
+  try {
+    QCoro::Task<MergeOutcome> merging =
+        onAccountWorker([userId = storedUserId(), server, store](const QSqlDatabase& db) {
+          MergeOutcome found;
+          sql::Transaction transaction(db, store ? sql::Transaction::Mode::Immediate : sql::Transaction::Mode::Deferred);
+          QList<NotificationEntity> stored;
+          try {
+            stored = readRows(db, userId);
+          } catch (...) {
+            found.readFailure = describe(std::current_exception()).message;
+          }
+          found.rows = mergedList(stored, server);
+          if (store && !found.rows.isEmpty()) {
+            try {
+              writeRows(db, userId, found.rows);
+              transaction.commit();
+              found.stored = true;
+            } catch (...) {
+              found.storeFailure = describe(std::current_exception()).message;  // rolled back
+            }
+            return found;
+          }
+          transaction.commit();
+          return found;
+        });
+    outcome = co_await std::move(merging);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    // Nothing stored could be read: the server's list alone.
+    consoleLine(kLocalUnavailable + describe(failure).message);
+    co_return mergedList({}, server);
+  }
+  if (outcome.readFailure) consoleLine(kLocalUnavailable + *outcome.readFailure);
+  if (outcome.storeFailure) consoleLine(kStoreFailed + *outcome.storeFailure);
+  if (outcome.stored) consoleLine(savedLine(outcome.rows.size()));
+  co_return std::move(outcome.rows);
 }
 
 QCoro::Task<void> NotificationsRepositoryImpl::markAsReadOrThrow(qint64 id, QString idempotencyKey) {
@@ -167,21 +253,10 @@ NotificationRecordsRepository::NotificationRecordsRepository(std::shared_ptr<Not
 
 QCoro::Task<QList<NotificationEntity>> NotificationRecordsRepository::refresh(StillWanted stillWanted) {
   const std::shared_ptr<NotificationsRepository> source = source_;
-  const QList<NotificationEntity> server = co_await source->refreshNotificationsFromServer();
-  const QList<NotificationEntity> stored = co_await source->getNotificationsFromLocal();
-  QMap<qint64, NotificationEntity> byId;
-  for (const NotificationEntity& n : stored) byId.insert(n.id, n);
-  for (const NotificationEntity& n : server) byId.insert(n.id, n);
-  QList<NotificationEntity> merged;
-  merged.reserve(byId.size());
-  // QMap keeps ascending keys: walking it backwards gives the highest id first.
-  for (auto it = byId.constEnd(); it != byId.constBegin();) {
-    --it;
-    merged << it.value();
-  }
-  // The save writes before its first suspension, so nothing runs between this check and the write.
-  if (stillWanted()) co_await source->saveNotificationsToLocal(merged);
-  co_return merged;
+  QList<NotificationEntity> server = co_await source->refreshNotificationsFromServer();
+  // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
+  QCoro::Task<QList<NotificationEntity>> merging = source->mergeIntoLocal(std::move(server), stillWanted());
+  co_return co_await std::move(merging);
 }
 
 QCoro::Task<QList<NotificationEntity>> NotificationRecordsRepository::local() {
@@ -209,7 +284,7 @@ QCoro::Task<bool> NotificationRecordsRepository::markRead(QList<NotificationEnti
       n.isRead = true;
       n.updatedAt = now;
     }
-    // The local store answers at once (no await inside), so the change is made before this returns.
+    // The write is handed over before this returns, so every later read of the list sees it.
     async::runDetached(source->saveNotificationsToLocal(std::move(marked)));
   };
   co_return co_await OfflineWrite::updateAware(path, QStringLiteral("notification"), std::move(applyLocally),

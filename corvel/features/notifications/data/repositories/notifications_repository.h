@@ -1,6 +1,6 @@
 #pragma once
 // The account's notifications: the server's list, the stored copy per user, their merge, and the
-// read marks that also work offline.
+// read marks that also work offline. The stored rows are read and written on the account's worker.
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -20,7 +20,13 @@ class NotificationsRepository {
   // The signed-in user's stored rows, newest created_at first; empty on any error.
   virtual QCoro::Task<QList<NotificationEntity>> getNotificationsFromLocal() = 0;
   // Stores every notification (insert or replace by server id) in one transaction; never raises.
+  // The write is handed over before the first suspension, so a read asked for after the call sees it.
   virtual QCoro::Task<void> saveNotificationsToLocal(QList<NotificationEntity> notifications) = 0;
+  // The user's stored rows merged under `server` (the server's copy wins, stored rows the server no
+  // longer lists stay), highest id first, and when `store` written back, in one transaction. A read
+  // that fails merges over nothing; a write that fails leaves the stored rows as they were; neither
+  // raises.
+  virtual QCoro::Task<QList<NotificationEntity>> mergeIntoLocal(QList<NotificationEntity> server, bool store) = 0;
   // POST "/notifications/<id>/read" without a body; raises the request's error.
   virtual QCoro::Task<void> markAsReadOrThrow(qint64 id, QString idempotencyKey) = 0;
 };
@@ -30,6 +36,7 @@ class NotificationsRepositoryImpl final : public NotificationsRepository {
   QCoro::Task<QList<NotificationEntity>> refreshNotificationsFromServer() override;
   QCoro::Task<QList<NotificationEntity>> getNotificationsFromLocal() override;
   QCoro::Task<void> saveNotificationsToLocal(QList<NotificationEntity> notifications) override;
+  QCoro::Task<QList<NotificationEntity>> mergeIntoLocal(QList<NotificationEntity> server, bool store) override;
   QCoro::Task<void> markAsReadOrThrow(qint64 id, QString idempotencyKey) override;
 
   // The user id the rows are filed under: the stored user's id, or "guest".
