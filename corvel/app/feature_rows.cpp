@@ -25,7 +25,7 @@ feature_rows::EmployeesRefresh employeesRefresh() {
 }
 feature_rows::LocalEmployees localEmployees() {
   std::shared_ptr<EmployeesUseCases> employees = employeesUseCases();
-  return [employees]() -> QCoro::Task<QList<EmployeeModel>> { co_return employees->localEmployees(); };
+  return [employees] { return employees->localEmployees(); };
 }
 
 QList<Json> employeeRows(const QList<EmployeeModel>& employees) {

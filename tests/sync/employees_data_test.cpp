@@ -102,7 +102,7 @@ class EmployeesDataTest : public SyncTest {
 
 TEST_F(EmployeesDataTest, QueuedWritesLaidOverTheStoredList) {
   store({staff(12, "هدى"), staff(13, "كريم")});
-  EXPECT_EQ(idsOf(records_.localEmployees()), (QList<qint64>{12, 13})) << "nothing queued: the table as it is";
+  EXPECT_EQ(idsOf(runSync(records_.localEmployees())), (QList<qint64>{12, 13})) << "nothing queued: the table as it is";
 
   const QString a = queue("create", Json{{"name", "  "}, {"phone", " "}});
   const QString b = queue("create", Json{{"name", "منى"}, {"phone", "0102"}, {"user_type", "LawyerEmployee"}});
@@ -111,7 +111,7 @@ TEST_F(EmployeesDataTest, QueuedWritesLaidOverTheStoredList) {
   OutboxService::enqueue("/employee/delete", "employee", Json{{"id", "12"}},
                          EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")));
 
-  const QList<EmployeeModel> rows = records_.localEmployees();
+  const QList<EmployeeModel> rows = runSync(records_.localEmployees());
   ASSERT_EQ(idsOf(rows), (QList<qint64>{-2, -1, 13}));
   EXPECT_EQ(rows[0].name, QStringLiteral("منى علي"));
   EXPECT_EQ(rows[0].pendingTempId, b);
@@ -277,7 +277,7 @@ TEST_F(EmployeesDataTest, AddWithoutAnAnswerIsQueuedWithCopiesOfItsFiles) {
   ASSERT_EQ(entry.files.size(), 2);
   EXPECT_EQ(entry.files[0].field, QStringLiteral("national_id_front"));
   EXPECT_EQ(outboxFiles().size(), 2) << "copies, not the user's files";
-  EXPECT_EQ(records_.localEmployees().front().name, QStringLiteral("سامي"));
+  EXPECT_EQ(runSync(records_.localEmployees()).front().name, QStringLiteral("سامي"));
 }
 
 TEST_F(EmployeesDataTest, EditSendsTheIdLastAndWaitsBehindAQueuedCreate) {
@@ -324,7 +324,7 @@ TEST_F(EmployeesDataTest, DeleteOnlineQueuedAndOnlyInTheOutbox) {
   runSync(records_.remove(temp));
   EXPECT_TRUE(server_.requests().empty());
   EXPECT_TRUE(entries().empty());
-  EXPECT_EQ(idsOf(records_.localEmployees()), (QList<qint64>{12}));
+  EXPECT_EQ(idsOf(runSync(records_.localEmployees())), (QList<qint64>{12}));
 }
 
 TEST_F(EmployeesDataTest, DeleteOfAReplayedCreateUsesTheServerId) {
@@ -371,7 +371,7 @@ TEST_F(EmployeesDataTest, LawyerAddedOfflineThenOneFlushAndNoPasswordOnTheConsol
   d.jobCard = userFile(QStringLiteral("card.jpg"));
   goOffline();
   EXPECT_TRUE(runSync(records_.add(d)).queued);
-  EXPECT_EQ(records_.localEmployees().front().id, -1);
+  EXPECT_EQ(runSync(records_.localEmployees()).front().id, -1);
   goOnline();
   flush();
   const auto adds = server_.requestsTo("/api/add/employee");

@@ -210,7 +210,7 @@ void registerEmployeeServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<EmployeeModel>>([](Registry& r) {
     std::shared_ptr<EmployeesUseCases> employees = r.get<EmployeesUseCases>();
     return std::make_unique<RecordsBoardCubit<EmployeeModel>>(
-        [employees]() -> QCoro::Task<QList<EmployeeModel>> { co_return employees->localEmployees(); },
+        [employees] { return employees->localEmployees(); },
         [employees](StillWanted stillWanted) { return employees->refreshEmployees(std::move(stillWanted)); },
         QSet<RefreshType>{});
   });

@@ -26,6 +26,27 @@ void LocalEmployeesListStorage::saveEmployees(const QList<EmployeeModel>& employ
   }
 }
 
+QCoro::Task<QList<EmployeeModel>> LocalEmployeesListStorage::readEmployees() const {
+  const std::shared_ptr<EmployeeRepositoryIsar> repository = repository_;
+  try {
+    QCoro::Task<QList<EmployeeModel>> reading = repository->getAllOnWorker();
+    co_return co_await std::move(reading);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Reading the local employees failed: %1").arg(local_store::failureText(error)));
+  }
+  co_return QList<EmployeeModel>();
+}
+
+QCoro::Task<void> LocalEmployeesListStorage::replaceEmployees(QList<EmployeeModel> employees, bool write) const {
+  const std::shared_ptr<EmployeeRepositoryIsar> repository = repository_;
+  try {
+    QCoro::Task<void> storing = repository->replaceAllOnWorker(std::move(employees), write);
+    co_await std::move(storing);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Storing the employees failed: %1").arg(local_store::failureText(error)));
+  }
+}
+
 void LocalEmployeesListStorage::clearEmployees() const {
   try {
     repository_->clear();

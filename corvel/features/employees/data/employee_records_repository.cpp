@@ -121,8 +121,11 @@ EmployeesListRepository& EmployeeRecordsRepository::list() {
 
 QString EmployeeRecordsRepository::uid() { return userKey(); }
 
-QList<EmployeeModel> EmployeeRecordsRepository::localEmployees() {
-  return list().applyPendingChanges(listStorage_->getEmployees());
+QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::localEmployees() {
+  EmployeesListRepository& rows = list();
+  QCoro::Task<QList<EmployeeModel>> reading = rows.storedEmployees();
+  const QList<EmployeeModel> stored = co_await std::move(reading);
+  co_return rows.applyPendingChanges(stored);
 }
 
 QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::refreshEmployees(StillWanted stillWanted) {
@@ -133,7 +136,11 @@ QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::refreshEmployees(St
   rows.reserve(static_cast<qsizetype>(data->size()));
   for (const Json& item : *data)
     if (item.is_object()) rows << EmployeeModel::fromJson(item);
-  if (stillWanted()) list().replaceEmployeesLocally(rows);
+  // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
+  if (stillWanted()) {
+    QCoro::Task<void> storing = list().replaceEmployeesLocally(rows);
+    co_await std::move(storing);
+  }
   co_return list().applyPendingChanges(rows);
 }
 

@@ -2,7 +2,8 @@
 // The employees feature's data: the staff list with the outbox laid over it, one employee's
 // details and the signed-in employee's own finance with their stored copies, adding and editing
 // (multipart, queued when no answer arrives), deleting, login accounts, permissions and record
-// assignments. Database work is synchronous; server calls are tasks.
+// assignments. The whole list is read and stored on the account's worker; other database work is
+// synchronous; server calls are tasks.
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -46,8 +47,9 @@ class EmployeeRecordsRepository {
                             std::shared_ptr<OpponentsListRepository> opponents = nullptr);
   ~EmployeeRecordsRepository();
 
-  // The stored list with the queued employee writes laid over it; never fails.
-  QList<EmployeeModel> localEmployees();
+  // The stored list (read on the account's worker) with the queued employee writes laid over it;
+  // never fails.
+  QCoro::Task<QList<EmployeeModel>> localEmployees();
   // Replaces the table only once every row has been read; raises ApiException 422 "تنسيق قائمة
   // غير متوافق مع الخادم" for an answer without a "data" list.
   QCoro::Task<QList<EmployeeModel>> refreshEmployees(StillWanted stillWanted = {});

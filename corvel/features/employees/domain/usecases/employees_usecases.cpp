@@ -52,7 +52,11 @@ QCoro::Task<void> transactionStep(std::shared_ptr<EmployeeRecordsRepository> rec
 
 EmployeesUseCases::EmployeesUseCases(std::shared_ptr<EmployeeRecordsRepository> records) : records_(std::move(records)) {}
 
-QList<EmployeeModel> EmployeesUseCases::localEmployees() { return records_->localEmployees(); }
+QCoro::Task<QList<EmployeeModel>> EmployeesUseCases::localEmployees() {
+  const std::shared_ptr<EmployeeRecordsRepository> records = records_;
+  QCoro::Task<QList<EmployeeModel>> reading = records->localEmployees();
+  co_return co_await std::move(reading);
+}
 
 QCoro::Task<ApiResult<QList<EmployeeModel>>> EmployeesUseCases::refreshEmployees(StillWanted stillWanted) {
   auto records = records_;

@@ -25,7 +25,7 @@ class EmployeesUseCases {
   explicit EmployeesUseCases(std::shared_ptr<EmployeeRecordsRepository> records);
 
   // Never fails.
-  QList<EmployeeModel> localEmployees();
+  QCoro::Task<QList<EmployeeModel>> localEmployees();
   // Stores the server's list only while `stillWanted` holds.
   QCoro::Task<ApiResult<QList<EmployeeModel>>> refreshEmployees(StillWanted stillWanted = {});
   QCoro::Task<ApiResult<EmployeeDetailsData>> details(qint64 id, ApiMode mode = ApiMode::live);

@@ -10,14 +10,17 @@ namespace corvel {
 EmployeesListRepository::EmployeesListRepository(std::shared_ptr<const LocalEmployeesListStorage> storage)
     : storage_(std::move(storage)) {}
 
-void EmployeesListRepository::replaceEmployeesLocally(const QList<EmployeeModel>& employees) const {
-  storage_->clearEmployees();
-  saveEmployeesLocally(employees);
+QCoro::Task<void> EmployeesListRepository::replaceEmployeesLocally(QList<EmployeeModel> employees) const {
+  const std::shared_ptr<const LocalEmployeesListStorage> storage = storage_;
+  const bool signedIn = AuthStorageService::getUserData().has_value();
+  QCoro::Task<void> storing = storage->replaceEmployees(std::move(employees), signedIn);
+  co_await std::move(storing);
 }
 
-void EmployeesListRepository::saveEmployeesLocally(const QList<EmployeeModel>& employees) const {
-  if (!AuthStorageService::getUserData()) return;
-  storage_->saveEmployees(employees);
+QCoro::Task<QList<EmployeeModel>> EmployeesListRepository::storedEmployees() const {
+  const std::shared_ptr<const LocalEmployeesListStorage> storage = storage_;
+  QCoro::Task<QList<EmployeeModel>> reading = storage->readEmployees();
+  co_return co_await std::move(reading);
 }
 
 QList<EmployeeModel> EmployeesListRepository::applyPendingChanges(const QList<EmployeeModel>& employees) const {

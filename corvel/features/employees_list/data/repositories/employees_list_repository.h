@@ -1,7 +1,8 @@
 #pragma once
 // The stored staff list with the employee writes still waiting in the outbox laid over it.
-// Synchronous: it only touches the account database.
+// Only touches the account database; the whole list is read and written on the account's worker.
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <memory>
 
@@ -15,10 +16,11 @@ class EmployeesListRepository {
  public:
   explicit EmployeesListRepository(std::shared_ptr<const LocalEmployeesListStorage> storage);
 
-  // Clears the table, then saves the list.
-  void replaceEmployeesLocally(const QList<EmployeeModel>& employees) const;
-  // Writes nothing without a signed-in user.
-  void saveEmployeesLocally(const QList<EmployeeModel>& employees) const;
+  // Clears the table and saves the list (without a signed-in user only clears it), in one
+  // transaction on the account's worker.
+  QCoro::Task<void> replaceEmployeesLocally(QList<EmployeeModel> employees) const;
+  // The stored list, read on the account's worker; empty on a failure.
+  QCoro::Task<QList<EmployeeModel>> storedEmployees() const;
   // The given list itself when nothing is queued.
   QList<EmployeeModel> applyPendingChanges(const QList<EmployeeModel>& employees) const;
 
