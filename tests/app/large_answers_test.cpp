@@ -24,15 +24,15 @@ class LargeAnswersTest : public OwnerWorkspaceTest {
     ApiHelper::setNetworkManagerForTesting(&loopback_);
   }
 
-  // Enough cases that the cases, sessions, works, reports, employees and notifications answers are
-  // each over 64 KB.
+  // Enough cases that the cases, sessions, works, reports, employees, notifications, expert sessions
+  // and reminders answers are each over 64 KB.
   LargeOfficeAnswers answers_{300, QDate::currentDate()};
   LoopbackManager loopback_{server_.port()};
 };
 
 TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatementsOffTheGuiThread) {
   for (const char* path : {"/cases", "/sessions", "/administrative-orders", "/court_officer_reports", "/employees",
-                           "/notifications"})
+                           "/notifications", "/expert-sessions", "/reminders"})
     ASSERT_GT(answers_.listBytes(QString::fromLatin1(path)), gui_thread_guard::kLargeTextBytes) << path;
   GuiThreadWatch watch;
 
@@ -46,7 +46,8 @@ TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatement
   // Twice: the second opening reads back what the first one stored.
   const QStringList screens{QStringLiteral("cases"),   QStringLiteral("sessions"),  QStringLiteral("clients"),
                             QStringLiteral("opponents"), QStringLiteral("tasks"),   QStringLiteral("reports"),
-                            QStringLiteral("employees"), QStringLiteral("notifications")};
+                            QStringLiteral("employees"), QStringLiteral("notifications"), QStringLiteral("reminders"),
+                            QStringLiteral("agenda"),    QStringLiteral("worksheet"), QStringLiteral("home")};
   for (int round = 1; round <= 2; ++round) {
     for (const QString& id : screens) {
       SCOPED_TRACE(id.toStdString() + " #" + std::to_string(round));
@@ -57,7 +58,7 @@ TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatement
   }
   // The large lists did come through the client.
   for (const char* path : {"/api/cases", "/api/sessions", "/api/administrative-orders", "/api/court_officer_reports",
-                           "/api/employees", "/api/notifications"})
+                           "/api/employees", "/api/notifications", "/api/reminders"})
     EXPECT_FALSE(server_.requestsTo(QString::fromLatin1(path)).empty()) << path;
 }
 

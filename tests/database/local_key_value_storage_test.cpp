@@ -6,6 +6,8 @@
 #include "corvel/core/services/home_cache_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "tests/database/database_fixture.h"
+#include "tests/support/async_test.h"
+#include "tests/support/gui_thread_watch.h"
 
 namespace corvel {
 namespace {
@@ -132,6 +134,27 @@ TEST_F(KeyValueTest, AStoredRowThatCannotBeReadGivesNullAndIsReported) {
     EXPECT_TRUE(LocalKeyValueStorage::get(QStringLiteral("k")).is_null()) << value;
     EXPECT_TRUE(console_.printedStartingWith(QStringLiteral("❌ Error getting from LocalKeyValueStorage: "))) << value;
   }
+}
+
+// The task read gives what get gives, a long value decoded off the calling thread.
+TEST_F(KeyValueTest, ReadGivesTheValueOfGetAndDecodesALongOneOffTheGuiThread) {
+  Json list = Json::array();
+  for (int i = 0; i < 2000; ++i) list.push_back(Json{{"id", i}, {"title", "تذكير بموعد تقديم المذكرة"}});
+  ASSERT_GT(qint64(list.dump().size()), gui_thread_guard::kLargeTextBytes);
+  LocalKeyValueStorage::save(QStringLiteral("short"), Json{{"a", 1}});
+  LocalKeyValueStorage::save(QStringLiteral("long"), list);
+  testing::GuiThreadWatch watch;
+  EXPECT_EQ(testing::runSync(LocalKeyValueStorage::read(QStringLiteral("short"))), (Json{{"a", 1}}));
+  EXPECT_EQ(testing::runSync(LocalKeyValueStorage::read(QStringLiteral("long"))), list);
+  EXPECT_TRUE(testing::runSync(LocalKeyValueStorage::read(QStringLiteral("missing"))).is_null());
+  EXPECT_EQ(watch.total(), 0u) << watch.describe();
+
+  // A long text that is not JSON reads as missing and is reported, as get reports it.
+  sql::exec(DbManager::globalDb(),
+            QStringLiteral("INSERT OR REPLACE INTO local_key_values (kv_key, value, updated_at) VALUES ('long', ?, ?)"),
+            {QString::fromUtf8(list.dump()).chopped(1), QStringLiteral("2026-12-14T12:00:00.000")});
+  EXPECT_TRUE(testing::runSync(LocalKeyValueStorage::read(QStringLiteral("long"))).is_null());
+  EXPECT_TRUE(console_.printedStartingWith(QStringLiteral("❌ Error getting from LocalKeyValueStorage: ")));
 }
 
 TEST(LocalKeyValueCollectionTest, ConvertsBetweenRowAndFields) {

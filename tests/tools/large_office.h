@@ -1,7 +1,8 @@
 #pragma once
 // The server of a large office (seeded::office): its cases, sessions, works, reports, clients,
-// opponents, employees and notifications behind their list endpoints, each date's agenda made of that date's sessions, works and reports,
-// the months' counts, and the small seeded office's answers for every other request. Every answer
+// opponents, employees, notifications, expert sessions and reminders behind their list endpoints,
+// each date's agenda made of that date's sessions, works and reports, the months' counts, and the
+// small seeded office's answers for every other request. Every answer
 // is printed once, up front, so that serving costs the server no more than writing bytes.
 
 #include <QDate>
@@ -61,6 +62,24 @@ class LargeOfficeAnswers {
     lists_.insert(QStringLiteral("/employees"), CannedAnswer::json(200, listAnswer(employees)));
     lists_.insert(QStringLiteral("/employees_for_tasks"), CannedAnswer::json(200, listAnswer(employees)));
     lists_.insert(QStringLiteral("/notifications"), CannedAnswer::json(200, listAnswer(notifications)));
+    // An expert session and a reminder for every case.
+    Json experts = Json::array();
+    Json reminders = Json::array();
+    for (int id = 1; id <= caseCount; ++id) {
+      const Json& about = office.cases[std::size_t(id - 1)];
+      experts.push_back(Json{{"id", std::to_string(id)}, {"date", "2026-12-20"}, {"time", "10:00"},
+                             {"Mission", "معاينة العين محل النزاع وبيان حالتها"}, {"Requirements", "عقد الإيجار الأصلي"},
+                             {"title", "معاينة " + about["case_title"].get<std::string>()}, {"outcome", ""}, {"notes", ""},
+                             {"case_id", about["id"]}, {"expert_name", "الخبير " + seeded::personName(random)},
+                             {"expert_place", "مكتب خبراء وزارة العدل بالقاهرة"}, {"case_title", about["case_title"]}});
+      reminders.push_back(Json{{"id", "r-" + std::to_string(id)}, {"title", "تذكير " + about["case_title"].get<std::string>()},
+                               {"description", "تحضير المذكرة والمستندات قبل الجلسة"}, {"deadline", "2026-12-20T10:00:00"},
+                               {"startDate", nullptr}, {"location", "المكتب"}, {"requirements", nullptr}, {"status", "pending"},
+                               {"progress", 0}, {"createdAt", "2026-12-01T10:00:00"}, {"updatedAt", "2026-12-01T10:00:00"},
+                               {"notificationsEnabled", true}, {"reminderTimes", Json::array()}});
+    }
+    lists_.insert(QStringLiteral("/expert-sessions"), CannedAnswer::json(200, listAnswer(experts)));
+    lists_.insert(QStringLiteral("/reminders"), CannedAnswer::json(200, listAnswer(reminders)));
 
     QMap<std::string, Json> days;
     auto dayOf = [&days](const Json& date) -> Json& {

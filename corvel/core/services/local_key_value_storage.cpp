@@ -1,9 +1,11 @@
 #include "corvel/core/services/local_key_value_storage.h"
 
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/local_key_value_collection.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/clock.h"
+#include "corvel/core/diagnostics/gui_thread_guard.h"
 #include "corvel/core/utils/console.h"
 
 namespace corvel {
@@ -26,19 +28,58 @@ void LocalKeyValueStorage::save(const QString& key, const Json& value) {
   }
 }
 
+namespace {
+const char* const kGetFailed = "❌ Error getting from LocalKeyValueStorage: ";
+
+// The key's stored text; nothing when the key is missing.
+std::optional<QString> storedText(const QString& key) {
+  auto rows = sql::select(DbManager::globalDb(), QStringLiteral("SELECT * FROM local_key_values WHERE kv_key = ? LIMIT 1"),
+                          {key});
+  if (rows.empty()) return std::nullopt;
+  return LocalKeyValueCollection::fromRow(rows.front()).value;
+}
+
+Json decoded(const QString& text) {
+  auto value = json::parse(text);
+  if (!value) throw JsonFormatError("the stored value is not JSON text");
+  return std::move(*value);
+}
+}  // namespace
+
 Json LocalKeyValueStorage::get(const QString& key) {
   try {
-    auto rows = sql::select(DbManager::globalDb(), QStringLiteral("SELECT * FROM local_key_values WHERE kv_key = ? LIMIT 1"),
-                            {key});
-    if (rows.empty()) return nullptr;
-    LocalKeyValueCollection row = LocalKeyValueCollection::fromRow(rows.front());
-    auto value = json::parse(row.value);
-    if (!value) throw JsonFormatError("the stored value is not JSON text");
-    return std::move(*value);
+    const std::optional<QString> text = storedText(key);
+    return text ? decoded(*text) : Json(nullptr);
   } catch (const std::exception& error) {
-    report("❌ Error getting from LocalKeyValueStorage: ", error);
+    report(kGetFailed, error);
     return nullptr;
   }
+}
+
+QCoro::Task<Json> LocalKeyValueStorage::read(QString key) {
+  std::optional<QString> text;
+  try {
+    text = storedText(key);
+  } catch (const std::exception& error) {
+    report(kGetFailed, error);
+  }
+  if (!text) co_return Json(nullptr);
+  // A UTF-16 unit takes at most three bytes in UTF-8: a text this short is small in any case.
+  if (text->size() * 3 <= gui_thread_guard::kLargeTextBytes) co_return get(key);
+  std::optional<QString> failure;
+  Json value;
+  try {
+    // Named: GCC mishandles temporaries built inside a co_await expression.
+    QCoro::Task<Json> decoding = async::onWorker([stored = std::move(*text)] { return decoded(stored); });
+    value = co_await std::move(decoding);
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  if (failure) {
+    consoleLine(QString::fromUtf8(kGetFailed) + *failure);
+    co_return Json(nullptr);
+  }
+  co_return value;
 }
 
 void LocalKeyValueStorage::remove(const QString& key) {

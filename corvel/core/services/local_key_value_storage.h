@@ -2,6 +2,7 @@
 // Small JSON values under text keys, kept in the global database and shared by all accounts.
 // Nothing here fails towards the caller: every failure is printed and the call returns normally.
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include "corvel/core/utils/json_kit.h"
@@ -15,6 +16,9 @@ class LocalKeyValueStorage {
   static void save(const QString& key, const Json& value);
   // The decoded value, or null when the key is missing (or on any failure).
   static Json get(const QString& key);
+  // get as a task: a long stored text is decoded on a worker thread, so the caller's thread only
+  // reads the row.
+  static QCoro::Task<Json> read(QString key);
   static void remove(const QString& key);
   // Deletes the keys matching SQL LIKE "%fragment%": "_" matches any one character, "%" any
   // run, ASCII letters ignore case.

@@ -65,8 +65,7 @@ Json toJsonList(const QList<ReminderModel>& reminders) {
 
 // The account's stored list. The older user-less list belongs to the first account with an id
 // that reads it: it moves under that account's key, so no other account ever receives a copy.
-QList<ReminderModel> readList(const QString& uid) {
-  const Json own = LocalKeyValueStorage::get(RemindersRepository::listKey(uid));
+QList<ReminderModel> listOf(const QString& uid, const Json& own) {
   if (!own.is_null() || uid == kDefaultUid) return parseList(own);
   const Json legacy = LocalKeyValueStorage::get(kLegacyKey);
   if (!legacy.is_array()) return {};
@@ -75,23 +74,33 @@ QList<ReminderModel> readList(const QString& uid) {
   return parseList(legacy);
 }
 
+// The list of an office with many reminders is a long text: it is decoded off this thread.
+QCoro::Task<QList<ReminderModel>> loadList(QString uid) {
+  QCoro::Task<Json> reading = LocalKeyValueStorage::read(RemindersRepository::listKey(uid));
+  const Json own = co_await std::move(reading);
+  co_return listOf(uid, own);
+}
+
 void writeList(const QString& uid, const QList<ReminderModel>& reminders) {
   LocalKeyValueStorage::save(RemindersRepository::listKey(uid), toJsonList(reminders));
 }
 
-// Runs one step of the local write chain; the step's own result or failure reaches the caller.
+// Runs one step of the local write chain; the step's own result or failure reaches the caller. The
+// next step starts only once this one has ended, awaits included.
 template <typename T>
-QCoro::Task<T> serialized(std::function<T()> step) {
+QCoro::Task<T> serialized(std::function<QCoro::Task<T>()> step) {
   ReminderWriteChain& chain = ReminderWriteChain::instance();
   co_await chain.acquire();
   struct Turn {
     ReminderWriteChain& chain;
     ~Turn() { chain.release(); }
   } turn{chain};
+  // The step (and what it captured) lives in this frame until its task has ended.
+  QCoro::Task<T> running = step();
   if constexpr (std::is_void_v<T>) {
-    step();
+    co_await std::move(running);
   } else {
-    T value = step();
+    T value = co_await std::move(running);
     co_return value;
   }
 }
@@ -165,7 +174,8 @@ bool RemindersRepository::Account::current() const {
 }
 
 QCoro::Task<QList<ReminderModel>> RemindersRepository::getReminders() {
-  co_return readList(account().uid);
+  QCoro::Task<QList<ReminderModel>> loading = loadList(account().uid);
+  co_return co_await std::move(loading);
 }
 
 QCoro::Task<void> RemindersRepository::saveReminder(ReminderModel reminder) {
@@ -180,10 +190,12 @@ QCoro::Task<void> RemindersRepository::save(ReminderModel reminder, Account owne
   QCoro::Task<OfflineWriteResult<Json>> write = OfflineWrite::update<Json>(
       endpoint, kEntity, std::move(call), payload, nullptr, nullptr, {}, QStringLiteral("PUT"));
   co_await std::move(write);
-  std::function<void()> step = [reminder, owner] {
+  std::function<QCoro::Task<void>()> step = [reminder, owner]() -> QCoro::Task<void> {
     // Another account signed in meanwhile: its list is not this reminder's.
-    if (!owner.current()) return;
-    QList<ReminderModel> list = readList(owner.uid);
+    if (!owner.current()) co_return;
+    QCoro::Task<QList<ReminderModel>> loading = loadList(owner.uid);
+    QList<ReminderModel> list = co_await std::move(loading);
+    if (!owner.current()) co_return;
     bool replaced = false;
     for (ReminderModel& stored : list) {
       if (stored.id != reminder.id) continue;
@@ -212,10 +224,12 @@ QCoro::Task<void> RemindersRepository::deleteReminder(QString id) {
   const bool deleted = co_await std::move(write);
   if (!deleted) throw std::runtime_error(kDeleteRefused.toStdString());
   if (!*applied) co_return;
-  std::function<void()> step = [id, owner] {
-    if (!owner.current()) return;
+  std::function<QCoro::Task<void>()> step = [id, owner]() -> QCoro::Task<void> {
+    if (!owner.current()) co_return;
     deletedAt().insert(id, appClock().now());
-    QList<ReminderModel> list = readList(owner.uid);
+    QCoro::Task<QList<ReminderModel>> loading = loadList(owner.uid);
+    QList<ReminderModel> list = co_await std::move(loading);
+    if (!owner.current()) co_return;
     list.removeIf([&id](const ReminderModel& stored) { return stored.id == id; });
     writeList(owner.uid, list);
   };
@@ -231,7 +245,8 @@ QCoro::Task<QSet<QString>> RemindersRepository::uploadDeviceReminders(Account ow
     for (const Json& id : stored) retry.insert(json::textForm(id));
   QSet<QString> refused;
   if (done && retry.isEmpty()) co_return refused;
-  const QList<ReminderModel> local = readList(owner.uid);
+  QCoro::Task<QList<ReminderModel>> loading = loadList(owner.uid);
+  const QList<ReminderModel> local = co_await std::move(loading);
   for (const ReminderModel& reminder : local) {
     if (done && !retry.contains(reminder.id)) continue;
     try {
@@ -264,9 +279,12 @@ QCoro::Task<QList<ReminderModel>> RemindersRepository::syncFromServer() {
     if (item.is_object()) server << ReminderModel::fromJson(item);
   const QSet<QString> queued = reminder_sync::reminderIdsFromEndpoints(OutboxService::unsyncedEndpoints(kEntity));
 
-  std::function<QList<ReminderModel>()> merge = [owner, start, server, queued, refused]() mutable {
+  std::function<QCoro::Task<QList<ReminderModel>>()> merge =
+      [owner, start, server, queued, refused]() mutable -> QCoro::Task<QList<ReminderModel>> {
     if (!owner.current()) throw std::runtime_error(kAccountChanged.toStdString());
-    const QList<ReminderModel> local = readList(owner.uid);
+    QCoro::Task<QList<ReminderModel>> loading = loadList(owner.uid);
+    const QList<ReminderModel> local = co_await std::move(loading);
+    if (!owner.current()) throw std::runtime_error(kAccountChanged.toStdString());
     QSet<QString> recentlyDeleted;
     for (auto it = deletedAt().cbegin(); it != deletedAt().cend(); ++it)
       if (it.value() >= start) recentlyDeleted.insert(it.key());
@@ -277,7 +295,7 @@ QCoro::Task<QList<ReminderModel>> RemindersRepository::syncFromServer() {
     const std::function<QString(const ReminderModel&)> idOf = [](const ReminderModel& r) { return r.id; };
     QList<ReminderModel> merged = reminder_sync::mergeServerWithUnsynced(idOf, server, local, kept);
     writeList(owner.uid, merged);
-    return merged;
+    co_return merged;
   };
   QCoro::Task<QList<ReminderModel>> merging = serialized<QList<ReminderModel>>(std::move(merge));
   QList<ReminderModel> merged = co_await std::move(merging);
