@@ -784,6 +784,34 @@ TEST_F(WorkspaceFrameTest, DarkModeAndTextScaleAreReadOnceAndTheSettersApplyBefo
   EXPECT_EQ(root_->windowTitle(), QStringLiteral("كورفيل"));
 }
 
+// The first page is built on a later turn of the loop than the frame, and every page after it
+// when it is opened: each must be drawn in the theme the root carries by then.
+TEST_F(WorkspaceFrameTest, PagesBuiltAfterTheFrameTakeTheThemeOfTheirMoment) {
+  const auto subtitleColour = [this]() -> QColor {
+    QWidget* page = frame()->currentPageWidget();
+    auto* subtitle = page ? page->findChild<QLabel*>(QStringLiteral("pageHeroSubtitle")) : nullptr;
+    return subtitle ? subtitle->palette().color(QPalette::WindowText) : QColor();
+  };
+  dw::WorkspaceAppConfig config = host_.config(kOwnerScreens);
+  config.darkMode = true;
+  root_ = std::make_unique<dw::DesktopWorkspaceApp>(config);
+  host_.root = root_.get();
+  // A height at which the frame keeps the scale it starts with: no later restyle covers a miss.
+  root_->resize(1440, 900);
+  root_->show();
+  settleLayouts();
+  const QColor dark = dw::rgba(dw::workspaceDarkTheme().tokens.bodyText);
+  const QColor light = dw::rgba(dw::workspaceTheme().tokens.bodyText);
+  ASSERT_NE(dark, light);
+  EXPECT_EQ(subtitleColour(), dark);
+
+  root_->setDarkMode(false);
+  nav().navigate(QStringLiteral("cases"));
+  nav().navigate(QStringLiteral("home"));
+  settleLayouts();
+  EXPECT_EQ(subtitleColour(), light);
+}
+
 TEST_F(WorkspaceFrameTest, AnUpdateKeepsHistoryZoomAndPageMemory) {
   open();
   nav().navigate(QStringLiteral("cases"));

@@ -358,7 +358,12 @@ bool HomePage::eventFilter(QObject* watched, QEvent* event) {
 
 void HomePage::arrange() {
   const QMargins padding = body_->contentsMargins();
-  const int inner = scroll_->viewport()->width() - padding.left() - padding.right();
+  // Until the scroll area is first laid out its viewport has no width of its own: a page built in
+  // its place takes that place's width, and is arranged once for it instead of twice.
+  const QWidget* viewport = scroll_->viewport();
+  const bool placed = viewport->testAttribute(Qt::WA_Resized) || !parentWidget();
+  const int available = placed ? viewport->width() : parentWidget()->contentsRect().width();
+  const int inner = available - padding.left() - padding.right();
   units_ = config_.metrics.designWidth(inner);
   if (!config_.servesAgenda) followActions();
   // Side by side only where the parts fit at their narrowest: a page that is wide in design units

@@ -99,6 +99,19 @@ class ZoomInput : public QObject {
 
 namespace {
 
+// Runs the work on a later turn of the event loop, after the events and the timers due by then.
+// A zero single shot of QTimer's own is a posted call, handled before any timer: a chain of them
+// would hold the loop's timers and input back until its end.
+void afterPendingEvents(QObject* context, std::function<void()> work) {
+  auto* timer = new QTimer(context);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, work = std::move(work)] {
+    timer->deleteLater();
+    work();
+  });
+  timer->start(0);
+}
+
 // The footer line: the connection's text at the start, the fixed line at the end.
 class FrameFooter : public QWidget {
  public:
@@ -183,6 +196,10 @@ DesktopWorkspace::DesktopWorkspace(WorkspaceAppConfig config, FrameRootLink root
       },
   });
   new RecordsMemoryScope(navigator_.sharedPageMemory(), this);
+  // The theme for the scale the frame starts with goes on the root before any widget exists: put
+  // on later, it would polish every widget built by then once more.
+  metrics_.scale = frameScale();
+  if (root_.restyle) root_.restyle(metrics_);
 
   // The frame fits any window: narrow ones put the menu in a drawer, so nothing may hold the window
   // wider than it is.
@@ -220,7 +237,11 @@ DesktopWorkspace::DesktopWorkspace(WorkspaceAppConfig config, FrameRootLink root
   arrange();
   // The header's day is asked for first, so that the home page joins that load for today.
   loadToday();
-  showContent();
+  // The page follows on the next turn of the loop: the frame is shown and laid out first, and the
+  // page is then built once, at its size, under the theme it is drawn with.
+  afterPendingEvents(this, [this] {
+    if (!page_) showContent();
+  });
 }
 
 DesktopWorkspace::~DesktopWorkspace() {
@@ -283,9 +304,10 @@ void DesktopWorkspace::resizeEvent(QResizeEvent* event) {
   arrange();
 }
 
+double DesktopWorkspace::frameScale() const { return std::clamp(height() / 1150.0, 0.8, 1.0) * navigator_.zoom(); }
+
 void DesktopWorkspace::arrange() {
-  const double base = std::clamp(height() / 1150.0, 0.8, 1.0);
-  const double scale = base * navigator_.zoom();
+  const double scale = frameScale();
   const bool scaleChanged = scale != metrics_.scale;
   if (scaleChanged) {
     metrics_.scale = scale;
@@ -317,7 +339,7 @@ void DesktopWorkspace::refreshChrome() {
 }
 
 void DesktopWorkspace::stateChanged() {
-  if (scale() != std::clamp(height() / 1150.0, 0.8, 1.0) * navigator_.zoom())
+  if (scale() != frameScale())
     arrange();
   else
     refreshChrome();
@@ -439,7 +461,7 @@ QWidget* DesktopWorkspace::homePage(const std::optional<QString>& initialSheet) 
   };
   home.initialSheet = initialSheet;
   if (initialSheet) home.initialDate = selectedDate_.date();
-  auto* page = new HomePage(std::move(home));
+  auto* page = new HomePage(std::move(home), contentArea_);
   page->setObjectName(QStringLiteral("home-") + navigator_.currentPage());
   return page;
 }

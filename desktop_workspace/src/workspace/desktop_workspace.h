@@ -99,6 +99,8 @@ class DesktopWorkspace : public QWidget {
  private:
   friend class ZoomInput;
 
+  // The scale for the frame's height and the user's zoom.
+  double frameScale() const;
   void arrange();
   void scheduleRestyle();
   void stateChanged();

@@ -82,16 +82,17 @@ DesktopWorkspaceApp::DesktopWorkspaceApp(WorkspaceAppConfig config, QWidget* par
   link.setTextScale = [self](double scale) {
     if (self) self->setTextScale(scale);
   };
-  link.restyle = [self](const Metrics&) {
-    if (self) self->restyle();
+  link.restyle = [self](const Metrics& metrics) {
+    if (self) self->restyle(metrics);
   };
+  // The frame puts the theme on this root before it builds anything (through the link), so the
+  // widgets below take it as they are added, instead of being polished without it and again with it.
   frame_ = new DesktopWorkspace(config_, std::move(link));
   QWidget* shown = config_.wrapHome ? config_.wrapHome(frame_) : frame_;
   setMinimumSize(400, 400);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(shown ? shown : frame_);
-  restyle();
 }
 
 void DesktopWorkspaceApp::update(WorkspaceAppConfig config) {
@@ -114,8 +115,9 @@ void DesktopWorkspaceApp::setTextScale(double scale) {
   if (config_.setTextScale) config_.setTextScale(scale);
 }
 
-void DesktopWorkspaceApp::restyle() {
-  const Metrics& metrics = frame_->metrics();
+void DesktopWorkspaceApp::restyle() { restyle(frame_->metrics()); }
+
+void DesktopWorkspaceApp::restyle(const Metrics& metrics) {
   applyTheme(this, darkMode_ ? workspaceDarkTheme(metrics) : workspaceTheme(metrics));
 }
 

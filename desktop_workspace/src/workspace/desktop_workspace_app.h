@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "desktop_workspace/src/design/metrics.h"
 #include "desktop_workspace/src/workspace/workspace_host.h"
 
 namespace desktop_workspace {
@@ -39,6 +40,7 @@ class DesktopWorkspaceApp : public QWidget {
 
  private:
   void restyle();
+  void restyle(const Metrics& metrics);
 
   WorkspaceAppConfig config_;
   bool darkMode_;

@@ -187,7 +187,9 @@ void WorkspaceScreen::rebuild() {
     root_->update(std::move(config));
     return;
   }
-  auto* next = new dw::DesktopWorkspaceApp(std::move(config));
+  // Built inside this screen from the start: the root carries its own style sheet, and moving a
+  // styled tree under another parent polishes every widget of it once more.
+  auto* next = new dw::DesktopWorkspaceApp(std::move(config), this);
   if (root_) {
     layout()->removeWidget(root_);
     root_->hide();
