@@ -3,6 +3,9 @@
 // GUI thread on the way.
 #include <gtest/gtest.h>
 
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
@@ -13,6 +16,13 @@
 
 namespace corvel::testing {
 namespace {
+
+// The length of the text stored under the key; 0 when there is none.
+qint64 storedBytes(const QString& key) {
+  const auto length = sql::scalar(DbManager::globalDb(),
+                                  QStringLiteral("SELECT length(CAST(value AS BLOB)) FROM local_key_values WHERE kv_key = ?"), {key});
+  return length ? length->toLongLong() : 0;
+}
 
 class LargeAnswersTest : public OwnerWorkspaceTest {
  protected:
@@ -53,12 +63,18 @@ TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatement
       SCOPED_TRACE(id.toStdString() + " #" + std::to_string(round));
       const std::size_t before = watch.total();
       ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
+      // The expert sessions join the court ones after the spinner has gone, and are stored only
+      // while the screen is open: the second opening must find them stored.
+      if (id == QStringLiteral("sessions") && round == 1)
+        ASSERT_NO_THROW(waitUntil([] { return storedBytes(ExpertSessionsRepository::cacheKey()) > gui_thread_guard::kLargeTextBytes; },
+                                  20000))
+            << "the expert sessions were not stored";
       EXPECT_EQ(watch.total(), before) << watch.describe();
     }
   }
   // The large lists did come through the client.
   for (const char* path : {"/api/cases", "/api/sessions", "/api/administrative-orders", "/api/court_officer_reports",
-                           "/api/employees", "/api/notifications", "/api/reminders"})
+                           "/api/employees", "/api/notifications", "/api/reminders", "/api/expert-sessions"})
     EXPECT_FALSE(server_.requestsTo(QString::fromLatin1(path)).empty()) << path;
 }
 
