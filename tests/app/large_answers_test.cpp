@@ -34,15 +34,15 @@ class LargeAnswersTest : public OwnerWorkspaceTest {
     ApiHelper::setNetworkManagerForTesting(&loopback_);
   }
 
-  // Enough cases that the cases, sessions, works, reports, employees, notifications, expert sessions
-  // and reminders answers are each over 64 KB.
+  // Enough cases that the cases, sessions, works, reports, employees, notifications, expert sessions,
+  // reminders and activity log answers are each over 64 KB.
   LargeOfficeAnswers answers_{300, QDate::currentDate()};
   LoopbackManager loopback_{server_.port()};
 };
 
 TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatementsOffTheGuiThread) {
   for (const char* path : {"/cases", "/sessions", "/administrative-orders", "/court_officer_reports", "/employees",
-                           "/notifications", "/expert-sessions", "/reminders"})
+                           "/notifications", "/expert-sessions", "/reminders", "/owner/activity-logs"})
     ASSERT_GT(answers_.listBytes(QString::fromLatin1(path)), gui_thread_guard::kLargeTextBytes) << path;
   GuiThreadWatch watch;
 
@@ -57,7 +57,8 @@ TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatement
   const QStringList screens{QStringLiteral("cases"),   QStringLiteral("sessions"),  QStringLiteral("clients"),
                             QStringLiteral("opponents"), QStringLiteral("tasks"),   QStringLiteral("reports"),
                             QStringLiteral("employees"), QStringLiteral("notifications"), QStringLiteral("reminders"),
-                            QStringLiteral("agenda"),    QStringLiteral("worksheet"), QStringLiteral("home")};
+                            QStringLiteral("agenda"),    QStringLiteral("worksheet"), QStringLiteral("home"),
+                            QStringLiteral("activity")};
   for (int round = 1; round <= 2; ++round) {
     for (const QString& id : screens) {
       SCOPED_TRACE(id.toStdString() + " #" + std::to_string(round));
@@ -74,7 +75,8 @@ TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatement
   }
   // The large lists did come through the client.
   for (const char* path : {"/api/cases", "/api/sessions", "/api/administrative-orders", "/api/court_officer_reports",
-                           "/api/employees", "/api/notifications", "/api/reminders", "/api/expert-sessions"})
+                           "/api/employees", "/api/notifications", "/api/reminders", "/api/expert-sessions",
+                           "/api/owner/activity-logs"})
     EXPECT_FALSE(server_.requestsTo(QString::fromLatin1(path)).empty()) << path;
 }
 
