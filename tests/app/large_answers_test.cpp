@@ -3,6 +3,9 @@
 // GUI thread on the way.
 #include <gtest/gtest.h>
 
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
@@ -14,6 +17,13 @@
 namespace corvel::testing {
 namespace {
 
+// The length of the text stored under the key; 0 when there is none.
+qint64 storedBytes(const QString& key) {
+  const auto length = sql::scalar(DbManager::globalDb(),
+                                  QStringLiteral("SELECT length(CAST(value AS BLOB)) FROM local_key_values WHERE kv_key = ?"), {key});
+  return length ? length->toLongLong() : 0;
+}
+
 class LargeAnswersTest : public OwnerWorkspaceTest {
  protected:
   void SetUp() override {
@@ -24,15 +34,15 @@ class LargeAnswersTest : public OwnerWorkspaceTest {
     ApiHelper::setNetworkManagerForTesting(&loopback_);
   }
 
-  // Enough cases that the cases, sessions, works, reports, employees, notifications, expert sessions
-  // and reminders answers are each over 64 KB.
+  // Enough cases that the cases, sessions, works, reports, employees, notifications, expert sessions,
+  // reminders and activity log answers are each over 64 KB.
   LargeOfficeAnswers answers_{300, QDate::currentDate()};
   LoopbackManager loopback_{server_.port()};
 };
 
 TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatementsOffTheGuiThread) {
   for (const char* path : {"/cases", "/sessions", "/administrative-orders", "/court_officer_reports", "/employees",
-                           "/notifications", "/expert-sessions", "/reminders"})
+                           "/notifications", "/expert-sessions", "/reminders", "/owner/activity-logs"})
     ASSERT_GT(answers_.listBytes(QString::fromLatin1(path)), gui_thread_guard::kLargeTextBytes) << path;
   GuiThreadWatch watch;
 
@@ -47,18 +57,26 @@ TEST_F(LargeAnswersTest, SignInAndEveryRecordsScreenLeaveLargeParsesAndStatement
   const QStringList screens{QStringLiteral("cases"),   QStringLiteral("sessions"),  QStringLiteral("clients"),
                             QStringLiteral("opponents"), QStringLiteral("tasks"),   QStringLiteral("reports"),
                             QStringLiteral("employees"), QStringLiteral("notifications"), QStringLiteral("reminders"),
-                            QStringLiteral("agenda"),    QStringLiteral("worksheet"), QStringLiteral("home")};
+                            QStringLiteral("agenda"),    QStringLiteral("worksheet"), QStringLiteral("home"),
+                            QStringLiteral("activity")};
   for (int round = 1; round <= 2; ++round) {
     for (const QString& id : screens) {
       SCOPED_TRACE(id.toStdString() + " #" + std::to_string(round));
       const std::size_t before = watch.total();
       ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
+      // The expert sessions join the court ones after the spinner has gone, and are stored only
+      // while the screen is open: the second opening must find them stored.
+      if (id == QStringLiteral("sessions") && round == 1)
+        ASSERT_NO_THROW(waitUntil([] { return storedBytes(ExpertSessionsRepository::cacheKey()) > gui_thread_guard::kLargeTextBytes; },
+                                  20000))
+            << "the expert sessions were not stored";
       EXPECT_EQ(watch.total(), before) << watch.describe();
     }
   }
   // The large lists did come through the client.
   for (const char* path : {"/api/cases", "/api/sessions", "/api/administrative-orders", "/api/court_officer_reports",
-                           "/api/employees", "/api/notifications", "/api/reminders"})
+                           "/api/employees", "/api/notifications", "/api/reminders", "/api/expert-sessions",
+                           "/api/owner/activity-logs"})
     EXPECT_FALSE(server_.requestsTo(QString::fromLatin1(path)).empty()) << path;
 }
 

@@ -83,7 +83,7 @@ const ListHolder kHolders[] = {
      [](int id) { return Json{{"id", id}, {"title", "معاينة"}, {"case_id", 12}}; }, dataAnswer, board<ExpertSession>,
      [] {
        QStringList ids;
-       for (const ExpertSession& session : ExpertSessionsRepository().getCached()) ids << session.id;
+       for (const ExpertSession& session : runSync(ExpertSessionsRepository().getCached())) ids << session.id;
        return ids;
      }},
     {"AdministrativeWorks", "/api/administrative-orders",

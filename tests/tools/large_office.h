@@ -1,8 +1,8 @@
 #pragma once
 // The server of a large office (seeded::office): its cases, sessions, works, reports, clients,
-// opponents, employees, notifications, expert sessions and reminders behind their list endpoints,
-// each date's agenda made of that date's sessions, works and reports, the months' counts, and the
-// small seeded office's answers for every other request. Every answer
+// opponents, employees, notifications, expert sessions, reminders and the owner's activity log
+// behind their list endpoints, each date's agenda made of that date's sessions, works and reports,
+// the months' counts, and the small seeded office's answers for every other request. Every answer
 // is printed once, up front, so that serving costs the server no more than writing bytes.
 
 #include <QDate>
@@ -79,6 +79,19 @@ class LargeOfficeAnswers {
                                {"notificationsEnabled", true}, {"reminderTimes", Json::array()}});
     }
     lists_.insert(QStringLiteral("/expert-sessions"), CannedAnswer::json(200, listAnswer(experts)));
+    // The owner's activity log: two entries for every case, on a single page.
+    Json activity = Json::array();
+    for (int id = 1; id <= caseCount; ++id) {
+      const Json& about = office.cases[std::size_t(id - 1)];
+      for (const char* action : {"create", "update"})
+        activity.push_back(Json{{"id", 2 * id + (action[0] == 'u' ? 1 : 0)},
+                                {"description", std::string(action[0] == 'c' ? "إضافة قضية " : "تعديل بيانات قضية ") +
+                                                    about["case_title"].get<std::string>()},
+                                {"action_type", action}, {"entity_type", "case"}, {"entity_id", about["id"]},
+                                {"performer_name", seeded::personName(random)}, {"created_at", "2026-12-13T09:00:00Z"}});
+    }
+    lists_.insert(QStringLiteral("/owner/activity-logs"),
+                  CannedAnswer::json(200, Json{{"status", true}, {"data", Json{{"data", activity}, {"last_page", 1}}}}));
     lists_.insert(QStringLiteral("/reminders"), CannedAnswer::json(200, listAnswer(reminders)));
 
     QMap<std::string, Json> days;

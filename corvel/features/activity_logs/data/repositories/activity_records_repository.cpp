@@ -104,13 +104,19 @@ QCoro::Task<QList<Json>> ActivityRecordsRepository::all() const {
     failure = std::current_exception();
   }
   if (noAnswer(failure)) {
-    const Json stored = LocalKeyValueStorage::get(key);
+    QCoro::Task<Json> reading = LocalKeyValueStorage::read(key);
+    const Json stored = co_await std::move(reading);
     if (stored.is_array()) co_return objectsOf(stored);
   }
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<QList<Json>> ActivityRecordsRepository::saved() const { co_return objectsOf(LocalKeyValueStorage::get(savedKey())); }
+// The whole log is one long text: it is decoded off this thread.
+QCoro::Task<QList<Json>> ActivityRecordsRepository::saved() const {
+  QCoro::Task<Json> reading = LocalKeyValueStorage::read(savedKey());
+  const Json stored = co_await std::move(reading);
+  co_return objectsOf(stored);
+}
 
 QCoro::Task<ActivityPage> ActivityRecordsRepository::entityPage(QString entityType, qint64 entityId, int page) const {
   Json query = Json::object();

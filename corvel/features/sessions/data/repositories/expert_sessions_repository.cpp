@@ -85,12 +85,15 @@ QCoro::Task<QList<ExpertSession>> ExpertSessionsRepository::fetch(StillWanted st
   co_return parse(*data);
 }
 
-QList<ExpertSession> ExpertSessionsRepository::getCached() {
+QCoro::Task<QList<ExpertSession>> ExpertSessionsRepository::getCached() {
+  // An office's whole list is one long text: it is decoded off this thread.
+  QCoro::Task<Json> reading = LocalKeyValueStorage::read(cacheKey());
+  const Json stored = co_await std::move(reading);
   try {
-    return parse(LocalKeyValueStorage::get(cacheKey()));
+    co_return parse(stored);
   } catch (...) {
-    return {};
   }
+  co_return QList<ExpertSession>();
 }
 
 QCoro::Task<void> ExpertSessionsRepository::remove(QString id) {

@@ -22,7 +22,7 @@ class ExpertSessionsRepository {
   // `stillWanted` holds.
   virtual QCoro::Task<QList<ExpertSession>> fetch(StillWanted stillWanted = {});
   // The stored copy of the signed-in account; empty on any failure.
-  virtual QList<ExpertSession> getCached();
+  virtual QCoro::Task<QList<ExpertSession>> getCached();
   // DELETE "/expert-sessions/<id>". A refusal raises ApiException 422 with the server's message.
   virtual QCoro::Task<void> remove(QString id);
 

@@ -94,7 +94,12 @@ QCoro::Task<ApiResult<void>> SessionsUseCases::saveDecision(QString sessionId, J
   co_return result;
 }
 
-QCoro::Task<QList<ExpertSession>> SessionsUseCases::localExpertSessions() { co_return experts_->list()->getCached(); }
+QCoro::Task<QList<ExpertSession>> SessionsUseCases::localExpertSessions() {
+  // The repository lives in this frame until its read has ended.
+  std::shared_ptr<ExpertSessionsRepository> list = experts_->list();
+  QCoro::Task<QList<ExpertSession>> reading = list->getCached();
+  co_return co_await std::move(reading);
+}
 
 QCoro::Task<ApiResult<QList<ExpertSession>>> SessionsUseCases::refreshExpertSessions(StillWanted stillWanted) {
   std::shared_ptr<ExpertSessionRecordsRepository> experts = experts_;
