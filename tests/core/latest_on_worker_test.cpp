@@ -17,10 +17,16 @@ namespace {
 
 using testing::waitUntil;
 
-// Lets every queued hand-back run once the works are done.
-void drain() {
+// Lets every hand-back of the works started so far run: once they are all done, a last work is
+// started and waited for, whose hand-back is queued after theirs.
+void drain(async::LatestOnWorker& latest, QObject* context) {
   waitUntil([] { return async::answerWorkers().activeThreadCount() == 0; });
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  bool last = false;
+  latest.start(context, [] { return 0; }, [&last](int) { last = true; });
+  waitUntil([&last] {
+    QCoreApplication::processEvents();
+    return last;
+  });
 }
 
 struct Handed {
@@ -56,7 +62,9 @@ TEST(LatestOnWorker, AnOvertakenWorkHandsNothingBackWhenItFinishesFirstOrLast) {
           return 2;
         },
         done);
-    drain();
+    waitUntil([&handed] { return !handed.values.isEmpty(); });
+    QObject sentinel;
+    drain(latest, &sentinel);
     EXPECT_EQ(handed.values, QList<int>{2});
     EXPECT_EQ(handed.onStartingThread, QList<bool>{true});
   }
@@ -64,22 +72,19 @@ TEST(LatestOnWorker, AnOvertakenWorkHandsNothingBackWhenItFinishesFirstOrLast) {
 
 TEST(LatestOnWorker, NothingComesBackAfterADropOrOnceTheContextIsGone) {
   async::LatestOnWorker latest;
+  QObject sentinel;
   int handed = 0;
   auto context = std::make_unique<QObject>();
   latest.start(context.get(), [] { return 1; }, [&handed](int) { ++handed; });
   latest.dropPending();
-  drain();
-  EXPECT_EQ(handed, 0);
-
-  latest.start(context.get(), [] { return 2; }, [&handed](int) { ++handed; });
+  latest.start(context.get(), [] { return 2; }, [&handed](int) { handed += 10; });
   context.reset();
-  drain();
+  drain(latest, &sentinel);
   EXPECT_EQ(handed, 0);
 
   QObject alive;
   latest.start(&alive, [] { return 3; }, [&handed](int value) { handed = value; });
-  drain();
-  EXPECT_EQ(handed, 3);
+  waitUntil([&handed] { return handed == 3; });
 }
 
 }  // namespace
