@@ -268,31 +268,37 @@ ParseStore parseAndStore(const QByteArray& body, QSqlDatabase db) {
   return taken;
 }
 
-// Counts the paints of a widget.
+// The page's list on its board: the newest rows list has been handed over, and the board holds it.
+bool listOnBoard(corvel::CasesPage* page) {
+  const QFuture<dw::RowList> rows = page->currentRows();
+  return rows.isFinished() && rows.resultCount() > 0 && page->board()->model().rows() == rows.result();
+}
+
+// Notes the newest list generation that was on the board when the list's viewport began a paint:
+// a paint in the very pass that brought the list counts for it.
 class PaintCount : public QObject {
  public:
-  int paints = 0;
+  explicit PaintCount(corvel::CasesPage* page) : page_(page) {}
+  quint64 paintedGeneration = 0;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == QEvent::Paint && listOnBoard(page_)) paintedGeneration = page_->rowsGeneration();
     return false;
   }
+
+ private:
+  corvel::CasesPage* page_;
 };
 
 // Runs the event loop until the page's list of `generation` is on its board and the list's
-// viewport has painted since; the moment it has.
+// viewport has painted it; the moment it has.
 qint64 untilPainted(corvel::CasesPage* page, quint64 generation, const PaintCount& count) {
   const QDeadlineTimer deadline(60000);
-  auto onBoard = [page] {
-    const QFuture<dw::RowList> rows = page->currentRows();
-    return rows.isFinished() && rows.resultCount() > 0 && page->board()->model().rows() == rows.result();
-  };
-  while (page->rowsGeneration() < generation || !onBoard()) {
-    if (deadline.hasExpired()) qFatal("the list %llu never reached the board", static_cast<unsigned long long>(generation));
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  const int before = count.paints;
-  while (count.paints == before) {
-    if (deadline.hasExpired()) qFatal("the list was never painted");
+  while (page->rowsGeneration() < generation || !listOnBoard(page) || count.paintedGeneration < generation) {
+    if (deadline.hasExpired()) {
+      if (page->rowsGeneration() < generation || !listOnBoard(page))
+        qFatal("the list %llu never reached the board", static_cast<unsigned long long>(generation));
+      qFatal("the list was never painted");
+    }
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
   return nowNs();
@@ -344,7 +350,7 @@ Opening openCases() {
   ticks.push_back(start);
   auto* page = new corvel::CasesPage(false, std::nullopt);
   bench->page = page;
-  bench->paints = std::make_unique<PaintCount>();
+  bench->paints = std::make_unique<PaintCount>(page);
   page->board()->listView()->viewport()->installEventFilter(bench->paints.get());
   bench->layout->addWidget(page);
   page->show();

@@ -23,8 +23,11 @@
 #include "corvel/core/database/models/session_collection.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/database/sql_rows.h"
+#include "corvel/core/database/models/mappers/entity_mappers.h"
+#include "corvel/core/repositories/general_case_repository.h"
 #include "tests/database/database_fixture.h"
 #include "tests/support/json_test_helpers.h"
+#include "tests/tools/seeded_records.h"
 
 namespace corvel {
 namespace {
@@ -365,6 +368,52 @@ TEST_F(RowRecords, RowsReadInPlaceGiveWhatTheirObjectsGive) {
   }
   // A repeated name keeps its first place and its last value.
   EXPECT_EQ(dump(sql::select(user, QStringLiteral("SELECT 1 AS a, 2 AS b, 3 AS a")).front()), R"({"a":3,"b":2})");
+}
+
+// The cases list reads its rows in place too: over the seeded office's cases as the server sends
+// them, and the shapes a local row can take (a case created offline, blank and missing texts,
+// numbers where texts belong), the records and the models are those the rows' objects give.
+TEST_F(RowRecords, CasesReadInPlaceGiveWhatTheirObjectsGive) {
+  const QSqlDatabase user = DbManager::ensureUserDb();
+  QRandomGenerator random(2026);
+  QList<CaseModel> served;
+  for (int id = 1; id <= 300; ++id) served << CaseModel::fromJson(seeded::caseRow(random, id, QDate(2026, 12, 14)));
+  GeneralCaseRepository cases;
+  cases.replaceAllFromServer(served);
+
+  CaseCollection offline = CaseModelMapper::toCollection(served.front());
+  offline.serverId = QStringLiteral("tmp_1700000000000000_3");
+  offline.clientSubject = offline.outcome = offline.lawyer = std::nullopt;
+  offline.caseTitle = QStringLiteral(" ");
+  offline.cachedAt = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+  sql::insert(user, QStringLiteral("cases"), offline.toMap());
+  const QList<std::pair<const char*, Json>> odd{{"year", 2024},         {"case_number", 17},   {"judge", 3.5},
+                                               {"chamber", ""},        {"status", nullptr},   {"lawyer", 12},
+                                               {"cached_at", "x"},     {"cached_at", "2026-12-14"}, {"updated_at", 5}};
+  int serverId = 9000;
+  for (const auto& [column, value] : odd) {
+    Json row = CaseModelMapper::toCollection(served.back()).toMap();
+    row["server_id"] = std::to_string(++serverId);
+    row[column] = value;
+    sql::insert(user, QStringLiteral("cases"), row);
+  }
+
+  const QString statement = QStringLiteral("SELECT * FROM cases ORDER BY id");
+  const auto objects = sql::select(user, statement);
+  ASSERT_EQ(objects.size(), std::size_t(served.size() + 1 + odd.size()));
+  std::size_t at = 0;
+  sql::forEachRow(user, statement, {}, [&](const sql::RecordView& record) {
+    ASSERT_LT(at, objects.size());
+    EXPECT_EQ(dump(CaseCollection::fromRecord(record).toMap()), dump(CaseCollection::fromMap(objects[at]).toMap()))
+        << dump(objects[at]);
+    ++at;
+  });
+  EXPECT_EQ(at, objects.size());
+
+  QList<CaseModel> throughObjects;
+  for (const Json& object : objects) throughObjects << CaseCollectionMapper::toModel(CaseCollection::fromMap(object));
+  EXPECT_EQ(cases.getAll(), throughObjects);
+  EXPECT_EQ(cases.getAll().mid(0, served.size()), served);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct CaseModel {
 
   static CaseModel fromJson(const Json& json);
   Json toJson() const;
+  bool operator==(const CaseModel&) const = default;
 };
 
 // One case as the details answer and the legal writer's client case list carry it.

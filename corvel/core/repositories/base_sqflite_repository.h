@@ -126,6 +126,9 @@ class BaseSqfliteRepository {
         QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" ORDER BY ") + listOrder();
     QList<Model> models;
     if constexpr (requires(const sql::RecordView& record) { Row::fromRecord(record); }) {
+      // Sized first: growing a long list moves every model again and maps fresh pages each time.
+      if (const auto count = sql::scalar(database, QStringLiteral("SELECT COUNT(*) FROM ") + tableName()))
+        models.reserve(count->toLongLong());
       sql::forEachRow(database, statement, {}, [this, &models](const sql::RecordView& record) {
         models << toModel(Row::fromRecord(record));
       });
@@ -143,6 +146,7 @@ class BaseSqfliteRepository {
                                     const RemovedRows& left = {}, QList<Model>* kept = nullptr) const {
     std::vector<sql::KeyedRow> rows;
     rows.reserve(size_t(models.size()));
+    if (kept) kept->reserve(kept->size() + models.size());
     for (const Model& model : models) {
       Row row = fromModel(model);
       if (!row.cachedAt.isValid()) row.cachedAt = now;
@@ -175,9 +179,10 @@ class BaseSqfliteRepository {
           // Taken for writing at once: a read first would let a write of the GUI connection in
           // between, and the later upgrade would fail instead of waiting.
           sql::Transaction transaction(database, sql::Transaction::Mode::Immediate);
+          // With the table read back afterwards, the models stored need not be kept as well.
           QList<Model> kept;
           const std::vector<sql::KeyedRow> rows =
-              adapter->rowsOf(parsed, now, job.worker().removedSince(job.mark(), table), &kept);
+              adapter->rowsOf(parsed, now, job.worker().removedSince(job.mark(), table), readBack ? nullptr : &kept);
           if (unlisted == sql::Unlisted::Keep && rows.empty()) return kept;
           sql::writeKeyedRows(database, table, rows, unlisted);
           if (readBack) kept = adapter->readAll(database);

@@ -100,7 +100,11 @@ void RecordsBoardPage::updateBoard() {
   if (board_) board_->update(boardConfig());
 }
 
-void RecordsBoardPage::showRows(std::shared_ptr<QList<Json>> rows) {
+void RecordsBoardPage::updateBoardRows() {
+  if (board_) board_->updateRows(rows_, rowsGeneration_);
+}
+
+void RecordsBoardPage::showRows(dw::RowList rows) {
   listShown_ = true;
   rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
   ++rowsGeneration_;

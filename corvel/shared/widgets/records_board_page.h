@@ -78,9 +78,11 @@ class RecordsBoardPage : public QWidget {
   // The board fills the page as the first of a stack, in which one form at a time takes its place.
   void placeBoardWithForms(const QString& objectName);
   void updateBoard();
+  // Only the rows changed since the board was last updated: they alone are handed over.
+  void updateBoardRows();
 
   // A new list for the board.
-  void showRows(std::shared_ptr<QList<Json>> rows);
+  void showRows(desktop_workspace::RowList rows);
   // A failure in the list's place.
   void showFailure(const QString& message);
   // The server refuses the list to the account: the board says so in place of any rows.

@@ -193,6 +193,15 @@ void RecordDetailPanel::syncNow() {
     revealOutcomeWhenBuilt();
     return;
   }
+  // The same record over the same rows, from another copy of equal values (its details again,
+  // or the stored copy and then the live answer that says the same): what stands is right.
+  if (shown_ && map && shownDetail_ && sameButTheCopy(*shown_, shown) && *map == *shownDetail_) {
+    lastMap_ = shown.map;
+    lastSource_ = shown.source;
+    shown_ = shown;
+    revealOutcomeWhenBuilt();
+    return;
+  }
   const bool mapChanged = lastMap_ != shown.map || lastSource_ != shown.source;
   lastMap_ = shown.map;
   lastSource_ = shown.source;

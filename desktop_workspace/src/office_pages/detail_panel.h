@@ -74,6 +74,13 @@ class RecordDetailPanel : public QWidget {
     quint64 configGeneration = 0;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
+  // Whether two builds differ at most in the copy of the values they read (where it came from).
+  static bool sameButTheCopy(const Shown& a, const Shown& b) {
+    return a.recordKey == b.recordKey && a.rows == b.rows && a.tab == b.tab && a.openOutcome == b.openOutcome &&
+           a.arrived == b.arrived && a.locallyDone == b.locallyDone && a.configGeneration == b.configGeneration &&
+           a.source != Source::spinner && a.source != Source::failed && b.source != Source::spinner &&
+           b.source != Source::failed;
+  }
   struct Loads;
 
   // --- Loading and building (detail_panel.cpp)

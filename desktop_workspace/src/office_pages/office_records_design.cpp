@@ -159,6 +159,15 @@ void OfficeRecordsDesign::update(OfficeRecordsConfig config) {
   refresh();
 }
 
+void OfficeRecordsDesign::updateRows(QFuture<RowList> rows, quint64 generation) {
+  if (generation == config_.rowsGeneration) return;
+  config_.rows = std::move(rows);
+  config_.rowsGeneration = generation;
+  model_.update(settingsFor(config_), true, false);
+  watchRows();
+  refresh();
+}
+
 void OfficeRecordsDesign::watchRows() {
   rowsWatch_.follow(
       this, config_.rows,

@@ -45,6 +45,9 @@ class OfficeRecordsDesign : public QWidget {
 
   // The host built the board again: new rows, callbacks or another screen.
   void update(OfficeRecordsConfig config);
+  // The host has new rows and nothing else new: the rest of the configuration stands, and the
+  // detail side is built again only if what it shows changed.
+  void updateRows(QFuture<RowList> rows, quint64 generation);
   using QWidget::update;
 
   const OfficeRecordsConfig& config() const { return config_; }

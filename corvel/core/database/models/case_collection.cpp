@@ -1,10 +1,15 @@
 #include "corvel/core/database/models/case_collection.h"
 
 #include "corvel/core/database/models/row_kit.h"
+#include "corvel/core/database/sql_rows.h"
 
 namespace corvel {
 
-CaseCollection CaseCollection::fromMap(const Json& m) {
+namespace {
+
+// One reader for both sources of a row, so they cannot drift apart.
+template <typename Source>
+CaseCollection readCaseCollection(const Source& m) {
   CaseCollection r;
   r.id = row::optionalInt(m, "id");
   r.serverId = row::requiredText(m, "server_id");
@@ -34,6 +39,12 @@ CaseCollection CaseCollection::fromMap(const Json& m) {
   r.cachedAt = row::cachedAt(m, "cached_at");
   return r;
 }
+
+}  // namespace
+
+CaseCollection CaseCollection::fromMap(const Json& m) { return readCaseCollection(m); }
+
+CaseCollection CaseCollection::fromRecord(const sql::RecordView& m) { return readCaseCollection(m); }
 
 Json CaseCollection::toMap() const {
   Json m = Json::object();

@@ -11,6 +11,10 @@
 
 namespace corvel {
 
+namespace sql {
+class RecordView;
+}
+
 struct CaseCollection {
   std::optional<qint64> id;
   QString serverId;
@@ -40,6 +44,8 @@ struct CaseCollection {
   QDateTime cachedAt;  // unset: the time of the write
 
   static CaseCollection fromMap(const Json& map);
+  // The same record from a row read in place, without its JSON object.
+  static CaseCollection fromRecord(const sql::RecordView& row);
   Json toMap() const;
 };
 

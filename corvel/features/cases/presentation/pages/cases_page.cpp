@@ -154,6 +154,8 @@ QCoro::Task<std::optional<QString>> pickOneImage(QPointer<QWidget> parent) {
 
 Json caseRow(const CaseModel& model) {
   Json row = Json::object();
+  // Sized once: the object is a vector of pairs with a constant key, which a growth copies whole.
+  row.get_ref<Json::object_t&>().reserve(21);
   row["id"] = json::str(model.id);
   row["case_title"] = blankToNull(model.caseTitle);
   row["case_number"] = blankToNull(model.caseNumber);
@@ -222,25 +224,46 @@ QWidget* CasesPage::currentPage() const { return stack_->currentWidget(); }
 
 void CasesPage::holderChanged() {
   if (std::holds_alternative<RecordsBoardLoading>(holder_->state())) return;
-  rowsForState();
-  updateBoard();
+  // A list reaches the board once converted; a failure at once.
+  if (rowsForState()) updateBoard();
 }
 
-void CasesPage::rowsForState() {
-  if (!holder_) return;
+bool CasesPage::rowsForState() {
+  if (!holder_) return false;
   const auto& state = holder_->state();
   if (const auto* loaded = std::get_if<RecordsBoardLoaded<CaseModel>>(&state)) {
-    if (lastCases_ && lastCases_->isSharedWith(loaded->records)) return;
+    if (lastCases_ && lastCases_->isSharedWith(loaded->records)) return false;
     lastCases_ = loaded->records;
-    auto rows = std::make_shared<QList<Json>>();
-    rows->reserve(loaded->records.size());
-    for (const CaseModel& model : loaded->records) rows->append(caseRow(model));
-    showRows(std::move(rows));
+    // Converted on a worker; the list on the board stays until its successor is ready.
+    std::shared_ptr<const ShownCases> previous = shownCases_;
+    conversion_.start(
+        this,
+        [cases = loaded->records, previous]() -> std::shared_ptr<const ShownCases> {
+          // The same cases again (a reload that brought nothing new): the same rows, which the
+          // board recognises and does not derive again.
+          if (previous && previous->cases == cases) return previous;
+          auto rows = std::make_shared<QList<Json>>();
+          rows->reserve(cases.size());
+          for (const CaseModel& model : cases) rows->append(caseRow(model));
+          auto converted = std::make_shared<ShownCases>();
+          converted->cases = cases;
+          converted->rows = std::move(rows);
+          return converted;
+        },
+        [this](std::shared_ptr<const ShownCases> converted) {
+          shownCases_ = std::move(converted);
+          showRows(shownCases_->rows);
+          updateBoardRows();
+        });
+    return false;
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
-    if (lastCases_ && !error->refused) return;
+    if (lastCases_ && !error->refused) return false;
     lastCases_.reset();
-    showLoadFailure(error->message, error->refused);
+    // A conversion still running belongs to a list this failure replaces.
+    conversion_.dropPending();
+    return showLoadFailure(error->message, error->refused);
   }
+  return false;
 }
 
 QFuture<Json> CasesPage::details(const Json& row) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "corvel/core/async/latest_on_worker.h"
 #include "corvel/core/services/employee_permissions_service.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
@@ -88,9 +89,16 @@ class CasesPage : public RecordsBoardPage {
  private:
   RecordsBoardCubit<CaseModel>& holder();
   void holderChanged();
+  // A list of cases and the rows made of it.
+  struct ShownCases {
+    QList<CaseModel> cases;
+    std::shared_ptr<const QList<Json>> rows;
+  };
   // Turns the holder's state into the rows handed to the board, keeping the very same rows
-  // future while the list object stays the same.
-  void rowsForState();
+  // future while the list object stays the same. A list is converted on a worker and shown once
+  // ready, unless a newer state came first; a failure is shown at once. Whether the board's rows
+  // changed now.
+  bool rowsForState();
   void showMode();
   Json pendingDetails(const QString& tempId, const Json& row) const;
   std::optional<desktop_workspace::OfficeRecordActions> actions();
@@ -110,6 +118,10 @@ class CasesPage : public RecordsBoardPage {
   // The list last turned into rows; held so that its shared data stays alive while it is
   // compared by identity.
   std::optional<QList<CaseModel>> lastCases_;
+  // Only the newest list's rows are shown.
+  async::LatestOnWorker conversion_;
+  // The cases whose rows were last shown.
+  std::shared_ptr<const ShownCases> shownCases_;
   std::optional<CaseDeleteScope> deleteScope_;
   std::unique_ptr<CaseRelatedActions> related_;
 };
