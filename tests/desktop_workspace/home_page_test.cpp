@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 #include <map>
 #include <stdexcept>
 
@@ -621,6 +622,34 @@ TEST_F(HomePageTest, TheArrangementFollowsTheWidthInDesignUnits) {
       EXPECT_GT(sideAt.top(), dayAt.bottom());
       EXPECT_EQ(side->width(), day->width());
     }
+  }
+}
+
+// A page built inside a place that is already laid out is arranged for that place's width at once:
+// showing it there keeps the arrangement it was built with instead of building another one.
+TEST_F(HomePageTest, APageBuiltInItsPlaceIsArrangedOnceForItsWidth) {
+  struct Case {
+    int width;
+    const char* arrangement;
+  };
+  const Case cases[] = {{1400, "home-wide"}, {700, "home-stacked"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    QWidget place;
+    auto* column = new QVBoxLayout(&place);
+    column->setContentsMargins(0, 0, 0, 0);
+    place.resize(c.width, 900);
+    place.show();
+    settleLayouts();
+    auto* built = new dw::HomePage(config(), &place);
+    QWidget* first = built->findChild<QWidget*>(QString::fromLatin1(c.arrangement));
+    ASSERT_NE(first, nullptr);
+    const QPointer<QWidget> kept(first);
+    column->addWidget(built);
+    settleLayouts();
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(built->findChild<QWidget*>(QString::fromLatin1(c.arrangement)), first);
+    EXPECT_TRUE(first->isVisible());
   }
 }
 

@@ -358,10 +358,11 @@ bool HomePage::eventFilter(QObject* watched, QEvent* event) {
 
 void HomePage::arrange() {
   const QMargins padding = body_->contentsMargins();
-  // Until the scroll area is first laid out its viewport has no width of its own: a page built in
-  // its place takes that place's width, and is arranged once for it instead of twice.
+  // Until the page is first laid out its viewport has no width of its own (the scroll area sizes it
+  // for its own default size as it is built): a page built in its place takes that place's width,
+  // and is arranged once for it instead of twice.
   const QWidget* viewport = scroll_->viewport();
-  const bool placed = viewport->testAttribute(Qt::WA_Resized) || !parentWidget();
+  const bool placed = testAttribute(Qt::WA_Resized) || !parentWidget();
   const int available = placed ? viewport->width() : parentWidget()->contentsRect().width();
   const int inner = available - padding.left() - padding.right();
   units_ = config_.metrics.designWidth(inner);
