@@ -391,7 +391,11 @@ TEST_F(WorkspaceScreenTest, TheHeaderMarksFollowTheChangeWatchAndOpeningThePageC
   waitUntil([&] { return frame->config().hasUnreadNotifications; });
   dw::DesktopWorkspaceApp* root = screen->root();
 
+  const std::size_t atSignIn = server_.requestsTo(QStringLiteral("/api/notifications")).size();
   frame->navigator().navigate(QStringLiteral("notifications"));
+  // The page reads its stored rows first and asks the server after: its own check must be in
+  // before the refresh's is counted.
+  waitUntil([&] { return server_.requestsTo(QStringLiteral("/api/notifications")).size() > atSignIn; });
   settleLayouts();
   EXPECT_FALSE(frame->config().hasUnreadNotifications);
   EXPECT_EQ(screen->root(), root);
