@@ -557,6 +557,42 @@ TEST_F(SyncManagerTest, TheTriggersFlushWhenTheConnectionReturnsAndOnTheTimer) {
   manager().stop();
 }
 
+// The flush's commits skip their own sync, and its worker connection runs relaxed while it lasts:
+// once it reports done, another connection finds every write done (the queue purged, the rows under
+// server ids), and the worker's next job runs at the connection's own levels again.
+TEST_F(SyncManagerTest, AFinishedFlushIsWhollyCommittedAndLeavesTheWorkerAtItsOwnLevels) {
+  RecordServer records(server_, true);
+  const QStringList temps{queue(QStringLiteral("/opponents"), "opponent", Json{{"of", "A"}}),
+                          queue(QStringLiteral("/opponents"), "opponent", Json{{"of", "B"}}),
+                          queue(QStringLiteral("/opponents"), "opponent", Json{{"of", "C"}})};
+  for (const QString& temp : temps)
+    sql::insert(db(), QStringLiteral("opponents"), Json{{"server_id", temp.toStdString()}, {"name", "خصم"}, {"cached_at", "x"}});
+  const auto levels = [] {
+    return runSync(onAccountWorker([](const QSqlDatabase& worker) {
+      return std::pair{sql::scalar(worker, QStringLiteral("PRAGMA synchronous"))->toInt(),
+                       sql::scalar(worker, QStringLiteral("PRAGMA wal_autocheckpoint"))->toInt()};
+    }));
+  };
+  const auto before = levels();
+
+  flush();
+  ASSERT_EQ(records.appliedTotal(), 3);
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_reader"));
+    other.setDatabaseName(db().databaseName());
+    ASSERT_TRUE(other.open());
+    EXPECT_EQ(sql::scalar(other, QStringLiteral("SELECT COUNT(*) FROM pending_mutations"))->toInt(), 0);
+    QStringList ids;
+    for (const Json& row : sql::select(other, QStringLiteral("SELECT server_id FROM opponents ORDER BY rowid")))
+      ids << json::textForm(row["server_id"]);
+    EXPECT_EQ(ids, (QStringList{"100", "101", "102"}));
+    other.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other_reader"));
+  EXPECT_EQ(levels(), before);
+  EXPECT_EQ(before.first, 2);  // FULL: the account file syncs every commit of its own
+}
+
 // Signed out and into another account while a write was on its way: the flush writes nothing into
 // the other account's file, whose entry has the same id; the first account's write goes out again,
 // under its key, when that account is back.

@@ -6,6 +6,9 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QSqlRecord>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <limits>
 
 #include "corvel/core/database/sql_rows.h"
@@ -382,6 +385,37 @@ ManualCheckpoints::~ManualCheckpoints() {
   if (!db.isOpen()) return;
   QSqlQuery query(db);
   query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(previous_));
+}
+
+WalWriteBehind::WalWriteBehind(const QSqlDatabase& db, std::chrono::milliseconds period) {
+  const QString path = db.databaseName();
+  if (path.isEmpty() || path == QLatin1String(":memory:")) return;
+  thread_ = std::thread([this, walPath = path + QStringLiteral("-wal"), period] { loop(walPath, period); });
+}
+
+WalWriteBehind::~WalWriteBehind() {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard guard(lock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void WalWriteBehind::loop(QString walPath, std::chrono::milliseconds period) {
+  const QByteArray file = walPath.toLocal8Bit();
+  int fd = -1;
+  std::unique_lock guard(lock_);
+  while (!wake_.wait_for(guard, period, [this] { return stopping_; })) {
+    guard.unlock();
+    // The WAL appears with the first write after the file was opened; a sync of a descriptor
+    // opened for reading writes out what any writer left in the cache.
+    if (fd < 0) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::fdatasync(fd);
+    guard.lock();
+  }
+  if (fd >= 0) ::close(fd);
 }
 
 void forgetKeptStatements(const QSqlDatabase& db) { StatementCache::local().forget(db); }

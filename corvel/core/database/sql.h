@@ -6,7 +6,11 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "corvel/core/utils/errors.h"
@@ -125,6 +129,27 @@ class ManualCheckpoints {
  private:
   QString connection_;
   int previous_ = -1;
+};
+
+// While it lives, a thread of its own writes what the connection's WAL file holds out to the disk
+// every `period`, so that the synced commit that ends a run of relaxed ones finds little left to
+// write and waits for that little only. It decides nothing about durability (a commit is durable
+// once SQLite's own sync after it returned) and takes none of the database's locks: it only
+// starts early what that sync would otherwise do at once.
+class WalWriteBehind {
+ public:
+  WalWriteBehind(const QSqlDatabase& db, std::chrono::milliseconds period);
+  ~WalWriteBehind();
+  WalWriteBehind(const WalWriteBehind&) = delete;
+  WalWriteBehind& operator=(const WalWriteBehind&) = delete;
+
+ private:
+  void loop(QString walPath, std::chrono::milliseconds period);
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 // Lets go of the statements this thread keeps prepared for the connection; a thread does so

@@ -26,6 +26,7 @@ namespace sync_manager_detail {
 // sends its write again under the same key. None stays unsynced for longer than this, and the
 // last purge of a flush is synced. An fsync costs milliseconds, a replay about one.
 constexpr qint64 kSyncWindowMs = 1000;
+constexpr std::chrono::milliseconds kWriteBehindPeriod{20};
 
 // Replaces, at every depth, the temporary ids that the outbox made by their server ids. False
 // when one has no server id yet. Other texts, "tmp_" ones typed by a user included, stay as sent.
@@ -118,15 +119,73 @@ struct CommitStep {
   QList<PendingMutation> claims;  // entries claimed in the same commit, their payloads resolved
 };
 
+// The worker connection's levels while a flush's commit steps run on it: SQLite's own checkpoints
+// held back (they would sync every few hundred commits; the flush checkpoints itself) and the sync
+// level each step asks for. Set at the first step and kept until the flush's end puts them back:
+// reading, setting and restoring them around every step cost a fifth of it. Another job that runs
+// on the worker meanwhile commits at the same levels; the flush's next synced commit, within the
+// sync window, makes its commit durable as well. Touched on the worker's thread only.
+struct WorkerLevels {
+  bool held = false;
+  int synchronous = -1;  // the connection's own levels, put back at the end
+  int autocheckpoint = -1;
+  bool relaxed = false;
+};
+thread_local WorkerLevels workerLevels;
+
+int pragmaValue(const QSqlDatabase& db, const QString& name) {
+  const auto value = sql::scalar(db, QStringLiteral("PRAGMA ") + name);
+  return value ? value->toInt() : -1;
+}
+
+void holdWorkerLevels(const QSqlDatabase& db, bool relaxed) {
+  WorkerLevels& levels = workerLevels;
+  if (!levels.held) {
+    levels.synchronous = pragmaValue(db, QStringLiteral("synchronous"));
+    levels.autocheckpoint = pragmaValue(db, QStringLiteral("wal_autocheckpoint"));
+    if (levels.autocheckpoint > 0) sql::exec(db, QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    levels.held = true;
+    levels.relaxed = false;
+  }
+  // Only a connection that syncs every commit (FULL or above) has anything to relax.
+  if (levels.synchronous <= 1 || relaxed == levels.relaxed) return;
+  sql::exec(db, relaxed ? QStringLiteral("PRAGMA synchronous=NORMAL")
+                        : QStringLiteral("PRAGMA synchronous=%1").arg(levels.synchronous));
+  levels.relaxed = relaxed;
+}
+
+void releaseWorkerLevels(const QSqlDatabase& db) {
+  const WorkerLevels levels = std::exchange(workerLevels, WorkerLevels{});
+  if (!levels.held) return;
+  QSqlQuery query(db);
+  if (levels.relaxed) query.exec(QStringLiteral("PRAGMA synchronous=%1").arg(levels.synchronous));
+  if (levels.autocheckpoint > 0) query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(levels.autocheckpoint));
+}
+
+// The end of a flush's commit steps, handed to the worker without waiting for it: its levels go
+// back, and the WAL the flush grew is copied into the file. The checkpoint adds nothing to
+// durability (the flush's last commit synced the WAL), so the flush does not wait for it.
+void endWorkerSteps() {
+  try {
+    account_worker_detail::openWorker()->post(
+        [](const QSqlDatabase& db) {
+          releaseWorkerLevels(db);
+          sql::checkpoint(db);
+        },
+        [](std::exception_ptr) {
+          // The account closed first: its worker's connection went with the levels.
+        });
+  } catch (const std::exception&) {
+    // No account open: nothing to put back.
+  }
+}
+
 // A create's mapping, the move of its local rows and the entry's "done" are one commit: after a
 // crash the write is either still open (and sent again under its key) or done with all of it.
 // Runs on the account worker's connection; returns the payloads to send of the entries it claimed.
 std::map<qint64, Json> commitDone(const QSqlDatabase& db, const CommitStep& step) {
   const QString at = OutboxService::timestamp(step.at);
-  // SQLite's own checkpoints would sync every few hundred commits; the flush checkpoints itself.
-  const sql::ManualCheckpoints held(db);
-  std::optional<sql::RelaxedSync> relax;
-  if (step.relaxed) relax.emplace(db);
+  holdWorkerLevels(db, step.relaxed);
   // Immediate: the remap reads before it writes, and the GUI connection may write meanwhile.
   sql::Transaction transaction(db, sql::Transaction::Mode::Immediate);
   const PendingMutation& entry = step.entry;
@@ -277,12 +336,12 @@ RefreshType OfflineSyncManager::refreshTypeFor(const QString& entityType) {
 
 bool OfflineSyncManager::mayRelaxSync() const { return !unsynced_ || oldestUnsynced_.elapsed() < kSyncWindowMs; }
 
-void OfflineSyncManager::noteCommit(bool relaxed) {
+void OfflineSyncManager::noteCommit(bool relaxed, bool checkpoint) {
   if (!relaxed) {
     unsynced_ = false;
     // The flush holds SQLite's own checkpoints back (each one syncs); it checkpoints here, at
     // most about once per sync window.
-    sql::checkpoint(DbManager::ensureUserDb());
+    if (checkpoint) sql::checkpoint(DbManager::ensureUserDb());
   } else if (!unsynced_) {
     unsynced_ = true;
     oldestUnsynced_.start();
@@ -297,12 +356,14 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     OfflineSyncManager* manager;
     ~FlushEnd() {
       manager->flushing_ = false;
-      manager->flushAccount_.reset();
       // Entries claimed ahead stay open ("syncing" until the next flush resets it). A request sent
       // ahead is settled before the flush ends on its own; one left here only on an unforeseen
       // error runs on without anyone reading its answer, and its write goes out again under its key.
       manager->sentAhead_.reset();
       manager->claimed_.clear();
+      if (std::exchange(manager->workerSteps_, false) && DbManager::openUserIdentifier() == manager->flushAccount_)
+        endWorkerSteps();
+      manager->flushAccount_.reset();
       DataSyncService::forgetTempIdLocations();
       emit manager->syncState();
     }
@@ -317,6 +378,8 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   if (!account) co_return;
   flushAccount_ = account;
   const sql::ManualCheckpoints checkpoints(DbManager::ensureUserDb());
+  // The relaxed commits' pages go to the disk while the flush runs, not all at its synced end.
+  const sql::WalWriteBehind writeBehind(DbManager::ensureUserDb(), kWriteBehindPeriod);
   DataSyncService::forgetTempIdLocations();
 
   OutboxService::resetStuckSyncing();
@@ -350,7 +413,8 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   }
   observe(SyncStep::beforePurge, 0);
   OutboxService::purgeDone();  // synced: the flush's relaxed commits become durable with it
-  noteCommit(false);
+  // The checkpoint is the worker's when its commit steps grew the WAL (see endWorkerSteps).
+  noteCommit(false, !workerSteps_);
 }
 
 void OfflineSyncManager::releaseClaimedAhead() {
@@ -507,6 +571,7 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   commit.relaxed = relaxed;
   commit.at = appClock().now();
   std::exception_ptr commitFailure;
+  workerSteps_ = true;
   try {
     auto job = [step = std::move(commit)](const QSqlDatabase& db) { return commitDone(db, step); };
     QCoro::Task<std::map<qint64, Json>> committing = onAccountWorker(std::move(job));

@@ -131,9 +131,9 @@ class OfflineSyncManager final : public QObject {
   // Whether the flush's bookkeeping commit may skip its fsync: yes, unless one that did is older
   // than the window.
   bool mayRelaxSync() const;
-  // After a commit: a synced one also checkpoints the WAL, which the flush does not leave to
-  // SQLite (its checkpoints would sync every few dozen writes).
-  void noteCommit(bool relaxed);
+  // After a commit: a synced one also checkpoints the WAL (unless told not to), which the flush
+  // does not leave to SQLite (its checkpoints would sync every few dozen writes).
+  void noteCommit(bool relaxed, bool checkpoint = true);
   // A write reached the server: the writes that got no answer are due again.
   void liftNoAnswerBackoffs();
 
@@ -156,6 +156,8 @@ class OfflineSyncManager final : public QObject {
   // The next write's request, sent before the commit step of the one before it.
   std::optional<std::pair<qint64, QCoro::Task<QString>>> sentAhead_;
   bool unsynced_ = false;
+  // A commit step of this flush went to the account worker: its end goes there too.
+  bool workerSteps_ = false;
 };
 
 }  // namespace corvel

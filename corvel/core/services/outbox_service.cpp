@@ -13,6 +13,7 @@
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/database/sql_rows.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/utils/app_paths.h"
@@ -46,11 +47,6 @@ QSqlDatabase db() { return DbManager::ensureUserDb(); }
 
 QString parkedFrom() { return OutboxService::timestamp(appClock().now().addDays(kParkedDays)); }
 
-QList<PendingMutation> readAll(const QString& statement, const QVariantList& args) {
-  QList<PendingMutation> entries;
-  for (const Json& row : sql::select(db(), statement, args)) entries << PendingMutation::fromRow(row);
-  return entries;
-}
 
 // The entity type's entries that still count as waiting: open and not parked.
 const QString kUnsyncedWhere = QStringLiteral(
@@ -140,10 +136,9 @@ Json jsonList(const QList<ParentRef>& refs) {
 }
 
 // A JSON list column: its object items, or nothing.
-Json listColumn(const Json& row, const char* column) {
-  const Json* value = json::find(row, column);
-  if (!value || !value->is_string()) return Json::array();
-  auto decoded = json::parse(json::toQString(value->get<std::string>()));
+// The objects of a JSON list held as text; anything else reads as none.
+Json listObjects(const QString& text) {
+  auto decoded = json::parse(text);
   if (!decoded || !decoded->is_array()) return Json::array();
   Json objects = Json::array();
   for (const Json& item : *decoded)
@@ -151,10 +146,72 @@ Json listColumn(const Json& row, const char* column) {
   return objects;
 }
 
+Json listColumn(const Json& row, const char* column) {
+  const Json* value = json::find(row, column);
+  if (!value || !value->is_string()) return Json::array();
+  return listObjects(json::toQString(value->get<std::string>()));
+}
+
 QString textColumn(const Json& row, const char* column, const QString& fallback = {}) {
   const Json* value = json::find(row, column);
   if (!value || value->is_null()) return fallback;
   return json::textForm(*value);
+}
+
+// The entry of a row read in place, as PendingMutation::fromRow reads the row's object: a flush
+// reads every due entry at its start, and the object per row cost more than the rest of that read.
+class EntryReader {
+ public:
+  PendingMutation read(const sql::RecordView& row) {
+    if (!indexed_) {
+      for (size_t i = 0; i < std::size(kColumns); ++i) at_[i] = row.indexOf(kColumns[i]);
+      indexed_ = true;
+    }
+    PendingMutation entry;
+    entry.id = value(row, kId).toLongLong();
+    entry.localUuid = text(row, kLocalUuid);
+    entry.entityType = text(row, kEntityType);
+    entry.op = text(row, kOp, QStringLiteral("create"));
+    entry.endpoint = text(row, kEndpoint);
+    entry.httpMethod = text(row, kHttpMethod, QStringLiteral("POST"));
+    if (const QVariant temp = value(row, kTempServerId); !temp.isNull()) entry.tempServerId = temp.toString();
+    const auto payload = json::parse(text(row, kPayload, QStringLiteral("{}")));
+    entry.payload = payload && payload->is_object() ? *payload : Json::object();
+    for (const Json& item : list(row, kFiles)) entry.files << OutboxFile::fromJson(item);
+    for (const Json& item : list(row, kParentRefs)) entry.parentRefs << ParentRef::fromJson(item);
+    entry.status = text(row, kStatus, QStringLiteral("pending"));
+    entry.attempts = int(value(row, kAttempts).toLongLong());
+    return entry;
+  }
+
+ private:
+  enum Column { kId, kLocalUuid, kEntityType, kOp, kEndpoint, kHttpMethod, kTempServerId, kPayload, kFiles, kParentRefs,
+                kStatus, kAttempts };
+  static constexpr std::string_view kColumns[] = {"id",           "local_uuid",     "entity_type",      "op",
+                                                  "endpoint",     "http_method",    "temp_server_id",   "payload_json",
+                                                  "files_json",   "parent_refs_json", "status",         "attempts"};
+
+  QVariant value(const sql::RecordView& row, Column column) const {
+    return at_[column] < 0 ? QVariant() : row.value(at_[column]);
+  }
+  QString text(const sql::RecordView& row, Column column, const QString& fallback = {}) const {
+    const QVariant found = value(row, column);
+    return found.isNull() ? fallback : found.toString();
+  }
+  Json list(const sql::RecordView& row, Column column) const {
+    const QVariant found = value(row, column);
+    return found.isNull() ? Json::array() : listObjects(found.toString());
+  }
+
+  bool indexed_ = false;
+  int at_[std::size(kColumns)] = {};
+};
+
+QList<PendingMutation> readAll(const QString& statement, const QVariantList& args) {
+  QList<PendingMutation> entries;
+  EntryReader reader;
+  sql::forEachRow(db(), statement, args, [&](const sql::RecordView& row) { entries << reader.read(row); });
+  return entries;
 }
 
 // The announcement of the open count, coalesced: many changes in one turn make one announcement.
