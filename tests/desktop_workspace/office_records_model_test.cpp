@@ -514,6 +514,56 @@ TEST_F(OfficeRecordsModelTest, AReloadKeepsTheSelectionOnItsRecord) {
   EXPECT_EQ(selectedId(model), "4");
 }
 
+// Facts read ahead on a worker stand in for the model's own reading only when they were made for the
+// very rows and screen it shows: facts of a list that a newer one overtook, or of another screen,
+// are read again from what is shown.
+TEST_F(OfficeRecordsModelTest, RowsPreparedAheadShowWhatTheModelWouldReadItself) {
+  const char* first = R"([
+      {"id": 1, "case_title": "b", "lawyer": "مدني"},
+      {"id": 2, "case_title": "a", "lawyer": "أسرة"},
+      {"id": 3, "case_title": "c", "status": "نشطة", "lawyer": "جنايات", "parent_degree_id": "1"}])";
+  const char* second = R"([
+      {"id": 3, "case_title": "c", "status": "نشطة", "lawyer": "جنايات"},
+      {"id": 4, "case_title": "d", "lawyer": "مدني", "case_namber": "77"}])";
+  const auto cases = *dw::screenById(u"cases");
+  struct Case {
+    const char* name;
+    bool sameRows;
+    QStringView preparedFor;
+  };
+  for (const Case& c : {Case{"prepared for these rows", true, u"cases"}, Case{"an overtaken list", false, u"cases"},
+                        Case{"another screen", true, u"sessions"}}) {
+    SCOPED_TRACE(c.name);
+    OfficeRecordsModel model(on(u"cases"), fixedClock());
+    OfficeRecordsModel reference(on(u"cases"), fixedClock());
+    model.openOn(nullptr);
+    reference.openOn(nullptr);
+    const RowList rows = rowsOf(first);
+    const RowList prepareFrom = c.sameRows ? rows : rowsOf(second);
+    model.setRows(rows, OfficeRecordsModel::prepare(prepareFrom, *dw::screenById(c.preparedFor)));
+    reference.setRows(rows);
+    EXPECT_EQ(model.view(), reference.view());
+    EXPECT_EQ(ids(model), (QStringList{"2", "3"}));
+
+    // A search typed before the next list applies to it; the selection stays on its record.
+    model.selectFiltered(1);
+    reference.selectFiltered(1);
+    model.setSearch("77");
+    reference.setSearch("77");
+    EXPECT_TRUE(model.view().filtered.empty());
+    const RowList next = rowsOf(second);
+    model.setRows(next, OfficeRecordsModel::prepare(c.sameRows ? next : rows, cases));
+    reference.setRows(next);
+    EXPECT_EQ(model.view(), reference.view());
+    EXPECT_EQ(ids(model), QStringList{"4"});
+    model.clearSearch();
+    reference.clearSearch();
+    EXPECT_EQ(model.view(), reference.view());
+    EXPECT_EQ(model.state(), reference.state());
+    EXPECT_EQ(selectedId(model), selectedId(reference));
+  }
+}
+
 TEST_F(OfficeRecordsModelTest, TheHostsMatcherSelectsOncePerMatcher) {
   auto settings = on(u"opponents");
   settings.selectedMatcher = [](const Json& row) { return dw::rowId(row) == QStringLiteral("2"); };

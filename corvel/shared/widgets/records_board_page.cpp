@@ -101,17 +101,19 @@ void RecordsBoardPage::updateBoard() {
 }
 
 void RecordsBoardPage::updateBoardRows() {
-  if (board_) board_->updateRows(rows_, rowsGeneration_);
+  if (board_) board_->updateRows(rows_, rowsGeneration_, preparedRows_);
 }
 
-void RecordsBoardPage::showRows(dw::RowList rows) {
+void RecordsBoardPage::showRows(dw::RowList rows, std::shared_ptr<dw::PreparedRows> prepared) {
   listShown_ = true;
+  preparedRows_ = std::move(prepared);
   rows_ = dw::readyFuture(dw::RowList(std::move(rows)));
   ++rowsGeneration_;
 }
 
 void RecordsBoardPage::showFailure(const QString& message) {
   failureShown_ = true;
+  preparedRows_.reset();
   rows_ = refusedFuture<dw::RowList>(message);
   ++rowsGeneration_;
 }
@@ -119,6 +121,7 @@ void RecordsBoardPage::showFailure(const QString& message) {
 void RecordsBoardPage::showRefusal() {
   listShown_ = false;
   failureShown_ = true;
+  preparedRows_.reset();
   rows_ = dw::failedFuture<dw::RowList>(std::make_exception_ptr(dw::WorkspaceActionException::sectionRefused()));
   ++rowsGeneration_;
 }
@@ -150,6 +153,7 @@ dw::OfficeRecordsConfig RecordsBoardPage::baseConfig() {
   config.spec = *dw::screenById(screenId_);
   config.rows = rows_;
   config.rowsGeneration = rowsGeneration_;
+  config.preparedRows = preparedRows_;
   const OpenRoute open = WorkspaceNavigation::of(this);
   config.navigate = [open](const QString& route) {
     if (open) open(route);

@@ -69,6 +69,7 @@ class RecordsBoardPage : public QWidget {
   // screenId: the catalog screen the board is drawn in. initialFilter: the board's first filter.
   RecordsBoardPage(QString screenId, std::optional<QString> initialFilter, QWidget* parent);
 
+  const QString& boardScreenId() const { return screenId_; }
   // body inside the frame of the catalog screen screenId (body alone when there is none).
   static QWidget* inCatalogFrame(QStringView screenId, QWidget* body);
   // Makes the board and gives it in its catalog frame, for the page to lay out.
@@ -81,8 +82,9 @@ class RecordsBoardPage : public QWidget {
   // Only the rows changed since the board was last updated: they alone are handed over.
   void updateBoardRows();
 
-  // A new list for the board.
-  void showRows(desktop_workspace::RowList rows);
+  // A new list for the board, with what the board reads of it made ahead off the GUI thread
+  // (desktop_workspace::OfficeRecordsModel::prepare) when there is that.
+  void showRows(desktop_workspace::RowList rows, std::shared_ptr<desktop_workspace::PreparedRows> prepared = {});
   // A failure in the list's place.
   void showFailure(const QString& message);
   // The server refuses the list to the account: the board says so in place of any rows.
@@ -173,6 +175,7 @@ class RecordsBoardPage : public QWidget {
   QPointer<QWidget> form_;
   QFuture<desktop_workspace::RowList> rows_;
   quint64 rowsGeneration_ = 1;
+  std::shared_ptr<desktop_workspace::PreparedRows> preparedRows_;
   quint64 matcherGeneration_ = 1;
   bool listShown_ = false;
   bool failureShown_ = false;

@@ -28,6 +28,7 @@ namespace desktop_workspace {
 
 // The rows of one answer, shared and never copied: the same list object is the same pointer.
 using RowList = std::shared_ptr<const QList<Json>>;
+struct PreparedRows;
 
 // A future's message for the user, or none when the action has nothing to say.
 using MessageFuture = QFuture<std::optional<QString>>;
@@ -106,6 +107,9 @@ struct OfficeRecordsConfig {
   std::function<void()> reload;
   QFuture<RowList> rows;  // required
   quint64 rowsGeneration = 0;
+  // What the board reads of these rows, made ahead off the GUI thread (OfficeRecordsModel::prepare);
+  // used only when made for exactly the rows the future brings.
+  std::shared_ptr<PreparedRows> preparedRows;
   std::function<void(const QString& target)> navigate;  // required
   std::function<QFuture<Json>(const QString& screenId, const Json& row)> details;
   quint64 detailsGeneration = 0;

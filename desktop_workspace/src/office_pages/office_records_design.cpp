@@ -1,5 +1,7 @@
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 
+#include <utility>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -159,10 +162,11 @@ void OfficeRecordsDesign::update(OfficeRecordsConfig config) {
   refresh();
 }
 
-void OfficeRecordsDesign::updateRows(QFuture<RowList> rows, quint64 generation) {
+void OfficeRecordsDesign::updateRows(QFuture<RowList> rows, quint64 generation, std::shared_ptr<PreparedRows> prepared) {
   if (generation == config_.rowsGeneration) return;
   config_.rows = std::move(rows);
   config_.rowsGeneration = generation;
+  config_.preparedRows = std::move(prepared);
   model_.update(settingsFor(config_), true, false);
   watchRows();
   refresh();
@@ -172,7 +176,8 @@ void OfficeRecordsDesign::watchRows() {
   rowsWatch_.follow(
       this, config_.rows,
       [this](RowList rows) {
-        model_.setRows(std::move(rows));
+        // The model keeps what it takes; the configuration need not hold it any longer.
+        model_.setRows(std::move(rows), std::exchange(config_.preparedRows, {}));
       },
       [this] { refresh(); });
 }

@@ -47,7 +47,7 @@ class OfficeRecordsDesign : public QWidget {
   void update(OfficeRecordsConfig config);
   // The host has new rows and nothing else new: the rest of the configuration stands, and the
   // detail side is built again only if what it shows changed.
-  void updateRows(QFuture<RowList> rows, quint64 generation);
+  void updateRows(QFuture<RowList> rows, quint64 generation, std::shared_ptr<PreparedRows> prepared = {});
   using QWidget::update;
 
   const OfficeRecordsConfig& config() const { return config_; }

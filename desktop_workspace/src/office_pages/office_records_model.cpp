@@ -39,7 +39,8 @@ struct OfficeRecordsModel::RowFacts {
 
 // Everything read once per answer and screen. The dated order also depends on the day, and is
 // made again when the day changes.
-struct OfficeRecordsModel::Derived {
+struct PreparedRows {
+  using RowFacts = OfficeRecordsModel::RowFacts;
   RowList rows;
   QString screenId;
   std::vector<RowFacts> facts;
@@ -504,15 +505,34 @@ bool isActiveStatusText(const std::optional<QString>& status) { return status ==
 
 }  // namespace
 
+std::shared_ptr<PreparedRows> OfficeRecordsModel::prepare(RowList rows, const ScreenSpec& spec) {
+  return build({}, std::move(rows), spec);
+}
+
 const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
   const QString screenId = settings_.spec.id.toString();
   if (derived_ && derived_->rows == rows_ && derived_->screenId == screenId) return *derived_;
+  // Made ahead for exactly these rows on this screen: taken as they are. Facts made for any other
+  // list (one a newer answer overtook) never match and are dropped.
+  if (offered_ && offered_->rows == rows_ && offered_->screenId == screenId) {
+    derived_ = std::move(offered_);
+    return *derived_;
+  }
+  offered_.reset();
+  std::shared_ptr<Derived> reuse;
+  // Nobody else reads the previous facts: their storage is kept, which spares mapping and
+  // touching fresh pages for every answer.
+  if (derived_ && derived_.use_count() == 1) reuse = std::move(derived_);
+  derived_ = build(std::move(reuse), rows_, settings_.spec);
+  return *derived_;
+}
 
+std::shared_ptr<PreparedRows> OfficeRecordsModel::build(std::shared_ptr<Derived> reuse, RowList rowList,
+                                                        const ScreenSpec& spec) {
+  const BoardScreen screen = boardScreenOf(spec.id);
   std::shared_ptr<Derived> d;
-  if (derived_ && derived_.use_count() == 1) {
-    // Nobody else reads the previous facts: their storage is kept, which spares mapping and
-    // touching fresh pages for every answer.
-    d = std::move(derived_);
+  if (reuse) {
+    d = std::move(reuse);
     std::vector<RowFacts> facts = std::move(d->facts);
     facts.clear();
     *d = Derived{};
@@ -520,12 +540,12 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
   } else {
     d = std::make_shared<Derived>();
   }
-  d->rows = rows_;
-  d->screenId = screenId;
-  const QList<Json>& rows = *rows_;
+  d->rows = rowList;
+  d->screenId = spec.id.toString();
+  const QList<Json>& rows = *rowList;
   const int count = int(rows.size());
   d->facts.resize(std::size_t(count));
-  SlotPlan plan = planFor(screen_);
+  SlotPlan plan = planFor(screen);
   std::vector<const Json*> found(std::size_t(plan.slotCount));
   static const Json absent;
   auto valueAt = [&found](int slot) -> const Json& { return found[std::size_t(slot)] ? *found[std::size_t(slot)] : absent; };
@@ -617,7 +637,7 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
     const std::optional<QString>* title = nullptr;
     for (int slot : plan.title)
       if (*(title = &textAt(slot))) break;
-    f.title = title && *title ? **title : settings_.spec.title.toString();
+    f.title = title && *title ? **title : spec.title.toString();
     f.lowerTitle = f.title.trimmed().toLower();
     const QChar letter = groupLetterChar(f.title);
     auto [known, added] = letterTexts.try_emplace(letter.unicode());
@@ -628,10 +648,10 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
 
     for (int slot : plan.dates)
       if ((f.day = dayOf(valueAt(slot)))) break;
-    if (agendaKind(screen_)) f.openDay = openAgendaDay(row, screen_);
+    if (agendaKind(screen)) f.openDay = openAgendaDay(row, screen);
     const auto dane = textAt(slotIsDane);
     f.daneMarked = dane && *dane != QLatin1String("0");
-    if (screen_ == BoardScreen::cases) {
+    if (screen == BoardScreen::cases) {
       const auto status = textAt(slotStatus);
       f.caseStatus = status.value_or(QStringLiteral("نشطة"));
       f.activeWritten = isActiveStatusText(status);
@@ -642,13 +662,13 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
         f.lawyerId = known.value();
       }
       if (auto parent = parentDegreeIdFrom(textAt(slotParentDegree))) d->appealed.insert(*parent);
-    } else if (screen_ == BoardScreen::sessions) {
+    } else if (screen == BoardScreen::sessions) {
       f.decided = textAt(slotOutcome) || textAt(slotDecision);
       f.nature = sessionNatureFrom(textAt(slotSessionNature));
       f.caseId = textAt(slotCaseId);
-    } else if (screen_ == BoardScreen::tasks) {
+    } else if (screen == BoardScreen::tasks) {
       if (auto previous = textAt(slotPreviousId)) superseded.insert(*previous);
-    } else if (screen_ == BoardScreen::clients) {
+    } else if (screen == BoardScreen::clients) {
       f.totalCases = intValue(valueAt(slotTotalCases));
       f.activeCases = intValue(valueAt(slotActiveCases));
     }
@@ -674,8 +694,7 @@ const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {
     if (d->letters.isEmpty() || letter != previous) d->letters << letter;
     previous = letter;
   }
-  derived_ = std::move(d);
-  return *derived_;
+  return d;
 }
 
 namespace {
@@ -809,7 +828,8 @@ void OfficeRecordsModel::openEveryFilter() {
 
 // --- The build steps -------------------------------------------------------------------------------
 
-void OfficeRecordsModel::setRows(RowList rows) {
+void OfficeRecordsModel::setRows(RowList rows, std::shared_ptr<PreparedRows> prepared) {
+  offered_ = std::move(prepared);
   rows_ = std::move(rows);
   recompute();
 }

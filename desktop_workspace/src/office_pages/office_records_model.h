@@ -181,8 +181,12 @@ class OfficeRecordsModel {
   // another screen id starts that screen afresh.
   void update(Settings settings, bool rowsReplaced, bool detailsReplaced);
 
-  // An answer arrived (nullptr while a new one is awaited: nothing is built meanwhile).
-  void setRows(RowList rows);
+  // An answer arrived (nullptr while a new one is awaited: nothing is built meanwhile), with what
+  // prepare() made of it ahead when there is that.
+  void setRows(RowList rows, std::shared_ptr<PreparedRows> prepared = {});
+  // What the board reads once per answer and screen, made on any thread for a model that later
+  // shows exactly these rows on this screen; the GUI thread then only takes it.
+  static std::shared_ptr<PreparedRows> prepare(RowList rows, const ScreenSpec& spec);
   const RowList& rows() const { return rows_; }
 
   // User changes: one state update, then one recompute each.
@@ -240,9 +244,12 @@ class OfficeRecordsModel {
   bool offersFirstDegreeAt(int rowIndex) const;
 
  private:
+  friend struct PreparedRows;
   struct RowFacts;
-  struct Derived;
+  using Derived = PreparedRows;
   struct LinkIndex;
+
+  static std::shared_ptr<Derived> build(std::shared_ptr<Derived> reuse, RowList rows, const ScreenSpec& spec);
 
   void resetForNewScreen();
   void restore(const ScreenMemory* entry);
@@ -266,6 +273,7 @@ class OfficeRecordsModel {
   OfficeRecordsView view_;
   QDate today_;
   mutable std::shared_ptr<Derived> derived_;
+  mutable std::shared_ptr<Derived> offered_;
   mutable std::shared_ptr<LinkIndex> links_;
 };
 

@@ -236,9 +236,10 @@ bool CasesPage::rowsForState() {
     lastCases_ = loaded->records;
     // Converted on a worker; the list on the board stays until its successor is ready.
     std::shared_ptr<const ShownCases> previous = shownCases_;
+    const dw::ScreenSpec* spec = dw::screenById(boardScreenId());
     conversion_.start(
         this,
-        [cases = loaded->records, previous]() -> std::shared_ptr<const ShownCases> {
+        [cases = loaded->records, previous, spec = *spec]() -> std::shared_ptr<const ShownCases> {
           // The same cases again (a reload that brought nothing new): the same rows, which the
           // board recognises and does not derive again.
           if (previous && previous->cases == cases) return previous;
@@ -248,11 +249,14 @@ bool CasesPage::rowsForState() {
           auto converted = std::make_shared<ShownCases>();
           converted->cases = cases;
           converted->rows = std::move(rows);
+          // What the board reads once per list is read here too, so that the GUI thread only
+          // takes it.
+          converted->prepared = dw::OfficeRecordsModel::prepare(converted->rows, spec);
           return converted;
         },
         [this](std::shared_ptr<const ShownCases> converted) {
           shownCases_ = std::move(converted);
-          showRows(shownCases_->rows);
+          showRows(shownCases_->rows, shownCases_->prepared);
           updateBoardRows();
         });
     return false;

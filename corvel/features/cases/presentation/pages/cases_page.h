@@ -93,6 +93,7 @@ class CasesPage : public RecordsBoardPage {
   struct ShownCases {
     QList<CaseModel> cases;
     std::shared_ptr<const QList<Json>> rows;
+    std::shared_ptr<desktop_workspace::PreparedRows> prepared;
   };
   // Turns the holder's state into the rows handed to the board, keeping the very same rows
   // future while the list object stays the same. A list is converted on a worker and shown once
