@@ -304,6 +304,23 @@ void InsertStatement::run(const QVariantList& values) {
   if (++runs_ == gui_thread_guard::kLargeRowCount + 1) gui_thread_guard::noteRows(runs_);
 }
 
+MapInserter::MapInserter(const QSqlDatabase& db, QString table, Conflict conflict)
+    : db_(db), table_(std::move(table)), conflict_(conflict) {}
+
+void MapInserter::run(const Json& row) {
+  if (!insert_) {
+    for (auto it = row.begin(); it != row.end(); ++it) columns_ << json::toQString(it.key());
+    insert_.emplace(db_, table_, columns_, conflict_);
+  }
+  QVariantList values;
+  values.reserve(columns_.size());
+  for (const QString& column : columns_) {
+    const auto found = row.find(json::toStd(column));
+    values << (found == row.end() ? QVariant() : toVariant(*found));
+  }
+  insert_->run(values);
+}
+
 int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
            const QVariantList& whereArgs) {
   QStringList sets;

@@ -67,6 +67,23 @@ class InsertStatement {
   qint64 runs_ = 0;
 };
 
+// JSON rows of one shape written through one prepared statement, prepared at the first row: its
+// keys (the program's own mappers make them) are the columns; a key a later row lacks is written
+// as null.
+class MapInserter {
+ public:
+  MapInserter(const QSqlDatabase& db, QString table, Conflict conflict = Conflict::Abort);
+  // Throws SqlError on failure.
+  void run(const Json& row);
+
+ private:
+  QSqlDatabase db_;
+  QString table_;
+  Conflict conflict_;
+  QStringList columns_;
+  std::optional<InsertStatement> insert_;
+};
+
 int update(const QSqlDatabase& db, const QString& table, const Json& values, const QString& where,
            const QVariantList& whereArgs = {});
 int remove(const QSqlDatabase& db, const QString& table, const QString& where, const QVariantList& whereArgs = {});

@@ -20,20 +20,8 @@ QList<EmployeeModel> EmployeeRepositoryIsar::readAll(const QSqlDatabase& db) {
 }
 
 void EmployeeRepositoryIsar::insertAll(const QSqlDatabase& db, const QList<EmployeeModel>& employees) {
-  if (employees.isEmpty()) return;
-  QStringList columns;
-  std::optional<sql::InsertStatement> insert;
-  for (const EmployeeModel& employee : employees) {
-    const Json row = EmployeeMapper::toCollection(employee).toMap();
-    if (!insert) {
-      for (auto it = row.begin(); it != row.end(); ++it) columns << json::toQString(it.key());
-      insert.emplace(db, kEmployeesTable, columns, sql::Conflict::Replace);
-    }
-    QVariantList values;
-    values.reserve(columns.size());
-    for (const QString& column : columns) values << sql::toVariant(row[json::toStd(column)]);
-    insert->run(values);
-  }
+  sql::MapInserter insert(db, kEmployeesTable, sql::Conflict::Replace);
+  for (const EmployeeModel& employee : employees) insert.run(EmployeeMapper::toCollection(employee).toMap());
 }
 
 QList<EmployeeModel> EmployeeRepositoryIsar::getAll() { return readAll(DbManager::ensureUserDb()); }

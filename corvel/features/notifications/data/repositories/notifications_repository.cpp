@@ -83,19 +83,11 @@ QList<NotificationEntity> readRows(const QSqlDatabase& db, const QString& userId
 
 // Insert or replace by server id, inside the caller's transaction.
 void writeRows(const QSqlDatabase& db, const QString& userId, const QList<NotificationEntity>& notifications) {
-  QStringList columns;
-  std::optional<sql::InsertStatement> insert;
+  sql::MapInserter insert(db, kTable, sql::Conflict::Replace);
   for (const NotificationEntity& notification : notifications) {
     Json row = NotificationEntityMapper::toCollection(notification, userId).toMap();
     row.erase("id");
-    if (!insert) {
-      for (auto it = row.begin(); it != row.end(); ++it) columns << json::toQString(it.key());
-      insert.emplace(db, kTable, columns, sql::Conflict::Replace);
-    }
-    QVariantList values;
-    values.reserve(columns.size());
-    for (const QString& column : columns) values << sql::toVariant(row[json::toStd(column)]);
-    insert->run(values);
+    insert.run(row);
   }
 }
 
