@@ -1,7 +1,5 @@
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 
-#include <utility>
-
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
