@@ -41,6 +41,8 @@ class BaseSqfliteRepository {
   // long list costs more than the query; an adapter that overrides fromMap for such a row type must
   // override getAll as well.
   QList<Model> getAll() { return readAll(db()); }
+  // getAll over another connection, for a job that already runs on the account's worker.
+  QList<Model> getAllFrom(const QSqlDatabase& database) const { return readAll(database); }
 
   // getAll as a job on the account's worker.
   QCoro::Task<QList<Model>> getAllOnWorker() {

@@ -1,5 +1,6 @@
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"
 #include "corvel/core/database/sql.h"
@@ -16,22 +17,36 @@ void pickerFailure(const char* what, const std::exception& error) {
   consoleLine(QStringLiteral("❌ Error %1 the clients with their cases: %2")
                   .arg(QLatin1String(what), local_store::failureText(error)));
 }
+
+void writeList(const QSqlDatabase& db, const QList<ClientWithCasesModel>& clients) {
+  QList<Json> rows;
+  rows.reserve(clients.size());
+  for (const ClientWithCasesModel& client : clients) {
+    ClientWithCasesCollection row = ClientWithCasesMapper::toCollection(client);
+    row.category = kPickerCategory;
+    rows << row.toMap();
+  }
+  sql::Transaction transaction(db);
+  sql::remove(db, kPickerTable, QStringLiteral("category = ?"), {kPickerCategory});
+  for (const Json& row : rows) sql::insert(db, kPickerTable, row);
+  transaction.commit();
+}
+
+std::optional<QList<ClientWithCasesModel>> readList(const QSqlDatabase& db) {
+  const auto rows =
+      sql::select(db, QStringLiteral("SELECT * FROM clients_with_cases WHERE category = ? ORDER BY id"), {kPickerCategory});
+  if (rows.empty()) return std::nullopt;
+  QList<ClientWithCasesModel> clients;
+  clients.reserve(qsizetype(rows.size()));
+  for (const Json& row : rows)
+    clients << ClientWithCasesCollectionMapper::toModel(ClientWithCasesCollection::fromMap(row));
+  return clients;
+}
 }  // namespace
 
 void LocalClientsWithCasesStorage::saveClientsWithCases(const QList<ClientWithCasesModel>& clients) {
   try {
-    QList<Json> rows;
-    rows.reserve(clients.size());
-    for (const ClientWithCasesModel& client : clients) {
-      ClientWithCasesCollection row = ClientWithCasesMapper::toCollection(client);
-      row.category = kPickerCategory;
-      rows << row.toMap();
-    }
-    const QSqlDatabase db = DbManager::ensureUserDb();
-    sql::Transaction transaction(db);
-    sql::remove(db, kPickerTable, QStringLiteral("category = ?"), {kPickerCategory});
-    for (const Json& row : rows) sql::insert(db, kPickerTable, row);
-    transaction.commit();
+    writeList(DbManager::ensureUserDb(), clients);
   } catch (const std::exception& error) {
     pickerFailure("storing", error);
   }
@@ -39,19 +54,33 @@ void LocalClientsWithCasesStorage::saveClientsWithCases(const QList<ClientWithCa
 
 std::optional<QList<ClientWithCasesModel>> LocalClientsWithCasesStorage::getClientsWithCases() {
   try {
-    const auto rows = sql::select(DbManager::ensureUserDb(),
-                                  QStringLiteral("SELECT * FROM clients_with_cases WHERE category = ? ORDER BY id"),
-                                  {kPickerCategory});
-    if (rows.empty()) return std::nullopt;
-    QList<ClientWithCasesModel> clients;
-    clients.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows)
-      clients << ClientWithCasesCollectionMapper::toModel(ClientWithCasesCollection::fromMap(row));
-    return clients;
+    return readList(DbManager::ensureUserDb());
   } catch (const std::exception& error) {
     pickerFailure("reading", error);
     return std::nullopt;
   }
+}
+
+QCoro::Task<void> LocalClientsWithCasesStorage::storeClientsWithCases(QList<ClientWithCasesModel> clients) {
+  try {
+    // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
+    QCoro::Task<void> storing =
+        onAccountWorker([clients = std::move(clients)](const QSqlDatabase& db) { writeList(db, clients); });
+    co_await std::move(storing);
+  } catch (const std::exception& error) {
+    pickerFailure("storing", error);
+  }
+}
+
+QCoro::Task<std::optional<QList<ClientWithCasesModel>>> LocalClientsWithCasesStorage::readClientsWithCases() {
+  try {
+    QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading =
+        onAccountWorker([](const QSqlDatabase& db) { return readList(db); });
+    co_return co_await std::move(reading);
+  } catch (const std::exception& error) {
+    pickerFailure("reading", error);
+  }
+  co_return std::nullopt;
 }
 
 Json LocalClientsWithCasesStorage::getLastUpdateDates() {

@@ -3,6 +3,7 @@
 // "clients_with_cases"; rows of other categories are never read or touched here.
 // Nothing here raises: failures are printed and the call returns its empty value.
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <optional>
 
@@ -18,6 +19,11 @@ class LocalClientsWithCasesStorage {
   static void saveClientsWithCases(const QList<ClientWithCasesModel>& clients);
   // In row order; nothing when the list is empty or on a failure.
   static std::optional<QList<ClientWithCasesModel>> getClientsWithCases();
+  // The same two on the account's worker: an office's list is long, and the forms that pick from
+  // it open while the window must stay responsive. The worker's order keeps two saves in the
+  // order they were asked for.
+  static QCoro::Task<void> storeClientsWithCases(QList<ClientWithCasesModel> clients);
+  static QCoro::Task<std::optional<QList<ClientWithCasesModel>>> readClientsWithCases();
   // {"clientsUpdatedAt", "corporatesUpdatedAt"}: both the time of the last save as local ISO text,
   // both null when nothing is stored.
   static Json getLastUpdateDates();

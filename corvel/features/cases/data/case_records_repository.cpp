@@ -203,8 +203,10 @@ QCoro::Task<QList<Json>> CaseRecordsRepository::partyOptions(bool clients) {
              {"name", name && !name->is_null() ? *name : Json("")},
              {"type", type && !type->is_null() ? *type : Json("فرد")}});
   }
-  CorporateClientRepositoryIsar companies;
-  for (const ClientCorporate& company : companies.getAll()) {
+  CorporateClientRepositoryIsar table;
+  QCoro::Task<QList<ClientCorporate>> reading = table.getAllOnWorker();
+  const QList<ClientCorporate> companies = co_await std::move(reading);
+  for (const ClientCorporate& company : companies) {
     // A company created offline goes by its temporary id so a case queued with it is resolved at replay.
     const QString id = company.tempServerId ? *company.tempServerId : QString::number(company.id);
     add(Json{{"id", json::str(id)}, {"name", json::str(company.name)}, {"type", "شركة"}});

@@ -1,5 +1,9 @@
 #include "corvel/features/cases/data/parties_repository.h"
 
+#include <QHash>
+#include <QSet>
+
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
@@ -27,13 +31,15 @@ qint64 readMark(const char* suffix) {
   return 0;
 }
 
-QList<Json> storedCompanies() {
+// The stored companies' text is long for an office's list: decoded on a worker.
+QCoro::Task<QList<Json>> storedCompanies() {
+  QCoro::Task<Json> reading = LocalKeyValueStorage::read(userKey("_case_corporate_clients"));
+  const Json value = co_await std::move(reading);
   QList<Json> out;
-  const Json value = LocalKeyValueStorage::get(userKey("_case_corporate_clients"));
-  if (!value.is_array()) return out;
+  if (!value.is_array()) co_return out;
   for (const Json& item : value)
     if (item.is_object()) out << item;
-  return out;
+  co_return out;
 }
 
 qint64 idOf(const Json& element) {
@@ -44,14 +50,23 @@ qint64 idOf(const Json& element) {
 
 QString textOf(const Json* value) { return value ? json::textForm(*value) : QStringLiteral("null"); }
 
-bool isPending(const QSqlDatabase& db, const char* table, const QString& serverId) {
-  if (!sql::hasColumn(db, QLatin1String(table), QStringLiteral("sync_status"))) return false;
-  const auto status = sql::scalar(db,
-                                  QStringLiteral("SELECT sync_status FROM ") + QLatin1String(table) +
-                                      QStringLiteral(" WHERE server_id = ?"),
-                                  {serverId});
-  return status && status->toString() == QStringLiteral("pending");
+// The server ids of a table's rows edited on this device and not yet sent: the server's copy
+// leaves them alone until the outbox has sent the edit.
+QSet<QString> pendingIds(const QSqlDatabase& db, const QString& table) {
+  QSet<QString> ids;
+  if (!sql::hasColumn(db, table, QStringLiteral("sync_status"))) return ids;
+  for (const Json& row : sql::select(
+           db, QStringLiteral("SELECT server_id FROM ") + table + QStringLiteral(" WHERE sync_status = 'pending'")))
+    if (const Json* id = json::find(row, "server_id"); id && !id->is_null()) ids.insert(json::textForm(*id));
+  return ids;
 }
+
+// What one answer of the clients' list changes: the companies' new list and both marks.
+struct ClientsAnswer {
+  QList<Json> companies;
+  qint64 clientMark = 0;
+  qint64 companyMark = 0;
+};
 
 const QString kFormatError = QStringLiteral("صيغة البيانات المرجعة غير صحيحة");
 
@@ -63,117 +78,168 @@ qint64 PartiesRepository::getMaxCorporateId() { return readMark("_max_corporate_
 void PartiesRepository::setMaxCorporateId(qint64 id) { LocalKeyValueStorage::save(userKey("_max_corporate_id"), id); }
 
 QCoro::Task<QList<Json>> PartiesRepository::getClientsForCase() {
+  std::optional<QList<Json>> companiesNow;
   try {
-    qint64 clientMark = getMaxClientId();
-    QList<Json> companies = storedCompanies();
+    const qint64 clientMark = getMaxClientId();
+    QCoro::Task<QList<Json>> storedReading = storedCompanies();
+    QList<Json> companies = co_await std::move(storedReading);
     // An emptied company list asks for every company again.
-    qint64 companyMark = companies.isEmpty() ? 0 : getMaxCorporateId();
+    const qint64 companyMark = companies.isEmpty() ? 0 : getMaxCorporateId();
 
     Json query = Json::object();
     query["maxClientId"] = json::str(QString::number(clientMark));
     query["maxCorporateId"] = json::str(QString::number(companyMark));
     const QString path = QStringLiteral("/add/clint_to_case/list");
-    const Json answer = co_await ApiHelper::get(path, ApiOptions().withQuery(std::move(query)));
+    auto answer = std::make_shared<const Json>(co_await ApiHelper::get(path, ApiOptions().withQuery(std::move(query))));
 
-    if (!answer.is_object()) throw ApiException(kFormatError, 422);
-    const Json* body = &answer;
-    if (const Json* data = json::find(answer, "data"); data && data->is_object()) body = data;
+    if (!answer->is_object()) throw ApiException(kFormatError, 422);
+    const Json* body = answer.get();
+    if (const Json* data = json::find(*answer, "data"); data && data->is_object()) body = data;
     const Json* clients = json::find(*body, "clients");
     if (!clients || !clients->is_array()) throw ApiException(kFormatError, 422);
 
-    ClientRepository table;
-    const QSqlDatabase db = DbManager::ensureUserDb();
-    for (const Json& element : *clients) {
-      if (!element.is_object()) throw ApiException(kFormatError, 422);
-      const qint64 id = idOf(element);
-      const Json* type = json::find(element, "type");
-      const QString kind = type && type->is_string() ? json::toQString(type->get<std::string>()) : QString();
-      if (kind == QStringLiteral("فرد")) {
-        const ClientModel client = ClientModel::fromJson(element);
-        // A client edited offline keeps its edit until the outbox sends it.
-        if (!isPending(db, "clients", client.id)) table.save(client);
-        clientMark = std::max(clientMark, id);
-      } else if (kind == QStringLiteral("شركة")) {
-        const QString key = textOf(json::find(element, "id"));
-        companies.removeIf([&](const Json& c) { return textOf(json::find(c, "id")) == key; });
-        companies << element;
-        companyMark = std::max(companyMark, id);
-      }
-    }
+    // An office's clients: converted and stored on the account's worker, in one transaction, so
+    // a malformed answer leaves the table and the marks as they were.
+    QCoro::Task<ClientsAnswer> storing = onAccountWorker(
+        [answer, clients, companies = std::move(companies), clientMark, companyMark](
+            const QSqlDatabase& db, const AccountWorker::Outstanding& job) mutable {
+          ClientsAnswer taken{{}, clientMark, companyMark};
+          QList<ClientModel> people;
+          QList<const Json*> answered;
+          for (const Json& element : *clients) {
+            if (!element.is_object()) throw ApiException(kFormatError, 422);
+            const qint64 id = idOf(element);
+            const Json* type = json::find(element, "type");
+            const QString kind = type && type->is_string() ? json::toQString(type->get<std::string>()) : QString();
+            if (kind == QStringLiteral("فرد")) {
+              people << ClientModel::fromJson(element);
+              taken.clientMark = std::max(taken.clientMark, id);
+            } else if (kind == QStringLiteral("شركة")) {
+              answered << &element;
+              taken.companyMark = std::max(taken.companyMark, id);
+            }
+          }
+          // A company answered again replaces every stored entry of its id, and the answer's last
+          // entry of an id is the one kept, at the end of the list.
+          QHash<QString, qsizetype> lastOf;
+          for (qsizetype i = 0; i < answered.size(); ++i) lastOf.insert(textOf(json::find(*answered[i], "id")), i);
+          for (Json& company : companies)
+            if (!lastOf.contains(textOf(json::find(company, "id")))) taken.companies << std::move(company);
+          for (qsizetype i = 0; i < answered.size(); ++i)
+            if (lastOf.value(textOf(json::find(*answered[i], "id"))) == i) taken.companies << *answered[i];
+          sql::Transaction transaction(db);
+          // A client edited offline keeps its edit until the outbox sends it; one removed on this
+          // device since the job was queued stays removed.
+          const QSet<QString> pending = pendingIds(db, QStringLiteral("clients"));
+          const RemovedRows removed = job.worker().removedSince(job.mark(), QStringLiteral("clients"));
+          for (const ClientModel& client : people) {
+            if (pending.contains(client.id)) continue;
+            const Json row = ClientMapper::toCollection(client).toMap();
+            if (!removed.empty() && removed.covers(row)) continue;
+            sql::insert(db, QStringLiteral("clients"), row, sql::Conflict::Replace);
+          }
+          transaction.commit();
+          return taken;
+        });
+    ClientsAnswer taken = co_await std::move(storing);
     Json list = Json::array();
-    for (const Json& c : companies) list.push_back(c);
+    for (const Json& c : taken.companies) list.push_back(c);
     LocalKeyValueStorage::save(userKey("_case_corporate_clients"), list);
-    setMaxClientId(clientMark);
-    setMaxCorporateId(companyMark);
+    setMaxClientId(taken.clientMark);
+    setMaxCorporateId(taken.companyMark);
+    companiesNow = std::move(taken.companies);
   } catch (const std::exception& e) {
     consoleLine(QStringLiteral("❌ خطأ في جلب قائمة العملاء: ") + QString::fromUtf8(e.what()));
   }
-  co_return getCachedClients();
+  QCoro::Task<QList<Json>> cached = cachedClients(std::move(companiesNow));
+  co_return co_await std::move(cached);
 }
 
-QList<Json> PartiesRepository::getCachedClients() {
-  QList<Json> out;
-  ClientRepository table;
-  for (const ClientModel& client : table.getAll()) {
-    Json j = client.toJson();
-    j["type"] = "فرد";
-    out << j;
+QCoro::Task<QList<Json>> PartiesRepository::getCachedClients() {
+  QCoro::Task<QList<Json>> cached = cachedClients(std::nullopt);
+  co_return co_await std::move(cached);
+}
+
+QCoro::Task<QList<Json>> PartiesRepository::cachedClients(std::optional<QList<Json>> companies) {
+  QCoro::Task<QList<Json>> people = onAccountWorker([](const QSqlDatabase& db) {
+    sql::Transaction transaction(db, sql::Transaction::Mode::Deferred);  // only reads
+    QList<Json> out;
+    for (const ClientModel& client : ClientRepository().getAllFrom(db)) {
+      Json j = client.toJson();
+      j["type"] = "فرد";
+      out << std::move(j);
+    }
+    transaction.commit();
+    return out;
+  });
+  QList<Json> out = co_await std::move(people);
+  if (!companies) {
+    QCoro::Task<QList<Json>> stored = storedCompanies();
+    companies = co_await std::move(stored);
   }
-  for (Json company : storedCompanies()) {
+  for (Json& company : *companies) {
     company["type"] = "شركة";
-    out << company;
+    out << std::move(company);
   }
-  return out;
+  co_return out;
 }
 
 QCoro::Task<QList<Json>> PartiesRepository::getOpponentsForCase() {
   try {
     const QString path = QStringLiteral("/opponents");
-    const Json answer = co_await ApiHelper::get(path);
+    auto answer = std::make_shared<const Json>(co_await ApiHelper::get(path));
     const Json* list = nullptr;
-    if (answer.is_object()) {
-      const Json* data = json::find(answer, "data");
-      list = data && !data->is_null() ? data : json::find(answer, "opponents");
+    if (answer->is_object()) {
+      const Json* data = json::find(*answer, "data");
+      list = data && !data->is_null() ? data : json::find(*answer, "opponents");
     }
     if (!list || !list->is_array()) throw ApiException(kFormatError, 422);
 
-    QList<OpponentModel> models;
-    for (const Json& element : *list) {
-      if (!element.is_object()) throw ApiException(kFormatError, 422);
-      models << OpponentModel::fromJson(element);
-    }
-    // Short rows only fill gaps: a stored full record or an unsynced edit is never overwritten.
-    const QSqlDatabase db = DbManager::ensureUserDb();
-    {
-      sql::Transaction transaction(db);
-      for (const OpponentModel& m : models) {
-        const auto existing = sql::select(
-            db, QStringLiteral("SELECT data, sync_status FROM opponents WHERE server_id = ?"), {m.id});
-        if (!existing.empty()) {
-          const Json& row = existing.front();
-          const Json* data = json::find(row, "data");
-          const Json* status = json::find(row, "sync_status");
-          if ((data && !data->is_null()) || (status && *status == "pending")) continue;
-        }
-        sql::insert(db, QStringLiteral("opponents"), OpponentMapper::toCollection(m).toMap(),
-                    sql::Conflict::Replace);
-      }
-      transaction.commit();
-    }
-    QList<Json> out;
-    for (const OpponentModel& m : models) out << m.toJson();
-    co_return out;
+    QCoro::Task<QList<Json>> storing =
+        onAccountWorker([answer, list](const QSqlDatabase& db, const AccountWorker::Outstanding& job) {
+          QList<OpponentModel> models;
+          models.reserve(qsizetype(list->size()));
+          for (const Json& element : *list) {
+            if (!element.is_object()) throw ApiException(kFormatError, 422);
+            models << OpponentModel::fromJson(element);
+          }
+          sql::Transaction transaction(db);
+          // Short rows only fill gaps: a stored full record or an unsynced edit is never
+          // overwritten, and an opponent removed on this device since the job was queued stays removed.
+          QSet<QString> kept;
+          for (const Json& row : sql::select(db, QStringLiteral("SELECT server_id FROM opponents WHERE data IS NOT "
+                                                                "NULL OR sync_status = 'pending'")))
+            if (const Json* id = json::find(row, "server_id"); id && !id->is_null()) kept.insert(json::textForm(*id));
+          const RemovedRows removed = job.worker().removedSince(job.mark(), QStringLiteral("opponents"));
+          for (const OpponentModel& m : models) {
+            if (kept.contains(m.id)) continue;
+            const Json row = OpponentMapper::toCollection(m).toMap();
+            if (!removed.empty() && removed.covers(row)) continue;
+            sql::insert(db, QStringLiteral("opponents"), row, sql::Conflict::Replace);
+          }
+          transaction.commit();
+          QList<Json> out;
+          out.reserve(models.size());
+          for (const OpponentModel& m : models) out << m.toJson();
+          return out;
+        });
+    co_return co_await std::move(storing);
   } catch (const std::exception& e) {
     consoleLine(QStringLiteral("❌ خطأ في جلب قائمة الخصوم: ") + QString::fromUtf8(e.what()));
   }
-  co_return getCachedOpponents();
+  QCoro::Task<QList<Json>> cached = getCachedOpponents();
+  co_return co_await std::move(cached);
 }
 
-QList<Json> PartiesRepository::getCachedOpponents() {
-  QList<Json> out;
-  OpponentRepositoryIsar table;
-  for (const OpponentModel& m : table.getAll()) out << m.toJson();
-  return out;
+QCoro::Task<QList<Json>> PartiesRepository::getCachedOpponents() {
+  QCoro::Task<QList<Json>> reading = onAccountWorker([](const QSqlDatabase& db) {
+    sql::Transaction transaction(db, sql::Transaction::Mode::Deferred);  // only reads
+    QList<Json> out;
+    for (const OpponentModel& m : OpponentRepositoryIsar().getAllFrom(db)) out << m.toJson();
+    transaction.commit();
+    return out;
+  });
+  co_return co_await std::move(reading);
 }
 
 }  // namespace corvel

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
@@ -260,22 +261,34 @@ QCoro::Task<void> EmployeeRecordsRepository::updatePermissions(Json body) {
 QCoro::Task<QList<ClientWithCasesModel>> EmployeeRecordsRepository::clientsWithCases() {
   const bool signedIn = AuthStorageService::getUserData().has_value();
   if (signedIn) {
-    std::optional<QList<ClientWithCasesModel>> stored = LocalClientsWithCasesStorage::getClientsWithCases();
-    if (stored && !stored->isEmpty()) co_return *stored;
+    QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading = LocalClientsWithCasesStorage::readClientsWithCases();
+    std::optional<QList<ClientWithCasesModel>> stored = co_await std::move(reading);
+    if (stored && !stored->isEmpty()) co_return std::move(*stored);
   }
   AddAdministrativeWorkRepository server;
   QCoro::Task<Json> fetch = server.fetchClientsWithCases(std::nullopt, std::nullopt);
-  const Json wrapped = co_await std::move(fetch);
-  const Json* answer = json::find(wrapped, "data");
-  Json value = answer ? *answer : Json();
-  if (value.is_object()) {
-    if (const Json* inner = json::find(value, "data"); inner && !inner->is_null()) value = Json(*inner);
+  auto wrapped = std::make_shared<const Json>(co_await std::move(fetch));
+  // An office's clients, each with its cases: read on a worker, like the answer itself.
+  QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading = async::onWorker([wrapped] {
+    const Json* answer = json::find(*wrapped, "data");
+    const Json* value = answer;
+    if (value && value->is_object()) {
+      if (const Json* inner = json::find(*value, "data"); inner && !inner->is_null()) value = inner;
+    }
+    std::optional<QList<ClientWithCasesModel>> read;
+    if (!value || !value->is_array()) return read;
+    read.emplace().reserve(qsizetype(value->size()));
+    for (const Json& item : *value)
+      if (item.is_object()) *read << ClientWithCasesModel::fromJson(item);
+    return read;
+  });
+  std::optional<QList<ClientWithCasesModel>> read = co_await std::move(reading);
+  if (!read) co_return QList<ClientWithCasesModel>();
+  QList<ClientWithCasesModel> clients = std::move(*read);
+  if (signedIn) {
+    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(clients);
+    co_await std::move(storing);
   }
-  QList<ClientWithCasesModel> clients;
-  if (!value.is_array()) co_return clients;
-  for (const Json& item : value)
-    if (item.is_object()) clients << ClientWithCasesModel::fromJson(item);
-  if (signedIn) LocalClientsWithCasesStorage::saveClientsWithCases(clients);
   co_return clients;
 }
 
@@ -323,8 +336,11 @@ QCoro::Task<QList<AssignableItem>> EmployeeRecordsRepository::assignable(Permiss
       }
       break;
     }
-    case PermissionCategory::adminWork:
-      for (const AdministrativeWorkModel& work : AdministrativeWorkRepositoryIsar().getAll()) {
+    case PermissionCategory::adminWork: {
+      AdministrativeWorkRepositoryIsar table;
+      QCoro::Task<QList<AdministrativeWorkModel>> reading = table.getAllOnWorker();
+      const QList<AdministrativeWorkModel> works = co_await std::move(reading);
+      for (const AdministrativeWorkModel& work : works) {
         if (work.id < 1) continue;
         AssignableItem item;
         item.id = work.id;
@@ -333,8 +349,12 @@ QCoro::Task<QList<AssignableItem>> EmployeeRecordsRepository::assignable(Permiss
         items << item;
       }
       break;
-    case PermissionCategory::officerReport:
-      for (const CourtOfficerReportModel& report : CourtOfficerReportRepositoryIsar().getAll()) {
+    }
+    case PermissionCategory::officerReport: {
+      CourtOfficerReportRepositoryIsar table;
+      QCoro::Task<QList<CourtOfficerReportModel>> reading = table.getAllOnWorker();
+      const QList<CourtOfficerReportModel> reports = co_await std::move(reading);
+      for (const CourtOfficerReportModel& report : reports) {
         if (report.id < 1) continue;
         AssignableItem item;
         item.id = report.id;
@@ -343,6 +363,7 @@ QCoro::Task<QList<AssignableItem>> EmployeeRecordsRepository::assignable(Permiss
         items << item;
       }
       break;
+    }
   }
   co_return items;
 }

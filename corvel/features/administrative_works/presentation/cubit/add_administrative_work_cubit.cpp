@@ -1,8 +1,10 @@
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPointer>
 
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/administrative_work_collection.h"
 #include "corvel/core/database/sql.h"
@@ -61,16 +63,24 @@ std::optional<AdministrativeWorkModel> extractWork(const Json& answer) {
 // The changed clients over the stored list: one with the same id and kind of client takes its
 // place, a new one goes to the end.
 QList<ClientWithCasesModel> mergeChanged(QList<ClientWithCasesModel> stored, const QList<ClientWithCasesModel>& changed) {
+  // An office's list against a long change: found by key, not by a scan of the list per change.
+  const auto keyOf = [](const ClientWithCasesModel& client) {
+    return (PendingClient::isCompanyKind(client.type) ? QLatin1Char('c') : QLatin1Char('n')) + client.id;
+  };
+  QHash<QString, qsizetype> at;
+  at.reserve(stored.size() + changed.size());
+  for (qsizetype i = 0; i < stored.size(); ++i) {
+    const QString key = keyOf(stored[i]);
+    if (!at.contains(key)) at.insert(key, i);
+  }
   for (const ClientWithCasesModel& client : changed) {
-    bool replaced = false;
-    for (ClientWithCasesModel& kept : stored) {
-      if (kept.id == client.id && PendingClient::isCompanyKind(kept.type) == PendingClient::isCompanyKind(client.type)) {
-        kept = client;
-        replaced = true;
-        break;
-      }
+    const QString key = keyOf(client);
+    if (const auto found = at.constFind(key); found != at.cend()) {
+      stored[*found] = client;
+    } else {
+      at.insert(key, stored.size());
+      stored << client;
     }
-    if (!replaced) stored << client;
   }
   return stored;
 }
@@ -118,7 +128,9 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
       publish(AddAdministrativeWorkError{QStringLiteral("لم يتم العثور على بيانات المستخدم")});
       co_return;
     }
-    const QList<ClientWithCasesModel> cached = LocalClientsWithCasesStorage::getClientsWithCases().value_or(QList<ClientWithCasesModel>());
+    QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading = LocalClientsWithCasesStorage::readClientsWithCases();
+    const QList<ClientWithCasesModel> cached = (co_await std::move(reading)).value_or(QList<ClientWithCasesModel>());
+    if (!self || isClosed()) co_return;
     consoleLine(QStringLiteral("Clients with cases: %1 stored").arg(cached.size()));
     if (!cached.isEmpty()) {
       clients = cached;
@@ -137,25 +149,35 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
       publish(AddAdministrativeWorkError{error.isEmpty() ? QStringLiteral("فشل في تحميل الموكلين") : error});
       co_return;
     }
-    Json data = answer.contains("data") ? answer["data"] : Json();
-    if (data.is_object() && data.contains("data")) data = Json(data["data"]);
-    if (!data.is_array()) {
+    auto data = std::make_shared<Json>(answer.contains("data") ? answer["data"] : Json());
+    if (data->is_object() && data->contains("data")) *data = Json((*data)["data"]);
+    if (!data->is_array()) {
       consoleLine(QStringLiteral("Clients with cases: unexpected data format"));
       if (cached.isEmpty()) publish(AddAdministrativeWorkError{QStringLiteral("تنسيق البيانات من الخادم غير متوقع")});
       co_return;
     }
-    QList<ClientWithCasesModel> fromServer;
-    for (const Json& item : data) {
-      if (!item.is_object()) throw TracedError(QStringLiteral("عنصر في قائمة الموكلين ليس كائناً"));
-      fromServer << ClientWithCasesModel::fromJson(item);
-    }
-    consoleLine(QStringLiteral("Clients with cases: %1 from the server").arg(fromServer.size()));
     // With dates the server sends only what changed since then; without, its whole list.
     const bool sentDates = clientsAt || corporatesAt;
-    if (!fromServer.isEmpty()) clients = sentDates ? mergeChanged(cached, fromServer) : fromServer;
-    else clients = cached;
-    LocalClientsWithCasesStorage::saveClientsWithCases(clients);
+    // An office's clients, each with its cases: read and merged on a worker.
+    QCoro::Task<std::pair<qsizetype, QList<ClientWithCasesModel>>> merging =
+        async::onWorker([data, cached, sentDates] {
+          QList<ClientWithCasesModel> fromServer;
+          fromServer.reserve(qsizetype(data->size()));
+          for (const Json& item : *data) {
+            if (!item.is_object()) throw TracedError(QStringLiteral("عنصر في قائمة الموكلين ليس كائناً"));
+            fromServer << ClientWithCasesModel::fromJson(item);
+          }
+          const qsizetype received = fromServer.size();
+          if (fromServer.isEmpty()) return std::pair(received, cached);
+          return std::pair(received, sentDates ? mergeChanged(cached, fromServer) : std::move(fromServer));
+        });
+    auto [received, merged] = co_await std::move(merging);
+    if (!self || isClosed()) co_return;
+    consoleLine(QStringLiteral("Clients with cases: %1 from the server").arg(received));
+    clients = std::move(merged);
     publish(loadedState());
+    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(clients);
+    co_await std::move(storing);
     co_return;
   } catch (...) {
     failureText = describe(std::current_exception()).message;
