@@ -95,9 +95,11 @@ TEST_P(RefusedPagesTest, ThePageSaysTheSectionIsNotForThisAccountAndShowsNothing
                   << texts.join(QStringLiteral(" | ")).toStdString();
   }
   // Each part of a page takes its refusal as its own request is answered: the stored copy a part
-  // shows meanwhile must be gone once the page has settled.
+  // shows meanwhile, and its spinner, must be gone once the page has settled.
   try {
-    waitUntil([&] { return officeShown(frame->currentPageWidget()).isEmpty(); }, 5000);
+    waitUntil([&] {
+      return officeShown(frame->currentPageWidget()).isEmpty() && !showsWorkInProgress(frame->currentPageWidget());
+    }, 5000);
   } catch (...) {
     // said by the check below
   }
