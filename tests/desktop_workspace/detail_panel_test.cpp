@@ -403,6 +403,27 @@ TEST_F(DetailPanelTest, ANewAnswerIsShownInThePanelOnThePassAfterTheList) {
   EXPECT_EQ(text("office-detail-title"), "Alpha 2");
 }
 
+TEST_F(DetailPanelTest, TheFirstRecordIsBuiltAfterTheListWithTheSelectionMadeMeanwhile) {
+  auto config = configFor(u"cases", rowsFrom(R"([{"id": 1, "case_title": "Alpha"}, {"id": 2, "case_title": "Beta"},
+                                                 {"id": 3, "case_title": "Gamma"}])"));
+  board = new dw::OfficeRecordsDesign(std::move(config));
+  board->setClock([] { return QDateTime(kToday, QTime(10, 0)); });
+  layout->addWidget(board);
+  window->show();
+  // The list is there; the panel waits for the window to have shown it.
+  ASSERT_EQ(board->listModel()->rowCount(), 3);
+  EXPECT_EQ(board->detailPanel()->builds(), 0);
+  // A step in the list before then: the panel is built once, for the record now selected.
+  QTest::keyClick(board->listView(), Qt::Key_Down);
+  ASSERT_EQ(board->model().state().selectedIndex, 1);
+  settle();
+  EXPECT_EQ(board->detailPanel()->builds(), 1);
+  const std::optional<int> selected = board->model().selectedRowIndex();
+  ASSERT_TRUE(selected.has_value());
+  EXPECT_EQ(text("office-detail-title"), board->model().titleAt(*selected));
+  EXPECT_NE(text("office-detail-title"), "Alpha");
+}
+
 
 // --- Header and actions ----------------------------------------------------------------------------
 

@@ -49,6 +49,12 @@ RecordDetailPanel::RecordDetailPanel(OfficeRecordsDesign* board, const Metrics& 
   typingPause_->setSingleShot(true);
   typingPause_->setInterval(kTypingPauseMs);
   connect(typingPause_, &QTimer::timeout, this, &RecordDetailPanel::sync);
+  // A timer, not a posted call: timers wait until the events already posted (the list's layout
+  // and paint) have run, so the build holds the window on its own.
+  laterBuild_ = new QTimer(this);
+  laterBuild_->setSingleShot(true);
+  laterBuild_->setInterval(0);
+  connect(laterBuild_, &QTimer::timeout, this, &RecordDetailPanel::syncNow);
 }
 
 RecordDetailPanel::~RecordDetailPanel() = default;
@@ -71,15 +77,7 @@ void RecordDetailPanel::startLoads(const Json& row, const QString& key) {
   // An answer counts only while it belongs to the record whose requests are current: a previous
   // record's late answer is dropped.
   auto current = [this, generation] { return loads_ && loads_->generation == generation; };
-  auto answered = [this] {
-    if (!syncQueued_) {
-      syncQueued_ = true;
-      QTimer::singleShot(0, this, [this] {
-        syncQueued_ = false;
-        syncNow();
-      });
-    }
-  };
+  auto answered = [this] { buildLater(); };
   whenAnswered(
       this, config.details(screen, row),
       [this, current, answered](Json map) {
@@ -131,16 +129,11 @@ void RecordDetailPanel::sync() {
     model.setDetailsKey(key);
     startLoads(*row, key);
   }
-  // Another record, or the same one among a new answer, is built on the next pass, once the list
-  // shows the new selection or the new rows.
-  if (shown_ && (shown_->recordKey != key || shown_->rows != model.rows())) {
-    if (!syncQueued_) {
-      syncQueued_ = true;
-      QTimer::singleShot(0, this, [this] {
-        syncQueued_ = false;
-        syncNow();
-      });
-    }
+  // The first record, another record, or the same one among a new answer, is built on the next
+  // pass, once the list shows the rows or the new selection: a panel built in the pass that
+  // brings a whole list would hold the window for both.
+  if (!shown_ || shown_->recordKey != key || shown_->rows != model.rows()) {
+    buildLater();
     return;
   }
   syncNow();
@@ -228,13 +221,13 @@ void RecordDetailPanel::syncNow() {
 
 void RecordDetailPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::PaletteChange || !shown_ || syncQueued_) return;
+  if (event->type() != QEvent::PaletteChange || !shown_ || laterBuild_->isActive()) return;
   shown_.reset();
-  syncQueued_ = true;
-  QTimer::singleShot(0, this, [this] {
-    syncQueued_ = false;
-    syncNow();
-  });
+  buildLater();
+}
+
+void RecordDetailPanel::buildLater() {
+  if (!laterBuild_->isActive()) laterBuild_->start();
 }
 
 void RecordDetailPanel::show(QWidget* page, bool) {

@@ -87,6 +87,7 @@ class RecordDetailPanel : public QWidget {
   QString recordKey(const Json& row) const;
   void startLoads(const Json& row, const QString& key);
   void syncNow();
+  void buildLater();
   void show(QWidget* page, bool fade);
   QWidget* spinnerPage();
   QWidget* failedPage();
@@ -171,7 +172,8 @@ class RecordDetailPanel : public QWidget {
   Source lastSource_ = Source::row;
   std::optional<Json> shownDetail_;
   QString shownContentKey_;
-  bool syncQueued_ = false;
+  // Builds the panel once the window has done what is already waiting.
+  QTimer* laterBuild_ = nullptr;
   QTimer* typingPause_ = nullptr;
   int builds_ = 0;
   int fades_ = 0;
