@@ -7,10 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "corvel/core/database/keyed_rows.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/repositories/general_case_repository.h"
 #include "corvel/core/utils/errors.h"
 #include "tests/database/database_fixture.h"
+#include "tests/support/async_test.h"
 
 namespace corvel::testing::keyed_store_test {
 namespace {
@@ -183,6 +185,86 @@ TEST_F(KeyedStore, AListThatFailsToConvertChangesNothing) {
   // The file takes the next store: no transaction was left open.
   GeneralCaseRepository().replaceAllFromServer({listedCase({"3", "ج"})});
   EXPECT_EQ(contents(), (QStringList{"tmp_2:ب:pending", "3:ج:"}));
+}
+
+// The list a store on the worker gives back is made from the values it bound, not read back: on
+// odd rows it must be the table as a read gives it, and the table what the column maps would have
+// written (a twin table stored through the maps the same way serves as the reference).
+TEST_F(KeyedStore, TheListAStoreGivesBackIsTheTableReadBack) {
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  QString schema = sql::scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'cases'"))->toString();
+  schema.replace(QStringLiteral("TABLE IF NOT EXISTS cases"), QStringLiteral("TABLE cases_maps"));
+  schema.replace(QStringLiteral("TABLE cases"), QStringLiteral("TABLE cases_maps"));
+  sql::exec(db, schema);
+
+  auto stored = [&db](const QString& serverId, const QString& title, const Json& sync, const Json& outcome) {
+    for (const char* table : {"cases", "cases_maps"}) {
+      Json row = CaseModelMapper::toCollection(listedCase({"", ""})).toMap();
+      row["server_id"] = json::str(serverId);
+      row["case_title"] = json::str(title);
+      row["outcome"] = outcome;
+      row["cached_at"] = kOldStamp;
+      row["sync_status"] = sync;
+      sql::insert(db, QLatin1String(table), row);
+    }
+  };
+  stored("tmp_2", "أنشئت دون اتصال", "pending", Json());
+  stored("4", "معلقة وغير مدرجة", "pending", Json());
+  stored("1", "باقية كما هي", Json(), Json());
+  stored("3", "تغير حقل", "synced", Json());
+  stored("5", "حذفها الخادم", "synced", Json());
+  stored("6", "معلقة ومدرجة", "pending", Json());
+  stored("7", "تتأخر في القائمة", Json(), Json());
+  stored("8", "نتيجة فارغة", Json(), Json());
+
+  auto listed = [](const char* id, const QString& title) {
+    CaseModel m = listedCase({id, ""});
+    m.caseTitle = title;
+    return m;
+  };
+  CaseModel changed = listed("3", QStringLiteral("تغير حقل"));
+  changed.judge = QStringLiteral("قاض آخر");
+  CaseModel emptyOutcome = listed("8", QStringLiteral("نتيجة فارغة"));
+  emptyOutcome.outcome = QString();  // present but empty: no longer the stored null
+  CaseModel bare;                    // only an id: every other text absent
+  bare.id = QStringLiteral("10");
+  bare.caseTitle = QStringLiteral("نص ") + QChar(0xD800) + QStringLiteral(" مكسور");
+  // In place: 1 (unchanged), 3, 6 and 8; 7 stands after 8 now and moves; 9 is listed twice.
+  const QList<CaseModel> list{listed("1", QStringLiteral("باقية كما هي")), changed, listed("6", QStringLiteral("من الخادم")),
+                              emptyOutcome, listed("7", QStringLiteral("تتأخر في القائمة")), listed("9", QStringLiteral("جديدة")),
+                              bare, listed("9", QStringLiteral("جديدة، نسختها الأخيرة"))};
+
+  GeneralCaseRepository cases;
+  const QList<CaseModel> given = testing::runSync(cases.replaceAllFromServerOnWorker(list, true));
+
+  // The reference: each model's column map, stored by the same rules.
+  std::vector<sql::KeyedRow> maps;
+  for (const CaseModel& model : list) {
+    CaseCollection row = CaseModelMapper::toCollection(model);
+    row.cachedAt = clock_.now();
+    maps.push_back(sql::keyedRowOf(row.toMap(), maps.empty() ? nullptr : &maps.back()));
+  }
+  {
+    sql::Transaction transaction(db);
+    sql::writeKeyedRows(db, QStringLiteral("cases_maps"), maps, sql::Unlisted::DeleteSettled);
+    transaction.commit();
+  }
+  EXPECT_EQ(sql::select(db, QStringLiteral("SELECT * FROM cases ORDER BY id")),
+            sql::select(db, QStringLiteral("SELECT * FROM cases_maps ORDER BY id")));
+
+  const QList<CaseModel> readBack = cases.getAll();
+  QStringList order;
+  for (const CaseModel& model : given) order << model.id;
+  EXPECT_EQ(order, (QStringList{"tmp_2", "4", "1", "3", "6", "8", "7", "10", "9"}));
+  ASSERT_EQ(given, readBack);
+  // Alike to the null: an absent text comes back empty, as the table gives it.
+  for (qsizetype i = 0; i < given.size(); ++i) {
+    for (QString CaseModel::*text : {&CaseModel::caseTitle, &CaseModel::caseNumber, &CaseModel::judge,
+                                     &CaseModel::clientId, &CaseModel::courtDegreeType}) {
+      EXPECT_EQ((given[i].*text).isNull(), (readBack[i].*text).isNull()) << given[i].id.toStdString();
+    }
+    EXPECT_EQ(given[i].outcome.has_value(), readBack[i].outcome.has_value()) << given[i].id.toStdString();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,25 @@ TEST_F(HeapReleaseAfterAnswersTest, LargeAnswersStartReleasesOnAWorkerSmallOnesN
   // It goes on while the answer's work may still free memory.
   const quint64 first = heap_release::releases();
   waitUntil([first] { return heap_release::releases() > first; }, 3 * tick);
+}
+
+// Work that holds the releases off (a list decoded or stored on a worker) is not interrupted by
+// one; the watch goes on until it has released after the work.
+TEST(HeapReleaseHold, TicksPassWhileWorkHoldsAndTheWatchEndsOnlyWithARelease) {
+  const auto tick = int(heap_release::kTick.count());
+  auto hold = std::make_unique<heap_release::Hold>();
+  heap_release::afterLargeAnswer();
+  waitUntil([] { return heap_release::watching(); }, tick);
+  // A release that began before the hold has counted itself by then.
+  const QDeadlineTimer settled(tick + tick / 2);
+  waitUntil([&settled] { return settled.hasExpired(); }, 2 * tick);
+  const quint64 before = heap_release::releases();
+  const QDeadlineTimer held(2 * tick + tick / 2);
+  waitUntil([&held] { return held.hasExpired(); }, 3 * tick);
+  EXPECT_EQ(heap_release::releases(), before) << "a tick released in the middle of held work";
+  EXPECT_TRUE(heap_release::watching());
+  hold.reset();
+  waitUntil([before] { return heap_release::releases() > before; }, 3 * tick);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<quint64> releaseCount{0};
 std::atomic<bool> releasing{false};
+std::atomic<int> holds{0};
 
 // Handing back a few hundred megabytes takes a tenth of a second or more: never on the GUI thread.
 // Ticks while one release still runs add nothing: it takes whatever is free when it gets there.
@@ -44,6 +45,7 @@ Watch& watch() {
     instance.timer = new QTimer(QCoreApplication::instance());
     instance.timer->setInterval(kTick);
     QObject::connect(instance.timer, &QTimer::timeout, instance.timer, [] {
+      if (holds.load() > 0) return;
       releaseOnWorker();
       if (watch().until.hasExpired()) watch().timer->stop();
     });
@@ -63,6 +65,10 @@ void afterLargeAnswer() {
     if (!current.timer->isActive()) current.timer->start();
   }, Qt::AutoConnection);
 }
+
+Hold::Hold() { ++holds; }
+
+Hold::~Hold() { --holds; }
 
 bool releaseNow() {
   ++releaseCount;

@@ -18,6 +18,18 @@ inline constexpr std::chrono::milliseconds kWatch{30'000};
 // Notes that a large answer was just decoded. Callable from any thread.
 void afterLargeAnswer();
 
+// Held by work that takes and frees much memory in a short time (an answer decoded or converted on
+// a worker, a list stored): a release in its middle would hand back pages the work takes again at
+// once, and would keep the heap locked while the work waits on it. A tick that finds a hold passes;
+// the watch ends only with a release. Any thread.
+class Hold {
+ public:
+  Hold();
+  ~Hold();
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+};
+
 // Hands the heap's free pages back to the system now, on the calling thread. False where the C
 // library offers no way to (outside glibc) or when nothing was handed back.
 bool releaseNow();

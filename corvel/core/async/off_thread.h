@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "corvel/core/async/heap_release.h"
+
 namespace corvel::async {
 
 // The workers that decode answers and print stored copies. Kept apart from Qt's global pool so
@@ -41,6 +43,7 @@ QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
   promise->start();
   auto job = std::make_shared<Work>(std::move(work));
   answerWorkers().start([promise, job] {
+    const heap_release::Hold busy;
     auto outcome = std::make_shared<Outcome>();
     try {
       outcome->value.emplace((*job)());

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <atomic>
 
+#include "corvel/core/async/heap_release.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/errors.h"
 
@@ -83,6 +84,7 @@ void AccountWorker::loop() {
         queued->refused(openFailure);
         continue;
       }
+      const heap_release::Hold busy;
       queued->job(db);
     }
     sql::forgetKeptStatements(db);

@@ -116,7 +116,7 @@ KeyedRow keyedRowOf(const Json& map, const KeyedRow* previous) {
 }
 
 void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vector<KeyedRow>& rows, Unlisted unlisted,
-                    const QStringList& notCompared) {
+                    const QStringList& notCompared, std::vector<qint64>* keptUnlisted) {
   const std::vector<TableColumn> columns = tableColumns(db, table);
   const bool tracksSync =
       std::any_of(columns.begin(), columns.end(), [](const TableColumn& c) { return c.name == QLatin1String("sync_status"); });
@@ -151,10 +151,12 @@ void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vec
         gone << id;
       } else {
         lastId = std::max(lastId, id);
+        if (keptUnlisted) keptUnlisted->push_back(id);
       }
     }
     if (query.lastError().isValid()) fail(query, table);
   }
+  if (keptUnlisted) std::sort(keptUnlisted->begin(), keptUnlisted->end());
   // The list's write as one statement of the guard's: as many rows as it read or names.
   gui_thread_guard::noteRows(std::max(read, qint64(rows.size())));
   if (!gone.isEmpty()) {

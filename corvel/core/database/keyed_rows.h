@@ -36,7 +36,12 @@ KeyedRow keyedRowOf(const Json& map, const KeyedRow* previous = nullptr);
 // Writes `rows` into `table`. Columns named in `notCompared` (the local time of the write) do not
 // make a row differ, but are written with a row that does. Throws SqlError; the caller's
 // transaction rolls the whole batch back.
+//
+// Afterwards the rows the list does not name and that stay come first in the order of the local
+// id, then the list's rows in the list's order (a server id listed twice where its last copy
+// stands). `keptUnlisted`, when given, receives the local ids of the former, ascending.
 void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vector<KeyedRow>& rows, Unlisted unlisted,
-                    const QStringList& notCompared = {QStringLiteral("cached_at")});
+                    const QStringList& notCompared = {QStringLiteral("cached_at")},
+                    std::vector<qint64>* keptUnlisted = nullptr);
 
 }  // namespace corvel::sql

@@ -210,14 +210,15 @@ bool allDistinct(const std::vector<std::string>& names) {
 // The row as one object. With distinct names the members are appended in column order without the
 // object's key search, which is linear and costs more than the values for a wide table; a join that
 // repeats a name keeps the first place and the last value, as assigning by key does.
-Json rowObject(const QSqlQuery& query, const std::vector<std::string>& names, bool distinct) {
+template <typename Source>
+Json rowObject(const Source& source, const std::vector<std::string>& names, bool distinct) {
   Json row = Json::object();
   if (distinct) {
     auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(row.get_ref<Json::object_t&>());
     members.reserve(names.size());
-    for (int i = 0; i < int(names.size()); ++i) members.emplace_back(names[size_t(i)], fromVariant(query.value(i)));
+    for (int i = 0; i < int(names.size()); ++i) members.emplace_back(names[size_t(i)], fromVariant(source.value(i)));
   } else {
-    for (int i = 0; i < int(names.size()); ++i) row[names[size_t(i)]] = fromVariant(query.value(i));
+    for (int i = 0; i < int(names.size()); ++i) row[names[size_t(i)]] = fromVariant(source.value(i));
   }
   return row;
 }
@@ -242,7 +243,7 @@ int RecordView::indexOf(std::string_view column) const {
   return -1;
 }
 
-Json RecordView::toJson() const { return rowObject(query_, names_, allDistinct(names_)); }
+Json RecordView::toJson() const { return rowObject(*this, names_, allDistinct(names_)); }
 
 void forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& args,
                 const std::function<void(const RecordView&)>& each) {

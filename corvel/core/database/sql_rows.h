@@ -19,15 +19,20 @@ namespace corvel::sql {
 // hands it over.
 class RecordView {
  public:
-  RecordView(const QSqlQuery& query, const std::vector<std::string>& names) : query_(query), names_(names) {}
+  RecordView(const QSqlQuery& query, const std::vector<std::string>& names) : query_(&query), names_(names) {}
+  // Values about to be written, seen as a read would give them back: only for texts (valid UTF-16,
+  // not null) and nulls in TEXT columns, which the driver returns as they were bound. Both must
+  // outlive the view.
+  RecordView(const QVariantList& values, const std::vector<std::string>& names) : values_(&values), names_(names) {}
   // The column so named, -1 when there is none; of equal names the last, as select's objects keep.
   int indexOf(std::string_view column) const;
-  QVariant value(int index) const { return query_.value(index); }
+  QVariant value(int index) const { return query_ ? query_->value(index) : values_->value(index); }
   // The object select gives for this row.
   Json toJson() const;
 
  private:
-  const QSqlQuery& query_;
+  const QSqlQuery* query_ = nullptr;
+  const QVariantList* values_ = nullptr;
   const std::vector<std::string>& names_;
 };
 

@@ -10,14 +10,25 @@
 // run their SQL as one job on the account's worker (account_worker.h), one transaction each; the
 // plain forms stay for small writes and for callers that are not coroutines. A job works on a copy
 // of the adapter, so an adapter must hold no state of its own beyond its conversions.
+//
+// A row type that gives the values its column map holds without making the map (boundColumns,
+// boundValues) is stored from them; an adapter that overrides toMap for such a row type must not
+// rely on its override in a store. When such a table lists in the order of the local id, the list
+// a store gives back is made from the values it bound, and only the rows it kept unlisted are read.
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <concepts>
 #include <memory>
+#include <string>
+#include <vector>
 #include <type_traits>
 #include <utility>
 
@@ -123,6 +134,13 @@ class BaseSqfliteRepository {
   virtual std::shared_ptr<const BaseSqfliteRepository> copy() const = 0;
 
  private:
+  static constexpr bool kBindsItself = requires(const Row& row, const sql::RecordView& record) {
+    { Row::boundColumns() } -> std::convertible_to<const QStringList&>;
+    { row.boundValues() } -> std::convertible_to<QVariantList>;
+    { row.id.has_value() } -> std::convertible_to<bool>;
+    Row::fromRecord(record);
+  };
+
   QList<Model> readAll(const QSqlDatabase& database) const {
     const QString statement =
         QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" ORDER BY ") + listOrder();
@@ -152,12 +170,75 @@ class BaseSqfliteRepository {
     for (const Model& model : models) {
       Row row = fromModel(model);
       if (!row.cachedAt.isValid()) row.cachedAt = now;
+      if constexpr (kBindsItself) {
+        // toMap would name the local id as well.
+        if (!row.id) {
+          if (!left.empty() && left.covers(toMap(row))) continue;
+          rows.push_back(sql::KeyedRow{Row::boundColumns(), row.boundValues()});
+          if (kept) *kept << model;
+          continue;
+        }
+      }
       const Json map = toMap(row);
       if (!left.empty() && left.covers(map)) continue;
       rows.push_back(sql::keyedRowOf(map, rows.empty() ? nullptr : &rows.back()));
       if (kept) *kept << model;
     }
     return rows;
+  }
+
+  // Whether the table's rows after `rows` were written can be made from them (storedList) rather
+  // than read back: every row bound from the row type's values, in a table listed by local id.
+  bool listFollowsRows(const std::vector<sql::KeyedRow>& rows) const {
+    if constexpr (!kBindsItself) {
+      return false;
+    } else {
+      if (listOrder() != QLatin1String("id")) return false;
+      return std::all_of(rows.begin(), rows.end(),
+                         [](const sql::KeyedRow& row) { return row.columns.isSharedWith(Row::boundColumns()); });
+    }
+  }
+
+  // What readAll gives after writeKeyedRows stored `rows` and kept the stored rows of
+  // `keptUnlisted` unlisted: those rows read, then the list's rows where they stand, each made from
+  // the values bound for it as a read makes it from the values stored.
+  QList<Model> storedList(const QSqlDatabase& database, const std::vector<sql::KeyedRow>& rows,
+                          const std::vector<qint64>& keptUnlisted) const {
+    QList<Model> models;
+    if constexpr (kBindsItself) {
+      models.reserve(qsizetype(keptUnlisted.size() + rows.size()));
+      constexpr size_t kChunk = 500;
+      for (size_t from = 0; from < keptUnlisted.size(); from += kChunk) {
+        const size_t to = std::min(keptUnlisted.size(), from + kChunk);
+        QString marks;
+        QVariantList ids;
+        for (size_t i = from; i < to; ++i) {
+          marks += i == from ? QStringLiteral("?") : QStringLiteral(", ?");
+          ids << keptUnlisted[i];
+        }
+        sql::forEachRow(database,
+                        QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" WHERE id IN (") + marks +
+                            QStringLiteral(") ORDER BY id"),
+                        ids, [this, &models](const sql::RecordView& record) {
+                          models << toModel(Row::fromRecord(record));
+                        });
+      }
+      const QStringList& columns = Row::boundColumns();
+      const qsizetype serverIdAt = columns.indexOf(QStringLiteral("server_id"));
+      // A server id listed twice stands where its last copy does.
+      QHash<QString, size_t> last;
+      last.reserve(qsizetype(rows.size()));
+      for (size_t i = 0; i < rows.size(); ++i) last.insert(rows[i].values.value(serverIdAt).toString(), i);
+      const bool repeated = size_t(last.size()) != rows.size();
+      std::vector<std::string> names;
+      names.reserve(size_t(columns.size()));
+      for (const QString& column : columns) names.push_back(column.toStdString());
+      for (size_t i = 0; i < rows.size(); ++i) {
+        if (repeated && last.value(rows[i].values.value(serverIdAt).toString()) != i) continue;
+        models << toModel(Row::fromRecord(sql::RecordView(rows[i].values, names)));
+      }
+    }
+    return models;
   }
 
   void store(const QList<Model>& models, sql::Unlisted unlisted) {
@@ -186,8 +267,11 @@ class BaseSqfliteRepository {
           const std::vector<sql::KeyedRow> rows =
               adapter->rowsOf(parsed, now, job.worker().removedSince(job.mark(), table), readBack ? nullptr : &kept);
           if (unlisted == sql::Unlisted::Keep && rows.empty()) return kept;
-          sql::writeKeyedRows(database, table, rows, unlisted);
-          if (readBack) kept = adapter->readAll(database);
+          const bool fromRows = readBack && adapter->listFollowsRows(rows);
+          std::vector<qint64> keptUnlisted;
+          sql::writeKeyedRows(database, table, rows, unlisted, {QStringLiteral("cached_at")},
+                              fromRows ? &keptUnlisted : nullptr);
+          if (readBack) kept = fromRows ? adapter->storedList(database, rows, keptUnlisted) : adapter->readAll(database);
           transaction.commit();
           return kept;
         },

@@ -77,4 +77,30 @@ Json CaseCollection::toMap() const {
   return m;
 }
 
+const QStringList& CaseCollection::boundColumns() {
+  static const QStringList columns{
+      QStringLiteral("server_id"),        QStringLiteral("case_number"),      QStringLiteral("case_title"),
+      QStringLiteral("session_status"),   QStringLiteral("last_session_id"),  QStringLiteral("year"),
+      QStringLiteral("chamber"),          QStringLiteral("opponent"),         QStringLiteral("client_subject"),
+      QStringLiteral("opponent_subject"), QStringLiteral("client"),           QStringLiteral("prev_date"),
+      QStringLiteral("next_date"),        QStringLiteral("judge"),            QStringLiteral("court"),
+      QStringLiteral("outcome"),          QStringLiteral("updated_at"),       QStringLiteral("client_type"),
+      QStringLiteral("client_id"),        QStringLiteral("opponent_id"),      QStringLiteral("court_degree_type"),
+      QStringLiteral("parent_degree_id"), QStringLiteral("status"),           QStringLiteral("lawyer"),
+      QStringLiteral("cached_at")};
+  return columns;
+}
+
+QVariantList CaseCollection::boundValues() const {
+  return {row::textValue(serverId),       row::textValue(caseNumber),     row::textValue(caseTitle),
+          row::textValue(sessionStatus),  row::textValue(lastSessionId),  row::textValue(year),
+          row::textValue(chamber),        row::textValue(opponent),       row::textValue(clientSubject),
+          row::textValue(opponentSubject), row::textValue(client),        row::textValue(prevDate),
+          row::textValue(nextDate),       row::textValue(judge),          row::textValue(court),
+          row::textValue(outcome),        row::textValue(updatedAt),      row::textValue(clientType),
+          row::textValue(clientId),       row::textValue(opponentId),     row::textValue(courtDegreeType),
+          row::textValue(parentDegreeId), row::textValue(status),         row::textValue(lawyer),
+          row::cachedAtText(cachedAt)};
+}
+
 }  // namespace corvel

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include "corvel/core/utils/clock.h"
@@ -47,6 +49,10 @@ struct CaseCollection {
   // The same record from a row read in place, without its JSON object.
   static CaseCollection fromRecord(const sql::RecordView& row);
   Json toMap() const;
+  // The columns toMap fills for a row without a local id, and the values it gives them, made
+  // without the map: what a store of many rows binds.
+  static const QStringList& boundColumns();
+  QVariantList boundValues() const;
 };
 
 }  // namespace corvel

@@ -150,4 +150,23 @@ void putId(Json& map, const std::optional<qint64>& id) {
   if (id) map["id"] = *id;
 }
 
+QVariant textValue(const QString& text) {
+  if (!text.isNull() && text.isValidUtf16()) return text;
+  return json::toQString(json::toStd(text));
+}
+
+QVariant textValue(const std::optional<QString>& text) { return text ? textValue(*text) : QVariant(); }
+
+QVariant cachedAtText(const QDateTime& time) {
+  const QDateTime written = time.isValid() ? time : appClock().now();
+  // The rows of one store share one stamp: a list of thousands formats it once.
+  thread_local QDateTime lastTime;
+  thread_local QString lastText;
+  if (lastText.isNull() || written != lastTime) {
+    lastText = iso::local(written);
+    lastTime = written;
+  }
+  return lastText;
+}
+
 }  // namespace corvel::row

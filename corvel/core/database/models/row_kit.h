@@ -73,4 +73,11 @@ Json jsonListValue(const std::optional<QList<Nested>>& items) {
 // Writes the local row id only when the record has one.
 void putId(Json& map, const std::optional<qint64>& id);
 
+// The values a row's column map holds, made without the map, for a store that binds them directly:
+// what sql::toVariant gives of json::str(text) (a null text is empty text, and text that is not
+// valid UTF-16 takes the UTF-8 round trip), of json::orNull and of cachedAtValue.
+QVariant textValue(const QString& text);
+QVariant textValue(const std::optional<QString>& text);
+QVariant cachedAtText(const QDateTime& time);
+
 }  // namespace corvel::row
