@@ -41,8 +41,10 @@ QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
   auto promise = std::make_shared<QPromise<std::shared_ptr<Outcome>>>();
   QFuture<std::shared_ptr<Outcome>> future = promise->future();
   promise->start();
+  // The work and what it captures (often a large answer) are destroyed on the worker before the
+  // value is handed back: freeing them on the GUI thread would stall the window.
   auto job = std::make_shared<Work>(std::move(work));
-  answerWorkers().start([promise, job] {
+  answerWorkers().start([promise, job = std::move(job)]() mutable {
     const heap_release::Hold busy;
     auto outcome = std::make_shared<Outcome>();
     try {
@@ -50,6 +52,7 @@ QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
     } catch (...) {
       outcome->error = std::current_exception();
     }
+    job.reset();
     promise->addResult(std::move(outcome));
     promise->finish();
   });

@@ -175,9 +175,11 @@ QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
   auto promise = std::make_shared<QPromise<std::shared_ptr<Outcome>>>();
   QFuture<std::shared_ptr<Outcome>> future = promise->future();
   promise->start();
+  // The job and what it captures (often a whole list) are destroyed on the worker before the value
+  // is handed back: freeing them on the GUI thread would stall the window.
   auto work = std::make_shared<Job>(std::move(job));
   worker->post(
-      [promise, work, token](const QSqlDatabase& db) {
+      [promise, work = std::move(work), token](const QSqlDatabase& db) mutable {
         auto outcome = std::make_shared<Outcome>();
         const auto call = [&]() -> decltype(auto) {
           if constexpr (takesToken)
@@ -195,6 +197,7 @@ QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
         } catch (...) {
           outcome->error = std::current_exception();
         }
+        work.reset();
         promise->addResult(std::move(outcome));
         promise->finish();
       },

@@ -5,6 +5,7 @@
 
 #include "corvel/core/async/heap_release.h"
 #include "corvel/core/async/off_thread.h"
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/diagnostics/gui_thread_guard.h"
@@ -19,14 +20,39 @@ QString& ensuredConnection() {
   return name;
 }
 
+void ensureTable(const QSqlDatabase& db, QString& ensured) {
+  if (db.connectionName() == ensured) return;
+  sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS api_response_cache ("
+                               "cache_key TEXT PRIMARY KEY, body TEXT NOT NULL, cached_at TEXT NOT NULL)"));
+  ensured = db.connectionName();
+}
+
 QSqlDatabase cacheDb() {
   QSqlDatabase db = DbManager::ensureUserDb();
-  if (db.connectionName() != ensuredConnection()) {
-    sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS api_response_cache ("
-                                 "cache_key TEXT PRIMARY KEY, body TEXT NOT NULL, cached_at TEXT NOT NULL)"));
-    ensuredConnection() = db.connectionName();
-  }
+  ensureTable(db, ensuredConnection());
   return db;
+}
+
+void writeEntry(const QSqlDatabase& db, const QString& key, std::string objectText) {
+  Json row = Json::object();
+  row["cache_key"] = json::toStd(key);
+  row["body"] = std::move(objectText);
+  row["cached_at"] = json::toStd(iso::local(appClock().now()));
+  sql::insert(db, QStringLiteral("api_response_cache"), row, sql::Conflict::Replace);
+}
+
+// Written by the account's one writer: on the GUI thread the write would wait for the worker's
+// long transactions (the lists stored at sign-in) and freeze the window meanwhile.
+QCoro::Task<void> writeOnAccountWorker(QString key, std::string objectText) {
+  try {
+    QCoro::Task<void> writing = onAccountWorker([key = std::move(key), text = std::move(objectText)](const QSqlDatabase& db) {
+      thread_local QString ensured;
+      ensureTable(db, ensured);
+      writeEntry(db, key, text);
+    });
+    co_await std::move(writing);
+  } catch (const std::exception&) {
+  }
 }
 }  // namespace
 
@@ -39,11 +65,7 @@ void ResponseCacheStorage::put(const QString& key, const Json& map) {
 
 void ResponseCacheStorage::putText(const QString& key, std::string objectText) {
   try {
-    Json row = Json::object();
-    row["cache_key"] = json::toStd(key);
-    row["body"] = std::move(objectText);
-    row["cached_at"] = json::toStd(iso::local(appClock().now()));
-    sql::insert(cacheDb(), QStringLiteral("api_response_cache"), row, sql::Conflict::Replace);
+    writeEntry(cacheDb(), key, std::move(objectText));
   } catch (const std::exception&) {
   }
 }
@@ -97,6 +119,16 @@ QCoro::Task<void> ResponseCacheStorage::store(QString key, const Json& map) {
   }
   if (!text || DbManager::openUserIdentifier() != account) co_return;
   putText(key, std::move(*text));
+}
+
+QCoro::Task<void> ResponseCacheStorage::write(QString key, Json map) {
+  std::string text;
+  try {
+    text = map.dump();
+  } catch (const std::exception&) {
+    co_return;
+  }
+  co_await writeOnAccountWorker(std::move(key), std::move(text));
 }
 
 QString ResponseCacheStorage::keyFor(const QString& path, const Json& query) {

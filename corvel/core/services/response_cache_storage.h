@@ -27,6 +27,10 @@ class ResponseCacheStorage {
   // entry is written on the calling thread once printed, unless the account was closed meanwhile.
   // The caller keeps the object alive and unchanged until the task completes.
   static QCoro::Task<void> store(QString key, const Json& map);
+  // Like put, but written by the account's worker after what was handed to it before (on the GUI
+  // thread the write would wait for the worker's long transactions); the task completes once it
+  // is written. Without an open account, nothing is stored.
+  static QCoro::Task<void> write(QString key, Json map);
   // path + "?" + the query's "key=value" pairs sorted by key and joined by "&".
   static QString keyFor(const QString& path, const Json& query);
 

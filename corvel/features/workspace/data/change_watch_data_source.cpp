@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/response_cache_storage.h"
 #include "corvel/core/utils/api_helper.h"
@@ -126,6 +127,80 @@ std::optional<qint64> rowId(const Json& row) { return intValue(member(row, "id")
 
 std::optional<QString> bodyOf(const Json& row, const char* key) { return textValue(member(row, key)); }
 
+// What one list answer brings: the highest id in it, whether a notification in it is unread, and
+// the rows above the watermark that are announced.
+struct Scanned {
+  std::optional<qint64> mark;
+  bool hasUnread = false;
+  QList<WatchedChange> changes;
+};
+
+// The list of a map's "data" value: itself, or its "data" list, else its "notifications" list.
+const Json* listOf(const Json& value) {
+  if (value.is_object()) {
+    if (member(value, "data").is_array()) return &member(value, "data");
+    if (member(value, "notifications").is_array()) return &member(value, "notifications");
+  }
+  return value.is_array() ? &value : nullptr;
+}
+
+// The rows are read in place: a list of the whole office, copied row by row, took the window
+// tens of milliseconds.
+template <typename Each>
+void forEachRow(const Json& value, Each&& each) {
+  if (const Json* list = listOf(value))
+    for (const Json& row : *list)
+      if (row.is_object()) each(row);
+}
+
+Scanned scanNotifications(const Json& answer, std::optional<qint64> mark) {
+  Scanned scanned;
+  qint64 candidate = mark.value_or(0);
+  if (answer.is_object())
+    forEachRow(member(answer, "data"), [&](const Json& row) {
+      const std::optional<qint64> id = rowId(row);
+      if (!id) return;
+      if (!change_watch::truthy(member(row, "is_read"))) scanned.hasUnread = true;
+      candidate = std::max(candidate, *id);
+      if (mark && *id > *mark && !change_watch::isSilent(member(row, "data")))
+        scanned.changes.append(WatchedChange{ChangeWatchDataSource::kSourceNotification, *id,
+                                             bodyOf(row, "title").value_or(QStringLiteral("إشعار جديد")),
+                                             bodyOf(row, "body")});
+    });
+  scanned.mark = candidate;
+  return scanned;
+}
+
+Scanned scanActivity(const Json& answer, std::optional<qint64> mark, bool silenced, const QString& userName) {
+  Scanned scanned;
+  qint64 candidate = mark.value_or(0);
+  if (answer.is_object())
+    forEachRow(member(answer, "data"), [&](const Json& row) {
+      const std::optional<qint64> id = rowId(row);
+      if (!id) return;
+      candidate = std::max(candidate, *id);
+      if (!mark || *id <= *mark || silenced) return;
+      const std::optional<QString> performer = textValue(member(row, "performer_name"));
+      if (performer && *performer == userName) return;
+      scanned.changes.append(WatchedChange{ChangeWatchDataSource::kSourceActivity, *id,
+                                           change_watch::activityTitle(row), bodyOf(row, "description")});
+    });
+  scanned.mark = candidate;
+  return scanned;
+}
+
+// A large answer is read, and freed, on a worker; a small one at once.
+template <typename Scan>
+QCoro::Task<Scanned> scanned(Json answer, Scan scan) {
+  const Json* list = answer.is_object() ? listOf(member(answer, "data")) : nullptr;
+  if (list && list->size() > 100) {
+    QCoro::Task<Scanned> reading =
+        async::onWorker([answer = std::move(answer), scan = std::move(scan)] { return scan(answer); });
+    co_return co_await std::move(reading);
+  }
+  co_return scan(answer);
+}
+
 }  // namespace
 
 ChangeWatchDataSource::ChangeWatchDataSource(bool isOwner, QString userName, const Clock* clock)
@@ -172,24 +247,16 @@ class ChangeWatchRun {
 
     Json notificationQuery;
     if (notificationMark) notificationQuery["last_id"] = *notificationMark;
-    const std::optional<Json> notifications =
+    std::optional<Json> notifications =
         co_await answerOrErrorStatus(QStringLiteral("/notifications"), std::move(notificationQuery));
     if (notifications) {
-      qint64 candidate = notificationMark.value_or(0);
-      const std::vector<Json> rows =
-          notifications->is_object() ? change_watch::rowsOf(member(*notifications, "data")) : std::vector<Json>{};
-      for (const Json& row : rows) {
-        const std::optional<qint64> id = rowId(row);
-        if (!id) continue;
-        if (!change_watch::truthy(member(row, "is_read"))) result.hasUnread = true;
-        candidate = std::max(candidate, *id);
-        if (notificationMark && *id > *notificationMark && !change_watch::isSilent(member(row, "data"))) {
-          result.changes.append(WatchedChange{ChangeWatchDataSource::kSourceNotification, *id,
-                                              bodyOf(row, "title").value_or(QStringLiteral("إشعار جديد")),
-                                              bodyOf(row, "body")});
-        }
-      }
-      notificationMark = candidate;
+      QCoro::Task<Scanned> reading = scanned(std::move(*notifications), [notificationMark](const Json& answer) {
+        return scanNotifications(answer, notificationMark);
+      });
+      Scanned found = co_await std::move(reading);
+      result.hasUnread = found.hasUnread;
+      result.changes.append(std::move(found.changes));
+      notificationMark = found.mark;
     }
 
     if (state->isOwner) {
@@ -200,23 +267,17 @@ class ChangeWatchRun {
       Json activityQuery;
       activityQuery["page"] = 1;
       activityQuery["per_page"] = 20;
-      const std::optional<Json> activity =
+      std::optional<Json> activity =
           co_await answerOrErrorStatus(QStringLiteral("/owner/activity-logs"), std::move(activityQuery));
       if (activity) {
-        qint64 candidate = activityMark.value_or(0);
-        const std::vector<Json> rows =
-            activity->is_object() ? change_watch::rowsOf(member(*activity, "data")) : std::vector<Json>{};
-        for (const Json& row : rows) {
-          const std::optional<qint64> id = rowId(row);
-          if (!id) continue;
-          candidate = std::max(candidate, *id);
-          if (!activityMark || *id <= *activityMark || state->teamActivitySilenced) continue;
-          const std::optional<QString> performer = textValue(member(row, "performer_name"));
-          if (performer && *performer == state->userName) continue;
-          result.changes.append(WatchedChange{ChangeWatchDataSource::kSourceActivity, *id,
-                                              change_watch::activityTitle(row), bodyOf(row, "description")});
-        }
-        activityMark = candidate;
+        QCoro::Task<Scanned> reading =
+            scanned(std::move(*activity), [activityMark, silenced = state->teamActivitySilenced,
+                                           userName = state->userName](const Json& answer) {
+              return scanActivity(answer, activityMark, silenced, userName);
+            });
+        Scanned found = co_await std::move(reading);
+        result.changes.append(std::move(found.changes));
+        activityMark = found.mark;
       }
     }
 
@@ -225,7 +286,7 @@ class ChangeWatchRun {
     Json stored = Json::object();
     stored["notification"] = json::orNull(notificationMark);
     stored["activity"] = json::orNull(activityMark);
-    ResponseCacheStorage::put(ChangeWatchDataSource::kWatermarksKey, stored);
+    co_await ResponseCacheStorage::write(ChangeWatchDataSource::kWatermarksKey, std::move(stored));
 
     std::stable_sort(result.changes.begin(), result.changes.end(),
                      [](const WatchedChange& a, const WatchedChange& b) { return a.id < b.id; });
