@@ -1,5 +1,6 @@
 #include "corvel/core/database/account_worker.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QThread>
 #include <atomic>
@@ -147,6 +148,40 @@ AccountWorker::Outstanding::~Outstanding() {
   const std::lock_guard guard(worker_->lock_);
   if (--worker_->outstanding_ == 0) worker_->removals_.clear();
 }
+
+namespace account_worker_detail {
+
+namespace {
+// The object a hand-back is posted to: one that lives in the awaiting thread.
+QObject* receiverIn(QThread* thread) {
+  if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == thread) return app;
+  thread_local QObject own;
+  return &own;
+}
+}  // namespace
+
+void HandBack::done(const std::shared_ptr<HandBack>& back) {
+  if (QThread::currentThread() == back->thread && back->posting) {
+    back->doneInPost = true;
+    return;
+  }
+  QMetaObject::invokeMethod(back->receiver, [back] { back->waiting.resume(); }, Qt::QueuedConnection);
+}
+
+bool Posting::await_suspend(std::coroutine_handle<> waiting) {
+  back->waiting = waiting;
+  back->thread = QThread::currentThread();
+  back->receiver = receiverIn(back->thread);
+  back->posting = true;
+  // The worker is let go before the coroutine waits, as a job's own reference is all it needs.
+  std::shared_ptr<AccountWorker> target = std::move(worker);
+  target->post(std::move(job), std::move(refused));
+  target.reset();
+  back->posting = false;
+  return !back->doneInPost;
+}
+
+}  // namespace account_worker_detail
 
 StateError AccountWorker::closedError(const QString& identifier) { return closedAccount(identifier); }
 

@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <condition_variable>
+#include <coroutine>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "corvel/core/utils/errors.h"
 #include "corvel/core/utils/json_kit.h"
 
+class QObject;
 class QThread;
 
 namespace corvel {
@@ -149,6 +151,37 @@ struct Outcome {
 std::shared_ptr<AccountWorker> openWorker();
 // Throws StateError when `account` is no longer the open account.
 void requireOpen(const QString& account);
+// A job's way back to the coroutine that awaits it: one event posted to the awaiting thread
+// resumes it there. (A future and its watcher cost three events and two objects per job, on the
+// path of every outbox commit.) A job refused inside the post itself, on the awaiting thread,
+// lets the coroutine go on without suspending.
+struct HandBack {
+  std::coroutine_handle<> waiting;
+  QThread* thread = nullptr;    // the awaiting thread
+  QObject* receiver = nullptr;  // an object that lives there
+  bool posting = false;       // read and written on the awaiting thread only
+  bool doneInPost = false;
+  static void done(const std::shared_ptr<HandBack>& back);
+};
+template <typename T>
+struct Handover : HandBack {
+  Outcome<T> outcome;
+};
+// Posts the job when the coroutine suspends, so that its hand-back knows whom to resume. Not an
+// aggregate, and named where it is awaited: GCC 12 destroys an aggregate temporary of a co_await
+// expression twice.
+struct Posting {
+  Posting(std::shared_ptr<AccountWorker> target, AccountWorker::Job run, AccountWorker::Refusal refusal,
+          std::shared_ptr<HandBack> handBack)
+      : worker(std::move(target)), job(std::move(run)), refused(std::move(refusal)), back(std::move(handBack)) {}
+  std::shared_ptr<AccountWorker> worker;
+  AccountWorker::Job job;
+  AccountWorker::Refusal refused;
+  std::shared_ptr<HandBack> back;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(std::coroutine_handle<> waiting);
+  void await_resume() const noexcept {}
+};
 template <typename Job>
 constexpr bool kTakesToken = std::is_invocable_v<Job, const QSqlDatabase&, const AccountWorker::Outstanding&>;
 template <typename Job>
@@ -167,51 +200,44 @@ QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
     Job job, std::shared_ptr<AccountWorker::Outstanding>* outstanding = nullptr) {
   using T = account_worker_detail::JobResult<Job>;
   constexpr bool takesToken = account_worker_detail::kTakesToken<Job>;
-  using Outcome = account_worker_detail::Outcome<T>;
+  using State = account_worker_detail::Handover<T>;
   std::shared_ptr<AccountWorker> worker = account_worker_detail::openWorker();
   const QString account = worker->identifier();
   auto token = std::make_shared<AccountWorker::Outstanding>(worker);
   if (outstanding) *outstanding = token;
-  auto promise = std::make_shared<QPromise<std::shared_ptr<Outcome>>>();
-  QFuture<std::shared_ptr<Outcome>> future = promise->future();
-  promise->start();
+  auto state = std::make_shared<State>();
   // The job and what it captures (often a whole list) are destroyed on the worker before the value
   // is handed back: freeing them on the GUI thread would stall the window.
   auto work = std::make_shared<Job>(std::move(job));
-  worker->post(
-      [promise, work = std::move(work), token](const QSqlDatabase& db) mutable {
-        auto outcome = std::make_shared<Outcome>();
-        const auto call = [&]() -> decltype(auto) {
-          if constexpr (takesToken)
-            return (*work)(db, *token);
-          else
-            return (*work)(db);
-        };
-        try {
-          if constexpr (std::is_void_v<T>) {
-            call();
-            outcome->value.emplace();
-          } else {
-            outcome->value.emplace(call());
-          }
-        } catch (...) {
-          outcome->error = std::current_exception();
-        }
-        work.reset();
-        promise->addResult(std::move(outcome));
-        promise->finish();
-      },
-      [promise](std::exception_ptr reason) {
-        auto outcome = std::make_shared<Outcome>();
-        outcome->error = std::move(reason);
-        promise->addResult(std::move(outcome));
-        promise->finish();
-      });
-  worker.reset();
-  std::shared_ptr<Outcome> outcome = co_await future;
-  if (outcome->error) std::rethrow_exception(outcome->error);
+  AccountWorker::Job run = [state, work = std::move(work), token](const QSqlDatabase& db) mutable {
+    const auto call = [&]() -> decltype(auto) {
+      if constexpr (takesToken)
+        return (*work)(db, *token);
+      else
+        return (*work)(db);
+    };
+    try {
+      if constexpr (std::is_void_v<T>) {
+        call();
+        state->outcome.value.emplace();
+      } else {
+        state->outcome.value.emplace(call());
+      }
+    } catch (...) {
+      state->outcome.error = std::current_exception();
+    }
+    work.reset();
+    account_worker_detail::HandBack::done(state);
+  };
+  AccountWorker::Refusal refused = [state](std::exception_ptr reason) {
+    state->outcome.error = std::move(reason);
+    account_worker_detail::HandBack::done(state);
+  };
+  account_worker_detail::Posting posting(std::move(worker), std::move(run), std::move(refused), state);
+  co_await posting;
+  if (state->outcome.error) std::rethrow_exception(state->outcome.error);
   account_worker_detail::requireOpen(account);
-  if constexpr (!std::is_void_v<T>) co_return std::move(*outcome->value);
+  if constexpr (!std::is_void_v<T>) co_return std::move(*state->outcome.value);
 }
 
 }  // namespace corvel
