@@ -50,15 +50,27 @@ qint64 idOf(const Json& element) {
 
 QString textOf(const Json* value) { return value ? json::textForm(*value) : QStringLiteral("null"); }
 
-// The server ids of a table's rows edited on this device and not yet sent: the server's copy
-// leaves them alone until the outbox has sent the edit.
-QSet<QString> pendingIds(const QSqlDatabase& db, const QString& table) {
+// The server ids of a table's rows that `condition` picks.
+QSet<QString> idsWhere(const QSqlDatabase& db, const QString& table, const QString& condition) {
   QSet<QString> ids;
-  if (!sql::hasColumn(db, table, QStringLiteral("sync_status"))) return ids;
-  for (const Json& row : sql::select(
-           db, QStringLiteral("SELECT server_id FROM ") + table + QStringLiteral(" WHERE sync_status = 'pending'")))
+  for (const Json& row :
+       sql::select(db, QStringLiteral("SELECT server_id FROM ") + table + QStringLiteral(" WHERE ") + condition))
     if (const Json* id = json::find(row, "server_id"); id && !id->is_null()) ids.insert(json::textForm(*id));
   return ids;
+}
+
+// Writes the server's rows of `table` on the worker, but none whose id is in `kept`, and none
+// removed on this device since the job was queued (it stays removed).
+template <typename Model, typename ToRow>
+void writeServerRows(const QSqlDatabase& db, const AccountWorker::Outstanding& job, const QString& table,
+                     const QList<Model>& models, const QSet<QString>& kept, ToRow toRow) {
+  const RemovedRows removed = job.worker().removedSince(job.mark(), table);
+  for (const Model& model : models) {
+    if (kept.contains(model.id)) continue;
+    const Json row = toRow(model).toMap();
+    if (!removed.empty() && removed.covers(row)) continue;
+    sql::insert(db, table, row, sql::Conflict::Replace);
+  }
 }
 
 // What one answer of the clients' list changes: the companies' new list and both marks.
@@ -128,16 +140,12 @@ QCoro::Task<QList<Json>> PartiesRepository::getClientsForCase() {
           for (qsizetype i = 0; i < answered.size(); ++i)
             if (lastOf.value(textOf(json::find(*answered[i], "id"))) == i) taken.companies << *answered[i];
           sql::Transaction transaction(db);
-          // A client edited offline keeps its edit until the outbox sends it; one removed on this
-          // device since the job was queued stays removed.
-          const QSet<QString> pending = pendingIds(db, QStringLiteral("clients"));
-          const RemovedRows removed = job.worker().removedSince(job.mark(), QStringLiteral("clients"));
-          for (const ClientModel& client : people) {
-            if (pending.contains(client.id)) continue;
-            const Json row = ClientMapper::toCollection(client).toMap();
-            if (!removed.empty() && removed.covers(row)) continue;
-            sql::insert(db, QStringLiteral("clients"), row, sql::Conflict::Replace);
-          }
+          // A client edited offline keeps its edit until the outbox sends it.
+          const QString table = QStringLiteral("clients");
+          const QSet<QString> pending = sql::hasColumn(db, table, QStringLiteral("sync_status"))
+                                            ? idsWhere(db, table, QStringLiteral("sync_status = 'pending'"))
+                                            : QSet<QString>();
+          writeServerRows(db, job, table, people, pending, ClientMapper::toCollection);
           transaction.commit();
           return taken;
         });
@@ -204,19 +212,11 @@ QCoro::Task<QList<Json>> PartiesRepository::getOpponentsForCase() {
             models << OpponentModel::fromJson(element);
           }
           sql::Transaction transaction(db);
-          // Short rows only fill gaps: a stored full record or an unsynced edit is never
-          // overwritten, and an opponent removed on this device since the job was queued stays removed.
-          QSet<QString> kept;
-          for (const Json& row : sql::select(db, QStringLiteral("SELECT server_id FROM opponents WHERE data IS NOT "
-                                                                "NULL OR sync_status = 'pending'")))
-            if (const Json* id = json::find(row, "server_id"); id && !id->is_null()) kept.insert(json::textForm(*id));
-          const RemovedRows removed = job.worker().removedSince(job.mark(), QStringLiteral("opponents"));
-          for (const OpponentModel& m : models) {
-            if (kept.contains(m.id)) continue;
-            const Json row = OpponentMapper::toCollection(m).toMap();
-            if (!removed.empty() && removed.covers(row)) continue;
-            sql::insert(db, QStringLiteral("opponents"), row, sql::Conflict::Replace);
-          }
+          // Short rows only fill gaps: a stored full record or an unsynced edit is never overwritten.
+          const QString table = QStringLiteral("opponents");
+          writeServerRows(db, job, table, models,
+                          idsWhere(db, table, QStringLiteral("data IS NOT NULL OR sync_status = 'pending'")),
+                          OpponentMapper::toCollection);
           transaction.commit();
           QList<Json> out;
           out.reserve(models.size());
