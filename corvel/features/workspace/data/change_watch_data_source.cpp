@@ -153,40 +153,41 @@ void forEachRow(const Json& value, Each&& each) {
       if (row.is_object()) each(row);
 }
 
-Scanned scanNotifications(const Json& answer, std::optional<qint64> mark) {
+// The answer's rows with an id, each with it; the mark becomes the highest id seen (at least the
+// old mark, 0 without one).
+template <typename Each>
+Scanned scanRows(const Json& answer, std::optional<qint64> mark, Each&& each) {
   Scanned scanned;
   qint64 candidate = mark.value_or(0);
   if (answer.is_object())
     forEachRow(member(answer, "data"), [&](const Json& row) {
       const std::optional<qint64> id = rowId(row);
       if (!id) return;
-      if (!change_watch::truthy(member(row, "is_read"))) scanned.hasUnread = true;
       candidate = std::max(candidate, *id);
-      if (mark && *id > *mark && !change_watch::isSilent(member(row, "data")))
-        scanned.changes.append(WatchedChange{ChangeWatchDataSource::kSourceNotification, *id,
-                                             bodyOf(row, "title").value_or(QStringLiteral("إشعار جديد")),
-                                             bodyOf(row, "body")});
+      each(row, *id, scanned);
     });
   scanned.mark = candidate;
   return scanned;
 }
 
+Scanned scanNotifications(const Json& answer, std::optional<qint64> mark) {
+  return scanRows(answer, mark, [&](const Json& row, qint64 id, Scanned& scanned) {
+    if (!change_watch::truthy(member(row, "is_read"))) scanned.hasUnread = true;
+    if (mark && id > *mark && !change_watch::isSilent(member(row, "data")))
+      scanned.changes.append(WatchedChange{ChangeWatchDataSource::kSourceNotification, id,
+                                           bodyOf(row, "title").value_or(QStringLiteral("إشعار جديد")),
+                                           bodyOf(row, "body")});
+  });
+}
+
 Scanned scanActivity(const Json& answer, std::optional<qint64> mark, bool silenced, const QString& userName) {
-  Scanned scanned;
-  qint64 candidate = mark.value_or(0);
-  if (answer.is_object())
-    forEachRow(member(answer, "data"), [&](const Json& row) {
-      const std::optional<qint64> id = rowId(row);
-      if (!id) return;
-      candidate = std::max(candidate, *id);
-      if (!mark || *id <= *mark || silenced) return;
-      const std::optional<QString> performer = textValue(member(row, "performer_name"));
-      if (performer && *performer == userName) return;
-      scanned.changes.append(WatchedChange{ChangeWatchDataSource::kSourceActivity, *id,
-                                           change_watch::activityTitle(row), bodyOf(row, "description")});
-    });
-  scanned.mark = candidate;
-  return scanned;
+  return scanRows(answer, mark, [&](const Json& row, qint64 id, Scanned& scanned) {
+    if (!mark || id <= *mark || silenced) return;
+    const std::optional<QString> performer = textValue(member(row, "performer_name"));
+    if (performer && *performer == userName) return;
+    scanned.changes.append(WatchedChange{ChangeWatchDataSource::kSourceActivity, id,
+                                         change_watch::activityTitle(row), bodyOf(row, "description")});
+  });
 }
 
 // A large answer is read, and freed, on a worker; a small one at once.
