@@ -5,7 +5,8 @@
 // Prints both rates; the last line is "ratio: <flush rate / bare rate>". With OUTBOX_REPLAY_STEPS
 // set it also prints where a replayed write's time went: the time between the flush's step notices
 // (a write claimed and sent, its commit step begun, its commit step ended), per write, each as wall
-// time and as the main thread's own CPU time (the difference was spent waiting).
+// time and as the main thread's own CPU time (the difference was spent waiting), with the longest
+// single one (a stall, such as a sync that waited for the disk, shows there).
 //
 //   outbox_replay [count]
 
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <map>
 
 #include "bench/child_server.h"
@@ -101,6 +103,7 @@ class StepClock {
     if (started_) {
       Span& span = spans_[{last_, step}];
       span.wallNs += wall - lastWall_;
+      span.longestNs = std::max(span.longestNs, wall - lastWall_);
       span.cpuNs += cpu - lastCpu_;
       ++span.count;
     }
@@ -117,8 +120,9 @@ class StepClock {
   void print(int count) const {
     for (const auto& [steps, span] : spans_) {
       if (span.count * 10 < count) continue;  // the flush's odd turns (its last write, the purge)
-      std::printf("  %s -> %s (%d times): %.3f ms wall, %.3f ms cpu per write\n", name(steps.first), name(steps.second),
-                  span.count, span.wallNs / 1e6 / count, span.cpuNs / 1e6 / count);
+      std::printf("  %s -> %s (%d times): %.3f ms wall, %.3f ms cpu per write, longest %.1f ms\n", name(steps.first),
+                  name(steps.second), span.count, span.wallNs / 1e6 / count, span.cpuNs / 1e6 / count,
+                  span.longestNs / 1e6);
     }
   }
 
@@ -126,6 +130,7 @@ class StepClock {
   struct Span {
     qint64 wallNs = 0;
     qint64 cpuNs = 0;
+    qint64 longestNs = 0;
     int count = 0;
   };
   static const char* name(SyncStep step) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
@@ -219,6 +222,31 @@ TEST_F(UserDbTest, InitUserOpensTheAccountFileAndRemembersTheIdentifier) {
   EXPECT_EQ(sql::scalar(DbManager::ensureUserDb(), QStringLiteral("PRAGMA synchronous"))->toInt(), 2);
   DbManager::closeUser();
   EXPECT_EQ(DbManager::openUserIdentifier(), std::nullopt);
+}
+
+// A relaxed commit counts as on the disk once a sync of the WAL writer that began after it has
+// completed; the writer tells when that was.
+TEST_F(UserDbTest, TheWalWriterTellsWhenItsLastCompletedSyncBegan) {
+  DbManager::initUser(QStringLiteral("42"));
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  const sql::WalWriteBehind writer(db, std::chrono::milliseconds(5));
+  {
+    const sql::RelaxedSync relaxed(db);
+    sql::exec(db, QStringLiteral("CREATE TABLE wal_probe(x)"));
+  }
+  for (int round = 0; round < 2; ++round) {
+    {
+      const sql::RelaxedSync relaxed(db);
+      sql::run(db, QStringLiteral("INSERT INTO wal_probe VALUES (?)"), {round});
+    }
+    const auto committed = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> from;
+    while (!(from = writer.syncedFrom()) || *from <= committed) {
+      ASSERT_LT(std::chrono::steady_clock::now() - committed, std::chrono::seconds(10)) << "no sync after the commit";
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LE(*from, std::chrono::steady_clock::now());
+  }
 }
 
 TEST_F(UserDbTest, AfterARestartTheRememberedAccountIsReopenedOnce) {

@@ -36,6 +36,7 @@ AccountWorker::AccountWorker(QString identifier, Connection connection)
 AccountWorker::~AccountWorker() { stop(); }
 
 void AccountWorker::post(Job job, Refusal refused) {
+  bool queued = false;
   {
     const std::lock_guard guard(lock_);
     if (!stopping_) {
@@ -46,9 +47,13 @@ void AccountWorker::post(Job job, Refusal refused) {
         thread_->setObjectName(QStringLiteral("accountWorker"));
         thread_->start();
       }
-      wake_.notify_one();
-      return;
+      queued = true;
     }
+  }
+  if (queued) {
+    // Woken once the lock is free: woken inside it, the worker would only wait for it again.
+    wake_.notify_one();
+    return;
   }
   refused(std::make_exception_ptr(closedAccount(identifier_)));
 }

@@ -7,6 +7,7 @@
 #include <QSqlResult>
 #include <QSqlRecord>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <limits>
@@ -421,6 +422,12 @@ WalWriteBehind::~WalWriteBehind() {
   thread_.join();
 }
 
+std::optional<WalWriteBehind::Clock::time_point> WalWriteBehind::syncedFrom() const {
+  const Clock::rep ticks = syncedFrom_.load(std::memory_order_acquire);
+  if (ticks == 0) return std::nullopt;
+  return Clock::time_point(Clock::duration(ticks));
+}
+
 void WalWriteBehind::loop(QString walPath, std::chrono::milliseconds period) {
   const QByteArray file = walPath.toLocal8Bit();
   int fd = -1;
@@ -430,7 +437,22 @@ void WalWriteBehind::loop(QString walPath, std::chrono::milliseconds period) {
     // The WAL appears with the first write after the file was opened; a sync of a descriptor
     // opened for reading writes out what any writer left in the cache.
     if (fd < 0) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) ::fdatasync(fd);
+    if (fd >= 0) {
+      const Clock::time_point began = Clock::now();
+      // Counted only for the file that is still the WAL: one deleted and made anew meanwhile (every
+      // connection closed) is opened again at the next turn.
+      struct stat held {};
+      struct stat named {};
+      const bool synced = ::fdatasync(fd) == 0;
+      const bool same = ::fstat(fd, &held) == 0 && ::stat(file.constData(), &named) == 0 &&
+                        held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+      if (synced && same) {
+        syncedFrom_.store(began.time_since_epoch().count(), std::memory_order_release);
+      } else if (!same) {
+        ::close(fd);
+        fd = -1;
+      }
+    }
     guard.lock();
   }
   if (fd >= 0) ::close(fd);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -149,16 +150,22 @@ class ManualCheckpoints {
 };
 
 // While it lives, a thread of its own writes what the connection's WAL file holds out to the disk
-// every `period`, so that the synced commit that ends a run of relaxed ones finds little left to
-// write and waits for that little only. It decides nothing about durability (a commit is durable
-// once SQLite's own sync after it returned) and takes none of the database's locks: it only
-// starts early what that sync would otherwise do at once.
+// every `period` and waits for the disk to have it (fdatasync). It takes none of the database's
+// locks. A commit that had returned before one of these syncs began is as durable as one SQLite
+// synced itself: its frames, and every frame before them, are on the disk, and recovery keeps
+// them. syncedFrom() tells the owner how far that reaches, so that a run of relaxed commits need
+// not end in a sync of its own while the thread keeps up.
 class WalWriteBehind {
  public:
+  using Clock = std::chrono::steady_clock;
   WalWriteBehind(const QSqlDatabase& db, std::chrono::milliseconds period);
   ~WalWriteBehind();
   WalWriteBehind(const WalWriteBehind&) = delete;
   WalWriteBehind& operator=(const WalWriteBehind&) = delete;
+
+  // When the last sync that completed began: every commit returned before then is on the disk.
+  // Nothing before the first one completed (and for a database without a file).
+  std::optional<Clock::time_point> syncedFrom() const;
 
  private:
   void loop(QString walPath, std::chrono::milliseconds period);
@@ -166,6 +173,7 @@ class WalWriteBehind {
   std::mutex lock_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  std::atomic<Clock::rep> syncedFrom_{0};  // ticks of Clock; 0: none yet
   std::thread thread_;
 };
 

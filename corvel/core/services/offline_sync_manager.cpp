@@ -24,9 +24,13 @@ namespace sync_manager_detail {
 
 // The flush's own commits (claims, outcomes) skip their fsync: losing one in a power cut only
 // sends its write again under the same key. None stays unsynced for longer than this, and the
-// last purge of a flush is synced. An fsync costs milliseconds, a replay about one.
-constexpr qint64 kSyncWindowMs = 1000;
+// last purge of a flush is synced. An fsync costs milliseconds (far more while the disk is busy
+// writing out other files), a replay about one: the flush's WAL writer syncs beside the flush,
+// and a commit step syncs itself only when that writer has fallen a whole window behind.
+constexpr std::chrono::milliseconds kSyncWindow{1000};
 constexpr std::chrono::milliseconds kWriteBehindPeriod{20};
+// A long flush copies its WAL into the file this often (on the worker), so the WAL stays small.
+constexpr std::chrono::milliseconds kCheckpointPeriod{5000};
 
 // Replaces, at every depth, the temporary ids that the outbox made by their server ids. False
 // when one has no server id yet. Other texts, "tmp_" ones typed by a user included, stay as sent.
@@ -160,6 +164,17 @@ void releaseWorkerLevels(const QSqlDatabase& db) {
   QSqlQuery query(db);
   if (levels.relaxed) query.exec(QStringLiteral("PRAGMA synchronous=%1").arg(levels.synchronous));
   if (levels.autocheckpoint > 0) query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(levels.autocheckpoint));
+}
+
+// A checkpoint handed to the worker without waiting for it: the next commit step waits for it
+// there, the GUI thread does not.
+void checkpointOnWorker() {
+  try {
+    account_worker_detail::openWorker()->post([](const QSqlDatabase& db) { sql::checkpoint(db); },
+                                              [](std::exception_ptr) {});
+  } catch (const std::exception&) {
+    // No account open: nothing to copy.
+  }
 }
 
 // The end of a flush's commit steps, handed to the worker without waiting for it: its levels go
@@ -334,18 +349,34 @@ RefreshType OfflineSyncManager::refreshTypeFor(const QString& entityType) {
   return RefreshType::all;
 }
 
-bool OfflineSyncManager::mayRelaxSync() const { return !unsynced_ || oldestUnsynced_.elapsed() < kSyncWindowMs; }
+bool OfflineSyncManager::mayRelaxSync() {
+  if (!unsynced_) return true;
+  if (writeBehind_) {
+    if (const auto from = writeBehind_->syncedFrom()) {
+      if (*from > newestUnsynced_) {
+        unsynced_ = false;  // every relaxed commit had ended when that sync began
+        return true;
+      }
+      // The commits seen before it began are covered; any other one is younger than it.
+      oldestUnsynced_ = std::max(oldestUnsynced_, *from);
+    }
+  }
+  return std::chrono::steady_clock::now() - oldestUnsynced_ < kSyncWindow;
+}
 
 void OfflineSyncManager::noteCommit(bool relaxed, bool checkpoint) {
   if (!relaxed) {
     unsynced_ = false;
-    // The flush holds SQLite's own checkpoints back (each one syncs); it checkpoints here, at
-    // most about once per sync window.
+    // The flush holds SQLite's own checkpoints back (each one syncs) and checkpoints itself.
     if (checkpoint) sql::checkpoint(DbManager::ensureUserDb());
-  } else if (!unsynced_) {
-    unsynced_ = true;
-    oldestUnsynced_.start();
+    return;
   }
+  const auto now = std::chrono::steady_clock::now();
+  if (!unsynced_) {
+    unsynced_ = true;
+    oldestUnsynced_ = now;
+  }
+  newestUnsynced_ = now;
 }
 
 QCoro::Task<void> OfflineSyncManager::flush() {
@@ -364,6 +395,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       if (std::exchange(manager->workerSteps_, false) && DbManager::openUserIdentifier() == manager->flushAccount_)
         endWorkerSteps();
       manager->flushAccount_.reset();
+      manager->writeBehind_ = nullptr;
       DataSyncService::forgetTempIdLocations();
       emit manager->syncState();
     }
@@ -380,6 +412,8 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   const sql::ManualCheckpoints checkpoints(DbManager::ensureUserDb());
   // The relaxed commits' pages go to the disk while the flush runs, not all at its synced end.
   const sql::WalWriteBehind writeBehind(DbManager::ensureUserDb(), kWriteBehindPeriod);
+  writeBehind_ = &writeBehind;
+  lastCheckpoint_ = std::chrono::steady_clock::now();
   DataSyncService::forgetTempIdLocations();
 
   OutboxService::resetStuckSyncing();
@@ -585,7 +619,12 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
     std::rethrow_exception(commitFailure);
   }
-  noteCommit(relaxed);
+  // The checkpoint is the worker's, after the step: this thread hands the next request over meanwhile.
+  noteCommit(relaxed, false);
+  if (const auto now = std::chrono::steady_clock::now(); !relaxed || now - lastCheckpoint_ >= kCheckpointPeriod) {
+    lastCheckpoint_ = now;
+    checkpointOnWorker();
+  }
   OutboxService::announceCount();
 
   noAnswerKeys_.removeOne(key);

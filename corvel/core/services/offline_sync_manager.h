@@ -26,11 +26,11 @@
 // that account's next flush.
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <map>
@@ -40,6 +40,10 @@
 #include "corvel/core/services/refresh_service.h"
 
 class QTimer;
+
+namespace corvel::sql {
+class WalWriteBehind;
+}
 
 namespace corvel {
 
@@ -128,9 +132,9 @@ class OfflineSyncManager final : public QObject {
   void observe(SyncStep step, qint64 entryId) const {
     if (observer_) observer_(step, entryId);
   }
-  // Whether the flush's bookkeeping commit may skip its fsync: yes, unless one that did is older
-  // than the window.
-  bool mayRelaxSync() const;
+  // Whether the flush's bookkeeping commit may skip its fsync: yes, unless one that did, and that
+  // no sync of the WAL has covered since, is older than the window.
+  bool mayRelaxSync();
   // After a commit: a synced one also checkpoints the WAL (unless told not to), which the flush
   // does not leave to SQLite (its checkpoints would sync every few dozen writes).
   void noteCommit(bool relaxed, bool checkpoint = true);
@@ -150,7 +154,13 @@ class OfflineSyncManager final : public QObject {
   // Keys of the writes of `noAnswerAccount_` whose last attempt got no answer.
   QStringList noAnswerKeys_;
   std::optional<QString> noAnswerAccount_;
-  QElapsedTimer oldestUnsynced_;
+  // When the oldest and the newest commits that skipped their sync were seen to end (at or after
+  // their end); a WAL sync that began after a commit's end covers it.
+  std::chrono::steady_clock::time_point oldestUnsynced_;
+  std::chrono::steady_clock::time_point newestUnsynced_;
+  // The running flush's WAL writer, whose syncs cover its relaxed commits.
+  const sql::WalWriteBehind* writeBehind_ = nullptr;
+  std::chrono::steady_clock::time_point lastCheckpoint_;
   // Entries claimed ahead by the flush's commit steps, with their payloads to send.
   std::map<qint64, Json> claimed_;
   // The next write's request, sent before the commit step of the one before it.

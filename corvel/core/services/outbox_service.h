@@ -16,8 +16,10 @@
 // connection while the next request is out; entries claimed ahead by it are only claims, and an
 // entry left "syncing" goes out again, under its key, at the next flush.
 //
-// The flush marks its claims and outcomes without waiting for the disk (sql::RelaxedSync) and
-// syncs at least once a second and at its end. A power cut inside that window can forget that a
+// The flush marks its claims and outcomes without waiting for the disk (sql::RelaxedSync); a
+// thread beside it syncs the WAL every few milliseconds (sql::WalWriteBehind), a commit step syncs
+// itself when that thread has covered nothing for a second, and the flush's end is synced. So no
+// mark stays off the disk for more than a second. A power cut inside that window can forget that a
 // write went out; the write is then sent again under its key, which the server answers as the
 // first time. That is accepted: a durable commit per replayed write would cost more than the
 // request itself.

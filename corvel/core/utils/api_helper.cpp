@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -314,7 +315,6 @@ QNetworkRequest buildRequest(const QUrl& url, const std::optional<QString>& toke
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  request.setTransferTimeout(attempt.options.receiveTimeoutMs.value_or(client().receiveTimeoutMs));
   if (!std::holds_alternative<MultipartForm>(attempt.body))
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   request.setRawHeader("Accept", "application/json");
@@ -337,24 +337,34 @@ QNetworkReply* startReply(const QNetworkRequest& request, const Attempt& attempt
   return manager.sendCustomRequest(request, attempt.method.verb, payload);
 }
 
-// Aborts the reply when no connection is made in time; any sign of progress stops the clock and
-// leaves the rest to the transfer time-out.
-void watchConnect(QNetworkReply* reply, const std::shared_ptr<InFlightReply>& entry) {
+// Aborts the reply when it makes no progress in time: until a first sign of progress (the
+// connection made), within the connect time-out and the receive time-out, whichever is shorter;
+// after it, within the receive time-out of the last sign. One timer of this thread, restarted in
+// place: Qt's own transfer time-out restarts through a posted call at every piece of progress.
+void watchTimeouts(QNetworkReply* reply, const std::shared_ptr<InFlightReply>& entry, int receiveMs) {
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
-  QObject::connect(timer, &QTimer::timeout, reply, [reply, weak = std::weak_ptr<InFlightReply>(entry)] {
-    if (auto e = weak.lock(); e && e->reason == AbortReason::none) e->reason = AbortReason::timedOut;
+  auto progressed = std::make_shared<bool>(false);
+  QObject::connect(timer, &QTimer::timeout, reply, [reply, progressed, weak = std::weak_ptr<InFlightReply>(entry)] {
+    // Only a connection that was never made counts as timed out here; a transfer that stalls ends
+    // as Qt's own time-out ended it.
+    if (auto e = weak.lock(); e && !*progressed && e->reason == AbortReason::none) e->reason = AbortReason::timedOut;
     reply->abort();
   });
-  auto connected = [timer] { timer->stop(); };
-  QObject::connect(reply, &QNetworkReply::requestSent, timer, connected);
-  QObject::connect(reply, &QNetworkReply::encrypted, timer, connected);
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, connected);
-  QObject::connect(reply, &QNetworkReply::readyRead, timer, connected);
-  QObject::connect(reply, &QNetworkReply::uploadProgress, timer, [timer](qint64 sent, qint64) {
-    if (sent > 0) timer->stop();
+  auto onProgress = [timer, progressed, receiveMs] {
+    *progressed = true;
+    timer->start(receiveMs);
+  };
+  QObject::connect(reply, &QNetworkReply::requestSent, timer, onProgress);
+  QObject::connect(reply, &QNetworkReply::encrypted, timer, onProgress);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, onProgress);
+  QObject::connect(reply, &QNetworkReply::readyRead, timer, onProgress);
+  QObject::connect(reply, &QNetworkReply::downloadProgress, timer, onProgress);
+  QObject::connect(reply, &QNetworkReply::uploadProgress, timer, [onProgress](qint64 sent, qint64) {
+    if (sent > 0) onProgress();
   });
-  timer->start(client().connectTimeoutMs);
+  QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+  timer->start(std::min(client().connectTimeoutMs, receiveMs));
 }
 
 void forget(const std::shared_ptr<InFlightReply>& entry) {
@@ -388,7 +398,7 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
                                                                  [](QNetworkReply* r) { r->deleteLater(); });
   auto entry = std::make_shared<InFlightReply>(InFlightReply{reply.get()});
   state.inFlight.push_back(entry);
-  watchConnect(reply.get(), entry);
+  watchTimeouts(reply.get(), entry, attempt.options.receiveTimeoutMs.value_or(state.receiveTimeoutMs));
   // Taken as it arrives and joined where it is decoded: read at the end in one piece on this
   // thread, a list of several megabytes was one copy (and its page faults) long enough to freeze
   // the window.
