@@ -21,6 +21,7 @@
 
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/lazy_card_grid.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/agenda_cards.h"
 #include "desktop_workspace/src/home_page/day_block.h"
@@ -653,6 +654,55 @@ TEST_F(HomePageTest, APageBuiltInItsPlaceIsArrangedOnceForItsWidth) {
   }
 }
 
+// The parts are styled in turns of the loop after the page is built: what arrives before a part's
+// turn shows once the turn comes, and a page closed half way leaves no turn behind.
+TEST_F(HomePageTest, PartsStyledInLaterTurnsShowWhatArrivedBeforeAndAPageClosedHalfWayLeavesNoTurn) {
+  dw::HomePageConfig c = config();
+  allow(c, {QStringLiteral("sessions:overdue")});
+  page = std::make_unique<dw::HomePage>(std::move(c));
+  page->resize(1200, 900);
+  page->show();
+  dw::MonthSnapshot month;
+  month.counts.insert(QStringLiteral("2026-01-14"), 3);
+  content->months[0].answer(month);
+  content->days[0].answer(homeDay({homeEntry("1", dw::TaskKind::session), homeEntry("2", dw::TaskKind::reminder)}));
+  dw::ActionRequiredSnapshot snapshot;
+  snapshot.counts[dw::TaskKind::session] = 5;
+  counts[0]->addResult(snapshot);
+  counts[0]->finish();
+  // The answers reach the page; the turns, on timers, have not come yet.
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(page->building());
+  EXPECT_TRUE(page->daySnapshot().has_value());
+  EXPECT_FALSE(find("home-calendar-card")->isVisibleTo(page.get()));
+  for (int turn = 0; turn < 20 && page->building(); ++turn) QCoreApplication::processEvents();
+  settleLayouts();
+  EXPECT_FALSE(page->building());
+  for (const char* part : {"home-hero", "home-calendar-card", "home-day-area", "home-side"})
+    EXPECT_TRUE(find(QString::fromLatin1(part))->isVisibleTo(page.get())) << part;
+  EXPECT_EQ(find<dw::CalendarCell>("calendar-2026-01-14")->countText(), QStringLiteral("3"));
+  EXPECT_EQ(find<QLabel>("calendar-day-count")->text(), QStringLiteral("2"));
+  EXPECT_EQ(chip("day-kind-all"), QStringLiteral("الكل 2"));
+  EXPECT_EQ(dayContent(), QStringLiteral("cards"));
+  EXPECT_EQ(find<QLabel>("action-required-session")->text(), QStringLiteral("5"));
+  const QStringList cut = corvel::testing::layoutFaults(page.get());
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+
+  // Closed after its first turn, with a big day still being measured: the turns left never run.
+  page = std::make_unique<dw::HomePage>(config());
+  page->resize(1200, 900);
+  page->show();
+  std::vector<dw::AgendaEntry> many;
+  for (int i = 0; i < 600; ++i) many.push_back(homeEntry(QString::number(i), dw::TaskKind::session));
+  content->days.back().answer(homeDay(std::move(many)));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(page->building());
+  QPointer<dw::HomePage> gone(page.get());
+  page.reset();
+  settleLayouts();
+  EXPECT_TRUE(gone.isNull());
+}
+
 TEST(EqualHeightPair, PlacesByDirectionAtTheTallerHeight) {
   struct Case {
     Qt::LayoutDirection direction;
@@ -996,6 +1046,44 @@ TEST_F(DayBlockInViewTest, ABigDayBuildsNoMoreWidgetsThanASmallOneAndScrollingBu
   const QStringList middle = cardsInView();
   ASSERT_FALSE(middle.isEmpty());
   for (const QString& id : middle) EXPECT_GT(id.toInt(), 500) << id.toStdString();
+}
+
+// The rows within a window of the top are measured at once, the rest in later turns: until then
+// they stand at the mean height, and after it each at its own.
+TEST_F(DayBlockInViewTest, RowsBelowTheWindowAreMeasuredInLaterTurnsAndEndAtTheirOwnHeight) {
+  std::vector<dw::AgendaEntry> list;
+  for (int i = 1; i <= 400; ++i) {
+    // The last hundred cards have three more lines than the first three hundred.
+    dw::AgendaEntry entry = homeEntry(QString::number(i), dw::TaskKind::session, QStringLiteral("جلسة %1").arg(i));
+    if (i > 300) {
+      entry.client = QStringLiteral("موكل %1").arg(i);
+      entry.caseLine = QStringLiteral("قضية %1").arg(i);
+      entry.place = QStringLiteral("مكان %1").arg(i);
+    }
+    list.push_back(entry);
+  }
+  day = homeDay(std::move(list));
+  block->present(QDate(2026, 1, 14), &day, 1, std::nullopt);
+  QCoreApplication::processEvents();
+  const QList<dw::LazyCardGrid*> grids = block->findChildren<dw::LazyCardGrid*>();
+  ASSERT_EQ(grids.size(), 1);
+  dw::LazyCardGrid* grid = grids.first();
+  ASSERT_TRUE(grid->measuring());
+  const int guessed = grid->height();
+  for (int turn = 0; turn < 100 && grid->measuring(); ++turn) QCoreApplication::processEvents();
+  EXPECT_FALSE(grid->measuring());
+  // The new heights climb the block's nested layouts a pass of the loop each.
+  settleLayouts();
+  settleLayouts();
+  EXPECT_GT(grid->height(), guessed);
+  const int shortCard = block->findChild<QWidget*>(QStringLiteral("task-card-1"))->height();
+  area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+  settleLayouts();
+  QWidget* last = block->findChild<QWidget*>(QStringLiteral("task-card-400"));
+  ASSERT_NE(last, nullptr);
+  EXPECT_GT(last->height(), shortCard);
+  EXPECT_EQ(QRect(last->mapTo(grid, QPoint()), last->size()), grid->cell(399));
+  EXPECT_EQ(grid->cell(399).bottom(), grid->height() - 1);
 }
 
 TEST_F(DayBlockInViewTest, ASearchOverABigDayShowsTheMatchesFromTheTopAndACardBuiltLateOpensItsOwnEntry) {

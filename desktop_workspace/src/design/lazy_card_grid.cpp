@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 
 #include "desktop_workspace/src/design/visible_area.h"
@@ -48,10 +49,15 @@ QRect LazyCardGrid::cell(int position) const {
   return {x, rows.tops[std::size_t(row)], wide, rows.heights[std::size_t(row)]};
 }
 
+const int* LazyCardGrid::knownHeight(int index, int width) const {
+  if (auto atWidth = heights_.constFind(width); atWidth != heights_.cend())
+    if (auto found = atWidth->constFind(index); found != atWidth->cend()) return &*found;
+  return nullptr;
+}
+
 int LazyCardGrid::naturalHeight(int index, int width) const {
   // A layout pass asks at a few widths (with and without a scroll bar): each keeps its heights.
-  if (auto atWidth = heights_.constFind(width); atWidth != heights_.cend())
-    if (auto found = atWidth->constFind(index); found != atWidth->cend()) return *found;
+  if (const int* known = knownHeight(index, width)) return *known;
   // Measuring may change the grid's style, which empties these caches: no reference into them is
   // held across it.
   const int height = cards_.height(index, width);
@@ -72,16 +78,66 @@ const LazyCardGrid::Rows& LazyCardGrid::rowsAt(int width) const {
   rows.width = width;
   const int card = cellWidth(width);
   const std::size_t columns = std::size_t(columnsAt(width));
+  // Measured at once: the rows within a window's height of the grid's top, which is all of it
+  // that can show before a later turn measures the rest.
+  const int reach = cards_.measureInTurns ? window()->height() : -1;
+  qint64 measuredSum = 0;
+  int measuredCount = 0;
   for (std::size_t start = 0; start < indices_.size(); start += columns) {
     int tallest = 0;
-    for (std::size_t i = start; i < std::min(indices_.size(), start + columns); ++i)
-      tallest = qMax(tallest, naturalHeight(indices_[i], card));
+    for (std::size_t i = start; i < std::min(indices_.size(), start + columns); ++i) {
+      int height = 0;
+      bool measured = true;
+      if (reach < 0 || rows.total <= reach) {
+        height = naturalHeight(indices_[i], card);
+      } else if (const int* known = knownHeight(indices_[i], card)) {
+        height = *known;
+      } else {
+        measured = false;
+        rows.guessed = true;
+        height = measuredCount > 0 ? int(measuredSum / measuredCount) : 0;
+      }
+      if (measured) {
+        measuredSum += height;
+        ++measuredCount;
+      }
+      tallest = qMax(tallest, height);
+    }
     if (!rows.tops.empty()) rows.total += verticalGap_;
     rows.tops.push_back(rows.total);
     rows.heights.push_back(tallest);
     rows.total += tallest;
   }
+  if (rows.guessed) guessedWidths_.insert(card);
+  if (rows.guessed && !measureScheduled_) {
+    measureScheduled_ = true;
+    QTimer::singleShot(0, const_cast<LazyCardGrid*>(this), [grid = const_cast<LazyCardGrid*>(this)] { grid->measureMore(); });
+  }
   return rows;
+}
+
+void LazyCardGrid::measureMore() {
+  measureScheduled_ = false;
+  // A batch a turn, at each width some rows were guessed at; the rows are laid out again once all
+  // of them are measured.
+  constexpr int kBatch = 48;
+  int measured = 0;
+  for (auto width = guessedWidths_.begin(); width != guessedWidths_.end();) {
+    for (int index : indices_) {
+      if (knownHeight(index, *width)) continue;
+      if (measured == kBatch) {
+        measureScheduled_ = true;
+        QTimer::singleShot(0, this, [this] { measureMore(); });
+        return;
+      }
+      naturalHeight(index, *width);
+      ++measured;
+    }
+    width = guessedWidths_.erase(width);
+  }
+  rows_[0] = rows_[1] = Rows{};
+  updateGeometry();
+  followView();
 }
 
 int LazyCardGrid::heightForWidth(int width) const { return rowsAt(width).total; }

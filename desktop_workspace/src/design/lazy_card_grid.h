@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -25,6 +26,10 @@ class LazyCardGrid : public QWidget {
     std::function<void()> restyled;
     // The columns for the grid's width; without it, those setCards gives.
     std::function<int(int width)> columns;
+    // Measure only the rows within a window's height of the top at once and the rest over the
+    // next turns of the event loop, in batches, the rows below taking the measured cards' mean
+    // height meanwhile: a list of hundreds of cards then never holds the loop for long.
+    bool measureInTurns = false;
   };
 
   LazyCardGrid(Cards cards, int horizontalGap, int verticalGap, QWidget* parent = nullptr);
@@ -39,6 +44,8 @@ class LazyCardGrid : public QWidget {
   QWidget* built(int index) const { return built_.value(index); }
   // Builds the cards of the rows in or near the visible part and frees those far from it.
   void followView();
+  // Whether rows are still laid out at a guessed height, waiting to be measured in a later turn.
+  bool measuring() const { return measureScheduled_; }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -55,11 +62,14 @@ class LazyCardGrid : public QWidget {
     std::vector<int> tops;
     std::vector<int> heights;
     int total = 0;
+    bool guessed = false;  // some rows stand at the mean height, not measured yet
   };
   const Rows& rowsAt(int width) const;
   int columnsAt(int width) const;
   int cellWidth(int width) const;
   int naturalHeight(int index, int width) const;
+  const int* knownHeight(int index, int width) const;
+  void measureMore();
 
   Cards cards_;
   int horizontalGap_;
@@ -71,6 +81,8 @@ class LazyCardGrid : public QWidget {
   mutable QHash<int, QHash<int, int>> heights_;  // cell width -> index -> natural height
   mutable Rows rows_[2];                         // the last two widths asked for: a layout pass asks for a few
   mutable int nextRows_ = 0;
+  mutable bool measureScheduled_ = false;
+  mutable QSet<int> guessedWidths_;  // cell widths some rows were guessed at
 };
 
 }  // namespace desktop_workspace

@@ -434,6 +434,7 @@ LazyCardGrid* agendaCardGrid(AgendaCardHost host, QWidget* parent) {
     return new TaskCard(measures->content(index), measures->metricsNow(), std::move(open), measures->host.navigate,
                         parent);
   };
+  cards.measureInTurns = true;
   cards.restyled = [measures] {
     measures->metrics.reset();
     measures->contents.clear();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -145,6 +146,42 @@ HomePage::HomePage(HomePageConfig config, QWidget* parent) : QWidget(parent), co
   if (!config_.servesAgenda) loadActionRequired();
   listen(config_.revision);
   rebuild();
+  // Styling and laying out every part at once held the loop for one long stretch: the parts are
+  // styled and laid out a group a turn, out of sight, and the page shows whole once all are. Every
+  // part is built and every load starts at once; a panel takes what arrived when its turn comes.
+  QTimer::singleShot(0, this, [this] { styleNext(); });
+}
+
+void HomePage::styleNext() {
+  const int turn = turn_++;
+  for (QWidget* part : parts()) {
+    if (!part || turnOf(part) != turn) continue;
+    present(part);
+    part->show();
+  }
+  if (turn_ < kStyleTurns) {
+    QTimer::singleShot(0, this, [this] { styleNext(); });
+    return;
+  }
+  // With every part styled in its place, the side-by-side check measures them as they show; the
+  // arrangement changes only where the first one, made before they were styled, does not fit.
+  styling_ = false;
+  const int before = sideBySide_;
+  arrange();
+  if (sideBySide_ == before) arrangement_->show();
+}
+
+int HomePage::turnOf(const QWidget* part) const {
+  if (part == topLine_ || part == hero_ || part == banner_) return 0;
+  if (part == calendarCard_) return 1;
+  if (part == dayCard_) return 2;
+  return 3;
+}
+
+bool HomePage::building() const { return styling_; }
+
+std::vector<QWidget*> HomePage::parts() const {
+  return {topLine_, hero_, banner_, calendarCard_, overdueCard_, static_cast<QWidget*>(news_), aiTile_, dayCard_};
 }
 
 HomePage::~HomePage() = default;
@@ -303,12 +340,20 @@ void HomePage::setSheet(std::optional<QString> mode) {
 
 void HomePage::rebuild() {
   showSheet();
-  dayBlock_->present(selected_, day_ ? &*day_ : nullptr, daySerial_, dayError_);
+  for (QWidget* part : {dayCard_, overdueCard_, calendarCard_})
+    if (part && !waitsForStyle(part)) present(part);
   if (tiles_) tiles_->present(selected_, now().date());
-  if (overdue_) overdue_->present(actionRequired_, actionRequiredFailed_);
-  calendar_->present(month_, selected_, month_snapshot_ ? &*month_snapshot_ : nullptr, monthError_,
-                  day_ ? &*day_ : nullptr);
   Q_EMIT changed();
+}
+
+bool HomePage::waitsForStyle(const QWidget* part) const { return styling_ && turnOf(part) >= turn_; }
+
+void HomePage::present(QWidget* part) {
+  if (part == dayCard_) dayBlock_->present(selected_, day_ ? &*day_ : nullptr, daySerial_, dayError_);
+  if (part == overdueCard_ && overdue_) overdue_->present(actionRequired_, actionRequiredFailed_);
+  if (part == calendarCard_)
+    calendar_->present(month_, selected_, month_snapshot_ ? &*month_snapshot_ : nullptr, monthError_,
+                       day_ ? &*day_ : nullptr);
 }
 
 void HomePage::showSheet() {
@@ -369,19 +414,25 @@ void HomePage::arrange() {
   if (!config_.servesAgenda) followActions();
   // Side by side only where the parts fit at their narrowest: a page that is wide in design units
   // but not for its parts stacks them instead of cutting the end side off.
+  // While the parts wait for their style they are not measured: measuring would style them where
+  // they stand, and moving them would style them again.
   const bool wide = config_.servesAgenda ? home::agendaSideBySide(units_)
-                                         : home::homeIsWide(units_) && inner >= wideMinimumWidth();
+                                         : home::homeIsWide(units_) && (styling_ || inner >= wideMinimumWidth());
   if (int(wide) == sideBySide_) return;
   sideBySide_ = int(wide);
   QWidget* previous = arrangement_;
   arrangement_ = config_.servesAgenda ? agendaArrangement(wide) : homeArrangement(wide);
   body_->insertWidget(0, arrangement_);
   // A move to another parent hides a widget, and the layouts show it again only later, or not at
-  // all while the page itself is being shown.
-  for (QWidget* part : {topLine_, hero_, banner_, calendarCard_, overdueCard_, static_cast<QWidget*>(news_), aiTile_,
-                        dayCard_})
-    if (part) part->show();
-  arrangement_->show();
+  // all while the page itself is being shown. Parts still waiting for their turn stay hidden, and so
+  // does the arrangement until every part has had it.
+  for (QWidget* part : parts()) {
+    if (!part) continue;
+    if (waitsForStyle(part)) part->hide();
+    else part->show();
+  }
+  if (styling_) arrangement_->hide();
+  else arrangement_->show();
   // The lasting parts moved into the new arrangement; what stays behind is the old frame and tiles.
   delete previous;
   if (tiles_) tiles_->present(selected_, now().date());

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "desktop_workspace/src/contracts/agenda.h"
 #include "desktop_workspace/src/design/metrics.h"
@@ -89,6 +90,8 @@ class HomePage : public QWidget {
   bool sideBySide() const { return sideBySide_ == 1; }
   // The width the arrangement was chosen by, in design units.
   double availableUnits() const { return units_; }
+  // True while the parts are still being styled, one group a turn of the event loop, out of sight.
+  bool building() const;
 
   // What the calendar, the tiles and the sheet's buttons do.
   void selectDay(const QDate& date);
@@ -116,6 +119,11 @@ class HomePage : public QWidget {
   QWidget* agendaArrangement(bool wide);
   WorksheetTiles* makeTiles(int form);
   int wideMinimumWidth() const;
+  void styleNext();
+  int turnOf(const QWidget* part) const;
+  bool waitsForStyle(const QWidget* part) const;
+  void present(QWidget* part);
+  std::vector<QWidget*> parts() const;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   HomePageConfig config_;
@@ -156,6 +164,10 @@ class HomePage : public QWidget {
   QWidget* sheet_ = nullptr;
   QString sheetKey_;
   int reloads_ = 0;
+  // The parts are styled in turns: the header first, then the calendar, the day and the side column.
+  static constexpr int kStyleTurns = 4;
+  bool styling_ = true;
+  int turn_ = 0;
 };
 
 }  // namespace desktop_workspace
