@@ -589,4 +589,6 @@ void CasesPage::closeEdit(bool saved) {
 
 void CasesPage::reload() { async::runDetached(holder().load()); }
 
+bool CasesPage::listSettled() const { return !(holder_ && holder_->loading()) && !conversion_.pending(); }
+
 }  // namespace corvel
