@@ -177,7 +177,7 @@ void RecordsBoardPage::withDetails(dw::OfficeRecordsConfig& config) {
     if (!self) return refusedFuture<Json>(QString());
     return self->details(row);
   };
-  config.detailsGeneration = detailsGeneration_;
+  config.detailsGeneration = 1;
   config.savedDetails = [self](const QString&, const Json& row) -> QFuture<std::optional<Json>> {
     if (!self) return dw::readyFuture(std::optional<Json>());
     return self->savedDetails(row);

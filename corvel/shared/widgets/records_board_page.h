@@ -100,12 +100,9 @@ class RecordsBoardPage : public QWidget {
   desktop_workspace::OfficeRecordsConfig baseConfig();
   // The board's detail panel may load the records again (after its own saves).
   void withReload(desktop_workspace::OfficeRecordsConfig& config);
-  // The details loaders; one generation until detailsMayHaveChanged, so a loaded record's details
-  // are not asked for again.
+  // The details loaders; one generation for the page's life, so a loaded record's details are not
+  // asked for again.
   void withDetails(desktop_workspace::OfficeRecordsConfig& config);
-  // The shown record's details are asked for again with the board's next configuration (a new
-  // list of rows asks for them too).
-  void detailsMayHaveChanged() { ++detailsGeneration_; }
   // The desktop file picker and the external link opener.
   void withFilesAndLinks(desktop_workspace::OfficeRecordsConfig& config);
 
@@ -180,7 +177,6 @@ class RecordsBoardPage : public QWidget {
   quint64 rowsGeneration_ = 1;
   std::shared_ptr<desktop_workspace::PreparedRows> preparedRows_;
   quint64 matcherGeneration_ = 1;
-  quint64 detailsGeneration_ = 1;
   bool listShown_ = false;
   bool failureShown_ = false;
   bool started_ = false;

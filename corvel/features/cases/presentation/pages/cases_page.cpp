@@ -590,10 +590,7 @@ void CasesPage::closeEdit(bool saved) {
 void CasesPage::reload() {
   // A reload follows a change made to a case or its records: the open case's details are read
   // again even when the list comes back unchanged and brings no new rows.
-  if (holder_) {
-    detailsMayHaveChanged();
-    updateBoard();
-  }
+  if (holder_ && board()) board()->reloadDetails();
   async::runDetached(holder().load());
 }
 
