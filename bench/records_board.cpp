@@ -4,10 +4,15 @@
 // the cases screen (CasesPage) is shown at 1440 by 900 on the chip "الكل" over a real account file.
 //   a_sql_scan          the baseline: SELECT * FROM cases through a forward-only query, every value
 //                       read, over the rows the application stored;
-//   b_fetch_to_board    one reload of the screen: its holder publishes the stored rows, the
-//                       repository fetches /cases, stores the answer and reads the table again, the
-//                       holder hands that list to the page, the page its rows to the board, until
-//                       the list's viewport has painted them;
+//   b_fetch_to_board    one reload of the screen, from the reload's start until it has settled:
+//                       the holder has ended its load and no list waits to reach the board, and a
+//                       list it published (if any) has been painted by the list's viewport. Every
+//                       reload gets the same answer the table already holds (as when nothing
+//                       changed on the server since the last look): the holder sees that the table
+//                       still holds the rows it shows, the repository fetches /cases and finds the
+//                       answer's bytes to be those the table was stored from, and nothing is
+//                       published. The request is checked to have reached the server each time;
+//                       the counter "lists" is the lists published per reload;
 //   c_search_keystroke  one keystroke in the list's search field that matches about half of the
 //                       rows, typed while the fourth case is shown (so that the search selects
 //                       another), the event loop's pass and what it leaves ready to run included
@@ -15,7 +20,9 @@
 //   d_next_record       Down or Up in the list, and the next pass of the event loop, in which the
 //                       detail panel of the newly selected case is built (its information tab).
 // Before them the screen is opened five times over the stored cases, as a user opens القضايا, while
-// a 1 ms timer runs on the GUI thread. Printed: the longest the timer was late from the request to
+// a 1 ms timer runs on the GUI thread. At each opening the server's list differs from the stored
+// one in one case (as after an edit made elsewhere), so that the answer goes the whole way: read,
+// converted, compared with the table and stored, the table's list handed to the board. Printed: the longest the timer was late from the request to
 // the painted list (the answer awaited and processed) and over the whole opening; the time from the
 // last byte of the answer written by the server to the painted list, against the time to parse the
 // same answer with the JSON library and store it with one prepared statement in one transaction
@@ -169,9 +176,12 @@ class ServerThread {
   CasesServer* server_ = nullptr;
 };
 
-// The office's cases as the server lists them, and each one's details answer by id.
+// The office's cases as the server lists them, and each one's details answer by id. `lists`: the
+// answer of each opening in turn, each differing from the one before in the first case's title; the
+// last one stays for the reloads (`list`).
 struct ServedCases {
   QByteArray list;
+  std::vector<QByteArray> lists;
   QHash<QString, QByteArray> details;
 };
 
@@ -186,15 +196,22 @@ ServedCases serveCases() {
                           corvel::testing::CannedAnswer::json(200, Json{{"data", {{"case", row}}}}).body);
     rows.push_back(std::move(row));
   }
-  served.list = corvel::testing::CannedAnswer::json(200, Json{{"status", true}, {"data", std::move(rows)}}).body;
+  const std::string title = rows[0]["case_title"].get<std::string>();
+  for (int opening = 0; opening <= kOpenings; ++opening) {
+    rows[0]["case_title"] = title + " " + std::to_string(opening + 1);
+    served.lists.push_back(corvel::testing::CannedAnswer::json(200, Json{{"status", true}, {"data", rows}}).body);
+  }
+  served.list = served.lists.back();
   return served;
 }
 
 void setUpServer(CasesServer& server, const ServedCases& served) {
-  corvel::testing::CannedAnswer list;
-  list.body = served.list;
-  list.headers = {{"Content-Type", "application/json"}};
-  server.on(QStringLiteral("GET"), QStringLiteral("/api/cases"), list);
+  for (const QByteArray& body : served.lists) {
+    corvel::testing::CannedAnswer list;
+    list.body = body;
+    list.headers = {{"Content-Type", "application/json"}};
+    server.on(QStringLiteral("GET"), QStringLiteral("/api/cases"), list);
+  }
   const QHash<QString, QByteArray>* details = &served.details;
   server.handler = [details](const corvel::testing::RecordedRequest& request)
       -> std::optional<corvel::testing::CannedAnswer> {
@@ -304,6 +321,21 @@ qint64 untilPainted(corvel::CasesPage* page, quint64 generation, const PaintCoun
   return nowNs();
 }
 
+// Runs the event loop until the page's reload that began at generation `before` has settled: the
+// load has ended and no list waits for the board, and a list published meanwhile has been painted.
+void untilSettled(corvel::CasesPage* page, quint64 before, const PaintCount& count) {
+  const QDeadlineTimer deadline(60000);
+  auto settled = [&] {
+    if (!page->listSettled()) return false;
+    const quint64 generation = page->rowsGeneration();
+    return generation == before || (listOnBoard(page) && count.paintedGeneration >= generation);
+  };
+  while (!settled()) {
+    if (deadline.hasExpired()) qFatal("the reload never settled");
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+}
+
 struct Bench {
   QSqlDatabase db;
   std::unique_ptr<QWidget> window;
@@ -392,12 +424,20 @@ void a_sql_scan(benchmark::State& state) {
 }
 
 void b_fetch_to_board(benchmark::State& state) {
+  quint64 lists = 0;
+  int reloads = 0;
   for (auto _ : state) {
-    const quint64 target = bench->page->rowsGeneration() + 2;
+    const quint64 before = bench->page->rowsGeneration();
+    const int requests = bench->server->listRequests;
     bench->page->reload();
-    untilPainted(bench->page, target, *bench->paints);
+    untilSettled(bench->page, before, *bench->paints);
+    if (bench->server->listRequests != requests + 1) qFatal("the reload asked for /cases %d times",
+                                                             bench->server->listRequests - requests);
+    lists += bench->page->rowsGeneration() - before;
+    ++reloads;
   }
   state.counters["shown"] = double(board()->model().view().filtered.size());
+  state.counters["lists"] = reloads ? double(lists) / reloads : 0;
 }
 
 // The event loop's pass and whatever it leaves ready to run at once (a build put off to the next pass).

@@ -176,9 +176,9 @@ void registerCaseServices(Registry& registry) {
   registry.registerFactory<RecordsBoardCubit<CaseModel>>([](Registry& r) {
     std::shared_ptr<CasesUseCases> cases = r.get<CasesUseCases>();
     return std::make_unique<RecordsBoardCubit<CaseModel>>(
-        [cases] { return cases->readLocalCases(); },
-        [cases](StillWanted stillWanted) { return cases->refreshCases(std::move(stillWanted)); },
-        QSet<RefreshType>{RefreshType::caseEntity});
+        [cases] { return cases->readMarkedLocalCases(); },
+        [cases](StillWanted stillWanted) { return cases->refreshMarkedCases(std::move(stillWanted)); },
+        [cases] { return cases->storedCasesMark(); }, QSet<RefreshType>{RefreshType::caseEntity});
   });
   registry.registerFactory<AddCaseCubit>([](Registry&) { return std::make_unique<AddCaseCubit>(); });
   registry.registerLazySingleton<OpponentsListRepository>(

@@ -21,26 +21,43 @@ class LatestOnWorker {
   // this thread while `context` lives. What the work raises goes where a detached task's error goes.
   template <typename Work, typename Done>
   void start(QObject* context, Work work, Done done) {
-    const quint64 number = ++*started_;
+    const quint64 number = ++started_->started;
     QCoro::Task<void> running = run(QPointer<QObject>(context), started_, number, std::move(work), std::move(done));
     runDetached(std::move(running));
   }
 
   // The works still running hand nothing back.
-  void dropPending() { ++*started_; }
+  void dropPending() { started_->ended = ++started_->started; }
+
+  // The newest work has not handed its value back (or been dropped) yet.
+  bool pending() const { return started_->ended != started_->started; }
 
  private:
+  struct Count {
+    quint64 started = 0;
+    quint64 ended = 0;  // the newest work that ended, when it was the newest
+  };
+
   template <typename Work, typename Done>
-  static QCoro::Task<void> run(QPointer<QObject> context, std::shared_ptr<quint64> started, quint64 number, Work work,
+  static QCoro::Task<void> run(QPointer<QObject> context, std::shared_ptr<Count> started, quint64 number, Work work,
                                Done done) {
     // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
     auto working = onWorker(std::move(work));
+    // Ended when it ends, also by what the work raises.
+    struct End {
+      std::shared_ptr<Count> count;
+      quint64 number;
+      ~End() {
+        if (count->started == number) count->ended = number;
+      }
+    } end{started, number};
     auto value = co_await std::move(working);
-    if (!context || *started != number) co_return;
+    if (!context || started->started != number) co_return;
+    started->ended = number;
     done(std::move(value));
   }
 
-  std::shared_ptr<quint64> started_ = std::make_shared<quint64>(0);
+  std::shared_ptr<Count> started_ = std::make_shared<Count>();
 };
 
 }  // namespace corvel::async

@@ -35,6 +35,7 @@
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/keyed_rows.h"
+#include "corvel/core/database/list_marks.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/database/sql_rows.h"
 #include "corvel/core/utils/clock.h"
@@ -66,6 +67,30 @@ class BaseSqfliteRepository {
       transaction.commit();
       return models;
     });
+    co_return co_await std::move(reading);
+  }
+
+  // getAllOnWorker with the table's mark (list_marks.h), read in the same transaction.
+  QCoro::Task<MarkedRows<Model>> getAllMarkedOnWorker() {
+    std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
+    const QString table = tableName();
+    QCoro::Task<MarkedRows<Model>> reading = onAccountWorker([adapter, table](const QSqlDatabase& database) {
+      sql::Transaction transaction(database, sql::Transaction::Mode::Deferred);  // only reads
+      MarkedRows<Model> read;
+      read.mark = list_marks::read(database, table);
+      read.rows = adapter->readAll(database);
+      transaction.commit();
+      return read;
+    });
+    co_return co_await std::move(reading);
+  }
+
+  // The table's mark (list_marks.h) as it is now, read on the account's worker: after every job
+  // handed over before.
+  QCoro::Task<QByteArray> markOnWorker() {
+    const QString table = tableName();
+    QCoro::Task<QByteArray> reading =
+        onAccountWorker([table](const QSqlDatabase& database) { return list_marks::read(database, table); });
     co_return co_await std::move(reading);
   }
 
@@ -113,6 +138,20 @@ class BaseSqfliteRepository {
     QCoro::Task<QList<Model>> storing =
         storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::DeleteSettled, readBack);
     co_return co_await std::move(storing);
+  }
+  // saveAll as a job on the account's worker, with the same care for removed rows.
+  // replaceAllFromServerOnWorker with the table read back, for a list whose answer had `digest`:
+  // the digest becomes the table's mark in the same transaction, unless rows removed meanwhile
+  // were left out (the same answer stored again would then bring them back, so it must not be
+  // taken for the table's content). Gives the table's rows and its mark.
+  QCoro::Task<MarkedRows<Model>> replaceAllFromServerMarkedOnWorker(QList<Model> models, QByteArray digest) {
+    auto mark = std::make_shared<QByteArray>(std::move(digest));
+    QCoro::Task<QList<Model>> storing = storeOnWorker([models = std::move(models)] { return models; },
+                                                      sql::Unlisted::DeleteSettled, true, mark);
+    MarkedRows<Model> stored;
+    stored.rows = co_await std::move(storing);
+    stored.mark = *mark;
+    co_return stored;
   }
   // saveAll as a job on the account's worker, with the same care for removed rows.
   QCoro::Task<QList<Model>> saveAllOnWorker(QList<Model> models) {
@@ -249,14 +288,17 @@ class BaseSqfliteRepository {
     transaction.commit();
   }
 
+  // With `mark`, the store keeps its digest as the table's mark, or clears the mark (and it)
+  // when removed rows were left out.
   template <typename Parse>
-  QCoro::Task<QList<Model>> storeOnWorker(Parse parse, sql::Unlisted unlisted, bool readBack) {
+  QCoro::Task<QList<Model>> storeOnWorker(Parse parse, sql::Unlisted unlisted, bool readBack,
+                                          std::shared_ptr<QByteArray> mark = {}) {
     std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
     const QDateTime now = appClock().now();
     const QString table = tableName();
     std::shared_ptr<AccountWorker::Outstanding> token;
     QCoro::Task<QList<Model>> storing = onAccountWorker(
-        [adapter, now, table, unlisted, readBack, parse = std::move(parse)](
+        [adapter, now, table, unlisted, readBack, mark, parse = std::move(parse)](
             const QSqlDatabase& database, const AccountWorker::Outstanding& job) mutable {
           const QList<Model> parsed = parse();
           // Taken for writing at once: a read first would let a write of the GUI connection in
@@ -264,14 +306,16 @@ class BaseSqfliteRepository {
           sql::Transaction transaction(database, sql::Transaction::Mode::Immediate);
           // With the table read back afterwards, the models stored need not be kept as well.
           QList<Model> kept;
-          const std::vector<sql::KeyedRow> rows =
-              adapter->rowsOf(parsed, now, job.worker().removedSince(job.mark(), table), readBack ? nullptr : &kept);
+          const RemovedRows removed = job.worker().removedSince(job.mark(), table);
+          if (mark && !removed.empty()) mark->clear();
+          const std::vector<sql::KeyedRow> rows = adapter->rowsOf(parsed, now, removed, readBack ? nullptr : &kept);
           if (unlisted == sql::Unlisted::Keep && rows.empty()) return kept;
           const bool fromRows = readBack && adapter->listFollowsRows(rows);
           std::vector<qint64> keptUnlisted;
           sql::writeKeyedRows(database, table, rows, unlisted, {QStringLiteral("cached_at")},
                               fromRows ? &keptUnlisted : nullptr);
           if (readBack) kept = fromRows ? adapter->storedList(database, rows, keptUnlisted) : adapter->readAll(database);
+          if (mark) list_marks::keep(database, table, *mark);
           transaction.commit();
           return kept;
         },
@@ -280,6 +324,7 @@ class BaseSqfliteRepository {
     // Removed while the job ran or its value travelled back: gone from the table, so from the list.
     const RemovedRows removed = token->worker().removedSince(token->mark(), table);
     if (!removed.empty()) {
+      if (mark) mark->clear();
       QList<Model> shown;
       shown.reserve(models.size());
       for (Model& model : models)

@@ -26,6 +26,7 @@
 #include "corvel/core/services/auto_login_service.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/services/response_cache_storage.h"
+#include "corvel/core/utils/content_digest.h"
 
 namespace corvel {
 
@@ -243,6 +244,15 @@ std::string savedCopyText(const Json& answer) { return R"({"body":)" + answer.du
 struct Decoded {
   Json value;
   std::optional<std::string> savedCopy;
+  QByteArray digest;  // when asked for: of the body and how it is read
+  bool known = false; // the digest was the caller's: nothing was decoded
+};
+
+// What a caller that may hold the answer already asks of a GET, and learns.
+struct Fingerprint {
+  QByteArray known;
+  QByteArray digest;
+  bool same = false;
 };
 
 qsizetype sizeOf(const QByteArrayList& pieces) {
@@ -265,9 +275,20 @@ struct DecodeJob {
   int status;
   std::optional<std::pair<std::string, std::string>> rewrite;
   bool wantsCopy;
+  std::optional<QByteArray> known;  // set: the body's digest is wanted, and nothing more when it is this
 
   Decoded operator()() const {
-    Decoded decoded{decodeBody(joined(pieces), jsonContent, status), std::nullopt};
+    QByteArray digest;
+    if (known) {
+      // How the body is read belongs to what it gives.
+      QByteArrayList covered = pieces;
+      QByteArray reading(jsonContent ? "\0json\0" : "\0text\0", 6);
+      if (rewrite) reading += QByteArray::fromStdString(rewrite->first) + '\0' + QByteArray::fromStdString(rewrite->second);
+      covered.append(reading);
+      digest = contentDigest(covered);
+      if (!known->isEmpty() && digest == *known) return Decoded{Json(), std::nullopt, std::move(digest), true};
+    }
+    Decoded decoded{decodeBody(joined(pieces), jsonContent, status), std::nullopt, std::move(digest), false};
     if (rewrite) replaceDomains(decoded.value, rewrite->first, rewrite->second);
     if (wantsCopy && (decoded.value.is_object() || decoded.value.is_array())) decoded.savedCopy = savedCopyText(decoded.value);
     return decoded;
@@ -379,7 +400,10 @@ QCoro::Task<Json> postRefresh(QString token) {
 
 // Sends the attempt and gives the decoded answer. With `savedCopy`, the text of the answer's saved
 // copy is written there as well (see Decoded).
-QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = nullptr) {
+// With `fingerprint`, the body's digest is written there, and an answer whose digest is the known one
+// is not decoded (null is given back).
+QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = nullptr,
+                       Fingerprint* fingerprint = nullptr) {
   if (attempt.options.mode == ApiMode::savedOnly) throw StateError(kNoWriteFromSavedText);
   const bool platform = AppConfig::isPlatformUrl(attempt.path);
   checkEndpoint(attempt.path, platform);
@@ -429,7 +453,8 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
   if (status >= 200 && status <= 299) {
     if (!platform && attempt.method.isWrite) ServerReachability::instance().reportWriteAnswered();
     const bool large = sizeOf(pieces) > gui_thread_guard::kLargeTextBytes;
-    DecodeJob job{std::move(pieces), isJsonContent(*reply), status, domainRewrite(), savedCopy != nullptr};
+    DecodeJob job{std::move(pieces), isJsonContent(*reply), status, domainRewrite(), savedCopy != nullptr,
+                  fingerprint ? std::optional<QByteArray>(fingerprint->known) : std::nullopt};
     Decoded decoded;
     if (large) {
       // A large answer is read on a worker: the window keeps painting meanwhile.
@@ -443,6 +468,10 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
       decoded = job();
     }
     if (savedCopy) *savedCopy = std::move(decoded.savedCopy);
+    if (fingerprint) {
+      fingerprint->digest = std::move(decoded.digest);
+      fingerprint->same = decoded.known;
+    }
     co_return std::move(decoded.value);
   }
 
@@ -460,7 +489,7 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
     if (fresh && generation == client().generation) {
       attempt.options.token = fresh;
       attempt.isRetry = true;
-      co_return co_await send(std::move(attempt), savedCopy);
+      co_return co_await send(std::move(attempt), savedCopy, fingerprint);
     }
     throw refused;
   }
@@ -515,6 +544,16 @@ QCoro::Task<Json> ApiHelper::get(QString path, ApiOptions options) {
   Json answer = co_await send(std::move(attempt), mode == ApiMode::saveCopies ? &savedCopy : nullptr);
   if (savedCopy) ResponseCacheStorage::putText(key, std::move(*savedCopy));  // never fails the read
   co_return answer;
+}
+
+QCoro::Task<FreshAnswer> ApiHelper::getUnlessKnown(QString path, QByteArray known, ApiOptions options) {
+  Attempt attempt{kGet, std::move(path), Json(), std::move(options)};
+  Fingerprint fingerprint{std::move(known), {}, false};
+  Json answer = co_await send(std::move(attempt), nullptr, &fingerprint);
+  FreshAnswer fresh;
+  if (!fingerprint.same) fresh.value = std::move(answer);
+  fresh.digest = std::move(fingerprint.digest);
+  co_return fresh;
 }
 
 QCoro::Task<Json> ApiHelper::post(QString path, ApiBody body, ApiOptions options) {

@@ -82,11 +82,20 @@ struct ApiOptions {
   }
 };
 
+// A GET's answer for a caller that may hold it already.
+struct FreshAnswer {
+  std::optional<Json> value;  // empty: the answer was the one the known digest stands for
+  QByteArray digest;          // of the answer's body and how it is read (content_digest.h)
+};
+
 class ApiHelper {
  public:
   // Every request completes with the decoded answer: an object, a list, a text, or null for an
   // empty body; or raises ApiException (a write in saved-only mode raises StateError).
   static QCoro::Task<Json> get(QString path, ApiOptions options = ApiOptions());
+  // get, except that an answer whose digest is `known` (an empty `known` matches none) is neither
+  // decoded nor given: the caller holds what it gives already. Live only, no saved copy.
+  static QCoro::Task<FreshAnswer> getUnlessKnown(QString path, QByteArray known, ApiOptions options = ApiOptions());
   static QCoro::Task<Json> post(QString path, ApiBody body = Json(), ApiOptions options = ApiOptions());
   static QCoro::Task<Json> put(QString path, Json body, ApiOptions options = ApiOptions());
   // DELETE (named so because `delete` is taken).

@@ -170,6 +170,11 @@ void OfficeRecordsDesign::updateRows(QFuture<RowList> rows, quint64 generation, 
   refresh();
 }
 
+void OfficeRecordsDesign::reloadDetails() {
+  model_.setDetailsKey(std::nullopt);
+  if (!rowsWatch_.awaiting() && !rowsWatch_.failed() && model_.rows()) detail_->sync();
+}
+
 void OfficeRecordsDesign::watchRows() {
   rowsWatch_.follow(
       this, config_.rows,

@@ -48,6 +48,8 @@ class OfficeRecordsDesign : public QWidget {
   // The host has new rows and nothing else new: the rest of the configuration stands, and the
   // detail side is built again only if what it shows changed.
   void updateRows(QFuture<RowList> rows, quint64 generation, std::shared_ptr<PreparedRows> prepared = {});
+  // The shown record's details are asked for again, with nothing else new.
+  void reloadDetails();
   using QWidget::update;
 
   const OfficeRecordsConfig& config() const { return config_; }

@@ -38,13 +38,37 @@ QString CaseRecordsRepository::recordKey(const QString& id) {
 }
 
 QCoro::Task<QList<CaseModel>> CaseRecordsRepository::refreshCases(StillWanted stillWanted) {
-  QList<CaseModel> fresh = co_await server_.getCasesList();
+  QCoro::Task<MarkedRows<CaseModel>> refreshing = refreshMarkedCases(std::move(stillWanted));
+  MarkedRows<CaseModel> refreshed = co_await std::move(refreshing);
+  if (refreshed.unchanged) co_return co_await table_.getAllOnWorker();
+  co_return std::move(refreshed.rows);
+}
+
+QCoro::Task<MarkedRows<CaseModel>> CaseRecordsRepository::refreshMarkedCases(StillWanted stillWanted) {
+  QCoro::Task<QByteArray> markReading = table_.markOnWorker();
+  const QByteArray known = co_await std::move(markReading);
+  QCoro::Task<CasesRepository::Fresh> fetching = server_.getCasesListUnlessKnown(known);
+  CasesRepository::Fresh fresh = co_await std::move(fetching);
+  if (!fresh.cases) {
+    // The answer the table was stored from: it still holds it unless written since.
+    QCoro::Task<QByteArray> checking = table_.markOnWorker();
+    const QByteArray mark = co_await std::move(checking);
+    if (mark == known) {
+      MarkedRows<CaseModel> unchanged;
+      unchanged.mark = mark;
+      unchanged.unchanged = true;
+      co_return unchanged;
+    }
+    QCoro::Task<CasesRepository::Fresh> refetching = server_.getCasesListUnlessKnown(QByteArray());
+    fresh = co_await std::move(refetching);
+  }
   // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
   if (stillWanted()) {
-    QCoro::Task<QList<CaseModel>> storing = table_.replaceAllFromServerOnWorker(std::move(fresh), true);
+    QCoro::Task<MarkedRows<CaseModel>> storing =
+        table_.replaceAllFromServerMarkedOnWorker(std::move(*fresh.cases), std::move(fresh.digest));
     co_return co_await std::move(storing);
   }
-  co_return co_await table_.getAllOnWorker();
+  co_return co_await table_.getAllMarkedOnWorker();
 }
 
 QCoro::Task<QList<CaseModel>> CaseRecordsRepository::readLocalCases() { co_return co_await table_.getAllOnWorker(); }

@@ -21,6 +21,11 @@ class CaseRecordsRepository {
   QList<CaseModel> localCases() { return table_.getAll(); }
   // localCases read on the account's worker.
   QCoro::Task<QList<CaseModel>> readLocalCases();
+  // The same with the table's mark (list_marks.h). An answer whose digest is the table's mark is
+  // neither read nor stored (MarkedRows::unchanged): the table holds what storing it would give.
+  QCoro::Task<MarkedRows<CaseModel>> refreshMarkedCases(StillWanted stillWanted = {});
+  QCoro::Task<MarkedRows<CaseModel>> readMarkedLocalCases() { return table_.getAllMarkedOnWorker(); }
+  QCoro::Task<QByteArray> storedMark() { return table_.markOnWorker(); }
 
   // The record copy: fresh when an answer arrives, the stored one when none does.
   QCoro::Task<Json> details(QString id);

@@ -45,4 +45,27 @@ QCoro::Task<QList<CaseModel>> CasesRepository::getCasesList() {
   throw TracedError(QStringLiteral("خطأ في جلب قائمة القضايا: ") + failure);
 }
 
+QCoro::Task<CasesRepository::Fresh> CasesRepository::getCasesListUnlessKnown(QByteArray known) {
+  QString failure;
+  try {
+    const auto token = co_await AuthStorageService::getToken();
+    FreshAnswer answer =
+        co_await ApiHelper::getUnlessKnown(QStringLiteral("/cases"), std::move(known), ApiOptions().withToken(token));
+    Fresh fresh;
+    fresh.digest = std::move(answer.digest);
+    if (!answer.value) co_return fresh;
+    auto body = std::make_shared<const Json>(std::move(*answer.value));
+    QCoro::Task<QList<CaseModel>> reading = async::onWorker([body] { return readCaseList(*body); });
+    fresh.cases = co_await std::move(reading);
+    co_return fresh;
+  } catch (const ApiException& e) {
+    logListFailure(e.message());
+    throw;
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  logListFailure(failure);
+  throw TracedError(QStringLiteral("خطأ في جلب قائمة القضايا: ") + failure);
+}
+
 }  // namespace corvel

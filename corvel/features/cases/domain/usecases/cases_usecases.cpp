@@ -27,6 +27,11 @@ bool CasesUseCases::isOwner() {
 
 QList<CaseModel> CasesUseCases::localCases() { return records_.localCases(); }
 QCoro::Task<QList<CaseModel>> CasesUseCases::readLocalCases() { return records_.readLocalCases(); }
+QCoro::Task<MarkedRows<CaseModel>> CasesUseCases::readMarkedLocalCases() { return records_.readMarkedLocalCases(); }
+QCoro::Task<QByteArray> CasesUseCases::storedCasesMark() { return records_.storedMark(); }
+QCoro::Task<ApiResult<MarkedRows<CaseModel>>> CasesUseCases::refreshMarkedCases(StillWanted stillWanted) {
+  return guardApi([this, stillWanted] { return records_.refreshMarkedCases(stillWanted); });
+}
 
 QCoro::Task<ApiResult<QList<CaseModel>>> CasesUseCases::refreshCases(StillWanted stillWanted) {
   return guardApi([this, stillWanted] { return records_.refreshCases(stillWanted); });

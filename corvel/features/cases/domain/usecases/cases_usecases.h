@@ -30,6 +30,10 @@ class CasesUseCases {
   QCoro::Task<QList<CaseModel>> readLocalCases();
   // Stores the server's list only while `stillWanted` holds.
   QCoro::Task<ApiResult<QList<CaseModel>>> refreshCases(StillWanted stillWanted = {});
+  // The two with the table's mark, and the mark alone (CaseRecordsRepository).
+  QCoro::Task<MarkedRows<CaseModel>> readMarkedLocalCases();
+  QCoro::Task<ApiResult<MarkedRows<CaseModel>>> refreshMarkedCases(StillWanted stillWanted = {});
+  QCoro::Task<QByteArray> storedCasesMark();
   QCoro::Task<ApiResult<Json>> details(QString id);
   std::optional<Json> savedDetails(const QString& id);
   QCoro::Task<ApiResult<CaseDetails>> forEdit(QString id);

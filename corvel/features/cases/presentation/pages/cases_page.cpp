@@ -587,6 +587,13 @@ void CasesPage::closeEdit(bool saved) {
   if (saved) reload();
 }
 
-void CasesPage::reload() { async::runDetached(holder().load()); }
+void CasesPage::reload() {
+  // A reload follows a change made to a case or its records: the open case's details are read
+  // again even when the list comes back unchanged and brings no new rows.
+  if (holder_ && board()) board()->reloadDetails();
+  async::runDetached(holder().load());
+}
+
+bool CasesPage::listSettled() const { return !(holder_ && holder_->loading()) && !conversion_.pending(); }
 
 }  // namespace corvel

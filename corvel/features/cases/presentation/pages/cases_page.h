@@ -60,6 +60,8 @@ class CasesPage : public RecordsBoardPage {
   void openEdit(const Json& row);
   void closeEdit(bool saved);
   void reload() override;
+  // No load of the list runs and no list waits to reach the board.
+  bool listSettled() const;
 
   // The case actions the board calls (also reached through actions()).
   QFuture<bool> confirmDelete(QWidget* context, const Json& row);
