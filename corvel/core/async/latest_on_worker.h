@@ -2,11 +2,15 @@
 // Work for a screen that replaces itself: each start() runs its work on a worker thread and hands
 // the value back on the calling thread, unless a later start() (or dropPending()) came first or
 // the context went meanwhile. Works started one after another may finish in any order; only the
-// newest one's value is ever handed back.
+// newest one's value is ever handed back, and never from inside start() itself: a work that is
+// done before start() has returned (a tiny one) hands back in a later turn of the event loop, so a
+// caller never sees its done() run before the start() that began it has returned.
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -18,11 +22,14 @@ namespace corvel::async {
 class LatestOnWorker {
  public:
   // work: a callable without parameters run on answerWorkers(); done: called with its value on
-  // this thread while `context` lives. What the work raises goes where a detached task's error goes.
+  // the GUI thread (where start() is called) while `context` lives. What the work raises goes where
+  // a detached task's error goes.
   template <typename Work, typename Done>
   void start(QObject* context, Work work, Done done) {
     const quint64 number = ++started_->started;
+    started_->starting = true;
     QCoro::Task<void> running = run(QPointer<QObject>(context), started_, number, std::move(work), std::move(done));
+    started_->starting = false;
     runDetached(std::move(running));
   }
 
@@ -36,6 +43,16 @@ class LatestOnWorker {
   struct Count {
     quint64 started = 0;
     quint64 ended = 0;  // the newest work that ended, when it was the newest
+    bool starting = false;  // inside start(): a value ready already waits for the next turn
+  };
+
+  // Resumes the awaiting coroutine from the GUI thread's event loop.
+  struct NextTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
   };
 
   template <typename Work, typename Done>
@@ -52,6 +69,7 @@ class LatestOnWorker {
       }
     } end{started, number};
     auto value = co_await std::move(working);
+    if (started->starting) co_await NextTurn{};
     if (!context || started->started != number) co_return;
     started->ended = number;
     done(std::move(value));
