@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
+
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/services/response_cache_storage.h"
 #include "tests/database/database_fixture.h"
+#include "tests/support/async_test.h"
 
 namespace corvel {
 namespace {
@@ -86,6 +90,39 @@ TEST_F(ResponseCacheTest, AFreshlyOpenedDatabaseGetsTheTableAgain) {
   ResponseCacheStorage::put(QStringLiteral("k2"), answer);
   EXPECT_EQ(ResponseCacheStorage::get(QStringLiteral("k2")), answer);
   EXPECT_EQ(ResponseCacheStorage::get(QStringLiteral("k")), std::nullopt);
+}
+
+// Entries handed to the account's worker are seen by every read at once, before and after the
+// worker wrote them, and the last one put is the one that stays.
+TEST_F(ResponseCacheTest, AnEntryHandedToTheWorkerIsSeenAtOnceAndTheLastPutStays) {
+  const QString key = QStringLiteral("get:/sessions?");
+  ResponseCacheStorage::get(QStringLiteral("-"));  // the table exists from the first use on
+  // Held until the entries were read: the worker cannot write them before.
+  QSemaphore hold;
+  auto holding = launch(onAccountWorker([&hold](const QSqlDatabase&) { hold.acquire(); }));
+  // Large enough to be decoded on a worker by read().
+  const Json large = {{"data", std::string(200'000, 'x')}};
+  ResponseCacheStorage::putText(key, Json{{"body", 1}}.dump());
+  ResponseCacheStorage::putText(key, large.dump());
+  EXPECT_EQ(ResponseCacheStorage::get(key), large);
+  EXPECT_EQ(runSync(ResponseCacheStorage::read(key)), large);
+  ResponseCacheStorage::putText(QStringLiteral("small"), Json{{"body", 2}}.dump());
+  EXPECT_EQ(runSync(ResponseCacheStorage::read(QStringLiteral("small"))), (Json{{"body", 2}}));
+  const auto rows = [] {
+    return sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT COUNT(*) FROM api_response_cache"))->toInt();
+  };
+  EXPECT_EQ(rows(), 0);
+
+  hold.release();
+  testing::waitUntil([&] { return holding->done; });
+  runSync(onAccountWorker([](const QSqlDatabase&) {}));
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(ResponseCacheStorage::get(key), large);
+  // A direct put after a queued one wins over it, whenever the queued one would be written.
+  ResponseCacheStorage::putText(key, Json{{"body", 3}}.dump());
+  ResponseCacheStorage::put(key, answer);
+  runSync(onAccountWorker([](const QSqlDatabase&) {}));
+  EXPECT_EQ(ResponseCacheStorage::get(key), answer);
 }
 
 }  // namespace

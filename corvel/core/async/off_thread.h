@@ -61,4 +61,14 @@ QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
   co_return std::move(*outcome->value);
 }
 
+// Drops the value on answerWorkers(): the last reference to a large answer or list, freed on the
+// GUI thread, would stall the window for as long as freeing takes.
+template <typename T>
+void freeOnWorker(T value) {
+  answerWorkers().start([value = std::move(value)]() mutable {
+    const heap_release::Hold busy;
+    T dropped = std::move(value);
+  });
+}
+
 }  // namespace corvel::async

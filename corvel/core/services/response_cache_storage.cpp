@@ -1,7 +1,10 @@
 #include "corvel/core/services/response_cache_storage.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include "corvel/core/async/heap_release.h"
 #include "corvel/core/async/off_thread.h"
@@ -33,22 +36,59 @@ QSqlDatabase cacheDb() {
   return db;
 }
 
-void writeEntry(const QSqlDatabase& db, const QString& key, std::string objectText) {
-  Json row = Json::object();
-  row["cache_key"] = json::toStd(key);
-  row["body"] = std::move(objectText);
-  row["cached_at"] = json::toStd(iso::local(appClock().now()));
-  sql::insert(db, QStringLiteral("api_response_cache"), row, sql::Conflict::Replace);
+void writeEntry(const QSqlDatabase& db, const QString& key, const std::string& objectText, const QString& at) {
+  sql::exec(db,
+            QStringLiteral("INSERT OR REPLACE INTO api_response_cache (cache_key, body, cached_at) VALUES (?, ?, ?)"),
+            {key, QString::fromStdString(objectText), at});
+}
+
+// Entries handed to the account's worker and not written yet, so that a read right after the put
+// (on the GUI connection) still sees them. A later put of the same key replaces the entry; a queued
+// write whose entry was replaced meanwhile is skipped, so the newest put is what stays.
+struct Pending {
+  quint64 serial = 0;
+  std::shared_ptr<const std::string> text;
+};
+std::mutex pendingLock;
+QHash<QString, Pending> pendingEntries;  // by account and key
+quint64 pendingSerial = 0;
+
+QString pendingKey(const QString& account, const QString& key) { return account + QChar(0) + key; }
+
+// The entry still waiting for its write; null when none is.
+std::shared_ptr<const std::string> pendingText(const QString& key) {
+  const std::optional<QString> account = DbManager::openUserIdentifier();
+  if (!account) return nullptr;
+  const std::lock_guard guard(pendingLock);
+  const auto found = pendingEntries.constFind(pendingKey(*account, key));
+  return found == pendingEntries.constEnd() ? nullptr : found->text;
+}
+
+// Whether the entry is still the one put last (taken out when `done`).
+bool stillPending(const QString& entry, quint64 serial, bool done) {
+  const std::lock_guard guard(pendingLock);
+  const auto found = pendingEntries.find(entry);
+  if (found == pendingEntries.end() || found->serial != serial) return false;
+  if (done) pendingEntries.erase(found);
+  return true;
+}
+
+void forgetPending(const QString& key) {
+  const std::optional<QString> account = DbManager::openUserIdentifier();
+  if (!account) return;
+  const std::lock_guard guard(pendingLock);
+  pendingEntries.remove(pendingKey(*account, key));
 }
 
 // Written by the account's one writer: on the GUI thread the write would wait for the worker's
 // long transactions (the lists stored at sign-in) and freeze the window meanwhile.
 QCoro::Task<void> writeOnAccountWorker(QString key, std::string objectText) {
   try {
-    QCoro::Task<void> writing = onAccountWorker([key = std::move(key), text = std::move(objectText)](const QSqlDatabase& db) {
+    QCoro::Task<void> writing = onAccountWorker([key = std::move(key), text = std::move(objectText),
+                                                 at = iso::local(appClock().now())](const QSqlDatabase& db) {
       thread_local QString ensured;
       ensureTable(db, ensured);
-      writeEntry(db, key, text);
+      writeEntry(db, key, text, at);
     });
     co_await std::move(writing);
   } catch (const std::exception&) {
@@ -58,16 +98,47 @@ QCoro::Task<void> writeOnAccountWorker(QString key, std::string objectText) {
 
 void ResponseCacheStorage::put(const QString& key, const Json& map) {
   try {
-    putText(key, map.dump());
+    const std::string text = map.dump();
+    const QSqlDatabase db = cacheDb();
+    forgetPending(key);
+    writeEntry(db, key, text, iso::local(appClock().now()));
   } catch (const std::exception&) {
   }
 }
 
 void ResponseCacheStorage::putText(const QString& key, std::string objectText) {
+  const std::optional<QString> account = DbManager::openUserIdentifier();
+  if (!account) return;
+  std::shared_ptr<AccountWorker> worker;
   try {
-    writeEntry(cacheDb(), key, std::move(objectText));
+    worker = DbManager::accountWorker();
   } catch (const std::exception&) {
+    return;
   }
+  const QString entry = pendingKey(*account, key);
+  auto text = std::make_shared<const std::string>(std::move(objectText));
+  quint64 serial = 0;
+  {
+    const std::lock_guard guard(pendingLock);
+    serial = ++pendingSerial;
+    pendingEntries.insert(entry, Pending{serial, text});
+  }
+  const QString at = iso::local(appClock().now());
+  worker->post(
+      [entry, serial, key, text = std::move(text), at](const QSqlDatabase& db) mutable {
+        try {
+          if (stillPending(entry, serial, false)) {
+            thread_local QString ensured;
+            ensureTable(db, ensured);
+            writeEntry(db, key, *text, at);
+          }
+        } catch (const std::exception&) {
+        }
+        stillPending(entry, serial, true);
+        // The text goes here, on the worker, unless a read still holds it.
+        text.reset();
+      },
+      [entry, serial](std::exception_ptr) { stillPending(entry, serial, true); });
 }
 
 namespace {
@@ -78,7 +149,8 @@ std::optional<QString> cachedText(const QString& key) {
   return body->toString();
 }
 
-std::optional<Json> cachedObject(const QString& text) {
+template <typename Text>
+std::optional<Json> cachedObject(const Text& text) {
   auto decoded = json::parse(text);
   if (!decoded || !decoded->is_object()) return std::nullopt;
   return decoded;
@@ -87,6 +159,7 @@ std::optional<Json> cachedObject(const QString& text) {
 
 std::optional<Json> ResponseCacheStorage::get(const QString& key) {
   try {
+    if (const std::shared_ptr<const std::string> pending = pendingText(key)) return cachedObject(std::string_view(*pending));
     const std::optional<QString> text = cachedText(key);
     return text ? cachedObject(*text) : std::nullopt;
   } catch (const std::exception&) {
@@ -95,6 +168,13 @@ std::optional<Json> ResponseCacheStorage::get(const QString& key) {
 }
 
 QCoro::Task<std::optional<Json>> ResponseCacheStorage::read(QString key) {
+  if (std::shared_ptr<const std::string> pending = pendingText(key)) {
+    if (pending->size() <= std::size_t(gui_thread_guard::kLargeTextBytes)) co_return cachedObject(std::string_view(*pending));
+    heap_release::afterLargeAnswer();
+    QCoro::Task<std::optional<Json>> decoding =
+        async::onWorker([stored = std::move(pending)] { return cachedObject(std::string_view(*stored)); });
+    co_return co_await std::move(decoding);
+  }
   std::optional<QString> text;
   try {
     text = cachedText(key);

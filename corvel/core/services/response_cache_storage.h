@@ -13,10 +13,13 @@ namespace corvel {
 
 class ResponseCacheStorage {
  public:
-  // Stores a JSON object under the key, replacing any earlier entry. Without an open account,
-  // nothing is stored.
+  // Stores a JSON object under the key, replacing any earlier entry, on the calling thread's
+  // connection. Without an open account, nothing is stored.
   static void put(const QString& key, const Json& map);
-  // The same for an object already printed as JSON text (a large answer is printed on a worker).
+  // The same for an object already printed as JSON text (a large answer is printed on a worker),
+  // written by the account's worker after what was handed to it before: on the GUI thread the write
+  // would wait for the worker's long transactions. Reads see the entry at once all the same. An
+  // entry not yet written when the account closes is not stored.
   static void putText(const QString& key, std::string objectText);
   // The stored object; nullopt when absent, not an object, or on any failure.
   static std::optional<Json> get(const QString& key);
@@ -24,7 +27,7 @@ class ResponseCacheStorage {
   // calling thread, so what is given is the entry as it was when read was called.
   static QCoro::Task<std::optional<Json>> read(QString key);
   // Like put, but the object is printed on a worker thread (its size is not known before). The
-  // entry is written on the calling thread once printed, unless the account was closed meanwhile.
+  // entry is then handed over as putText does, unless the account was closed meanwhile.
   // The caller keeps the object alive and unchanged until the task completes.
   static QCoro::Task<void> store(QString key, const Json& map);
   // Like put, but written by the account's worker after what was handed to it before (on the GUI

@@ -227,9 +227,6 @@ DesktopWorkspace::DesktopWorkspace(WorkspaceAppConfig config, FrameRootLink root
   footer_ = footer;
   column->addWidget(footer_);
   row->addWidget(workArea_, 1);
-  auto* drawer = new DrawerOverlay(this);
-  drawer_ = drawer;
-  drawerSidebar_ = drawer->sidebar();
 
   zoomInput_ = new ZoomInput(this);
   connect(&navigator_, &WorkspaceNavigator::changed, this, &DesktopWorkspace::stateChanged);
@@ -317,7 +314,7 @@ void DesktopWorkspace::arrange() {
   sidebar_->setVisible(!isNarrow);
   sidebar_->setFixedWidth(metrics_.px(rail() ? WorkspaceSidebar::compactWidth : WorkspaceSidebar::fullWidth));
   if (!isNarrow) closeDrawer();
-  static_cast<DrawerOverlay*>(drawer_)->place();
+  if (drawer_) static_cast<DrawerOverlay*>(drawer_)->place();
   refreshChrome();
 }
 
@@ -346,10 +343,16 @@ void DesktopWorkspace::stateChanged() {
   showContent();
 }
 
-bool DesktopWorkspace::drawerOpen() const { return !drawer_->isHidden(); }
+bool DesktopWorkspace::drawerOpen() const { return drawer_ && !drawer_->isHidden(); }
 
 void DesktopWorkspace::openDrawer() {
   if (!narrow()) return;
+  // Made when first opened: most windows never need it.
+  if (!drawer_) {
+    auto* drawer = new DrawerOverlay(this);
+    drawer_ = drawer;
+    drawerSidebar_ = drawer->sidebar();
+  }
   drawerSidebar_->rebuild();
   static_cast<DrawerOverlay*>(drawer_)->place();
   drawer_->show();

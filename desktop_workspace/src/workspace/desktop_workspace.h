@@ -73,6 +73,7 @@ class DesktopWorkspace : public QWidget {
   const QDateTime& selectedDate() const { return selectedDate_; }
   bool changingLogo() const { return changingLogo_; }
   QWidget* currentPageWidget() const { return page_; }
+  // Null until the drawer was first opened.
   QWidget* drawer() const { return drawer_; }
   bool drawerOpen() const;
 

@@ -482,8 +482,7 @@ WorkspaceSidebar::WorkspaceSidebar(DesktopWorkspace* frame, bool inDrawer, QWidg
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(scroll_);
-  // The drawer's copy is drawn when the drawer opens.
-  if (!inDrawer) rebuild();
+  // Drawn by the frame once it has its size (the drawer's copy when the drawer opens).
 }
 
 void WorkspaceSidebar::clear() {

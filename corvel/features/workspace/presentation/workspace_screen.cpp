@@ -1,5 +1,6 @@
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
@@ -72,6 +73,22 @@ QCoro::Task<void> saveWorksheetOf(di::Registry* registry, QDate date, QList<Json
   co_await unwrapResult(useCases->save(date, std::move(items)));
 }
 
+// Runs the work once the event loop has gone round `turns` times, each time after the events posted
+// and the timers due by then: what the window builds on the next turn (the home page) keeps a turn
+// of its own. A zero single shot of QTimer's own is a posted call that runs before any timer.
+void afterTurns(QObject* context, int turns, std::function<void()> work) {
+  auto* timer = new QTimer(context);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, context, [context, timer, turns, work = std::move(work)]() mutable {
+    timer->deleteLater();
+    if (turns > 1)
+      afterTurns(context, turns - 1, std::move(work));
+    else
+      work();
+  });
+  timer->start(0);
+}
+
 }  // namespace
 
 WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* session, SignOut signOut,
@@ -106,10 +123,14 @@ WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* 
   connect(changeWatch_.get(), &ChangeWatchCubit::announcements, this,
           [this](const QList<WatchedChange>& changes) { announceChanges(changes, alerts_, toastTarget()); });
   connect(changeWatch_.get(), &StateHolder::stateChanged, this, &WorkspaceScreen::marksChanged);
-  async::runDetached(changeWatch_->start());
-  async::runDetached(checkForUpdate(QPointer<WorkspaceScreen>(this)));
   connect(logo_.get(), &OfficeLogoUseCase::changes, this, [this] { rebuild(); });
-  async::runDetached(logo_->refresh());
+  // The frame is shown first, and its page is built on the next turn; the checks that start
+  // loads (changes, an update, the office's logo) follow on a turn of their own.
+  afterTurns(this, 2, [this] {
+    async::runDetached(changeWatch_->start());
+    async::runDetached(checkForUpdate(QPointer<WorkspaceScreen>(this)));
+    async::runDetached(logo_->refresh());
+  });
 }
 
 WorkspaceScreen::~WorkspaceScreen() { changeWatch_->close(); }

@@ -1,3 +1,4 @@
+#include "corvel/core/async/off_thread.h"
 #include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"
 
 #include "corvel/core/network/api_exception.h"
@@ -17,9 +18,13 @@ QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository:
   if (!data || !data->is_array()) throw ApiException(QStringLiteral("تنسيق قائمة غير متوافق مع الخادم"), 422);
   // An overtaken load stores nothing; the check comes right before the hand-over to the worker,
   // whose order puts a newer load's write after this one. The answer is read there too.
-  if (!stillWanted()) co_return co_await table_->getAllOnWorker();
+  if (!stillWanted()) {
+    async::freeOnWorker(std::move(answer));
+    co_return co_await table_->getAllOnWorker();
+  }
+  // The job holds the answer alone, so that it is freed on the worker.
   QCoro::Task<QList<AdministrativeWorkModel>> storing = table_->replaceAllFromServerOnWorker(
-      [answer, data] {
+      [answer = std::move(answer), data] {
         QList<AdministrativeWorkModel> works;
         for (const Json& item : *data) {
           if (item.is_object()) works << AdministrativeWorkModel::fromJson(item);

@@ -1,3 +1,4 @@
+#include "corvel/core/async/off_thread.h"
 #include "corvel/features/court_officer_reports/data/repositories/court_officer_report_records_repository.h"
 
 #include "corvel/core/database/db_manager.h"
@@ -34,9 +35,13 @@ QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportRecordsRepository:
   if (!data || !data->is_array()) throw ApiException(QStringLiteral("تنسيق قائمة غير متوافق مع الخادم"), 422);
   // An overtaken load stores nothing; the check comes right before the hand-over to the worker,
   // whose order puts a newer load's write after this one. The answer is read there too.
-  if (!stillWanted()) co_return co_await table_->getAllOnWorker();
+  if (!stillWanted()) {
+    async::freeOnWorker(std::move(answer));
+    co_return co_await table_->getAllOnWorker();
+  }
+  // The job holds the answer alone, so that it is freed on the worker.
   QCoro::Task<QList<CourtOfficerReportModel>> storing = table_->replaceAllFromServerOnWorker(
-      [answer, data] {
+      [answer = std::move(answer), data] {
         QList<CourtOfficerReportModel> reports;
         for (const Json& item : *data) {
           if (item.is_object()) reports << CourtOfficerReportModel::fromJson(Json(item));

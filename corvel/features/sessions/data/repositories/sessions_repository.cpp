@@ -89,6 +89,9 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted
       return list;
     });
     Read read = co_await std::move(reading);
+    // The answer and the lists that are not handed on are freed on a worker: on the GUI thread,
+    // an office's sessions take longer to free than a frame may take.
+    if (read.allObjects) async::freeOnWorker(std::move(answer));
     if (stillWanted()) {
       if (!read.allObjects) {
         LocalSessionStorage::saveSessions(QList<Json>(data->begin(), data->end()));
@@ -96,7 +99,10 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted
         // Checked with no await before the hand-over: the worker's order then puts a newer load's
         // write after this one.
         std::optional<QList<SessionModel>> stored = co_await LocalSessionStorage::storeServerSessions(read.sessions);
-        if (stored) co_return *stored;
+        if (stored) {
+          async::freeOnWorker(std::move(read.sessions));
+          co_return std::move(*stored);
+        }
       }
     }
     co_return read.sessions;
