@@ -23,19 +23,15 @@ QList<CaseModel> readCaseList(const Json& answer) {
 }
 
 void logListFailure(const QString& text) { consoleLine(QStringLiteral("❌ خطأ في جلب قائمة القضايا: ") + text); }
-}  // namespace
 
-QCoro::Task<QList<CaseModel>> CasesRepository::getCasesList() {
+// The list's failures as the screens expect them: "no connection" and an expired session keep
+// their own kind, so the screens can say so; anything else becomes the list's own message.
+template <typename T>
+QCoro::Task<T> withListFailures(QCoro::Task<T> fetching) {
   QString failure;
   try {
-    const auto token = co_await AuthStorageService::getToken();
-    auto answer =
-        std::make_shared<const Json>(co_await ApiHelper::get(QStringLiteral("/cases"), ApiOptions().withToken(token)));
-    QCoro::Task<QList<CaseModel>> reading = async::onWorker([answer] { return readCaseList(*answer); });
-    QList<CaseModel> cases = co_await std::move(reading);
-    co_return cases;
+    co_return co_await std::move(fetching);
   } catch (const ApiException& e) {
-    // "No connection" and an expired session keep their own kind, so the screens can say so.
     logListFailure(e.message());
     throw;
   } catch (const std::exception& e) {
@@ -45,27 +41,34 @@ QCoro::Task<QList<CaseModel>> CasesRepository::getCasesList() {
   throw TracedError(QStringLiteral("خطأ في جلب قائمة القضايا: ") + failure);
 }
 
+// The answer goes with the job, so that it is freed on the worker too.
+QCoro::Task<QList<CaseModel>> readOnWorker(Json answer) {
+  QCoro::Task<QList<CaseModel>> reading = async::onWorker([body = std::move(answer)] { return readCaseList(body); });
+  co_return co_await std::move(reading);
+}
+
+QCoro::Task<QList<CaseModel>> fetchCasesList() {
+  const auto token = co_await AuthStorageService::getToken();
+  Json answer = co_await ApiHelper::get(QStringLiteral("/cases"), ApiOptions().withToken(token));
+  co_return co_await readOnWorker(std::move(answer));
+}
+
+QCoro::Task<CasesRepository::Fresh> fetchCasesListUnlessKnown(QByteArray known) {
+  const auto token = co_await AuthStorageService::getToken();
+  FreshAnswer answer =
+      co_await ApiHelper::getUnlessKnown(QStringLiteral("/cases"), std::move(known), ApiOptions().withToken(token));
+  CasesRepository::Fresh fresh;
+  fresh.digest = std::move(answer.digest);
+  if (answer.value) fresh.cases = co_await readOnWorker(std::move(*answer.value));
+  co_return fresh;
+}
+
+}  // namespace
+
+QCoro::Task<QList<CaseModel>> CasesRepository::getCasesList() { return withListFailures(fetchCasesList()); }
+
 QCoro::Task<CasesRepository::Fresh> CasesRepository::getCasesListUnlessKnown(QByteArray known) {
-  QString failure;
-  try {
-    const auto token = co_await AuthStorageService::getToken();
-    FreshAnswer answer =
-        co_await ApiHelper::getUnlessKnown(QStringLiteral("/cases"), std::move(known), ApiOptions().withToken(token));
-    Fresh fresh;
-    fresh.digest = std::move(answer.digest);
-    if (!answer.value) co_return fresh;
-    auto body = std::make_shared<const Json>(std::move(*answer.value));
-    QCoro::Task<QList<CaseModel>> reading = async::onWorker([body] { return readCaseList(*body); });
-    fresh.cases = co_await std::move(reading);
-    co_return fresh;
-  } catch (const ApiException& e) {
-    logListFailure(e.message());
-    throw;
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  }
-  logListFailure(failure);
-  throw TracedError(QStringLiteral("خطأ في جلب قائمة القضايا: ") + failure);
+  return withListFailures(fetchCasesListUnlessKnown(std::move(known)));
 }
 
 }  // namespace corvel
