@@ -230,5 +230,28 @@ INSTANTIATE_TEST_SUITE_P(
                            }}),
     [](const ::testing::TestParamInfo<LargeStatementCase>& info) { return std::string(info.param.name); });
 
+// What a job captured (often a whole answer) is freed on the worker, never on the GUI thread
+// when the value comes back: freeing a large answer there stalls the window.
+TEST_F(AccountWorkerTest, WhatAJobCapturedIsFreedOnTheWorker) {
+  for (const bool takesToken : {false, true}) {
+    SCOPED_TRACE(takesToken ? "a job that takes its token" : "a plain job");
+    auto freedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    auto captured = std::shared_ptr<int>(new int(1), [freedOn](int* value) {
+      freedOn->store(QThread::currentThread());
+      delete value;
+    });
+    if (takesToken) {
+      std::shared_ptr<AccountWorker::Outstanding> token;
+      runSync(onAccountWorker([captured = std::move(captured)](const QSqlDatabase&, const AccountWorker::Outstanding&) {
+        return *captured;
+      }, &token));
+    } else {
+      runSync(onAccountWorker([captured = std::move(captured)](const QSqlDatabase&) { return *captured; }));
+    }
+    ASSERT_NE(freedOn->load(), nullptr);
+    EXPECT_NE(freedOn->load(), QThread::currentThread());
+  }
+}
+
 }  // namespace
 }  // namespace corvel

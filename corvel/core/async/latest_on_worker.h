@@ -6,14 +6,13 @@
 // done before start() has returned (a tiny one) hands back in a later turn of the event loop, so a
 // caller never sees its done() run before the start() that began it has returned.
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <coroutine>
 #include <memory>
 #include <utility>
 
+#include "corvel/core/async/after_posted_events.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/async/off_thread.h"
 
@@ -46,14 +45,6 @@ class LatestOnWorker {
     bool starting = false;  // inside start(): a value ready already waits for the next turn
   };
 
-  // Resumes the awaiting coroutine from the GUI thread's event loop.
-  struct NextTurn {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) const {
-      QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-  };
 
   template <typename Work, typename Done>
   static QCoro::Task<void> run(QPointer<QObject> context, std::shared_ptr<Count> started, quint64 number, Work work,
@@ -69,7 +60,7 @@ class LatestOnWorker {
       }
     } end{started, number};
     auto value = co_await std::move(working);
-    if (started->starting) co_await NextTurn{};
+    if (started->starting) co_await AfterPostedEvents{};
     if (!context || started->started != number) co_return;
     started->ended = number;
     done(std::move(value));

@@ -179,8 +179,8 @@ bool Posting::await_suspend(std::coroutine_handle<> waiting) {
   back->receiver = receiverIn(back->thread);
   back->posting = true;
   // The worker is let go before the coroutine waits, as a job's own reference is all it needs.
-  std::shared_ptr<AccountWorker> target = std::move(worker);
-  target->post(std::move(job), std::move(refused));
+  std::shared_ptr<AccountWorker> target = std::move(parts->worker);
+  target->post(std::move(parts->job), std::move(parts->refused));
   target.reset();
   back->posting = false;
   return !back->doneInPost;

@@ -169,14 +169,21 @@ struct Handover : HandBack {
 };
 // Posts the job when the coroutine suspends, so that its hand-back knows whom to resume. Not an
 // aggregate, and named where it is awaited: GCC 12 destroys an aggregate temporary of a co_await
-// expression twice.
+// expression twice. GCC 12 also awaits a copy of a named awaiter: what it posts is therefore held
+// once, behind a pointer the copies share, and moved out when posted. (A copy holding the job
+// itself kept a second reference to what the job captured until the coroutine ended, and freed a
+// whole answer on the GUI thread.)
 struct Posting {
   Posting(std::shared_ptr<AccountWorker> target, AccountWorker::Job run, AccountWorker::Refusal refusal,
           std::shared_ptr<HandBack> handBack)
-      : worker(std::move(target)), job(std::move(run)), refused(std::move(refusal)), back(std::move(handBack)) {}
-  std::shared_ptr<AccountWorker> worker;
-  AccountWorker::Job job;
-  AccountWorker::Refusal refused;
+      : parts(std::make_shared<Parts>(Parts{std::move(target), std::move(run), std::move(refusal)})),
+        back(std::move(handBack)) {}
+  struct Parts {
+    std::shared_ptr<AccountWorker> worker;
+    AccountWorker::Job job;
+    AccountWorker::Refusal refused;
+  };
+  std::shared_ptr<Parts> parts;
   std::shared_ptr<HandBack> back;
   bool await_ready() const noexcept { return false; }
   bool await_suspend(std::coroutine_handle<> waiting);

@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "corvel/core/async/after_posted_events.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
@@ -219,16 +220,6 @@ std::map<qint64, Json> commitDone(const QSqlDatabase& db, const CommitStep& step
   DataSyncService::vouchForOwnWrites(db);
   return claimed;
 }
-
-// Resumes the coroutine from the event loop, after the events posted before it: Qt starts a
-// request it was given in an event of its own, which then runs before what follows.
-struct AfterPostedEvents {
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> waiting) const {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-  }
-  void await_resume() const noexcept {}
-};
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
 QString farFuture() { return OutboxService::timestamp(appClock().now().addDays(OfflineSyncManager::kFarFutureDays)); }
@@ -584,7 +575,8 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
 
   if (sentAhead_) {
     // The request sent ahead starts first; the commit step is handed over after it.
-    co_await AfterPostedEvents{};
+    // Qt starts a request it was given in an event of its own, which then runs before what follows.
+    co_await async::AfterPostedEvents{};
     if (DbManager::openUserIdentifier() != account) {
       co_await settleAhead();
       co_return Outcome::leftAccount;
