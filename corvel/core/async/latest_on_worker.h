@@ -45,7 +45,6 @@ class LatestOnWorker {
     bool starting = false;  // inside start(): a value ready already waits for the next turn
   };
 
-
   template <typename Work, typename Done>
   static QCoro::Task<void> run(QPointer<QObject> context, std::shared_ptr<Count> started, quint64 number, Work work,
                                Done done) {
