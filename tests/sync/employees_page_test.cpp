@@ -351,15 +351,17 @@ TEST_F(EmployeesPageTest, AFormRefusalKeepsTheFormOpenWithItsValues) {
 }
 
 TEST_F(EmployeesPageTest, DetailsLiveThenFromTheStoredCopyAndAnOnlineDelete) {
-  answer("GET", "/api/employee/info", 200,
-         parse(R"({"success": true, "data": {"employee": {"id": 12, "name": "هدى", "user_id": 40, "department": "الإدارة"}}})"));
   answer("DELETE", "/api/employee/delete", 200, Json{{"success", true}});
   // Details are stored only for an employee the stored list holds.
   serveList({staffMember(12, 40, "هدى")});
   EmployeesPage& page = show();
   waitUntil([&] { return listed(page) == 1; });
   const Json row = parse(R"({"id": 12, "user_id": 40, "name": "هدى", "pending_temp_id": null})");
+  // The details are answered only now: the panel loads the selected row's details by itself, and
+  // an answer it got first would already be stored.
   EXPECT_EQ(staffAnswer(page.savedDetails(row)), std::nullopt) << "nothing stored yet";
+  answer("GET", "/api/employee/info", 200,
+         parse(R"({"success": true, "data": {"employee": {"id": 12, "name": "هدى", "user_id": 40, "department": "الإدارة"}}})"));
   EXPECT_EQ(staffAnswer(page.details(row))["department"], "الإدارة");
   const size_t asked = sent("/api/employee/info");
   goOffline();
