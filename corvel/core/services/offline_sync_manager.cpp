@@ -8,7 +8,6 @@
 #include <map>
 #include <utility>
 
-#include "corvel/core/async/after_posted_events.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
@@ -573,15 +572,9 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       !needsCommitOf(*afterNext, *next))
     commit.claims << *afterNext;
 
-  if (sentAhead_) {
-    // The request sent ahead starts first; the commit step is handed over after it.
-    // Qt starts a request it was given in an event of its own, which then runs before what follows.
-    co_await async::AfterPostedEvents{};
-    if (DbManager::openUserIdentifier() != account) {
-      co_await settleAhead();
-      co_return Outcome::leftAccount;
-    }
-  }
+  // The commit step is handed to the worker at once, without waiting for a turn of the event loop
+  // in which Qt starts the request sent ahead: Qt starts it in an event of its own, posted before
+  // this step's hand-back, while this coroutine waits for the worker.
 
   // A database error from here on ends the flush and reaches its caller, leaving the entry
   // "syncing": the next flush sends it again under its key, rather than park a write the server
