@@ -102,6 +102,20 @@ std::optional<Json> claimWithin(const QSqlDatabase& db, const PendingMutation& n
   }
 }
 
+// Whether the text appears inside a key or a text value of the JSON value, at any depth: where it
+// can appear in the value's JSON text, without writing that text out.
+bool mentions(const Json& value, const std::string& text) {
+  if (value.is_string()) return value.get_ref<const std::string&>().find(text) != std::string::npos;
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it)
+      if (it.key().find(text) != std::string::npos || mentions(it.value(), text)) return true;
+  } else if (value.is_array()) {
+    for (const Json& item : value)
+      if (mentions(item, text)) return true;
+  }
+  return false;
+}
+
 // Whether the entry needs the commit step of the write before it: that write is a create and its
 // temporary id appears in the entry's endpoint, payload or parent references. A plain text search:
 // a match in doubt only keeps the entry behind the commit.
@@ -111,7 +125,7 @@ bool needsCommitOf(const PendingMutation& next, const PendingMutation& entry) {
   if (next.endpoint.contains(temp)) return true;
   for (const ParentRef& ref : next.parentRefs)
     if (ref.parentTempId.contains(temp)) return true;
-  return json::dump(next.payload).contains(temp);
+  return mentions(next.payload, json::toStd(temp));
 }
 
 // The commit step of a replayed write, made on the GUI thread and run on the account worker.
