@@ -2,6 +2,9 @@
 // against a loopback server, and the same 1,000 POSTs sent one after another through a bare
 // QNetworkAccessManager to the same server. The server runs in a child process (this program with
 // "--serve"), as a real one would: its work is done beside either side's, never on their thread.
+// The bare POSTs go out half before the flush and half after it, so that a machine that gets
+// busier or quieter while the program runs weighs on both sides alike; their rate is that of all
+// of them (and each half's is printed too, where the bare side's own spread shows).
 // Prints both rates; the last line is "ratio: <flush rate / bare rate>". With OUTBOX_REPLAY_STEPS
 // set it also prints where a replayed write's time went: the time between the flush's step notices
 // (a write claimed and sent, its commit step begun, its commit step ended), per write, each as wall
@@ -27,6 +30,7 @@
 
 #include "bench/child_server.h"
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/opponent_collection.h"
 #include "corvel/core/database/sql.h"
@@ -58,12 +62,19 @@ qint64 threadCpuNs() {
   return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-QCoro::Task<double> bareRate(QString url, int count) {
-  QNetworkAccessManager manager;
+// What a run of bare POSTs took: wall and main-thread CPU nanoseconds.
+struct BareRun {
+  int count = 0;
+  qint64 wallNs = 0;
+  qint64 cpuNs = 0;
+  double rate() const { return count * 1e9 / std::max<qint64>(1, wallNs); }
+};
+
+QCoro::Task<BareRun> bareRun(QNetworkAccessManager& manager, QString url, int from, int count) {
   QElapsedTimer timer;
   timer.start();
   const qint64 cpuStart = threadCpuNs();
-  for (int i = 0; i < count; ++i) {
+  for (int i = from; i < from + count; ++i) {
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
@@ -75,10 +86,7 @@ QCoro::Task<double> bareRate(QString url, int count) {
     (void)reply->readAll();
     reply->deleteLater();
   }
-  if (qEnvironmentVariableIsSet("OUTBOX_REPLAY_STEPS"))
-    std::printf("bare POST: %.3f ms wall, %.3f ms cpu per write\n", timer.nsecsElapsed() / 1e6 / count,
-                (threadCpuNs() - cpuStart) / 1e6 / count);
-  co_return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
+  co_return BareRun{count, timer.nsecsElapsed(), threadCpuNs() - cpuStart};
 }
 
 QCoro::Task<double> helperRate(int count) {
@@ -217,10 +225,21 @@ QCoro::Task<int> run(int count) {
   co_await AuthStorageService::startSession(std::nullopt, QString::fromUtf8(kToken), true);
   registerOutboxReplayers(OfflineSyncManager::instance());
 
-  const double bare = co_await bareRate(origin + QStringLiteral("/api/opponents"), count);
+  const QString url = origin + QStringLiteral("/api/opponents");
+  QNetworkAccessManager bareManager;
+  const BareRun before = co_await bareRun(bareManager, url, 0, count / 2);
   if (qEnvironmentVariableIsSet("OUTBOX_REPLAY_HELPER"))
     std::printf("ApiHelper POSTs: %.1f writes/s\n", co_await helperRate(count));
   const double flush = co_await flushRate(count);
+  // What the flush left to its account worker after it returned (putting its levels back, copying
+  // the WAL into the file) is done before the second half, never during it.
+  co_await onAccountWorker([](const QSqlDatabase&) {});
+  const BareRun after = co_await bareRun(bareManager, url, count / 2, count - count / 2);
+  const BareRun all{count, before.wallNs + after.wallNs, before.cpuNs + after.cpuNs};
+  const double bare = all.rate();
+  if (qEnvironmentVariableIsSet("OUTBOX_REPLAY_STEPS"))
+    std::printf("bare POST: %.3f ms wall, %.3f ms cpu per write\n", all.wallNs / 1e6 / count, all.cpuNs / 1e6 / count);
+  std::printf("bare POSTs before and after the flush: %.1f, %.1f writes/s\n", before.rate(), after.rate());
   std::printf("bare POSTs: %.1f writes/s\n", bare);
   std::printf("outbox flush: %.1f writes/s\n", flush);
   std::printf("ratio: %.2f\n", flush / bare);

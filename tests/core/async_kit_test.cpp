@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTimer>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/turn_end.h"
 #include "corvel/core/cubits/safe_cubit.h"
 #include "tests/support/async_test.h"
 
@@ -109,4 +113,31 @@ TEST(SafeCubit, DropsStatesAfterClose) {
   EXPECT_EQ(counter.state(), 2);
   EXPECT_EQ(changes, 2);
   EXPECT_TRUE(counter.isClosed());
+}
+
+// Notices asked for in one turn run once each, after it, in the order first asked; one asked from
+// a running notice, or from another thread, still runs, on the GUI thread.
+TEST(AtTurnEnd, RunsEachNoticeOnceAfterTheTurnInTheOrderFirstAsked) {
+  const int first = 0;
+  const int second = 0;
+  QStringList ran;
+  async::atTurnEnd(&second, [&] { ran << QStringLiteral("second"); });
+  async::atTurnEnd(&first, [&] {
+    ran << QStringLiteral("first");
+    async::atTurnEnd(&first, [&] { ran << QStringLiteral("first again"); });
+  });
+  async::atTurnEnd(&second, [&] { ran << QStringLiteral("second, asked twice"); });
+  EXPECT_TRUE(ran.isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran.size(), 3);
+  EXPECT_EQ(ran.value(2), QStringLiteral("first again"));
+
+  std::atomic<bool> onGuiThread = false;
+  std::thread([&] {
+    async::atTurnEnd(&first, [&] { onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread(); });
+  }).join();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(onGuiThread);
 }

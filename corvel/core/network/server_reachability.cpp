@@ -1,5 +1,7 @@
 #include "corvel/core/network/server_reachability.h"
 
+#include "corvel/core/async/turn_end.h"
+
 namespace corvel {
 
 ServerReachability& ServerReachability::instance() {
@@ -16,15 +18,8 @@ void ServerReachability::report(bool offline) {
 }
 
 void ServerReachability::reportWriteAnswered() {
-  if (writeAnnounced_) return;
-  writeAnnounced_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        writeAnnounced_ = false;
-        emit writeAnswered();
-      },
-      Qt::QueuedConnection);
+  // One announcement per turn of the event loop, in the event that carries the turn's other notices.
+  async::atTurnEnd(this, [this] { emit writeAnswered(); });
 }
 
 void ServerReachability::resetForTesting() { offline_ = false; }

@@ -31,7 +31,6 @@ class ServerReachability final : public QObject {
  private:
   ServerReachability() = default;
   bool offline_ = false;
-  bool writeAnnounced_ = false;  // one announcement per turn of the event loop
 };
 
 }  // namespace corvel

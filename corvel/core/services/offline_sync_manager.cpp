@@ -8,7 +8,6 @@
 #include <map>
 #include <utility>
 
-#include "corvel/core/async/after_posted_events.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
@@ -103,6 +102,20 @@ std::optional<Json> claimWithin(const QSqlDatabase& db, const PendingMutation& n
   }
 }
 
+// Whether the text appears inside a key or a text value of the JSON value, at any depth: where it
+// can appear in the value's JSON text, without writing that text out.
+bool mentions(const Json& value, const std::string& text) {
+  if (value.is_string()) return value.get_ref<const std::string&>().find(text) != std::string::npos;
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it)
+      if (it.key().find(text) != std::string::npos || mentions(it.value(), text)) return true;
+  } else if (value.is_array()) {
+    for (const Json& item : value)
+      if (mentions(item, text)) return true;
+  }
+  return false;
+}
+
 // Whether the entry needs the commit step of the write before it: that write is a create and its
 // temporary id appears in the entry's endpoint, payload or parent references. A plain text search:
 // a match in doubt only keeps the entry behind the commit.
@@ -112,7 +125,7 @@ bool needsCommitOf(const PendingMutation& next, const PendingMutation& entry) {
   if (next.endpoint.contains(temp)) return true;
   for (const ParentRef& ref : next.parentRefs)
     if (ref.parentTempId.contains(temp)) return true;
-  return json::dump(next.payload).contains(temp);
+  return mentions(next.payload, json::toStd(temp));
 }
 
 // The commit step of a replayed write, made on the GUI thread and run on the account worker.
@@ -573,15 +586,9 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       !needsCommitOf(*afterNext, *next))
     commit.claims << *afterNext;
 
-  if (sentAhead_) {
-    // The request sent ahead starts first; the commit step is handed over after it.
-    // Qt starts a request it was given in an event of its own, which then runs before what follows.
-    co_await async::AfterPostedEvents{};
-    if (DbManager::openUserIdentifier() != account) {
-      co_await settleAhead();
-      co_return Outcome::leftAccount;
-    }
-  }
+  // The commit step is handed to the worker at once, without waiting for a turn of the event loop
+  // in which Qt starts the request sent ahead: Qt starts it in an event of its own, posted before
+  // this step's hand-back, while this coroutine waits for the worker.
 
   // A database error from here on ends the flush and reaches its caller, leaving the entry
   // "syncing": the next flush sends it again under its key, rather than park a write the server

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
+#include "corvel/core/async/turn_end.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
@@ -214,21 +215,15 @@ QList<PendingMutation> readAll(const QString& statement, const QVariantList& arg
   return entries;
 }
 
-// The announcement of the open count, coalesced: many changes in one turn make one announcement.
+// The announcement of the open count, coalesced: many changes in one turn make one announcement,
+// of the count as it stands when the turn has ended.
 void announceCount() {
-  static bool scheduled = false;
-  if (scheduled) return;
-  scheduled = true;
-  QMetaObject::invokeMethod(
-      &OutboxService::counter(),
-      [] {
-        scheduled = false;
-        // Nobody listening: no count query (a flush would pay one per write).
-        if (!OutboxService::counter().hasListeners()) return;
-        if (!DbManager::openUserIdentifier()) return;  // announce nothing of a closed account
-        emit OutboxService::counter().countChanged(OutboxService::pendingCount());
-      },
-      Qt::QueuedConnection);
+  async::atTurnEnd(&OutboxService::counter(), [] {
+    // Nobody listening: no count query (a flush would pay one per write).
+    if (!OutboxService::counter().hasListeners()) return;
+    if (!DbManager::openUserIdentifier()) return;  // announce nothing of a closed account
+    emit OutboxService::counter().countChanged(OutboxService::pendingCount());
+  });
 }
 
 // Failed writes that are not parked (and match the extra condition) become due at once, their
