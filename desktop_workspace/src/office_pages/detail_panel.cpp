@@ -1,5 +1,6 @@
 #include "desktop_workspace/src/office_pages/detail_panel.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QProgressBar>
@@ -24,6 +25,8 @@ constexpr int kRevealDelayMs = 300;
 constexpr int kRevealScrollMs = 250;
 // Typing faster than this keeps the details of the record shown.
 constexpr int kTypingPauseMs = 200;
+// The first step of the panel's later build.
+const QEvent::Type kBuildEvent = QEvent::Type(QEvent::registerEventType());
 
 }  // namespace
 
@@ -49,8 +52,6 @@ RecordDetailPanel::RecordDetailPanel(OfficeRecordsDesign* board, const Metrics& 
   typingPause_->setSingleShot(true);
   typingPause_->setInterval(kTypingPauseMs);
   connect(typingPause_, &QTimer::timeout, this, &RecordDetailPanel::sync);
-  // A timer, not a posted call: timers wait until the events already posted (the list's layout
-  // and paint) have run, so the build holds the window on its own.
   laterBuild_ = new QTimer(this);
   laterBuild_->setSingleShot(true);
   laterBuild_->setInterval(0);
@@ -221,13 +222,26 @@ void RecordDetailPanel::syncNow() {
 
 void RecordDetailPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::PaletteChange || !shown_ || laterBuild_->isActive()) return;
+  if (event->type() != QEvent::PaletteChange || !shown_ || buildPosted_ || laterBuild_->isActive()) return;
   shown_.reset();
   buildLater();
 }
 
+bool RecordDetailPanel::event(QEvent* event) {
+  if (event->type() != kBuildEvent) return QWidget::event(event);
+  buildPosted_ = false;
+  laterBuild_->start();
+  return true;
+}
+
 void RecordDetailPanel::buildLater() {
-  if (!laterBuild_->isActive()) laterBuild_->start();
+  if (buildPosted_ || laterBuild_->isActive()) return;
+  buildPosted_ = true;
+  // A new list or selection is painted first, and the panel built in a later turn of its own: the
+  // build is posted behind the window's repaint (itself a low-priority posted event), and then
+  // left to a timer, which runs once the loop has gone round. A zero timer alone could run before
+  // the repaint, and the list would wait for the panel.
+  QCoreApplication::postEvent(this, new QEvent(kBuildEvent), Qt::LowEventPriority - 1);
 }
 
 void RecordDetailPanel::show(QWidget* page, bool) {

@@ -59,6 +59,7 @@ class RecordDetailPanel : public QWidget {
  protected:
   // Another theme: the panel is drawn again in its colours.
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   enum class Source { row, saved, live, spinner, failed };
@@ -172,7 +173,8 @@ class RecordDetailPanel : public QWidget {
   Source lastSource_ = Source::row;
   std::optional<Json> shownDetail_;
   QString shownContentKey_;
-  // Builds the panel once the window has done what is already waiting.
+  // The later build: posted behind the window's repaint, then run by a timer.
+  bool buildPosted_ = false;
   QTimer* laterBuild_ = nullptr;
   QTimer* typingPause_ = nullptr;
   int builds_ = 0;
