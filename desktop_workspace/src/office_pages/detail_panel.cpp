@@ -25,8 +25,11 @@ constexpr int kRevealDelayMs = 300;
 constexpr int kRevealScrollMs = 250;
 // Typing faster than this keeps the details of the record shown.
 constexpr int kTypingPauseMs = 200;
-// The first step of the panel's later build.
-const QEvent::Type kBuildEvent = QEvent::Type(QEvent::registerEventType());
+// The panel's later build: a first pass behind the window's repaint, then the build in the next.
+const QEvent::Type kBuildSoon = QEvent::Type(QEvent::registerEventType());
+const QEvent::Type kBuildNow = QEvent::Type(QEvent::registerEventType());
+// Below the window's repaint, itself a low-priority posted event.
+constexpr int kBuildPriority = Qt::LowEventPriority - 1;
 
 }  // namespace
 
@@ -52,10 +55,6 @@ RecordDetailPanel::RecordDetailPanel(OfficeRecordsDesign* board, const Metrics& 
   typingPause_->setSingleShot(true);
   typingPause_->setInterval(kTypingPauseMs);
   connect(typingPause_, &QTimer::timeout, this, &RecordDetailPanel::sync);
-  laterBuild_ = new QTimer(this);
-  laterBuild_->setSingleShot(true);
-  laterBuild_->setInterval(0);
-  connect(laterBuild_, &QTimer::timeout, this, &RecordDetailPanel::syncNow);
 }
 
 RecordDetailPanel::~RecordDetailPanel() = default;
@@ -222,26 +221,33 @@ void RecordDetailPanel::syncNow() {
 
 void RecordDetailPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::PaletteChange || !shown_ || buildPosted_ || laterBuild_->isActive()) return;
+  if (event->type() != QEvent::PaletteChange || !shown_ || buildPosted_) return;
   shown_.reset();
   buildLater();
 }
 
 bool RecordDetailPanel::event(QEvent* event) {
-  if (event->type() != kBuildEvent) return QWidget::event(event);
-  buildPosted_ = false;
-  laterBuild_->start();
-  return true;
+  if (event->type() == kBuildSoon) {
+    // Posted again, it waits for the loop's next pass over the posted events.
+    QCoreApplication::postEvent(this, new QEvent(kBuildNow), kBuildPriority);
+    return true;
+  }
+  if (event->type() == kBuildNow) {
+    buildPosted_ = false;
+    syncNow();
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void RecordDetailPanel::buildLater() {
-  if (buildPosted_ || laterBuild_->isActive()) return;
+  if (buildPosted_) return;
   buildPosted_ = true;
-  // A new list or selection is painted first, and the panel built in a later turn of its own: the
-  // build is posted behind the window's repaint (itself a low-priority posted event), and then
-  // left to a timer, which runs once the loop has gone round. A zero timer alone could run before
-  // the repaint, and the list would wait for the panel.
-  QCoreApplication::postEvent(this, new QEvent(kBuildEvent), Qt::LowEventPriority - 1);
+  // A new list or selection is laid out and painted first, and the panel is built in a later pass
+  // of the event loop, with whatever else waits in between: posted behind the window's repaint,
+  // the build is posted once more from there. A zero timer could run before the repaint, or right
+  // after it in the same pass, and the list would wait for the panel.
+  QCoreApplication::postEvent(this, new QEvent(kBuildSoon), kBuildPriority);
 }
 
 void RecordDetailPanel::show(QWidget* page, bool) {

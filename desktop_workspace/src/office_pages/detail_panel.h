@@ -173,9 +173,8 @@ class RecordDetailPanel : public QWidget {
   Source lastSource_ = Source::row;
   std::optional<Json> shownDetail_;
   QString shownContentKey_;
-  // The later build: posted behind the window's repaint, then run by a timer.
+  // The later build is posted and has not run yet.
   bool buildPosted_ = false;
-  QTimer* laterBuild_ = nullptr;
   QTimer* typingPause_ = nullptr;
   int builds_ = 0;
   int fades_ = 0;
