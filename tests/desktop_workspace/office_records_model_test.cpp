@@ -516,8 +516,18 @@ TEST_F(OfficeRecordsModelTest, AReloadKeepsTheSelectionOnItsRecord) {
 
 // Facts read ahead on a worker stand in for the model's own reading only when they were made for the
 // very rows and screen it shows: facts of a list that a newer one overtook, or of another screen,
-// are read again from what is shown.
+// are read again from what is shown. The same holds for the chains the detail side follows.
 TEST_F(OfficeRecordsModelTest, RowsPreparedAheadShowWhatTheModelWouldReadItself) {
+  // The ids of the degrees of the case `id`, followed through the model's own lookup.
+  auto degrees = [](const OfficeRecordsModel& model, const QString& id) {
+    QStringList chain;
+    for (const Json& row : *model.rows()) {
+      if (dw::rowId(row) != id) continue;
+      for (const Json* degree : dw::degreeChain(row, model.chainLookup("parent_degree_id")))
+        chain << dw::rowId(*degree).value_or(QString());
+    }
+    return chain;
+  };
   const char* first = R"([
       {"id": 1, "case_title": "b", "lawyer": "مدني"},
       {"id": 2, "case_title": "a", "lawyer": "أسرة"},
@@ -544,6 +554,10 @@ TEST_F(OfficeRecordsModelTest, RowsPreparedAheadShowWhatTheModelWouldReadItself)
     reference.setRows(rows);
     EXPECT_EQ(model.view(), reference.view());
     EXPECT_EQ(ids(model), (QStringList{"2", "3"}));
+    for (const QString id : {QStringLiteral("1"), QStringLiteral("3")}) {
+      EXPECT_EQ(degrees(model, id), (QStringList{"1", "3"})) << id.toStdString();
+      EXPECT_EQ(degrees(model, id), degrees(reference, id));
+    }
 
     // A search typed before the next list applies to it; the selection stays on its record.
     model.selectFiltered(1);
@@ -555,6 +569,7 @@ TEST_F(OfficeRecordsModelTest, RowsPreparedAheadShowWhatTheModelWouldReadItself)
     model.setRows(next, OfficeRecordsModel::prepare(c.sameRows ? next : rows, cases));
     reference.setRows(next);
     EXPECT_EQ(model.view(), reference.view());
+    EXPECT_EQ(degrees(model, QStringLiteral("3")), QStringList{"3"});
     EXPECT_EQ(ids(model), QStringList{"4"});
     model.clearSearch();
     reference.clearSearch();

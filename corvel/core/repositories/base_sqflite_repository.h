@@ -32,6 +32,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/keyed_rows.h"
@@ -146,8 +147,10 @@ class BaseSqfliteRepository {
   // taken for the table's content). Gives the table's rows and its mark.
   QCoro::Task<MarkedRows<Model>> replaceAllFromServerMarkedOnWorker(QList<Model> models, QByteArray digest) {
     auto mark = std::make_shared<QByteArray>(std::move(digest));
-    QCoro::Task<QList<Model>> storing = storeOnWorker([models = std::move(models)] { return models; },
-                                                      sql::Unlisted::DeleteSettled, true, mark);
+    // Moved out by the job, which frees the list beside the hand-back.
+    QCoro::Task<QList<Model>> storing =
+        storeOnWorker([models = std::move(models)]() mutable { return std::move(models); },
+                      sql::Unlisted::DeleteSettled, true, mark);
     MarkedRows<Model> stored;
     stored.rows = co_await std::move(storing);
     stored.mark = *mark;
@@ -300,7 +303,7 @@ class BaseSqfliteRepository {
     QCoro::Task<QList<Model>> storing = onAccountWorker(
         [adapter, now, table, unlisted, readBack, mark, parse = std::move(parse)](
             const QSqlDatabase& database, const AccountWorker::Outstanding& job) mutable {
-          const QList<Model> parsed = parse();
+          QList<Model> parsed = parse();
           // Taken for writing at once: a read first would let a write of the GUI connection in
           // between, and the later upgrade would fail instead of waiting.
           sql::Transaction transaction(database, sql::Transaction::Mode::Immediate);
@@ -317,6 +320,8 @@ class BaseSqfliteRepository {
           if (readBack) kept = fromRows ? adapter->storedList(database, rows, keptUnlisted) : adapter->readAll(database);
           if (mark) list_marks::keep(database, table, *mark);
           transaction.commit();
+          // The list stored is freed beside the hand-back rather than before it.
+          async::freeOnWorker(std::move(parsed));
           return kept;
         },
         &token);

@@ -1,5 +1,6 @@
 #include "desktop_workspace/src/office_pages/detail_panel.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QProgressBar>
@@ -24,6 +25,11 @@ constexpr int kRevealDelayMs = 300;
 constexpr int kRevealScrollMs = 250;
 // Typing faster than this keeps the details of the record shown.
 constexpr int kTypingPauseMs = 200;
+// The panel's later build: a first pass behind the window's repaint, then the build in the next.
+const QEvent::Type kBuildSoon = QEvent::Type(QEvent::registerEventType());
+const QEvent::Type kBuildNow = QEvent::Type(QEvent::registerEventType());
+// Below the window's repaint, itself a low-priority posted event.
+constexpr int kBuildPriority = Qt::LowEventPriority - 1;
 
 }  // namespace
 
@@ -49,12 +55,6 @@ RecordDetailPanel::RecordDetailPanel(OfficeRecordsDesign* board, const Metrics& 
   typingPause_->setSingleShot(true);
   typingPause_->setInterval(kTypingPauseMs);
   connect(typingPause_, &QTimer::timeout, this, &RecordDetailPanel::sync);
-  // A timer, not a posted call: timers wait until the events already posted (the list's layout
-  // and paint) have run, so the build holds the window on its own.
-  laterBuild_ = new QTimer(this);
-  laterBuild_->setSingleShot(true);
-  laterBuild_->setInterval(0);
-  connect(laterBuild_, &QTimer::timeout, this, &RecordDetailPanel::syncNow);
 }
 
 RecordDetailPanel::~RecordDetailPanel() = default;
@@ -221,13 +221,33 @@ void RecordDetailPanel::syncNow() {
 
 void RecordDetailPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::PaletteChange || !shown_ || laterBuild_->isActive()) return;
+  if (event->type() != QEvent::PaletteChange || !shown_ || buildPosted_) return;
   shown_.reset();
   buildLater();
 }
 
+bool RecordDetailPanel::event(QEvent* event) {
+  if (event->type() == kBuildSoon) {
+    // Posted again, it waits for the loop's next pass over the posted events.
+    QCoreApplication::postEvent(this, new QEvent(kBuildNow), kBuildPriority);
+    return true;
+  }
+  if (event->type() == kBuildNow) {
+    buildPosted_ = false;
+    syncNow();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void RecordDetailPanel::buildLater() {
-  if (!laterBuild_->isActive()) laterBuild_->start();
+  if (buildPosted_) return;
+  buildPosted_ = true;
+  // A new list or selection is laid out and painted first, and the panel is built in a later pass
+  // of the event loop, with whatever else waits in between: posted behind the window's repaint,
+  // the build is posted once more from there. A zero timer could run before the repaint, or right
+  // after it in the same pass, and the list would wait for the panel.
+  QCoreApplication::postEvent(this, new QEvent(kBuildSoon), kBuildPriority);
 }
 
 void RecordDetailPanel::show(QWidget* page, bool) {

@@ -59,6 +59,7 @@ class RecordDetailPanel : public QWidget {
  protected:
   // Another theme: the panel is drawn again in its colours.
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   enum class Source { row, saved, live, spinner, failed };
@@ -172,8 +173,8 @@ class RecordDetailPanel : public QWidget {
   Source lastSource_ = Source::row;
   std::optional<Json> shownDetail_;
   QString shownContentKey_;
-  // Builds the panel once the window has done what is already waiting.
-  QTimer* laterBuild_ = nullptr;
+  // The later build is posted and has not run yet.
+  bool buildPosted_ = false;
   QTimer* typingPause_ = nullptr;
   int builds_ = 0;
   int fades_ = 0;

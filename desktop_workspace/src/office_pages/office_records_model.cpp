@@ -52,6 +52,8 @@ struct PreparedRows {
   QDate orderDay;
   std::vector<int> datedOrder;
   QHash<qint64, DateHeader> headers;  // by Julian day, for orderDay
+  // The indexes the detail side follows chains through, when made ahead with the facts.
+  std::shared_ptr<OfficeRecordsModel::LinkIndex> links;
 };
 
 namespace {
@@ -354,30 +356,53 @@ struct OfficeRecordsModel::LinkIndex {
   QHash<QString, int> byId;
   std::map<std::string, QHash<QString, int>, std::less<>> byLink;
   std::optional<QHash<QString, std::vector<int>>> byCase;
+
+  // The rows by the value of linkKey (and byId with them).
+  const QHash<QString, int>& linked(std::string_view linkKey) {
+    auto it = byLink.find(linkKey);
+    if (it != byLink.end()) return it->second;
+    const QList<Json>& list = *rows;
+    const bool ids = byId.isEmpty();
+    QHash<QString, int> linked;
+    // The first row of an id, and of a link's value, is the one a chain follows.
+    for (int i = 0; i < list.size(); ++i) {
+      if (ids)
+        if (auto id = textValue(member(list[i], "id")); id && !byId.contains(*id)) byId.insert(*id, i);
+      if (auto link = textValue(member(list[i], linkKey)); link && !linked.contains(*link)) linked.insert(*link, i);
+    }
+    return byLink.emplace(std::string(linkKey), std::move(linked)).first->second;
+  }
+
+  const QHash<QString, std::vector<int>>& sameCase() {
+    if (!byCase) {
+      byCase.emplace();
+      const QList<Json>& list = *rows;
+      for (int i = 0; i < list.size(); ++i)
+        if (auto caseId = sessionCaseId(list[i])) (*byCase)[*caseId].push_back(i);
+    }
+    return *byCase;
+  }
 };
+
+std::shared_ptr<OfficeRecordsModel::LinkIndex> OfficeRecordsModel::links() const {
+  if (!links_ || links_->rows != rows_) {
+    // Made ahead with the facts of these very rows, or made here as the chains are followed.
+    const Derived& d = derived();
+    if (d.links && d.links->rows == rows_) {
+      links_ = d.links;
+    } else {
+      links_ = std::make_shared<LinkIndex>();
+      links_->rows = rows_;
+    }
+  }
+  return links_;
+}
 
 ChainLookup OfficeRecordsModel::chainLookup(std::string_view linkKey) const {
   if (!rows_) return {[](const QString&) -> const Json* { return nullptr; },
                       [](const QString&) -> const Json* { return nullptr; }};
-  if (!links_ || links_->rows != rows_) {
-    links_ = std::make_shared<LinkIndex>();
-    links_->rows = rows_;
-  }
-  auto index = links_;
-  const QList<Json>& rows = *rows_;
-  auto it = index->byLink.find(linkKey);
-  if (it == index->byLink.end()) {
-    const bool ids = index->byId.isEmpty();
-    QHash<QString, int> linked;
-    // The first row of an id, and of a link's value, is the one a chain follows.
-    for (int i = 0; i < rows.size(); ++i) {
-      if (ids)
-        if (auto id = textValue(member(rows[i], "id")); id && !index->byId.contains(*id)) index->byId.insert(*id, i);
-      if (auto link = textValue(member(rows[i], linkKey)); link && !linked.contains(*link)) linked.insert(*link, i);
-    }
-    it = index->byLink.emplace(std::string(linkKey), std::move(linked)).first;
-  }
-  const QHash<QString, int>& linked = it->second;
+  auto index = links();
+  const QHash<QString, int>& linked = index->linked(linkKey);
   return {[index](const QString& id) -> const Json* {
             auto at = index->byId.constFind(id);
             return at == index->byId.constEnd() ? nullptr : &(*index->rows)[*at];
@@ -390,20 +415,10 @@ ChainLookup OfficeRecordsModel::chainLookup(std::string_view linkKey) const {
 
 CaseRows OfficeRecordsModel::caseRows() const {
   if (!rows_) return {};
-  if (!links_ || links_->rows != rows_) {
-    links_ = std::make_shared<LinkIndex>();
-    links_->rows = rows_;
-  }
-  auto index = links_;
-  if (!index->byCase) {
-    index->byCase.emplace();
-    const QList<Json>& rows = *rows_;
-    for (int i = 0; i < rows.size(); ++i)
-      if (auto caseId = sessionCaseId(rows[i])) (*index->byCase)[*caseId].push_back(i);
-  }
-  return [index](const QString& caseId) {
+  // Indexed when first asked: most records never ask.
+  return [index = links()](const QString& caseId) {
     std::vector<const Json*> found;
-    for (int i : index->byCase->value(caseId)) found.push_back(&(*index->rows)[i]);
+    for (int i : index->sameCase().value(caseId)) found.push_back(&(*index->rows)[i]);
     return found;
   };
 }
@@ -506,7 +521,26 @@ bool isActiveStatusText(const std::optional<QString>& status) { return status ==
 }  // namespace
 
 std::shared_ptr<PreparedRows> OfficeRecordsModel::prepare(RowList rows, const ScreenSpec& spec) {
-  return build({}, std::move(rows), spec);
+  std::shared_ptr<PreparedRows> prepared = build({}, std::move(rows), spec);
+  // The chains the detail side follows through the whole answer, indexed here rather than on the
+  // GUI thread when the first record is shown.
+  auto links = std::make_shared<LinkIndex>();
+  links->rows = prepared->rows;
+  switch (boardScreenOf(spec.id)) {
+    case BoardScreen::cases:
+      links->linked("parent_degree_id");
+      break;
+    case BoardScreen::tasks:
+      links->linked("previous_id");
+      break;
+    case BoardScreen::sessions:
+      links->sameCase();
+      break;
+    default:
+      break;
+  }
+  prepared->links = std::move(links);
+  return prepared;
 }
 
 const OfficeRecordsModel::Derived& OfficeRecordsModel::derived() const {

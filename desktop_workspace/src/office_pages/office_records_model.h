@@ -251,6 +251,8 @@ class OfficeRecordsModel {
 
   static std::shared_ptr<Derived> build(std::shared_ptr<Derived> reuse, RowList rows, const ScreenSpec& spec);
 
+  // The link index of the rows shown, taken from the facts made ahead when they hold one.
+  std::shared_ptr<LinkIndex> links() const;
   void resetForNewScreen();
   void restore(const ScreenMemory* entry);
   void applyInitialFilter(const QString& filter);

@@ -41,9 +41,13 @@ QCoro::Task<T> withListFailures(QCoro::Task<T> fetching) {
   throw TracedError(QStringLiteral("خطأ في جلب قائمة القضايا: ") + failure);
 }
 
-// The answer goes with the job, so that it is freed on the worker too.
+// The answer goes with the job and is freed on another worker while the list travels back.
 QCoro::Task<QList<CaseModel>> readOnWorker(Json answer) {
-  QCoro::Task<QList<CaseModel>> reading = async::onWorker([body = std::move(answer)] { return readCaseList(body); });
+  QCoro::Task<QList<CaseModel>> reading = async::onWorker([body = std::move(answer)]() mutable {
+    QList<CaseModel> cases = readCaseList(body);
+    async::freeOnWorker(std::move(body));
+    return cases;
+  });
   co_return co_await std::move(reading);
 }
 

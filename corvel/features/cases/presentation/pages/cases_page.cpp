@@ -9,6 +9,7 @@
 
 #include "corvel/core/archive/presentation/archive_actions.h"
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
@@ -48,6 +49,15 @@ QString idText(const Json& row) {
 }
 
 bool isTemporary(const QString& id) { return id.startsWith(kTempPrefix); }
+
+// The value, freed on a worker by whoever lets it go last: a list of ten thousand cases and its
+// rows, freed on the GUI thread when the next list replaces them, would hold the window for tens
+// of milliseconds.
+template <typename T>
+std::shared_ptr<T> freedOnWorker(std::shared_ptr<T> value) {
+  T* const raw = value.get();
+  return std::shared_ptr<T>(raw, [held = std::move(value)](T*) mutable { async::freeOnWorker(std::move(held)); });
+}
 
 // The row with the details' keys added over it; the row keeps its own id.
 Json mergedDetails(const Json& row, const Json& details) {
@@ -155,28 +165,31 @@ QCoro::Task<std::optional<QString>> pickOneImage(QPointer<QWidget> parent) {
 Json caseRow(const CaseModel& model) {
   Json row = Json::object();
   // Sized once: the object is a vector of pairs with a constant key, which a growth copies whole.
-  row.get_ref<Json::object_t&>().reserve(21);
-  row["id"] = json::str(model.id);
-  row["case_title"] = blankToNull(model.caseTitle);
-  row["case_number"] = blankToNull(model.caseNumber);
-  row["year"] = blankToNull(model.year);
-  row["prev_date"] = blankToNull(model.prevDate);
-  row["next_date"] = blankToNull(model.nextDate);
-  row["judge"] = blankToNull(model.judge);
-  row["chamber"] = blankToNull(model.chamber);
-  row["court"] = blankToNull(model.court);
-  row["opponent"] = blankToNull(model.opponent);
-  row["client"] = blankToNull(model.client);
-  row["opponent_subject"] = blankToNull(model.opponentSubject);
-  row["client_subject"] = blankToNull(model.clientSubject);
-  row["outcome"] = blankToNull(model.outcome);
-  row["client_type"] = blankToNull(model.clientType);
-  row["client_id"] = blankToNull(model.clientId);
-  row["opponent_id"] = blankToNull(model.opponentId);
-  row["court_degree_type"] = blankToNull(model.courtDegreeType);
-  row["parent_degree_id"] = blankToNull(model.parentDegreeId);
-  row["status"] = blankToNull(model.status);
-  row["lawyer"] = blankToNull(model.lawyer);
+  // The keys differ from each other, so each is appended without looking for it among those
+  // before it (which operator[] would do for every key of every row).
+  Json::object_t& fields = row.get_ref<Json::object_t&>();
+  fields.reserve(21);
+  fields.emplace_back("id", json::str(model.id));
+  fields.emplace_back("case_title", blankToNull(model.caseTitle));
+  fields.emplace_back("case_number", blankToNull(model.caseNumber));
+  fields.emplace_back("year", blankToNull(model.year));
+  fields.emplace_back("prev_date", blankToNull(model.prevDate));
+  fields.emplace_back("next_date", blankToNull(model.nextDate));
+  fields.emplace_back("judge", blankToNull(model.judge));
+  fields.emplace_back("chamber", blankToNull(model.chamber));
+  fields.emplace_back("court", blankToNull(model.court));
+  fields.emplace_back("opponent", blankToNull(model.opponent));
+  fields.emplace_back("client", blankToNull(model.client));
+  fields.emplace_back("opponent_subject", blankToNull(model.opponentSubject));
+  fields.emplace_back("client_subject", blankToNull(model.clientSubject));
+  fields.emplace_back("outcome", blankToNull(model.outcome));
+  fields.emplace_back("client_type", blankToNull(model.clientType));
+  fields.emplace_back("client_id", blankToNull(model.clientId));
+  fields.emplace_back("opponent_id", blankToNull(model.opponentId));
+  fields.emplace_back("court_degree_type", blankToNull(model.courtDegreeType));
+  fields.emplace_back("parent_degree_id", blankToNull(model.parentDegreeId));
+  fields.emplace_back("status", blankToNull(model.status));
+  fields.emplace_back("lawyer", blankToNull(model.lawyer));
   return row;
 }
 
@@ -248,11 +261,11 @@ bool CasesPage::rowsForState() {
           for (const CaseModel& model : cases) rows->append(caseRow(model));
           auto converted = std::make_shared<ShownCases>();
           converted->cases = cases;
-          converted->rows = std::move(rows);
+          converted->rows = freedOnWorker(std::shared_ptr<const QList<Json>>(std::move(rows)));
           // What the board reads once per list is read here too, so that the GUI thread only
           // takes it.
-          converted->prepared = dw::OfficeRecordsModel::prepare(converted->rows, spec);
-          return converted;
+          converted->prepared = freedOnWorker(dw::OfficeRecordsModel::prepare(converted->rows, spec));
+          return freedOnWorker(std::shared_ptr<const ShownCases>(std::move(converted)));
         },
         [this](std::shared_ptr<const ShownCases> converted) {
           shownCases_ = std::move(converted);
