@@ -24,7 +24,8 @@
 // one in one case (as after an edit made elsewhere), so that the answer goes the whole way: read,
 // converted, compared with the table and stored, the table's list handed to the board. Printed: the longest the timer was late from the request to
 // the painted list (the answer awaited and processed) and over the whole opening; the time from the
-// last byte of the answer written by the server to the painted list, against the time to parse the
+// last byte of the answer written by the server to the painted list (the moment the list's paint
+// returned, not what the event loop runs after it), against the time to parse the
 // same answer with the JSON library and store it with one prepared statement in one transaction
 // (medians). The last line is "ratio: " and b / a.
 //
@@ -291,24 +292,47 @@ bool listOnBoard(corvel::CasesPage* page) {
   return rows.isFinished() && rows.resultCount() > 0 && page->board()->model().rows() == rows.result();
 }
 
-// Notes the newest list generation that was on the board when the list's viewport began a paint:
-// a paint in the very pass that brought the list counts for it.
+// Notes the newest list generation that was on the board when the list's viewport began a paint
+// (a paint in the very pass that brought the list counts for it), and the moment that paint
+// returned: the first event the application delivers after it. What the event loop runs after the
+// paint in the same pass (the detail panel's later build) is then not counted as painting the list.
 class PaintCount : public QObject {
  public:
-  explicit PaintCount(corvel::CasesPage* page) : page_(page) {}
+  PaintCount(corvel::CasesPage* page, QObject* viewport) : page_(page), viewport_(viewport) {
+    qApp->installEventFilter(this);
+  }
+  ~PaintCount() override { qApp->removeEventFilter(this); }
   quint64 paintedGeneration = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && listOnBoard(page_)) paintedGeneration = page_->rowsGeneration();
+  // When the paint of `generation` returned, or 0 while it has not (yet) returned.
+  qint64 paintEndedNs(quint64 generation) {
+    if (open_ && paintedGeneration >= generation) close();
+    return endedGeneration_ >= generation ? endedNs_ : 0;
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (open_) close();
+    if (watched == viewport_ && event->type() == QEvent::Paint && listOnBoard(page_)) {
+      paintedGeneration = page_->rowsGeneration();
+      open_ = true;
+    }
     return false;
   }
 
  private:
+  void close() {
+    open_ = false;
+    endedNs_ = nowNs();
+    endedGeneration_ = paintedGeneration;
+  }
   corvel::CasesPage* page_;
+  QObject* viewport_;
+  bool open_ = false;
+  quint64 endedGeneration_ = 0;
+  qint64 endedNs_ = 0;
 };
 
 // Runs the event loop until the page's list of `generation` is on its board and the list's
-// viewport has painted it; the moment it has.
-qint64 untilPainted(corvel::CasesPage* page, quint64 generation, const PaintCount& count) {
+// viewport has painted it; the moment its paint returned.
+qint64 untilPainted(corvel::CasesPage* page, quint64 generation, PaintCount& count) {
   const QDeadlineTimer deadline(60000);
   while (page->rowsGeneration() < generation || !listOnBoard(page) || count.paintedGeneration < generation) {
     if (deadline.hasExpired()) {
@@ -318,7 +342,7 @@ qint64 untilPainted(corvel::CasesPage* page, quint64 generation, const PaintCoun
     }
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
-  return nowNs();
+  return count.paintEndedNs(generation);
 }
 
 // Runs the event loop until the page's reload that began at generation `before` has settled: the
@@ -362,6 +386,7 @@ struct Opening {
 // Opens the cases screen in the window as the workspace does, until the server's list is painted.
 Opening openCases() {
   if (bench->page) {
+    bench->paints.reset();
     delete bench->page;
     bench->page = nullptr;
     QApplication::processEvents();
@@ -382,8 +407,7 @@ Opening openCases() {
   ticks.push_back(start);
   auto* page = new corvel::CasesPage(false, std::nullopt);
   bench->page = page;
-  bench->paints = std::make_unique<PaintCount>(page);
-  page->board()->listView()->viewport()->installEventFilter(bench->paints.get());
+  bench->paints = std::make_unique<PaintCount>(page, page->board()->listView()->viewport());
   bench->layout->addWidget(page);
   page->show();
   // The stored rows first (when there are some), then the server's.
@@ -745,6 +769,7 @@ int main(int argc, char** argv) {
   const double a = reporter.times["a_sql_scan"];
   const double b = reporter.times["b_fetch_to_board"];
   if (a > 0 && b > 0) std::printf("ratio: %.2f\n", b / a);
+  state.paints.reset();
   delete state.page;
   state.page = nullptr;
   state.window.reset();
