@@ -430,8 +430,11 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
   // What waits unread here is bounded, so that one read never copies a whole list at once: the
   // network thread holds back the rest until this thread has taken the piece before.
   reply->setReadBufferSize(kReadPiece);
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                   [arriving = reply.get(), received] { received->append(arriving->readAll()); });
+  // Taken with read(size) rather than readAll(): a size that is the one piece waiting hands over that
+  // piece itself, where readAll() copies it into fresh memory (megabytes of page faults per answer).
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [arriving = reply.get(), received] {
+    if (const qint64 waiting = arriving->bytesAvailable(); waiting > 0) received->append(arriving->read(waiting));
+  });
 
   co_await reply.get();
   forget(entry);
@@ -448,7 +451,7 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
   const int status = statusAttribute.toInt();
   if (!platform) ServerReachability::instance().report(false);
   QByteArrayList pieces = std::move(*received);
-  if (reply->bytesAvailable() > 0) pieces.append(reply->readAll());
+  if (const qint64 waiting = reply->bytesAvailable(); waiting > 0) pieces.append(reply->read(waiting));
 
   if (status >= 200 && status <= 299) {
     if (!platform && attempt.method.isWrite) ServerReachability::instance().reportWriteAnswered();
