@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "corvel/core/database/db_manager.h"
+#include "tests/support/async_test.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/utils/errors.h"
 #include "tests/database/database_fixture.h"
@@ -330,6 +331,33 @@ TEST_F(UserDbTest, ACorruptAccountFileIsMovedAsideAndRecreated) {
   EXPECT_EQ(sql::userVersion(DbManager::ensureUserDb()), 14);
   EXPECT_EQ(readBytes(dbFile(QStringLiteral("user_42_87e38583.db.corrupt-20261214T120000"))), QByteArray(2048, 'z'));
   EXPECT_TRUE(console_.printedStartingWith(QStringLiteral("⚠️ User DB open failed (")));
+}
+
+// A new account's file is made on a worker before it is opened: the open then finds every table,
+// and a file the worker could not use is left to initUser's own rules.
+TEST_F(UserDbTest, AnAccountFilePreparedOnAWorkerOpensWithItsTables) {
+  runSync(DbManager::prepareUser(QStringLiteral("42")));
+  EXPECT_EQ(DbManager::openCount(), 1);  // the global file only: the worker's connection is its own
+  withRawDb(dbFile(QStringLiteral("user_42_87e38583.db")), [](QSqlDatabase& db) {
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
+                                          "(SELECT COUNT(*) FROM sqlite_master WHERE name = 'sessions')")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 14);
+    EXPECT_EQ(query.value(1).toInt(), 1);
+  });
+  DbManager::initUser(QStringLiteral("42"));
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  EXPECT_EQ(sql::userVersion(db), 14);
+  EXPECT_EQ(sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sessions"))->toInt(), 0);
+  EXPECT_EQ(sql::scalar(db, QStringLiteral("PRAGMA synchronous"))->toInt(), 2);
+  DbManager::closeUser();
+
+  writeBytes(dbFile(QStringLiteral("user_7_320ca3f6.db")), QByteArray(2048, 'z'));
+  runSync(DbManager::prepareUser(QStringLiteral("7")));
+  EXPECT_EQ(readBytes(dbFile(QStringLiteral("user_7_320ca3f6.db"))), QByteArray(2048, 'z'));
+  DbManager::initUser(QStringLiteral("7"));
+  EXPECT_EQ(sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT COUNT(*) FROM cases"))->toInt(), 0);
 }
 
 TEST_F(UserDbTest, WithoutTheGlobalDatabaseTheAccountStillOpensButIsNotRemembered) {

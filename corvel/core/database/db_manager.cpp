@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "corvel/core/async/off_thread.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/schema.h"
@@ -69,49 +70,54 @@ void dropConnection(const QString& name) {
   QSqlDatabase::removeDatabase(name);
 }
 
+// Opens the connection `name` on `path` and readies the file: checks the stored version, creates or
+// (with `upgrades`) upgrades the tables inside one transaction. Touches no state of this file.
+void openAndPrepare(const QString& name, const QString& path, const FileKind& kind, int busyTimeoutMs,
+                    bool upgrades = true) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  db.setDatabaseName(path);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+  // SQLite gives its -wal and -shm files the database file's mode: a private file first.
+  app_paths::preparePrivateFile(path, kSideSuffixes);
+  if (!db.open()) {
+    QSqlError error = db.lastError();
+    throw SqlError(error.text().trimmed(), error.nativeErrorCode());
+  }
+
+  // Read before anything writes: a file from a newer build must stay exactly as it is.
+  const int stored = sql::userVersion(db);
+  if (stored > kind.version) {
+    throw StateError(QStringLiteral("%1 DB file %2 has schema version %3, newer than this application's %4; "
+                                    "it was left untouched.")
+                         .arg(kind.label, path)
+                         .arg(stored)
+                         .arg(kind.version));
+  }
+  // WAL lets reads proceed during writes. With synchronous=NORMAL a commit skips its fsync, so
+  // a power cut may lose the last commits (never the file): right for the global file, whose
+  // contents can be fetched again. The account file holds the outbox, and a write the user was
+  // told is saved must survive a power cut too, so it runs FULL.
+  sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+  sql::exec(db, QStringLiteral("PRAGMA synchronous=") + QLatin1String(kind.synchronous));
+  if (stored != kind.version && (stored == 0 || upgrades)) {
+    sql::Transaction transaction(db);
+    if (stored == 0) {
+      kind.create(db);
+    } else {
+      kind.upgrade(db, stored);
+    }
+    sql::setUserVersion(db, kind.version);
+    transaction.commit();
+  }
+}
+
 // One attempt: open, check the stored version, create or upgrade inside one transaction.
 QString openOnce(const QString& path, const FileKind& kind) {
   State& s = state();
   const QString name = QStringLiteral("corvel_%1_%2").arg(kind.label.toLower()).arg(++s.connectionSerial);
   try {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(path);
-      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.busyTimeoutMs));
-      // SQLite gives its -wal and -shm files the database file's mode: a private file first.
-      app_paths::preparePrivateFile(path, kSideSuffixes);
-      if (!db.open()) {
-        QSqlError error = db.lastError();
-        throw SqlError(error.text().trimmed(), error.nativeErrorCode());
-      }
-      ++s.openCount;
-
-      // Read before anything writes: a file from a newer build must stay exactly as it is.
-      const int stored = sql::userVersion(db);
-      if (stored > kind.version) {
-        throw StateError(QStringLiteral("%1 DB file %2 has schema version %3, newer than this application's %4; "
-                                        "it was left untouched.")
-                             .arg(kind.label, path)
-                             .arg(stored)
-                             .arg(kind.version));
-      }
-      // WAL lets reads proceed during writes. With synchronous=NORMAL a commit skips its fsync, so
-      // a power cut may lose the last commits (never the file): right for the global file, whose
-      // contents can be fetched again. The account file holds the outbox, and a write the user was
-      // told is saved must survive a power cut too, so it runs FULL.
-      sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-      sql::exec(db, QStringLiteral("PRAGMA synchronous=") + QLatin1String(kind.synchronous));
-      if (stored != kind.version) {
-        sql::Transaction transaction(db);
-        if (stored == 0) {
-          kind.create(db);
-        } else {
-          kind.upgrade(db, stored);
-        }
-        sql::setUserVersion(db, kind.version);
-        transaction.commit();
-      }
-    }
+    openAndPrepare(name, path, kind, s.busyTimeoutMs);
+    ++s.openCount;
     return name;
   } catch (...) {
     dropConnection(name);
@@ -261,6 +267,28 @@ void DbManager::initUser(const QString& identifier) {
   s.userConnection = openFile(userDbFileName(identifier), userKind());
   rememberUserIdentifier(identifier);
   consoleLine(QStringLiteral("✅ User DB initialized"));
+}
+
+QCoro::Task<void> DbManager::prepareUser(QString identifier) {
+  State& s = state();
+  if (s.userConnection && s.currentIdentifier == identifier) co_return;
+  const QString path = QDir(databasesPath()).filePath(userDbFileName(identifier));
+  const QString name = QStringLiteral("corvel_user_prepare_%1").arg(++s.connectionSerial);
+  const int busyTimeoutMs = s.busyTimeoutMs;
+  auto prepare = [path, name, busyTimeoutMs] {
+    try {
+      // An upgrade stays with initUser, on the thread whose clock and state it may read.
+      openAndPrepare(name, path, userKind(), busyTimeoutMs, false);
+    } catch (const std::exception&) {
+      // initUser meets the same fault and deals with it.
+    }
+    sql::forgetKeptStatements(QSqlDatabase::database(name, false));
+    dropConnection(name);
+    return true;
+  };
+  // Named: GCC destroys what is built inside a co_await expression twice.
+  QCoro::Task<bool> preparing = async::onWorker(std::move(prepare));
+  co_await std::move(preparing);
 }
 
 QSqlDatabase DbManager::ensureUserDb() {

@@ -3,6 +3,7 @@
 // signed-in account. Database work is synchronous on the UI thread, but for the long lists, which
 // the account's worker (account_worker.h) reads and writes.
 
+#include <QCoro/QCoroTask>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -27,6 +28,10 @@ class DbManager {
   // Makes the given account's file the open account database (same rules for damaged files) and
   // remembers the identifier in the global database.
   static void initUser(const QString& identifier);
+  // Creates or upgrades the account's file on a worker thread, so that the initUser that follows
+  // only opens it: a new account's tables took a stretch of the window's thread to create. Gives up
+  // quietly on any fault, which initUser then meets and handles.
+  static QCoro::Task<void> prepareUser(QString identifier);
   // The open account database, reopened from the current or remembered account when needed;
   // throws StateError "User DB not initialized and no signed-in user to restore it from."
   static QSqlDatabase ensureUserDb();

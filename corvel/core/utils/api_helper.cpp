@@ -44,6 +44,7 @@ const QString kBadPathText = QStringLiteral("مسار طلب غير صالح");
 const QString kNoSavedCopyText = QStringLiteral("لا توجد نسخة محفوظة");
 const QString kNoWriteFromSavedText = QStringLiteral("لا كتابة أثناء العرض من المحفوظ");
 constexpr qint64 kReadPiece = 512 * 1024;
+constexpr qint64 kWholeBodyLimit = 512 * 1024 * 1024;
 const QString kNotOnServerYetText = QStringLiteral("السجل المرتبط لم يُرفع إلى الخادم بعد");
 
 const QString kLoginPath = QStringLiteral("/login");
@@ -276,6 +277,7 @@ struct DecodeJob {
   std::optional<std::pair<std::string, std::string>> rewrite;
   bool wantsCopy;
   std::optional<QByteArray> known;  // set: the body's digest is wanted, and nothing more when it is this
+  QSharedPointer<char> storage;     // the network thread's buffer that the pieces point into, if any
 
   Decoded operator()() const {
     QByteArray digest;
@@ -340,6 +342,9 @@ QNetworkRequest buildRequest(const QUrl& url, const std::optional<QString>& toke
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   request.setRawHeader("Accept", "application/json");
   if (token && !token->isEmpty()) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+  // A body of known length is written by the network thread straight into one buffer that this
+  // thread then reads in place: piece by piece, its copies and their fresh memory were the window's.
+  request.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, kWholeBodyLimit);
   for (const auto& [name, value] : attempt.options.headers) request.setRawHeader(name, value);
   return request;
 }
@@ -430,8 +435,13 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
   // What waits unread here is bounded, so that one read never copies a whole list at once: the
   // network thread holds back the rest until this thread has taken the piece before.
   reply->setReadBufferSize(kReadPiece);
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                   [arriving = reply.get(), received] { received->append(arriving->readAll()); });
+  // Taken with read(size) rather than readAll(): a size that is the one piece waiting hands over that
+  // piece itself, where readAll() copies it into fresh memory (megabytes of page faults per answer).
+  // A body that the network thread writes into a buffer of its own is not read here at all.
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [arriving = reply.get(), received] {
+    if (arriving->attribute(QNetworkRequest::DownloadBufferAttribute).isValid()) return;
+    if (const qint64 waiting = arriving->bytesAvailable(); waiting > 0) received->append(arriving->read(waiting));
+  });
 
   co_await reply.get();
   forget(entry);
@@ -448,13 +458,19 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
   const int status = statusAttribute.toInt();
   if (!platform) ServerReachability::instance().report(false);
   QByteArrayList pieces = std::move(*received);
-  if (reply->bytesAvailable() > 0) pieces.append(reply->readAll());
+  const QVariant written = reply->attribute(QNetworkRequest::DownloadBufferAttribute);
+  QSharedPointer<char> whole = written.isValid() ? written.value<QSharedPointer<char>>() : QSharedPointer<char>();
+  if (whole) {
+    if (const qint64 size = reply->bytesAvailable(); size > 0) pieces.append(QByteArray::fromRawData(whole.data(), size));
+  } else if (const qint64 waiting = reply->bytesAvailable(); waiting > 0) {
+    pieces.append(reply->read(waiting));
+  }
 
   if (status >= 200 && status <= 299) {
     if (!platform && attempt.method.isWrite) ServerReachability::instance().reportWriteAnswered();
     const bool large = sizeOf(pieces) > gui_thread_guard::kLargeTextBytes;
     DecodeJob job{std::move(pieces), isJsonContent(*reply), status, domainRewrite(), savedCopy != nullptr,
-                  fingerprint ? std::optional<QByteArray>(fingerprint->known) : std::nullopt};
+                  fingerprint ? std::optional<QByteArray>(fingerprint->known) : std::nullopt, std::move(whole)};
     Decoded decoded;
     if (large) {
       // A large answer is read on a worker: the window keeps painting meanwhile.

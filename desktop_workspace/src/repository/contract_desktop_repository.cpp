@@ -16,6 +16,18 @@ bool acceptedAnswer(const Json& answer) {
 
 [[noreturn]] void formatError(const char* message) { throw ContentFormatError(QString::fromUtf8(message)); }
 
+// The accepted answer a finished future holds, read where it is: a continuation given the value
+// gets a copy, and a day's agenda copied on the window's thread was a stretch of its own.
+const Json& acceptedIn(QFuture<Json>& done) {
+  if (done.resultCount() == 0) {
+    done.waitForFinished();  // rethrows the failure
+    formatError("Missing answer");
+  }
+  const Json& answer = *done.constBegin();
+  if (!acceptedAnswer(answer)) formatError("Unsuccessful API response");
+  return answer;
+}
+
 template <typename Read>
 std::vector<LibraryEntry> entriesOf(const Json& list, Read read) {
   std::vector<LibraryEntry> entries;
@@ -46,18 +58,27 @@ QFuture<Json> ContractDesktopRepository::request(const QString& path, const Json
 
 QFuture<DaySnapshot> ContractDesktopRepository::day(const QDate& date) {
   const QString key = dateKey(date);
-  return request(QStringLiteral("/events-by-date/") + key, Json::object()).then([key](Json answer) {
-    const std::vector<Json> days = objects(member(answer, "data"));
-    if (days.empty()) formatError("Missing day response");
-    for (const Json& item : days)
-      if (textValue(member(item, "date")) == key) return DaySnapshot::fromJson(item);
+  return futureOf<Json>([&] { return get_(QStringLiteral("/events-by-date/") + key, Json::object()); })
+      .then([key](QFuture<Json> done) {
+    const Json& answer = acceptedIn(done);
+    const Json& data = member(answer, "data");
+    bool anyDay = false;
+    if (data.is_array()) {
+      for (const Json& item : data) {
+        if (!item.is_object()) continue;
+        anyDay = true;
+        if (textValue(member(item, "date")) == key) return DaySnapshot::fromJson(item);
+      }
+    }
+    if (!anyDay) formatError("Missing day response");
     formatError("Day response mismatch");
   });
 }
 
 QFuture<MonthSnapshot> ContractDesktopRepository::month(const QDate& date) {
   const QString path = QStringLiteral("/home/%1/%2").arg(date.year()).arg(date.month());
-  return request(path, Json::object()).then([](Json answer) {
+  return futureOf<Json>([&] { return get_(path, Json::object()); }).then([](QFuture<Json> done) {
+    const Json& answer = acceptedIn(done);
     const Json& data = member(answer, "data");
     if (!data.is_object()) formatError("Missing month data");
     return MonthSnapshot::fromJson(data);

@@ -147,6 +147,7 @@ QCoro::Task<ApiResult<LoginResult>> AuthRepositoryImpl::signIn(Call call, QStrin
     // A renewal while the account was read may have replaced the token.
     const std::optional<QString> held = co_await AuthStorageService::getToken();
     co_await AuthStorageService::startSession(user, held.value_or(token), remember);
+    if (signedIn.dbIdentifier) co_await DbManager::prepareUser(*signedIn.dbIdentifier);
     openAccount(signedIn, true);
     co_await AuthStorageService::saveUserInfoData(info);
     LoginResult done = LoggedIn{std::move(signedIn)};
