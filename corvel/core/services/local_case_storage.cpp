@@ -9,12 +9,12 @@
 namespace corvel {
 
 namespace {
-void readFailure(const QString& caseId, const std::exception& error) {
+void caseDetailsReadFailed(const QString& caseId, const std::exception& error) {
   consoleLine(QStringLiteral("❌ Error reading the stored details of case %1: %2")
                   .arg(caseId, local_store::failureText(error)));
 }
 
-void storeFailure(const QString& caseId, const std::exception& error) {
+void caseDetailsStoreFailed(const QString& caseId, const std::exception& error) {
   consoleLine(QStringLiteral("❌ Error storing the details of case %1: %2")
                   .arg(caseId, local_store::failureText(error)));
 }
@@ -25,7 +25,7 @@ std::optional<Json> LocalCaseStorage::getCaseDetails(const QString& userKey, con
   try {
     db = DbManager::ensureUserDb();
   } catch (const std::exception& error) {
-    readFailure(caseId, error);
+    caseDetailsReadFailed(caseId, error);
     return std::nullopt;
   }
   return getCaseDetails(db, userKey, caseId);
@@ -42,7 +42,7 @@ std::optional<Json> LocalCaseStorage::getCaseDetails(const QSqlDatabase& db, con
     if (!decoded || !decoded->is_object()) throw JsonFormatError("the stored case details are not a JSON object");
     return std::move(*decoded);
   } catch (const std::exception& error) {
-    readFailure(caseId, error);
+    caseDetailsReadFailed(caseId, error);
     return std::nullopt;
   }
 }
@@ -52,7 +52,7 @@ void LocalCaseStorage::saveCaseDetails(const QString& userKey, const QString& ca
   try {
     db = DbManager::ensureUserDb();
   } catch (const std::exception& error) {
-    storeFailure(caseId, error);
+    caseDetailsStoreFailed(caseId, error);
     return;
   }
   saveCaseDetails(db, userKey, caseId, details, appClock().now());
@@ -68,7 +68,7 @@ void LocalCaseStorage::saveCaseDetails(const QSqlDatabase& db, const QString& us
     row["cached_at"] = json::str(iso::local(now));
     sql::insert(db, QStringLiteral("case_details"), row, sql::Conflict::Replace);
   } catch (const std::exception& error) {
-    storeFailure(caseId, error);
+    caseDetailsStoreFailed(caseId, error);
   }
 }
 

@@ -17,24 +17,24 @@ void writeEmployeeDetails(const QSqlDatabase& db, const QString& id, const Json&
               {employeeServerId(id)});
 }
 
-void readFailure(const QString& id, const std::exception& error) {
+void employeeDetailsReadFailed(const QString& id, const std::exception& error) {
   consoleLine(QStringLiteral("⚠️ Reading the stored details of employee %1 failed: %2")
                   .arg(id, local_store::failureText(error)));
 }
 
-void storeFailure(const QString& id, const std::exception& error) {
+void employeeDetailsStoreFailed(const QString& id, const std::exception& error) {
   consoleLine(QStringLiteral("⚠️ Storing the details of employee %1 failed: %2")
                   .arg(id, local_store::failureText(error)));
 }
 
-std::optional<EmployeeDetailsData> readDetails(const QSqlDatabase& db, const QString& id) {
+std::optional<EmployeeDetailsData> readEmployeeDetailsOn(const QSqlDatabase& db, const QString& id) {
   const auto rows =
       sql::select(db, QStringLiteral("SELECT * FROM employees WHERE server_id = ? LIMIT 1"), {employeeServerId(id)});
   if (rows.empty()) return std::nullopt;
   return EmployeeCollectionMapper::toDetailsModel(EmployeeCollection::fromMap(rows.front()));
 }
 
-void storeDetails(const QSqlDatabase& db, const QString& id, const Json& answer) {
+void storeEmployeeDetailsOn(const QSqlDatabase& db, const QString& id, const Json& answer) {
   const Json* data = json::find(answer, "data");
   const Json& details = data && !data->is_null() ? *data : answer;
   // Updating no row is the rule: details are kept only for an employee the list holds.
@@ -44,28 +44,28 @@ void storeDetails(const QSqlDatabase& db, const QString& id, const Json& answer)
 
 std::optional<EmployeeDetailsData> LocalEmployeeDetailsStorage::getEmployeeDetails(const QString& id) const {
   try {
-    return readDetails(DbManager::ensureUserDb(), id);
+    return readEmployeeDetailsOn(DbManager::ensureUserDb(), id);
   } catch (const std::exception& error) {
-    readFailure(id, error);
+    employeeDetailsReadFailed(id, error);
     return std::nullopt;
   }
 }
 
 void LocalEmployeeDetailsStorage::saveEmployeeDetails(const QString& id, const Json& answer) const {
   try {
-    storeDetails(DbManager::ensureUserDb(), id, answer);
+    storeEmployeeDetailsOn(DbManager::ensureUserDb(), id, answer);
   } catch (const std::exception& error) {
-    storeFailure(id, error);
+    employeeDetailsStoreFailed(id, error);
   }
 }
 
 QCoro::Task<std::optional<EmployeeDetailsData>> LocalEmployeeDetailsStorage::readEmployeeDetails(QString id) const {
   try {
     QCoro::Task<std::optional<EmployeeDetailsData>> reading =
-        onAccountWorker([id](const QSqlDatabase& db) { return readDetails(db, id); });
+        onAccountWorker([id](const QSqlDatabase& db) { return readEmployeeDetailsOn(db, id); });
     co_return co_await std::move(reading);
   } catch (const std::exception& error) {
-    readFailure(id, error);
+    employeeDetailsReadFailed(id, error);
   }
   co_return std::nullopt;
 }
@@ -73,10 +73,10 @@ QCoro::Task<std::optional<EmployeeDetailsData>> LocalEmployeeDetailsStorage::rea
 QCoro::Task<void> LocalEmployeeDetailsStorage::storeEmployeeDetails(QString id, Json answer) const {
   try {
     QCoro::Task<void> storing =
-        onAccountWorker([id, answer = std::move(answer)](const QSqlDatabase& db) { storeDetails(db, id, answer); });
+        onAccountWorker([id, answer = std::move(answer)](const QSqlDatabase& db) { storeEmployeeDetailsOn(db, id, answer); });
     co_await std::move(storing);
   } catch (const std::exception& error) {
-    storeFailure(id, error);
+    employeeDetailsStoreFailed(id, error);
   }
 }
 
