@@ -1,10 +1,14 @@
 // The case list refresh and a case's two stored copies, against the test server on real account
 // files.
 
+#include <QThread>
+#include <thread>
+
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/core/models/user_model.h"
 #include "tests/network/network_fixture.h"
+#include "tests/support/held_account_worker.h"
 #include "tests/support/json_test_helpers.h"
 
 namespace corvel::testing {
@@ -176,6 +180,112 @@ TEST_F(CaseRecordsTest, ForEditPrefersTheServerAndReportsDeletedCases) {
   answer("/api/cases/details", 200, parse(R"({"message": "x"})"));
   EXPECT_EQ(runSync(repo_.detailsRepository().fetchCaseDetails(QStringLiteral("5"))).at("error"),
             "Invalid response format");
+}
+
+// A case opened online while the account's worker is in the middle of a write (as when the cases
+// list is stored right after its screen opened).
+class DetailsBehindTheWorker : public CaseRecordsTest {
+ protected:
+  static constexpr const char* kStored = R"({
+      "case": {"id": 5, "title": "old"}, "documents": [{"id": 2}],
+      "sessions": [{"id": 1, "date": "2024-01-01"}]})";
+  static constexpr const char* kFresh = R"({
+      "case": {"id": 5, "title": "new", "case_type": "مدني"},
+      "sessions": [{"id": 1, "date": "2024-02-01", "decision": "تأجيل"}, {"id": 3, "date": "2024-03-01"}],
+      "tasks": [{"id": 8, "title": "إنذار", "dueDate": "2024-04-01"}],
+      "court_officer_reports": [{"id": 61, "notice_type": "إعلان", "case_id": 5}],
+      "last_activity": {"id": 4, "action_type": "update", "entity_type": "case",
+                        "created_at": "2024-02-01T10:00:00"}})";
+
+  void SetUp() override {
+    CaseRecordsTest::SetUp();
+    answer("/api/cases/details", 200, Json{{"data", parse(kFresh)}});
+  }
+
+  // Everything the opening stores in the account file, a row a line (local row ids aside).
+  static std::string storedRows() {
+    QStringList rows;
+    for (const char* table : {"case_details", "sessions", "administrative_works", "court_officer_reports"}) {
+      for (Json row : sql::select(DbManager::ensureUserDb(), QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
+        row.erase("id");
+        rows << QLatin1String(table) + QLatin1Char(' ') + QString::fromStdString(row.dump());
+      }
+    }
+    rows.sort();
+    return rows.join(QLatin1Char('\n')).toStdString();
+  }
+
+  static void startFromTheStoredCopy() {
+    for (const char* table : {"case_details", "sessions", "administrative_works", "court_officer_reports"})
+      sql::exec(DbManager::ensureUserDb(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    CaseDetailsRepository().mergeCaseDetails(QStringLiteral("5"), parse(kStored));
+  }
+
+};
+
+TEST_F(DetailsBehindTheWorker, OpeningWaitsForTheWorkersWriteWithoutStoppingTheWindowAndStoresTheSame) {
+  // What an opening stored when it all ran on the window's own connection.
+  startFromTheStoredCopy();
+  CaseDetailsRepository().mergeCaseDetails(QStringLiteral("5"), parse(kFresh));
+  const std::string expected = storedRows();
+  ASSERT_NE(expected.find("\"decision\":\"تأجيل\""), std::string::npos) << expected;
+  ASSERT_NE(expected.find("administrative_works {"), std::string::npos) << expected;
+  ASSERT_NE(expected.find("court_officer_reports {"), std::string::npos) << expected;
+  startFromTheStoredCopy();
+
+  testing::HeldAccountWorker worker;
+  auto record = testing::launch(repo_.details(QStringLiteral("5")));
+  auto forEdit = testing::launch(repo_.forEdit(QStringLiteral("5")));
+  // Released from the window's thread, once both answers have been in for a good while: a thread
+  // stuck waiting for the lock would never get there.
+  int ticksAfterAnswers = 0;
+  bool doneWhileHeld = false;
+  const qint64 stall = testing::longestStallUntil([&] { return record->done && forEdit->done; },
+                                                  [&] {
+                                                    if (ticksAfterAnswers < 0) return;
+                                                    if (server_.requestsTo("/api/cases/details").size() < 2) return;
+                                                    doneWhileHeld = doneWhileHeld || record->done || forEdit->done;
+                                                    if (++ticksAfterAnswers < 50) return;
+                                                    ticksAfterAnswers = -1;
+                                                    worker.release();
+                                                  });
+
+  EXPECT_EQ(ticksAfterAnswers, -1) << "released by the ticking timer";
+  EXPECT_FALSE(doneWhileHeld) << "the saves come after the worker's write, and the record is shown after them";
+  EXPECT_LT(stall, 1000) << "the window's thread waited for the file's lock";
+  ASSERT_FALSE(record->error);
+  ASSERT_FALSE(forEdit->error);
+  EXPECT_EQ(record->value->at("case").at("title"), "new");
+  EXPECT_EQ(forEdit->value->caseInfo.title, QStringLiteral("new"));
+  EXPECT_EQ(forEdit->value->documents.size(), 1) << "merged with the stored copy";
+  EXPECT_EQ(storedRows(), expected);
+  EXPECT_FALSE(console_.printedStartingWith(QStringLiteral("❌")));
+}
+
+TEST_F(DetailsBehindTheWorker, AnAccountClosedUnderTheSaveStillShowsTheAnswer) {
+  startFromTheStoredCopy();
+  testing::HeldAccountWorker worker;
+  auto record = testing::launch(repo_.details(QStringLiteral("5")));
+  auto forEdit = testing::launch(repo_.forEdit(QStringLiteral("5")));
+  testing::waitUntil([&] {
+    return server_.requestsTo("/api/cases/details").size() == 2 &&
+           LocalKeyValueStorage::get(CaseRecordsRepository::recordKey(QStringLiteral("5"))).is_object();
+  });
+  QTest::qWait(300);  // both saves queued behind the held write
+  std::thread releaser([&worker] {
+    QThread::msleep(50);
+    worker.release();
+  });
+  DbManager::closeUser();
+  releaser.join();
+  testing::waitUntil([&] { return record->done && forEdit->done; });
+
+  ASSERT_FALSE(record->error);
+  ASSERT_FALSE(forEdit->error);
+  EXPECT_EQ(record->value->at("case").at("title"), "new");
+  EXPECT_EQ(forEdit->value->caseInfo.title, QStringLiteral("new"));
+  EXPECT_TRUE(console_.printedStartingWith(QStringLiteral("⚠️ The edit copy of case 5 was not updated: ")));
+  EXPECT_TRUE(console_.printedStartingWith(QStringLiteral("⚠️ Case 5 details for edit: ")));
 }
 
 class SignedOutCaseRecordsTest : public CaseRecordsTest {

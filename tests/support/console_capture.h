@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QtGlobal>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,18 @@ class ConsoleCapture {
     static QStringList collected;
     return collected;
   }
-  bool printed(const QString& line) const { return lines().contains(line); }
+  bool printed(const QString& line) const {
+    const std::lock_guard hold(guard());
+    return lines().contains(line);
+  }
   bool printedStartingWith(const QString& prefix) const {
+    const std::lock_guard hold(guard());
     for (const QString& l : lines())
       if (l.startsWith(prefix)) return true;
     return false;
   }
   std::vector<std::string> taken() const {
+    const std::lock_guard hold(guard());
     std::vector<std::string> result;
     for (const QString& l : lines()) result.push_back(l.toStdString());
     return result;
@@ -39,8 +45,15 @@ class ConsoleCapture {
   static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (message.startsWith(QStringLiteral("✅")) || message.startsWith(QStringLiteral("⚠️")) ||
         message.startsWith(QStringLiteral("❌")) || message.startsWith(QStringLiteral("🏛️")) ||
-        message.startsWith(QStringLiteral("📅")))
+        message.startsWith(QStringLiteral("📅"))) {
+      const std::lock_guard hold(guard());
       lines() << message;
+    }
+  }
+  // Lines also come from the account's worker thread.
+  static std::mutex& guard() {
+    static std::mutex m;
+    return m;
   }
   QtMessageHandler previous_ = nullptr;
 };

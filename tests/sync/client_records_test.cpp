@@ -3,11 +3,14 @@
 
 #include <QRegularExpression>
 
+#include "corvel/core/services/local_client_storage.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/clients/data/client_details_repository.h"
+#include "corvel/features/clients/data/client_write_checks.h"
 #include "corvel/features/clients/data/corporate_client_details_data.h"
 #include "corvel/features/clients/domain/usecases/client_accounts_usecases.h"
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
+#include "tests/support/held_account_worker.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -278,6 +281,34 @@ TEST_F(ClientRecordsTest, OlderDetailsReadLocalFirstElseWaitsForTheServer) {
 
   answer("GET", "/api/clint/info", 200, Json("[]"));
   EXPECT_EQ(apiErrorOf(ClientDetailsRepository::getClientDetails("8")).message(), "صيغة البيانات المرجعة غير صحيحة");
+}
+
+TEST_F(ClientRecordsTest, OlderDetailsOpenedWhileTheWorkerWritesWaitBehindItWithoutStoppingTheWindow) {
+  answer("GET", "/api/clint/info", 200,
+         Json{{"success", true},
+              {"data", Json{{"info", Json{{"name", "سعيد"}}}, {"cases", Json::array({Json{{"id", 31}, {"case_title", "إيجار"}}})}}}});
+  HeldAccountWorker worker;
+  auto opened = launch(ClientDetailsRepository::getClientDetails("7"));
+  int ticksAfterAnswer = 0;
+  bool doneWhileHeld = false;
+  // Released from the window's thread: a thread stuck waiting for the lock would never get there.
+  const qint64 stall = longestStallUntil([&] { return opened->done; },
+                                         [&] {
+                                           if (ticksAfterAnswer < 0) return;
+                                           doneWhileHeld = doneWhileHeld || opened->done;
+                                           if (++ticksAfterAnswer < 100) return;
+                                           ticksAfterAnswer = -1;
+                                           worker.release();
+                                         });
+  EXPECT_EQ(ticksAfterAnswer, -1) << "released by the ticking timer";
+  EXPECT_FALSE(doneWhileHeld);
+  EXPECT_LT(stall, 1000) << "the window's thread waited for the file's lock";
+  ASSERT_FALSE(opened->error);
+  EXPECT_EQ(opened->value->info.name, "سعيد");
+  const auto stored = LocalClientStorage::getClientDetails(client_writes::userKey(), "7");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->at("data").at("info").at("name"), "سعيد");
+  ASSERT_EQ(stored->at("data").at("cases").size(), 1u) << "the lists spread into their tables";
 }
 
 }  // namespace

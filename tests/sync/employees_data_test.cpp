@@ -9,6 +9,7 @@
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/employees/data/employee_records_repository.h"
 #include "corvel/core/repositories/employee_repository_isar.h"
+#include "tests/support/held_account_worker.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -187,6 +188,30 @@ TEST_F(EmployeesDataTest, DetailsUseTheStoredCopyOnlyWithoutAnAnswer) {
   runSync(records_.refreshEmployees());
   noAnswer();
   EXPECT_FALSE(apiErrorOf(records_.details(12)).statusCode()) << "a refresh drops every stored copy";
+}
+
+TEST_F(EmployeesDataTest, DetailsOpenedWhileTheWorkerWritesWaitBehindItWithoutStoppingTheWindow) {
+  store({staff(12, "هدى")});
+  reply("GET", "/employee/info", 200, detailsAnswer("هدى"));
+  HeldAccountWorker worker;
+  auto opened = launch(records_.details(12));
+  int ticksAfterAnswer = 0;
+  bool doneWhileHeld = false;
+  const qint64 stall = longestStallUntil([&] { return opened->done; },
+                                         [&] {
+                                           if (ticksAfterAnswer < 0 || server_.requests().empty()) return;
+                                           doneWhileHeld = doneWhileHeld || opened->done;
+                                           if (++ticksAfterAnswer < 50) return;
+                                           ticksAfterAnswer = -1;
+                                           worker.release();
+                                         });
+  EXPECT_EQ(ticksAfterAnswer, -1) << "released by the ticking timer";
+  EXPECT_FALSE(doneWhileHeld);
+  EXPECT_LT(stall, 1000) << "the window's thread waited for the file's lock";
+  ASSERT_FALSE(opened->error);
+  EXPECT_EQ(opened->value->employee.name, QStringLiteral("هدى"));
+  ASSERT_TRUE(details_->getEmployeeDetails(QStringLiteral("12")));
+  EXPECT_EQ(details_->getEmployeeDetails(QStringLiteral("12"))->finance.payments.size(), 1);
 }
 
 TEST_F(EmployeesDataTest, OwnFinanceByUserIdWithCopyAndNoneFor404) {

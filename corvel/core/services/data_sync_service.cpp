@@ -26,9 +26,9 @@ using local_store::ColumnSource;
 // Runs the steps in one transaction and prints the outcome: the id on success, the error (after
 // the rollback) on failure.
 template <typename Steps>
-void runCascade(const QString& doneLine, const QString& failedLine, const QString& id, Steps&& steps) {
+void runCascade(const QSqlDatabase& db, const QString& doneLine, const QString& failedLine, const QString& id,
+                Steps&& steps) {
   try {
-    const QSqlDatabase db = DbManager::ensureUserDb();
     sql::Transaction transaction(db);
     steps(db);
     transaction.commit();
@@ -36,6 +36,19 @@ void runCascade(const QString& doneLine, const QString& failedLine, const QStrin
   } catch (const std::exception& error) {
     consoleLine(failedLine + local_store::failureText(error));
   }
+}
+
+// The same on the open account's connection of this thread.
+template <typename Steps>
+void runCascade(const QString& doneLine, const QString& failedLine, const QString& id, Steps&& steps) {
+  QSqlDatabase db;
+  try {
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    consoleLine(failedLine + local_store::failureText(error));
+    return;
+  }
+  runCascade(db, doneLine, failedLine, id, std::forward<Steps>(steps));
 }
 
 bool namesCompany(const QString& entityType) { return entityType == QLatin1String("corporate_client"); }
@@ -100,8 +113,8 @@ std::optional<QString> mergedItemId(const Json& item) {
   return json::textForm(*id);
 }
 
-void mergeCaseSession(const QSqlDatabase& db, const QString& caseId, const QString& id, const Json& item) {
-  const QDateTime now = appClock().now();
+void mergeCaseSession(const QSqlDatabase& db, const QString& caseId, const QString& id, const Json& item,
+                      const QDateTime& now) {
   const std::optional<Json> stored = local_store::storedRow(db, QStringLiteral("sessions"), id);
   if (stored) {
     if (local_store::isPending(*stored)) return;
@@ -145,7 +158,8 @@ const std::vector<ColumnSource>& caseWorkColumns() {
   return columns;
 }
 
-void mergeCaseWork(const QSqlDatabase& db, const QString& caseId, const QString& id, const Json& item) {
+void mergeCaseWork(const QSqlDatabase& db, const QString& caseId, const QString& id, const Json& item,
+                   const QDateTime& now) {
   AdministrativeWorkCollection work;
   work.serverId = id;
   work.caseId = caseId;
@@ -162,7 +176,7 @@ void mergeCaseWork(const QSqlDatabase& db, const QString& caseId, const QString&
                 (*status == std::string("مكتمل") || *status == std::string("1"));
   work.doneDetails = json::optText(item, {"is_dane"});
   work.previousId = json::optText(item, {"previous_id"});
-  work.cachedAt = appClock().now();
+  work.cachedAt = now;
   const Json row = work.toMap();
 
   const std::optional<Json> stored = local_store::storedRow(db, QStringLiteral("administrative_works"), id);
@@ -242,12 +256,25 @@ void DataSyncService::syncClientData(const QString& entityType, const QString& c
 
 void DataSyncService::syncCaseSubCollections(const QString& caseId, const QList<Json>& reports,
                                              const QList<Json>& sessions, const QList<Json>& works) {
-  runCascade(QStringLiteral("✅ Successfully synced case sub-collections for: "),
+  QSqlDatabase db;
+  try {
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error syncing case sub-collections: ") + local_store::failureText(error));
+    return;
+  }
+  syncCaseSubCollections(db, caseId, reports, sessions, works, appClock().now());
+}
+
+void DataSyncService::syncCaseSubCollections(const QSqlDatabase& database, const QString& caseId,
+                                             const QList<Json>& reports, const QList<Json>& sessions,
+                                             const QList<Json>& works, const QDateTime& now) {
+  runCascade(database, QStringLiteral("✅ Successfully synced case sub-collections for: "),
              QStringLiteral("❌ Error syncing case sub-collections: "), caseId, [&](const QSqlDatabase& db) {
                for (const Json& item : sessions)
-                 if (const auto id = mergedItemId(item)) mergeCaseSession(db, caseId, *id, item);
+                 if (const auto id = mergedItemId(item)) mergeCaseSession(db, caseId, *id, item, now);
                for (const Json& item : works)
-                 if (const auto id = mergedItemId(item)) mergeCaseWork(db, caseId, *id, item);
+                 if (const auto id = mergedItemId(item)) mergeCaseWork(db, caseId, *id, item, now);
                for (const Json& item : reports)
                  if (item.is_object()) mergeCaseReport(db, item);
              });

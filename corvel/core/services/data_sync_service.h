@@ -3,6 +3,7 @@
 // details arrive, also while offline. Each cascade is one transaction: a failure rolls back all
 // of its steps and is printed; none of them raises.
 
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -34,6 +35,10 @@ class DataSyncService {
   // A case's details arrived: merges its sessions, administrative works and reports.
   static void syncCaseSubCollections(const QString& caseId, const QList<Json>& reports, const QList<Json>& sessions,
                                      const QList<Json>& works);
+  // The same on a connection of the caller's (the account worker's), callable on any thread; `now`
+  // stamps the rows written, read by the caller on its own thread.
+  static void syncCaseSubCollections(const QSqlDatabase& db, const QString& caseId, const QList<Json>& reports,
+                                     const QList<Json>& sessions, const QList<Json>& works, const QDateTime& now);
   // A case is gone: removes it and everything that hangs on it.
   static void deleteCaseData(const QString& caseId);
   // A client is gone: removes everything that hangs on it (not its own list row).

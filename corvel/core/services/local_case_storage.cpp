@@ -8,34 +8,67 @@
 
 namespace corvel {
 
+namespace {
+void caseDetailsReadFailed(const QString& caseId, const std::exception& error) {
+  consoleLine(QStringLiteral("❌ Error reading the stored details of case %1: %2")
+                  .arg(caseId, local_store::failureText(error)));
+}
+
+void caseDetailsStoreFailed(const QString& caseId, const std::exception& error) {
+  consoleLine(QStringLiteral("❌ Error storing the details of case %1: %2")
+                  .arg(caseId, local_store::failureText(error)));
+}
+}  // namespace
+
 std::optional<Json> LocalCaseStorage::getCaseDetails(const QString& userKey, const QString& caseId) {
+  QSqlDatabase db;
+  try {
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    caseDetailsReadFailed(caseId, error);
+    return std::nullopt;
+  }
+  return getCaseDetails(db, userKey, caseId);
+}
+
+std::optional<Json> LocalCaseStorage::getCaseDetails(const QSqlDatabase& db, const QString& userKey,
+                                                     const QString& caseId) {
   try {
     const auto stored = sql::scalar(
-        DbManager::ensureUserDb(),
-        QStringLiteral("SELECT details_json FROM case_details WHERE user_id = ? AND case_id = ? LIMIT 1"),
+        db, QStringLiteral("SELECT details_json FROM case_details WHERE user_id = ? AND case_id = ? LIMIT 1"),
         {userKey, caseId});
     if (!stored) return std::nullopt;
     auto decoded = json::parse(stored->toString());
     if (!decoded || !decoded->is_object()) throw JsonFormatError("the stored case details are not a JSON object");
     return std::move(*decoded);
   } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("❌ Error reading the stored details of case %1: %2")
-                    .arg(caseId, local_store::failureText(error)));
+    caseDetailsReadFailed(caseId, error);
     return std::nullopt;
   }
 }
 
 void LocalCaseStorage::saveCaseDetails(const QString& userKey, const QString& caseId, const Json& details) {
+  QSqlDatabase db;
+  try {
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    caseDetailsStoreFailed(caseId, error);
+    return;
+  }
+  saveCaseDetails(db, userKey, caseId, details, appClock().now());
+}
+
+void LocalCaseStorage::saveCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId,
+                                       const Json& details, const QDateTime& now) {
   try {
     Json row = Json::object();
     row["case_id"] = json::str(caseId);
     row["user_id"] = json::str(userKey);
     row["details_json"] = json::str(json::dump(details));
-    row["cached_at"] = json::str(iso::local(appClock().now()));
-    sql::insert(DbManager::ensureUserDb(), QStringLiteral("case_details"), row, sql::Conflict::Replace);
+    row["cached_at"] = json::str(iso::local(now));
+    sql::insert(db, QStringLiteral("case_details"), row, sql::Conflict::Replace);
   } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("❌ Error storing the details of case %1: %2")
-                    .arg(caseId, local_store::failureText(error)));
+    caseDetailsStoreFailed(caseId, error);
   }
 }
 

@@ -2,6 +2,8 @@
 // One case's details document offline ("case_details"), under the user key of the signed-in
 // account. Nothing here raises: failures are printed and the call returns its empty value.
 
+#include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -15,6 +17,12 @@ class LocalCaseStorage {
   // Replaces the case's document whatever user key it was stored under.
   static void saveCaseDetails(const QString& userKey, const QString& caseId, const Json& details);
   static void removeCaseDetails(const QString& userKey, const QString& caseId);
+
+  // The read and the save on a connection of the caller's (the account worker's), callable on any
+  // thread; `now` is the stored copy's time, read by the caller on its own thread.
+  static std::optional<Json> getCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId);
+  static void saveCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId,
+                              const Json& details, const QDateTime& now);
 
   LocalCaseStorage() = delete;
 };

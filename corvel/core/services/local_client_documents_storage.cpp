@@ -1,5 +1,6 @@
 #include "corvel/core/services/local_client_documents_storage.h"
 
+#include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/client_details_mappers.h"
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/clock.h"
@@ -7,17 +8,33 @@
 
 namespace corvel {
 
+namespace {
+void documentsSaveFailed(const QString& clientId, const std::exception& error) {
+  consoleLine(
+      QStringLiteral("❌ Error saving the documents of client %1: %2").arg(clientId, local_store::failureText(error)));
+}
+}  // namespace
+
 void LocalClientDocumentsStorage::saveDocuments(const QString& clientId, const QString& userKey,
                                                 const QList<ClientDocument>& documents) const {
+  QSqlDatabase db;
   try {
-    const QDateTime now = appClock().now();
-    QList<Json> rows;
-    for (const ClientDocument& document : documents)
-      rows << ClientDocumentMapper::toDocumentCollection(document, clientId, userKey, now).toMap();
-    local_store::replaceClientRows(QStringLiteral("client_documents"), clientId, rows);
+    db = DbManager::ensureUserDb();
   } catch (const std::exception& error) {
-    consoleLine(
-        QStringLiteral("❌ Error saving the documents of client %1: %2").arg(clientId, local_store::failureText(error)));
+    documentsSaveFailed(clientId, error);
+    return;
+  }
+  saveDocuments(db, clientId, userKey, documents, appClock().now());
+}
+
+void LocalClientDocumentsStorage::saveDocuments(const QSqlDatabase& db, const QString& clientId, const QString& userKey,
+                                                const QList<ClientDocument>& documents, const QDateTime& now) const {
+  try {
+    QList<Json> rows;
+    for (const ClientDocument& document : documents) rows << ClientDocumentMapper::toDocumentCollection(document, clientId, userKey, now).toMap();
+    local_store::replaceClientRows(db, QStringLiteral("client_documents"), clientId, rows);
+  } catch (const std::exception& error) {
+    documentsSaveFailed(clientId, error);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "corvel/core/services/local_client_storage.h"
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/client_document_collection.h"
 #include "corvel/core/database/models/client_payment_collection.h"
@@ -82,8 +83,7 @@ void writeClientItemRow(const QSqlDatabase& db, const QString& table, const Json
   }
 }
 
-void spreadCasesAndSessions(const QString& clientId, const Json& data) {
-  const QSqlDatabase db = DbManager::ensureUserDb();
+void spreadCasesAndSessions(const QSqlDatabase& db, const QString& clientId, const Json& data) {
   sql::Transaction transaction(db);
   for (const Json& item : json::safeList(json::find(data, "cases"))) {
     const ClientCase clientCase = ClientCase::fromJson(local_store::requireObject(item, "case"));
@@ -106,17 +106,33 @@ QList<Item> readItems(const Json* list, const char* what) {
   return items;
 }
 
-void spreadClientDetails(const QString& userKey, const QString& clientId, const Json& data) {
-  spreadCasesAndSessions(clientId, data);
-  LocalClientDocumentsStorage().saveDocuments(clientId, userKey,
-                                              readItems<ClientDocument>(json::find(data, "document"), "document"));
+void spreadClientDetails(const QSqlDatabase& db, const QString& userKey, const QString& clientId, const Json& data,
+                         const QDateTime& now) {
+  spreadCasesAndSessions(db, clientId, data);
+  LocalClientDocumentsStorage().saveDocuments(db, clientId, userKey,
+                                              readItems<ClientDocument>(json::find(data, "document"), "document"), now);
   const Json* finance = json::find(data, "finance");
   const auto payments =
       readItems<ClientPayment>(finance && finance->is_object() ? json::find(*finance, "payments") : nullptr, "payment");
   // An answer without payments or powers says nothing about them: the stored ones stay.
-  if (!payments.isEmpty()) LocalClientPaymentsStorage().savePayments(clientId, userKey, payments);
+  if (!payments.isEmpty()) LocalClientPaymentsStorage().savePayments(db, clientId, userKey, payments, now);
   const auto poas = readItems<ClientPOA>(json::find(data, "poa"), "power of attorney");
-  if (!poas.isEmpty()) LocalClientPOAsStorage().savePOAs(clientId, userKey, poas);
+  if (!poas.isEmpty()) LocalClientPOAsStorage().savePOAs(db, clientId, userKey, poas, now);
+}
+
+void clientSpreadFailed(const QString& clientId, const std::exception& error) {
+  consoleLine(QStringLiteral("⚠️ Spreading the details of client %1 stopped: %2")
+                  .arg(clientId, local_store::failureText(error)));
+}
+
+void clientDocumentSaveFailed(const QString& clientId, const std::exception& error) {
+  consoleLine(QStringLiteral("❌ Error saving the details document of client %1: %2")
+                  .arg(clientId, local_store::failureText(error)));
+}
+
+void clientDetailsReadFailed(const QString& clientId, const std::exception& error) {
+  consoleLine(QStringLiteral("❌ Error reading the stored details of client %1: %2")
+                  .arg(clientId, local_store::failureText(error)));
 }
 
 Json storedClientDocument(const Json& data) {
@@ -214,30 +230,77 @@ Json LocalClientStorage::normalizeServerResponse(const Json& answer) {
 }
 
 void LocalClientStorage::saveClientDetails(const QString& userKey, const QString& clientId, const Json& answer) {
+  QSqlDatabase db;
+  try {
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    clientSpreadFailed(clientId, error);
+    clientDocumentSaveFailed(clientId, error);
+    return;
+  }
+  saveClientDetails(db, userKey, clientId, answer, appClock().now());
+}
+
+void LocalClientStorage::saveClientDetails(const QSqlDatabase& db, const QString& userKey, const QString& clientId,
+                                           const Json& answer, const QDateTime& now) {
   const Json* dataValue = json::find(answer, "data");
   const Json& data = dataValue && dataValue->is_object() ? *dataValue : answer;
   try {
-    spreadClientDetails(userKey, clientId, data);
+    spreadClientDetails(db, userKey, clientId, data, now);
   } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("⚠️ Spreading the details of client %1 stopped: %2")
-                    .arg(clientId, local_store::failureText(error)));
+    clientSpreadFailed(clientId, error);
   }
   try {
     Json row = Json::object();
     row["client_id"] = json::str(clientId);
     row["user_id"] = json::str(userKey);
     row["details_json"] = json::str(json::dump(storedClientDocument(data)));
-    row["cached_at"] = json::str(iso::local(appClock().now()));
-    sql::insert(DbManager::ensureUserDb(), QStringLiteral("client_details"), row, sql::Conflict::Replace);
+    row["cached_at"] = json::str(iso::local(now));
+    sql::insert(db, QStringLiteral("client_details"), row, sql::Conflict::Replace);
   } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("❌ Error saving the details document of client %1: %2")
-                    .arg(clientId, local_store::failureText(error)));
+    clientDocumentSaveFailed(clientId, error);
   }
 }
 
-std::optional<Json> LocalClientStorage::getClientDetails(const QString& userKey, const QString& clientId) {
+QCoro::Task<void> LocalClientStorage::storeClientDetails(QString userKey, QString clientId, Json answer) {
+  // The stamp is read here: the clock is never read on the worker.
+  const QDateTime now = appClock().now();
   try {
-    const QSqlDatabase db = DbManager::ensureUserDb();
+    QCoro::Task<void> storing =
+        onAccountWorker([userKey, clientId, answer = std::move(answer), now](const QSqlDatabase& db) {
+          saveClientDetails(db, userKey, clientId, answer, now);
+        });
+    co_await std::move(storing);
+  } catch (const std::exception& error) {
+    clientDocumentSaveFailed(clientId, error);
+  }
+}
+
+QCoro::Task<std::optional<Json>> LocalClientStorage::readClientDetails(QString userKey, QString clientId) {
+  try {
+    QCoro::Task<std::optional<Json>> reading = onAccountWorker(
+        [userKey, clientId](const QSqlDatabase& db) { return getClientDetails(db, userKey, clientId); });
+    co_return co_await std::move(reading);
+  } catch (const std::exception& error) {
+    clientDetailsReadFailed(clientId, error);
+  }
+  co_return std::nullopt;
+}
+
+std::optional<Json> LocalClientStorage::getClientDetails(const QString& userKey, const QString& clientId) {
+  QSqlDatabase db;
+  try {
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    clientDetailsReadFailed(clientId, error);
+    return std::nullopt;
+  }
+  return getClientDetails(db, userKey, clientId);
+}
+
+std::optional<Json> LocalClientStorage::getClientDetails(const QSqlDatabase& db, const QString& userKey,
+                                                         const QString& clientId) {
+  try {
     Json document = Json::object();
     const auto stored = sql::scalar(
         db, QStringLiteral("SELECT details_json FROM client_details WHERE user_id = ? AND client_id = ? LIMIT 1"),
@@ -273,8 +336,7 @@ std::optional<Json> LocalClientStorage::getClientDetails(const QString& userKey,
     result["data"] = std::move(data);
     return result;
   } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("❌ Error reading the stored details of client %1: %2")
-                    .arg(clientId, local_store::failureText(error)));
+    clientDetailsReadFailed(clientId, error);
     return std::nullopt;
   }
 }

@@ -1,6 +1,9 @@
 #pragma once
 // One client's details kept offline.
 
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -28,6 +31,17 @@ class LocalClientStorage {
   static std::optional<Json> getClientDetails(const QString& userKey, const QString& clientId);
   // Removes the document only; the client's rows in the five tables stay.
   static void removeClientDetails(const QString& userKey, const QString& clientId);
+
+  // The save and the read on a connection of the caller's (the account worker's), callable on any
+  // thread; `now` stamps the rows, read by the caller on its own thread.
+  static void saveClientDetails(const QSqlDatabase& db, const QString& userKey, const QString& clientId,
+                                const Json& answer, const QDateTime& now);
+  static std::optional<Json> getClientDetails(const QSqlDatabase& db, const QString& userKey, const QString& clientId);
+  // The two as jobs on the account's worker, behind its other writes, so a screen that opens a
+  // client never waits for the file's lock. A refused job (the account closed) is printed like any
+  // other failure: the store saves nothing and the read gives nothing.
+  static QCoro::Task<void> storeClientDetails(QString userKey, QString clientId, Json answer);
+  static QCoro::Task<std::optional<Json>> readClientDetails(QString userKey, QString clientId);
 
   LocalClientStorage() = delete;
 };

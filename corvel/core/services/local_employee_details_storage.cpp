@@ -1,5 +1,6 @@
 #include "corvel/core/services/local_employee_details_storage.h"
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"
 #include "corvel/core/database/sql.h"
@@ -11,41 +12,77 @@ namespace corvel {
 namespace {
 qint64 employeeServerId(const QString& id) { return json::parseDecimal(id).value_or(0); }
 
-void writeEmployeeDetails(const QString& id, const Json& detailsJson) {
-  sql::update(DbManager::ensureUserDb(), QStringLiteral("employees"), Json{{"details_json", detailsJson}},
-              QStringLiteral("server_id = ?"), {employeeServerId(id)});
+void writeEmployeeDetails(const QSqlDatabase& db, const QString& id, const Json& detailsJson) {
+  sql::update(db, QStringLiteral("employees"), Json{{"details_json", detailsJson}}, QStringLiteral("server_id = ?"),
+              {employeeServerId(id)});
+}
+
+void employeeDetailsReadFailed(const QString& id, const std::exception& error) {
+  consoleLine(QStringLiteral("⚠️ Reading the stored details of employee %1 failed: %2")
+                  .arg(id, local_store::failureText(error)));
+}
+
+void employeeDetailsStoreFailed(const QString& id, const std::exception& error) {
+  consoleLine(QStringLiteral("⚠️ Storing the details of employee %1 failed: %2")
+                  .arg(id, local_store::failureText(error)));
+}
+
+std::optional<EmployeeDetailsData> readEmployeeDetailsOn(const QSqlDatabase& db, const QString& id) {
+  const auto rows =
+      sql::select(db, QStringLiteral("SELECT * FROM employees WHERE server_id = ? LIMIT 1"), {employeeServerId(id)});
+  if (rows.empty()) return std::nullopt;
+  return EmployeeCollectionMapper::toDetailsModel(EmployeeCollection::fromMap(rows.front()));
+}
+
+void storeEmployeeDetailsOn(const QSqlDatabase& db, const QString& id, const Json& answer) {
+  const Json* data = json::find(answer, "data");
+  const Json& details = data && !data->is_null() ? *data : answer;
+  // Updating no row is the rule: details are kept only for an employee the list holds.
+  writeEmployeeDetails(db, id, json::str(json::dump(details)));
 }
 }  // namespace
 
 std::optional<EmployeeDetailsData> LocalEmployeeDetailsStorage::getEmployeeDetails(const QString& id) const {
   try {
-    const auto rows = sql::select(DbManager::ensureUserDb(),
-                                  QStringLiteral("SELECT * FROM employees WHERE server_id = ? LIMIT 1"),
-                                  {employeeServerId(id)});
-    if (rows.empty()) return std::nullopt;
-    return EmployeeCollectionMapper::toDetailsModel(EmployeeCollection::fromMap(rows.front()));
+    return readEmployeeDetailsOn(DbManager::ensureUserDb(), id);
   } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("⚠️ Reading the stored details of employee %1 failed: %2")
-                    .arg(id, local_store::failureText(error)));
+    employeeDetailsReadFailed(id, error);
     return std::nullopt;
   }
 }
 
 void LocalEmployeeDetailsStorage::saveEmployeeDetails(const QString& id, const Json& answer) const {
   try {
-    const Json* data = json::find(answer, "data");
-    const Json& details = data && !data->is_null() ? *data : answer;
-    // Updating no row is the rule: details are kept only for an employee the list holds.
-    writeEmployeeDetails(id, json::str(json::dump(details)));
+    storeEmployeeDetailsOn(DbManager::ensureUserDb(), id, answer);
   } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("⚠️ Storing the details of employee %1 failed: %2")
-                    .arg(id, local_store::failureText(error)));
+    employeeDetailsStoreFailed(id, error);
+  }
+}
+
+QCoro::Task<std::optional<EmployeeDetailsData>> LocalEmployeeDetailsStorage::readEmployeeDetails(QString id) const {
+  try {
+    QCoro::Task<std::optional<EmployeeDetailsData>> reading =
+        onAccountWorker([id](const QSqlDatabase& db) { return readEmployeeDetailsOn(db, id); });
+    co_return co_await std::move(reading);
+  } catch (const std::exception& error) {
+    employeeDetailsReadFailed(id, error);
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<void> LocalEmployeeDetailsStorage::storeEmployeeDetails(QString id, Json answer) const {
+  try {
+    QCoro::Task<void> storing =
+        onAccountWorker([id, answer = std::move(answer)](const QSqlDatabase& db) { storeEmployeeDetailsOn(db, id, answer); });
+    co_await std::move(storing);
+  } catch (const std::exception& error) {
+    employeeDetailsStoreFailed(id, error);
   }
 }
 
 void LocalEmployeeDetailsStorage::removeEmployeeDetails(const QString& id) const {
   try {
-    writeEmployeeDetails(id, Json());
+    writeEmployeeDetails(DbManager::ensureUserDb(), id, Json());
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("⚠️ Removing the stored details of employee %1 failed: %2")
                     .arg(id, local_store::failureText(error)));

@@ -3,6 +3,7 @@
 // An id that is not a decimal integer (a "tmp_" id) reads as 0 and so reaches no row.
 // Nothing here raises: failures are printed and the call returns its empty value.
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
 
@@ -19,6 +20,12 @@ class LocalEmployeeDetailsStorage {
   // row exists.
   void saveEmployeeDetails(const QString& id, const Json& answer) const;
   void removeEmployeeDetails(const QString& id) const;
+
+  // The read and the save as jobs on the account's worker, behind its other writes (the employees
+  // list among them), so a screen that opens an employee never waits for the file's lock. A
+  // refused job (the account closed) is printed like any other failure.
+  QCoro::Task<std::optional<EmployeeDetailsData>> readEmployeeDetails(QString id) const;
+  QCoro::Task<void> storeEmployeeDetails(QString id, Json answer) const;
 };
 
 }  // namespace corvel

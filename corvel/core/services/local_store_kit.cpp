@@ -36,7 +36,10 @@ void updatePresentColumns(const QSqlDatabase& db, const QString& table, const Js
 }
 
 void replaceClientRows(const QString& table, const QString& clientId, const QList<Json>& rows) {
-  const QSqlDatabase db = DbManager::ensureUserDb();
+  replaceClientRows(DbManager::ensureUserDb(), table, clientId, rows);
+}
+
+void replaceClientRows(const QSqlDatabase& db, const QString& table, const QString& clientId, const QList<Json>& rows) {
   sql::Transaction transaction(db);
   sql::remove(db, table, QStringLiteral("client_id = ?"), {clientId});
   for (const Json& row : rows) sql::insert(db, table, row);

@@ -36,6 +36,8 @@ void updatePresentColumns(const QSqlDatabase& db, const QString& table, const Js
 // Replaces every row of the client in the table by the given rows, in one transaction with plain
 // inserts: a server id taken twice rolls it all back. Raises on failure.
 void replaceClientRows(const QString& table, const QString& clientId, const QList<Json>& rows);
+// The same on a connection of the caller's (the account worker's).
+void replaceClientRows(const QSqlDatabase& db, const QString& table, const QString& clientId, const QList<Json>& rows);
 
 // The text of a caught failure for a console line.
 QString failureText(const std::exception& error);

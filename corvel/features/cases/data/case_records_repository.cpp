@@ -7,6 +7,7 @@
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
+#include "corvel/core/utils/errors.h"
 #include "corvel/features/cases/data/parties_repository.h"
 #include "corvel/core/repositories/corporate_client_repository_isar.h"
 
@@ -92,9 +93,10 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
   Json record = recordOf(*data);
   LocalKeyValueStorage::save(key, record);
   // The edit page reads the typed copy; keeping it in step here lets a case opened online be
-  // edited offline.
+  // edited offline. It is stored before the record is shown, on the account's worker.
   try {
-    details_.mergeCaseDetails(id, *data);
+    QCoro::Task<CaseDetails> storing = details_.storeCaseDetails(id, *data);
+    co_await std::move(storing);
   } catch (const std::exception& e) {
     consoleLine(QStringLiteral("⚠️ The edit copy of case ") + id + QStringLiteral(" was not updated: ") +
                 QString::fromUtf8(e.what()));
@@ -109,17 +111,30 @@ std::optional<Json> CaseRecordsRepository::savedDetails(const QString& id) {
 }
 
 QCoro::Task<CaseDetails> CaseRecordsRepository::forEdit(QString id) {
+  const auto failed = [&id](const std::exception& e) {
+    consoleLine(QStringLiteral("⚠️ Case ") + id + QStringLiteral(" details for edit: ") + QString::fromUtf8(e.what()));
+  };
   try {
     const Json result = co_await details_.fetchCaseDetails(id);
     const Json* data = json::find(result, "data");
     if (json::find(result, "success") && result.at("success") == true && data && data->is_object()) {
-      CaseDetails merged = details_.mergeCaseDetails(id, *data);
-      co_return merged;
+      bool refused = false;
+      try {
+        QCoro::Task<CaseDetails> storing = details_.storeCaseDetails(id, *data);
+        CaseDetails merged = co_await std::move(storing);
+        co_return merged;
+      } catch (const StateError& e) {
+        // The account closed under the store: the answer is still what the page asked for.
+        failed(e);
+        refused = true;
+      }
+      if (refused) co_return CaseDetails::fromJson(*data);
     }
   } catch (const std::exception& e) {
-    consoleLine(QStringLiteral("⚠️ Case ") + id + QStringLiteral(" details for edit: ") + QString::fromUtf8(e.what()));
+    failed(e);
   }
-  auto cached = details_.getCachedCaseDetails(id);
+  QCoro::Task<std::optional<CaseDetails>> reading = details_.readCachedCaseDetails(id);
+  std::optional<CaseDetails> cached = co_await std::move(reading);
   if (!cached) throw ApiException(QStringLiteral("تعذّر تحميل بيانات القضية"), 422);
   co_return std::move(*cached);
 }

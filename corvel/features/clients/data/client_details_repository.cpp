@@ -27,8 +27,11 @@ QCoro::Task<void> refreshOlderDetails(std::optional<QString> token, QString user
   try {
     const Json answer =
         co_await ApiHelper::get(QStringLiteral("/clint/info"), ApiOptions().withToken(token).withQuery(olderDetailsQuery(clientId)));
-    if (answer.is_object())
-      LocalClientStorage::saveClientDetails(userKey, clientId, LocalClientStorage::normalizeServerResponse(answer));
+    if (answer.is_object()) {
+      QCoro::Task<void> storing =
+          LocalClientStorage::storeClientDetails(userKey, clientId, LocalClientStorage::normalizeServerResponse(answer));
+      co_await std::move(storing);
+    }
   } catch (...) {
     consoleLine(QStringLiteral("ClientDetails: background refresh failed: ") + describe(std::current_exception()).message);
   }
@@ -63,7 +66,9 @@ QCoro::Task<ClientDetailsData> ClientDetailsRepository::getClientDetails(QString
   try {
     const std::optional<QString> token = co_await AuthStorageService::getToken();
     const QString userKey = client_writes::userKey();
-    if (const auto local = LocalClientStorage::getClientDetails(userKey, clientId); local && holdsDetails(*local)) {
+    // Read on the account's worker: a list it is storing meanwhile holds the file.
+    QCoro::Task<std::optional<Json>> reading = LocalClientStorage::readClientDetails(userKey, clientId);
+    if (const std::optional<Json> local = co_await std::move(reading); local && holdsDetails(*local)) {
       try {
         ClientDetailsResponse read = ClientDetailsResponse::fromJson(LocalClientStorage::normalizeServerResponse(*local));
         async::runDetached(refreshOlderDetails(token, userKey, clientId));
@@ -87,7 +92,8 @@ QCoro::Task<ClientDetailsData> ClientDetailsRepository::getClientDetails(QString
     if (!answer.is_object()) throw ApiException(QStringLiteral("صيغة البيانات المرجعة غير صحيحة"));
     const Json normalised = LocalClientStorage::normalizeServerResponse(answer);
     ClientDetailsResponse read = ClientDetailsResponse::fromJson(normalised);
-    LocalClientStorage::saveClientDetails(userKey, clientId, normalised);
+    QCoro::Task<void> storing = LocalClientStorage::storeClientDetails(userKey, clientId, normalised);
+    co_await std::move(storing);
     co_return read.data;
   } catch (const ApiException&) {
     throw;

@@ -153,13 +153,16 @@ QCoro::Task<EmployeeDetailsData> EmployeeRecordsRepository::details(qint64 id, A
     const Json answer = co_await std::move(request);
     if (!succeeded(answer)) throw ApiException(QStringLiteral("تعذّر تحميل بيانات الموظف"), 422);
     EmployeeDetailsResponse response = EmployeeDetailsResponse::fromJson(answer);
-    detailsStorage_->saveEmployeeDetails(key, answer);
+    // On the account's worker, behind a store of the employees list that may be running.
+    QCoro::Task<void> storing = detailsStorage_->storeEmployeeDetails(key, answer);
+    co_await std::move(storing);
     co_return response.data;
   } catch (const ApiException& error) {
     if (error.statusCode()) throw;
     unanswered = error;
   }
-  if (std::optional<EmployeeDetailsData> stored = detailsStorage_->getEmployeeDetails(key)) co_return *stored;
+  QCoro::Task<std::optional<EmployeeDetailsData>> reading = detailsStorage_->readEmployeeDetails(key);
+  if (std::optional<EmployeeDetailsData> stored = co_await std::move(reading)) co_return *stored;
   throw *unanswered;
 }
 

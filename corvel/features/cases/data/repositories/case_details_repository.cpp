@@ -1,10 +1,12 @@
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_case_storage.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
 
@@ -50,18 +52,42 @@ QCoro::Task<Json> CaseDetailsRepository::fetchCaseDetails(QString id) {
   co_return failed(error);
 }
 
-CaseDetails CaseDetailsRepository::mergeCaseDetails(const QString& id, const Json& data) {
-  Json merged = data;
-  if (const auto stored = getCachedCaseDetails(id)) {
-    merged = stored->toJson();
-    for (const char* key : {"case", "judicial_distribution", "finance"})
-      if (const Json* v = json::find(data, key); v && !v->is_null()) merged[key] = *v;
-    for (const char* key : {"clients", "opponents", "sessions", "tasks", "documents", "legal_documents",
-                            "expertSessions", "court_officer_reports"})
-      if (const Json* v = json::find(data, key); v && v->is_array()) merged[key] = *v;
-    if (const Json* v = json::find(data, "permissions"); v && v->is_object()) merged["permissions"] = *v;
+namespace {
+std::optional<CaseDetails> typedCopy(const QString& id, const std::optional<Json>& stored) {
+  if (!stored || !stored->is_object()) return std::nullopt;
+  try {
+    return CaseDetails::fromJson(*stored);
+  } catch (const std::exception& e) {
+    consoleLine(QStringLiteral("❌ Error parsing cached CaseDetails for case ") + id + QStringLiteral(": ") +
+                QString::fromUtf8(e.what()));
+    consoleLine(currentStackTrace());
+    return std::nullopt;
   }
-  CaseDetails details = CaseDetails::fromJson(merged);
+}
+
+// The fresh sections over the stored copy; the answer alone when there is none.
+CaseDetails overlaid(const std::optional<CaseDetails>& stored, const Json& data) {
+  if (!stored) return CaseDetails::fromJson(data);
+  Json merged = stored->toJson();
+  for (const char* key : {"case", "judicial_distribution", "finance"})
+    if (const Json* v = json::find(data, key); v && !v->is_null()) merged[key] = *v;
+  for (const char* key : {"clients", "opponents", "sessions", "tasks", "documents", "legal_documents",
+                          "expertSessions", "court_officer_reports"})
+    if (const Json* v = json::find(data, key); v && v->is_array()) merged[key] = *v;
+  if (const Json* v = json::find(data, "permissions"); v && v->is_object()) merged["permissions"] = *v;
+  return CaseDetails::fromJson(merged);
+}
+
+void storeOn(const QSqlDatabase& db, const QString& user, const QString& id, const CaseDetails& details,
+             const QDateTime& now) {
+  LocalCaseStorage::saveCaseDetails(db, user, id, details.toJson(), now);
+  DataSyncService::syncCaseSubCollections(db, id, jsonList(details.courtOfficerReports), jsonList(details.sessions),
+                                          jsonList(details.tasks), now);
+}
+}  // namespace
+
+CaseDetails CaseDetailsRepository::mergeCaseDetails(const QString& id, const Json& data) {
+  CaseDetails details = overlaid(getCachedCaseDetails(id), data);
   saveCaseDetailsLocally(id, details);
   return details;
 }
@@ -77,16 +103,35 @@ void CaseDetailsRepository::saveCaseDetailsLocally(const QString& id, const Case
 std::optional<CaseDetails> CaseDetailsRepository::getCachedCaseDetails(const QString& id) {
   const auto user = signedInUser();
   if (!user) return std::nullopt;
-  const auto stored = LocalCaseStorage::getCaseDetails(*user, id);
-  if (!stored || !stored->is_object()) return std::nullopt;
+  return typedCopy(id, LocalCaseStorage::getCaseDetails(*user, id));
+}
+
+QCoro::Task<CaseDetails> CaseDetailsRepository::storeCaseDetails(QString id, Json data) {
+  const auto user = signedInUser();
+  if (!user) co_return CaseDetails::fromJson(data);
+  // The stamp of what is stored: the clock is read on this thread, never on the worker.
+  const QDateTime now = appClock().now();
+  QCoro::Task<CaseDetails> storing =
+      onAccountWorker([user = *user, id, data = std::move(data), now](const QSqlDatabase& db) {
+        CaseDetails details = overlaid(typedCopy(id, LocalCaseStorage::getCaseDetails(db, user, id)), data);
+        storeOn(db, user, id, details, now);
+        return details;
+      });
+  co_return co_await std::move(storing);
+}
+
+QCoro::Task<std::optional<CaseDetails>> CaseDetailsRepository::readCachedCaseDetails(QString id) {
+  const auto user = signedInUser();
+  if (!user) co_return std::nullopt;
   try {
-    return CaseDetails::fromJson(*stored);
+    QCoro::Task<std::optional<CaseDetails>> reading = onAccountWorker([user = *user, id](const QSqlDatabase& db) {
+      return typedCopy(id, LocalCaseStorage::getCaseDetails(db, user, id));
+    });
+    co_return co_await std::move(reading);
   } catch (const std::exception& e) {
-    consoleLine(QStringLiteral("❌ Error parsing cached CaseDetails for case ") + id + QStringLiteral(": ") +
-                QString::fromUtf8(e.what()));
-    consoleLine(currentStackTrace());
-    return std::nullopt;
+    consoleLine(QStringLiteral("❌ Error reading the stored details of case %1: %2").arg(id, QString::fromUtf8(e.what())));
   }
+  co_return std::nullopt;
 }
 
 void CaseDetailsRepository::clearCaseCache(const QString& id) {

@@ -45,6 +45,14 @@ class CaseDetailsRepository {
   CaseDetails mergeCaseDetails(const QString& id, const Json& data);
   void saveCaseDetailsLocally(const QString& id, const CaseDetails& details);
   std::optional<CaseDetails> getCachedCaseDetails(const QString& id);
+
+  // mergeCaseDetails as one job on the account's worker (the read of the typed copy, the merge and
+  // both saves), queued behind the worker's other writes, so a screen that opens a case while a
+  // list is being stored never waits for the file's lock. Without a signed-in user nothing is read
+  // or stored. Raises what the merge raised, or StateError when the account closed first.
+  QCoro::Task<CaseDetails> storeCaseDetails(QString id, Json data);
+  // getCachedCaseDetails on the account's worker; a refused read is printed and reads as nothing.
+  QCoro::Task<std::optional<CaseDetails>> readCachedCaseDetails(QString id);
   void clearCaseCache(const QString& id);
 };
 
