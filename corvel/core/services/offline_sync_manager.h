@@ -140,6 +140,9 @@ class OfflineSyncManager final : public QObject {
   void noteCommit(bool relaxed, bool checkpoint = true);
   // A write reached the server: the writes that got no answer are due again.
   void liftNoAnswerBackoffs();
+  // Listens for answered writes while started and a write waits for one, and only then: an
+  // announcement nobody needs would cost the flush an event per write.
+  void watchWriteAnswers();
 
   QHash<QString, Replayer> replayers_;
   StepObserver observer_;
