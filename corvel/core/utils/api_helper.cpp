@@ -211,11 +211,23 @@ void replaceDomains(Json& value, const std::string& from, const std::string& to)
 }
 
 // The production upload prefix and the configured server's; nullopt when links stay as they are.
+// Made again only when the configuration changed (tests change it): every answer asks for it.
 std::optional<std::pair<std::string, std::string>> domainRewrite() {
+  struct Made {
+    QString prefix;
+    QUrl api;
+    std::optional<std::pair<std::string, std::string>> rewrite;
+  };
+  thread_local std::optional<Made> made;
   const QString from = AppConfig::productionUploadPrefix();
-  const QString to = AppConfig::domainUrl() + QStringLiteral("/uploads");
-  if (from.isEmpty() || from == to) return std::nullopt;
-  return std::pair{json::toStd(from), json::toStd(to)};
+  const QUrl& api = AppConfig::apiUri();
+  if (!made || made->prefix != from || made->api != api) {
+    const QString to = AppConfig::domainUrl() + QStringLiteral("/uploads");
+    std::optional<std::pair<std::string, std::string>> rewrite;
+    if (!from.isEmpty() && from != to) rewrite.emplace(json::toStd(from), json::toStd(to));
+    made = Made{from, api, std::move(rewrite)};
+  }
+  return made->rewrite;
 }
 
 bool isJsonContent(const QNetworkReply& reply) {
