@@ -70,8 +70,8 @@ class OfflineSyncManager final : public QObject {
   void registerReplayer(const QString& entityType, Replayer replayer);
   bool hasReplayer(const QString& entityType) const { return replayers_.contains(entityType); }
 
-  // Installs the triggers once (connection back, server reachable again, a write answered, the
-  // periodic timer); starts no flush by itself.
+  // Installs the triggers once (connection back, server reachable again, the periodic timer, and a
+  // write answered while a write waits for an answer); starts no flush by itself.
   void start();
   void stop();
   bool isStarted() const { return started_; }
