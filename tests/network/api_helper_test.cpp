@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "corvel/core/async/off_thread.h"
@@ -217,6 +220,54 @@ TEST_F(ApiHelperTest, ASilentServerTimesOutButACancelledRequestLeavesReachabilit
   // A request started after the cancellation is not affected.
   server_.onJson("GET", "/api/quick", 200, {{"ok", true}});
   EXPECT_EQ(runSync(ApiHelper::get(QStringLiteral("/quick"))), (Json{{"ok", true}}));
+}
+
+// A server that answers with the headers at once and then the body a byte every `pieceMs`, stopping
+// after `sentBytes` of it.
+class TricklingServer {
+ public:
+  TricklingServer(QByteArray body, int pieceMs, qsizetype sentBytes) : body_(std::move(body)) {
+    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this, pieceMs, sentBytes] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pieceMs, sentBytes] {
+          socket->readAll();
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        QByteArray::number(body_.size()) + "\r\n\r\n");
+          auto* timer = new QTimer(socket);
+          QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, sentBytes, sent = qsizetype(0)]() mutable {
+            if (sent >= sentBytes) return timer->stop();
+            socket->write(body_.mid(sent++, 1));
+          });
+          timer->start(pieceMs);
+        });
+      }
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+
+ private:
+  QByteArray body_;
+  QTcpServer server_;
+};
+
+// The receive time-out counts from the last sign of progress: an answer that keeps coming, however
+// long it takes in all, is read whole; one that stops is given up once it has been quiet that long.
+TEST_F(ApiHelperTest, TheReceiveTimeOutCountsFromTheLastPieceOfTheAnswer) {
+  ApiHelper::setTimeoutsForTesting(std::pair{20'000, 300});
+  const QByteArray body = R"({"ok":1})";
+  TricklingServer steady(body, 80, body.size());  // 8 pieces: about 0.65 s in all
+  pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(steady.port()));
+  EXPECT_EQ(runSync(ApiHelper::get(QStringLiteral("/slow"))), (Json{{"ok", 1}}));
+
+  // Three pieces, then silence: given up long before the connect time-out would end it.
+  TricklingServer stalling(body, 80, 3);
+  pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(stalling.port()));
+  QElapsedTimer waited;
+  waited.start();
+  apiErrorOf(ApiHelper::get(QStringLiteral("/slow")));
+  EXPECT_LT(waited.elapsed(), 10'000);
+  ApiHelper::setTimeoutsForTesting(std::nullopt);
 }
 
 // The process-wide network managers run their transfers on worker threads. One still running while

@@ -1,5 +1,7 @@
 #include "corvel/core/network/server_reachability.h"
 
+#include <QMetaMethod>
+
 #include "corvel/core/async/turn_end.h"
 
 namespace corvel {
@@ -18,6 +20,10 @@ void ServerReachability::report(bool offline) {
 }
 
 void ServerReachability::reportWriteAnswered() {
+  // Nobody waits for it (no write waits out a back-off for want of an answer): no event at all, in a
+  // flush that answers a write every half millisecond.
+  static const QMetaMethod announced = QMetaMethod::fromSignal(&ServerReachability::writeAnswered);
+  if (!isSignalConnected(announced)) return;
   // One announcement per turn of the event loop, in the event that carries the turn's other notices.
   async::atTurnEnd(this, [this] { emit writeAnswered(); });
 }

@@ -17,7 +17,8 @@ class ServerReachability final : public QObject {
   void report(bool offline);
   bool isOffline() const { return offline_; }
   // A write (any method but GET) was accepted with a 2xx answer: the way for writes is open, which
-  // a read's answer does not prove. Announced after this call has returned, like a change.
+  // a read's answer does not prove. Announced after this call has returned, like a change, and only
+  // while writeAnswered has a listener.
   void reportWriteAnswered();
 
   // Back to the optimistic start (tests only).

@@ -133,7 +133,9 @@ struct CommitStep {
   PendingMutation entry;
   QString serverId;
   bool relaxed = false;
-  QDateTime at;                   // the time stamped on what it writes (formatted on the worker)
+  // The time stamped on what it writes, formatted on the worker. Empty: the worker reads the system
+  // clock itself (the local time costs a look at the time zone file, off the path to the next request).
+  std::optional<QDateTime> at;
   QList<PendingMutation> claims;  // entries claimed in the same commit, their payloads resolved
 };
 
@@ -213,7 +215,7 @@ void endWorkerSteps() {
 // crash the write is either still open (and sent again under its key) or done with all of it.
 // Runs on the account worker's connection; returns the payloads to send of the entries it claimed.
 std::map<qint64, Json> commitDone(const QSqlDatabase& db, const CommitStep& step) {
-  const QString at = OutboxService::timestamp(step.at);
+  const QString at = OutboxService::timestamp(step.at ? *step.at : QDateTime::currentDateTime());
   holdWorkerLevels(db, step.relaxed);
   // Immediate: the remap reads before it writes, and the GUI connection may write meanwhile.
   sql::Transaction transaction(db, sql::Transaction::Mode::Immediate);
@@ -261,8 +263,7 @@ void OfflineSyncManager::start() {
   reachabilityLink_ = connect(&ServerReachability::instance(), &ServerReachability::changes, this, [this](bool offline) {
     if (!offline) async::runDetached(flush());
   });
-  writeLink_ = connect(&ServerReachability::instance(), &ServerReachability::writeAnswered, this,
-                       [this] { liftNoAnswerBackoffs(); });
+  watchWriteAnswers();
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, [this] { async::runDetached(flush()); });
   timer_->start(periodMs_);
@@ -271,13 +272,25 @@ void OfflineSyncManager::start() {
 void OfflineSyncManager::stop() {
   disconnect(connectivityLink_);
   disconnect(reachabilityLink_);
-  disconnect(writeLink_);
   if (timer_) {
     timer_->stop();
     timer_->deleteLater();
     timer_ = nullptr;
   }
   started_ = false;
+  watchWriteAnswers();
+}
+
+void OfflineSyncManager::watchWriteAnswers() {
+  const bool wanted = started_ && !noAnswerKeys_.isEmpty();
+  if (wanted == bool(writeLink_)) return;
+  if (wanted) {
+    writeLink_ = connect(&ServerReachability::instance(), &ServerReachability::writeAnswered, this,
+                         [this] { liftNoAnswerBackoffs(); });
+  } else {
+    disconnect(writeLink_);
+    writeLink_ = {};
+  }
 }
 
 bool OfflineSyncManager::hasLeftFlushAccount() const {
@@ -297,11 +310,13 @@ void OfflineSyncManager::noteNoAnswer(const QString& key) {
     noAnswerAccount_ = account;
   }
   if (!noAnswerKeys_.contains(key)) noAnswerKeys_ << key;
+  watchWriteAnswers();
 }
 
 void OfflineSyncManager::liftNoAnswerBackoffs() {
   if (noAnswerKeys_.isEmpty()) return;
   const QStringList keys = std::exchange(noAnswerKeys_, {});
+  watchWriteAnswers();
   // Kept in memory only: after a restart such writes simply wait out their back-off.
   if (!DbManager::hasUser() || DbManager::openUserIdentifier() != noAnswerAccount_) return;
   if (OutboxService::resetBackoff(keys) > 0) async::runDetached(flush());
@@ -602,7 +617,7 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   commit.entry = std::move(entry);
   commit.serverId = serverId;
   commit.relaxed = relaxed;
-  commit.at = appClock().now();
+  if (!dynamic_cast<const SystemClock*>(&appClock())) commit.at = appClock().now();
   std::exception_ptr commitFailure;
   workerSteps_ = true;
   try {
@@ -626,7 +641,7 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   }
   OutboxService::announceCount();
 
-  noAnswerKeys_.removeOne(key);
+  if (noAnswerKeys_.removeOne(key)) watchWriteAnswers();
 
   observe(SyncStep::beforeFileCleanup, id);
   OutboxService::deleteCopies(files);

@@ -70,8 +70,8 @@ class OfflineSyncManager final : public QObject {
   void registerReplayer(const QString& entityType, Replayer replayer);
   bool hasReplayer(const QString& entityType) const { return replayers_.contains(entityType); }
 
-  // Installs the triggers once (connection back, server reachable again, a write answered, the
-  // periodic timer); starts no flush by itself.
+  // Installs the triggers once (connection back, server reachable again, the periodic timer, and a
+  // write answered while a write waits for an answer); starts no flush by itself.
   void start();
   void stop();
   bool isStarted() const { return started_; }
@@ -140,6 +140,9 @@ class OfflineSyncManager final : public QObject {
   void noteCommit(bool relaxed, bool checkpoint = true);
   // A write reached the server: the writes that got no answer are due again.
   void liftNoAnswerBackoffs();
+  // Listens for answered writes while started and a write waits for one, and only then: an
+  // announcement nobody needs would cost the flush an event per write.
+  void watchWriteAnswers();
 
   QHash<QString, Replayer> replayers_;
   StepObserver observer_;

@@ -218,8 +218,10 @@ QList<PendingMutation> readAll(const QString& statement, const QVariantList& arg
 // The announcement of the open count, coalesced: many changes in one turn make one announcement,
 // of the count as it stands when the turn has ended.
 void announceCount() {
+  // Nobody listening: no event and no count query (a flush would pay both per write). A listener
+  // that starts listening later hears of the next change.
+  if (!OutboxService::counter().hasListeners()) return;
   async::atTurnEnd(&OutboxService::counter(), [] {
-    // Nobody listening: no count query (a flush would pay one per write).
     if (!OutboxService::counter().hasListeners()) return;
     if (!DbManager::openUserIdentifier()) return;  // announce nothing of a closed account
     emit OutboxService::counter().countChanged(OutboxService::pendingCount());

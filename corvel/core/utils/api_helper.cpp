@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -210,11 +211,23 @@ void replaceDomains(Json& value, const std::string& from, const std::string& to)
 }
 
 // The production upload prefix and the configured server's; nullopt when links stay as they are.
+// Made again only when the configuration changed (tests change it): every answer asks for it.
 std::optional<std::pair<std::string, std::string>> domainRewrite() {
+  struct Made {
+    QString prefix;
+    QUrl api;
+    std::optional<std::pair<std::string, std::string>> rewrite;
+  };
+  thread_local std::optional<Made> made;
   const QString from = AppConfig::productionUploadPrefix();
-  const QString to = AppConfig::domainUrl() + QStringLiteral("/uploads");
-  if (from.isEmpty() || from == to) return std::nullopt;
-  return std::pair{json::toStd(from), json::toStd(to)};
+  const QUrl& api = AppConfig::apiUri();
+  if (!made || made->prefix != from || made->api != api) {
+    const QString to = AppConfig::domainUrl() + QStringLiteral("/uploads");
+    std::optional<std::pair<std::string, std::string>> rewrite;
+    if (!from.isEmpty() && from != to) rewrite.emplace(json::toStd(from), json::toStd(to));
+    made = Made{from, api, std::move(rewrite)};
+  }
+  return made->rewrite;
 }
 
 bool isJsonContent(const QNetworkReply& reply) {
@@ -365,21 +378,39 @@ QNetworkReply* startReply(const QNetworkRequest& request, const Attempt& attempt
 
 // Aborts the reply when it makes no progress in time: until a first sign of progress (the
 // connection made), within the connect time-out and the receive time-out, whichever is shorter;
-// after it, within the receive time-out of the last sign. One timer of this thread, restarted in
-// place: Qt's own transfer time-out restarts through a posted call at every piece of progress.
+// after it, within the receive time-out of the last sign. One timer of this thread, armed once: a
+// sign of progress only notes its time, and the timer, when it fires, waits on for what is left of
+// the receive time-out since the last sign (restarted at every sign, it cost a timer's removal and
+// registration per piece of progress, several per request on the way to the next one).
 void watchTimeouts(QNetworkReply* reply, const std::shared_ptr<InFlightReply>& entry, int receiveMs) {
+  struct Progress {
+    bool seen = false;
+    std::chrono::steady_clock::time_point last;
+  };
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
-  auto progressed = std::make_shared<bool>(false);
-  QObject::connect(timer, &QTimer::timeout, reply, [reply, progressed, weak = std::weak_ptr<InFlightReply>(entry)] {
-    // Only a connection that was never made counts as timed out here; a transfer that stalls ends
-    // as Qt's own time-out ended it.
-    if (auto e = weak.lock(); e && !*progressed && e->reason == AbortReason::none) e->reason = AbortReason::timedOut;
-    reply->abort();
-  });
-  auto onProgress = [timer, progressed, receiveMs] {
-    *progressed = true;
-    timer->start(receiveMs);
+  auto progress = std::make_shared<Progress>();
+  QObject::connect(timer, &QTimer::timeout, reply,
+                   [reply, timer, progress, receiveMs, weak = std::weak_ptr<InFlightReply>(entry)] {
+                     if (reply->isFinished()) return;
+                     if (progress->seen) {
+                       const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - progress->last);
+                       if (quiet.count() < receiveMs) {
+                         timer->start(int(receiveMs - quiet.count()));
+                         return;
+                       }
+                     }
+                     // Only a connection that was never made counts as timed out here; a transfer
+                     // that stalls ends as Qt's own time-out ended it.
+                     if (auto e = weak.lock(); e && !progress->seen && e->reason == AbortReason::none)
+                       e->reason = AbortReason::timedOut;
+                     reply->abort();
+                   });
+  // The timer's first run ends no later than the receive time-out after any sign seen before it.
+  auto onProgress = [progress] {
+    progress->seen = true;
+    progress->last = std::chrono::steady_clock::now();
   };
   QObject::connect(reply, &QNetworkReply::requestSent, timer, onProgress);
   QObject::connect(reply, &QNetworkReply::encrypted, timer, onProgress);
@@ -389,7 +420,6 @@ void watchTimeouts(QNetworkReply* reply, const std::shared_ptr<InFlightReply>& e
   QObject::connect(reply, &QNetworkReply::uploadProgress, timer, [onProgress](qint64 sent, qint64) {
     if (sent > 0) onProgress();
   });
-  QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
   timer->start(std::min(client().connectTimeoutMs, receiveMs));
 }
 
