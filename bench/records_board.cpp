@@ -330,19 +330,24 @@ class PaintCount : public QObject {
   qint64 endedNs_ = 0;
 };
 
-// Runs the event loop until the page's list of `generation` is on its board and the list's
-// viewport has painted it; the moment its paint returned.
-qint64 untilPainted(corvel::CasesPage* page, quint64 generation, PaintCount& count) {
+// Runs the event loop until the page's first load has ended and the list it left (the server's) is
+// on the board and painted by the list's viewport; the moment that paint returned. The stored rows
+// come first, but a page whose server list is ready before the stored rows' conversion shows only
+// the newer one, so the list is not counted by its generation.
+qint64 untilPainted(corvel::CasesPage* page, PaintCount& count) {
   const QDeadlineTimer deadline(60000);
-  while (page->rowsGeneration() < generation || !listOnBoard(page) || count.paintedGeneration < generation) {
+  auto painted = [&] {
+    return page->listSettled() && page->rowsGeneration() >= 2 && listOnBoard(page) &&
+           count.paintedGeneration >= page->rowsGeneration();
+  };
+  while (!painted()) {
     if (deadline.hasExpired()) {
-      if (page->rowsGeneration() < generation || !listOnBoard(page))
-        qFatal("the list %llu never reached the board", static_cast<unsigned long long>(generation));
+      if (!page->listSettled() || !listOnBoard(page)) qFatal("the server's list never reached the board");
       qFatal("the list was never painted");
     }
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
-  return count.paintEndedNs(generation);
+  return count.paintEndedNs(page->rowsGeneration());
 }
 
 // Runs the event loop until the page's reload that began at generation `before` has settled: the
@@ -398,10 +403,6 @@ Opening openCases() {
   beat.setInterval(1);
   QObject::connect(&beat, &QTimer::timeout, [&ticks] { ticks.push_back(nowNs()); });
   const int requestsBefore = bench->server->listRequests;
-  QSqlQuery count(bench->db);
-  const bool stored =
-      count.exec(QStringLiteral("SELECT COUNT(*) FROM cases")) && count.next() && count.value(0).toInt() > 0;
-  count.finish();
   beat.start();
   const qint64 start = nowNs();
   ticks.push_back(start);
@@ -411,7 +412,7 @@ Opening openCases() {
   bench->layout->addWidget(page);
   page->show();
   // The stored rows first (when there are some), then the server's.
-  const qint64 painted = untilPainted(page, stored ? 3 : 2, *bench->paints);
+  const qint64 painted = untilPainted(page, *bench->paints);
   beat.stop();
   if (bench->server->listRequests != requestsBefore + 1) qFatal("the screen asked for /cases %d times",
                                                              bench->server->listRequests - requestsBefore);

@@ -267,5 +267,90 @@ TEST_F(KeyedStore, TheListAStoreGivesBackIsTheTableReadBack) {
   }
 }
 
+// A row in place is left alone only where the update's own check would leave it: the values it
+// compares are told apart by SQLite's rules (types, NULL against empty text, a column the row does
+// not carry reset to its default), never by a looser comparison.
+struct CellCase {
+  const char* name;
+  const char* stored;  // the values of a, b, n, d as SQL, stored before
+  std::vector<std::pair<const char*, QVariant>> bound;  // the row's columns besides server_id and cached_at
+  bool written;
+  const char* after;  // quote() of a, b, n, d afterwards
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyedCells : public DatabaseTest, public ::testing::WithParamInterface<CellCase> {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    DbManager::initGlobal();
+    DbManager::initUser(QStringLiteral("7"));
+  }
+};
+
+TEST_P(KeyedCells, AStoredRowIsWrittenExactlyWhenTheUpdateWouldChangeIt) {
+  const CellCase& c = GetParam();
+  const QSqlDatabase db = DbManager::ensureUserDb();
+  sql::exec(db, QStringLiteral("CREATE TABLE cells (id INTEGER PRIMARY KEY AUTOINCREMENT, server_id TEXT UNIQUE NOT NULL, "
+                               "a TEXT, b, n INTEGER, d TEXT DEFAULT 'x', cached_at TEXT)"));
+  sql::exec(db, QStringLiteral("INSERT INTO cells (server_id, a, b, n, d, cached_at) VALUES ('1', ") +
+                    QString::fromUtf8(c.stored) + QStringLiteral(", 'old')"));
+  sql::KeyedRow row;
+  row.columns << QStringLiteral("server_id") << QStringLiteral("cached_at");
+  row.values << QStringLiteral("1") << QStringLiteral("new");
+  for (const auto& [column, value] : c.bound) {
+    row.columns << QString::fromUtf8(column);
+    row.values << value;
+  }
+  {
+    sql::Transaction transaction(db);
+    sql::writeKeyedRows(db, QStringLiteral("cells"), {row}, sql::Unlisted::Keep);
+    transaction.commit();
+  }
+  const std::vector<Json> after = sql::select(
+      db, QStringLiteral("SELECT id, quote(a) || '|' || quote(b) || '|' || quote(n) || '|' || quote(d) AS cells, cached_at FROM cells"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0]["id"], 1);
+  EXPECT_EQ(json::textForm(after[0]["cells"]), QString::fromUtf8(c.after));
+  EXPECT_EQ(json::textForm(after[0]["cached_at"]), c.written ? QStringLiteral("new") : QStringLiteral("old"));
+}
+
+const QVariant kNull;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, KeyedCells,
+    ::testing::Values(
+        CellCase{"SameArabicTextIsLeftAlone", "'محكمة شمال القاهرة', 'ب', 5, 'x'",
+                 {{"a", QStringLiteral("محكمة شمال القاهرة")}, {"b", QStringLiteral("ب")}, {"n", qint64(5)}, {"d", QStringLiteral("x")}},
+                 false, "'محكمة شمال القاهرة'|'ب'|5|'x'"},
+        CellCase{"AMarkOverALetterIsAChange", "'محكمة', NULL, NULL, 'x'",
+                 {{"a", QStringLiteral("مَحكمة")}, {"b", kNull}, {"n", kNull}, {"d", QStringLiteral("x")}},
+                 true, "'مَحكمة'|NULL|NULL|'x'"},
+        CellCase{"EmptyTextOverNullIsAChange", "NULL, NULL, NULL, 'x'",
+                 {{"a", QStringLiteral("")}, {"b", kNull}, {"n", kNull}, {"d", QStringLiteral("x")}}, true,
+                 "''|NULL|NULL|'x'"},
+        CellCase{"NullOverEmptyTextIsAChange", "'', NULL, NULL, 'x'",
+                 {{"a", QVariant(QString())}, {"b", kNull}, {"n", kNull}, {"d", QStringLiteral("x")}}, true,
+                 "NULL|NULL|NULL|'x'"},
+        CellCase{"TextOverTheSameNumberInAnUntypedColumnIsAChange", "'a', 5, NULL, 'x'",
+                 {{"a", QStringLiteral("a")}, {"b", QStringLiteral("5")}, {"n", kNull}, {"d", QStringLiteral("x")}},
+                 true, "'a'|'5'|NULL|'x'"},
+        CellCase{"AnEqualBigIntegerIsLeftAlone", "'a', NULL, 9007199254740993, 'x'",
+                 {{"a", QStringLiteral("a")}, {"b", kNull}, {"n", qint64(9007199254740993LL)}, {"d", QStringLiteral("x")}},
+                 false, "'a'|NULL|9007199254740993|'x'"},
+        CellCase{"ABigIntegerOneApartIsAChange", "'a', NULL, 9007199254740993, 'x'",
+                 {{"a", QStringLiteral("a")}, {"b", kNull}, {"n", qint64(9007199254740992LL)}, {"d", QStringLiteral("x")}},
+                 true, "'a'|NULL|9007199254740992|'x'"},
+        CellCase{"ACarriedColumnLeftOutIsResetToItsDefault", "'a', NULL, NULL, 'y'",
+                 {{"a", QStringLiteral("a")}, {"b", kNull}, {"n", kNull}}, true, "'a'|NULL|NULL|'x'"},
+        CellCase{"AColumnLeftOutThatHoldsItsDefaultIsLeftAlone", "'a', NULL, NULL, 'x'",
+                 {{"a", QStringLiteral("a")}, {"b", kNull}, {"n", kNull}}, false, "'a'|NULL|NULL|'x'"},
+        CellCase{"AColumnWithoutDefaultLeftOutIsCleared", "'a', 'z', NULL, 'x'",
+                 {{"a", QStringLiteral("a")}, {"n", kNull}, {"d", QStringLiteral("x")}}, true, "'a'|NULL|NULL|'x'"},
+        CellCase{"AColumnWithoutDefaultLeftOutThatIsNullIsLeftAlone", "'a', NULL, NULL, 'x'",
+                 {{"a", QStringLiteral("a")}, {"n", kNull}, {"d", QStringLiteral("x")}}, false, "'a'|NULL|NULL|'x'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace corvel::testing::keyed_store_test
