@@ -125,6 +125,10 @@ const UserWrite kWrites[] = {
        }
      },
      "❌ Error deleting case data: "},
+    {"PartyAddedToACase", "POST", "/api/add/case_parties", [] { return parse(R"({"success": true})"); },
+     [](QString) { return addParty(QStringLiteral("5")); },
+     [] { LocalCaseStorage::removeCaseDetails(QStringLiteral("7"), QStringLiteral("5")); },
+     "❌ Error removing the stored details of case 5: "},
 };
 
 class UserWritesBehindTheWorker : public SyncTest, public ::testing::WithParamInterface<UserWrite> {

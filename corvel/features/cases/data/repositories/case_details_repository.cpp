@@ -139,6 +139,18 @@ void CaseDetailsRepository::clearCaseCache(const QString& id) {
   if (const auto user = signedInUser()) LocalCaseStorage::removeCaseDetails(*user, id);
 }
 
+QCoro::Task<void> CaseDetailsRepository::dropCaseCache(QString id) {
+  const std::optional<QString> user = signedInUser();
+  if (!user) co_return;
+  try {
+    QCoro::Task<void> removing = onAccountWorker(
+        [user = *user, id](const QSqlDatabase& db) { LocalCaseStorage::removeCaseDetails(db, user, id); });
+    co_await std::move(removing);
+  } catch (const std::exception& error) {
+    LocalCaseStorage::caseDetailsRemoveFailed(id, error);
+  }
+}
+
 }  // namespace corvel
 
 // ---------------------------------------------------------------------------------------------

@@ -56,6 +56,8 @@ class CaseDetailsRepository {
   // getCachedCaseDetails on the account's worker; a refused read is printed and reads as nothing.
   QCoro::Task<std::optional<CaseDetails>> readCachedCaseDetails(QString id);
   void clearCaseCache(const QString& id);
+  // clearCaseCache on the account's worker; a refused job is printed like a failed removal.
+  QCoro::Task<void> dropCaseCache(QString id);
 };
 
 }  // namespace corvel
