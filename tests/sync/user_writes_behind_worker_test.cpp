@@ -129,6 +129,23 @@ const UserWrite kWrites[] = {
      [](QString) { return addParty(QStringLiteral("5")); },
      [] { LocalCaseStorage::removeCaseDetails(QStringLiteral("7"), QStringLiteral("5")); },
      "❌ Error removing the stored details of case 5: "},
+    {"DocumentUploadedToAClient", "POST", "/api/add/client_doc", [] { return clientAnswer("عقد"); },
+     [](QString file) {
+       return rows(ClientsUseCases().uploadDocument(ClientKind::individual, QStringLiteral("7"),
+                                                    QStringLiteral("عقد"), file));
+     },
+     [] {
+       LocalClientStorage::saveClientDetails(client_writes::userKey(), QStringLiteral("7"),
+                                             LocalClientStorage::normalizeServerResponse(clientAnswer("عقد")));
+     },
+     "❌ Error saving the details document of client 7: "},
+    {"PoaAddedToAClient", "POST", "/api/add/poa", [] { return clientAnswer("توكيل"); },
+     [](QString) { return ok(ClientsUseCases().addPoa(ClientKind::individual, QStringLiteral("7"), poa())); },
+     [] {
+       LocalClientStorage::saveClientDetails(client_writes::userKey(), QStringLiteral("7"),
+                                             LocalClientStorage::normalizeServerResponse(clientAnswer("توكيل")));
+     },
+     "❌ Error saving the details document of client 7: "},
 };
 
 class UserWritesBehindTheWorker : public SyncTest, public ::testing::WithParamInterface<UserWrite> {
