@@ -146,6 +146,13 @@ const UserWrite kWrites[] = {
                                              LocalClientStorage::normalizeServerResponse(clientAnswer("توكيل")));
      },
      "❌ Error saving the details document of client 7: "},
+    {"CaseArchived", "POST", "/api/archive/cases/5", [] { return parse(R"({"success": true})"); },
+     [](QString) { return archive(ArchiveKind::cases, QStringLiteral("5")); },
+     [] { DataSyncService::deleteCaseData(QStringLiteral("5")); }, "❌ Error deleting case data: "},
+    {"ClientArchived", "POST", "/api/archive/clients/7", [] { return parse(R"({"status": true})"); },
+     [](QString) { return archive(ArchiveKind::clients, QStringLiteral("7")); },
+     [] { DataSyncService::unlinkClientData(QStringLiteral("client"), QStringLiteral("7")); },
+     "❌ Error unlinking client data: "},
 };
 
 class UserWritesBehindTheWorker : public SyncTest, public ::testing::WithParamInterface<UserWrite> {
