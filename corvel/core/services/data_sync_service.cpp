@@ -83,10 +83,53 @@ void deleteWhere(const QSqlDatabase& db, const char* table, const char* column, 
   QVariantList args{id};
   QString where = QLatin1String(column) + QStringLiteral(" = ?");
   if (clientKindOf) where += sameKindClause(*clientKindOf, kindColumn, args);
-  // Told without the kind: a store queued earlier then leaves out the other kind's rows of the same
-  // id too, which its next refresh brings back, rather than bring back a removed one.
-  DbManager::noteRowsRemoved(QLatin1String(table), QLatin1String(column), id);
   sql::remove(db, QLatin1String(table), where, args);
+}
+
+// What a removing cascade deletes: the rows of `table` whose `column` holds the id and, when
+// `byKind`, whose kind column names the same kind of client.
+struct CascadeRemoval {
+  const char* table;
+  const char* column;
+  bool byKind = false;
+  const char* kindColumn = "client_type";
+};
+
+const std::vector<CascadeRemoval>& caseRemovals() {
+  static const std::vector<CascadeRemoval> removals{{"cases", "server_id"},
+                                                    {"case_details", "case_id"},
+                                                    {"sessions", "case_id"},
+                                                    {"administrative_works", "case_id"},
+                                                    {"court_officer_reports", "case_id"}};
+  return removals;
+}
+
+const std::vector<CascadeRemoval>& clientRemovals() {
+  // The detail tables carry no kind: they are the details of whichever client has the id.
+  static const std::vector<CascadeRemoval> removals{{"client_details", "client_id"},
+                                                    {"cases", "client_id", true},
+                                                    {"sessions", "client_id", true},
+                                                    {"administrative_works", "client_id", true},
+                                                    {"court_officer_reports", "client_id", true},
+                                                    {"client_documents", "client_id"},
+                                                    {"client_payments", "client_id"},
+                                                    {"client_poas", "client_id"},
+                                                    {"clients_with_cases", "server_id", true, "type"}};
+  return removals;
+}
+
+// Told to the worker's outstanding jobs on the thread that owns the account (never the worker's),
+// without the kind: a store queued earlier then leaves out the other kind's rows of the same id
+// too, which its next refresh brings back, rather than bring back a removed one.
+void noteRemovals(const std::vector<CascadeRemoval>& removals, const QString& id) {
+  for (const CascadeRemoval& removal : removals)
+    DbManager::noteRowsRemoved(QLatin1String(removal.table), QLatin1String(removal.column), id);
+}
+
+void removeRows(const QSqlDatabase& db, const std::vector<CascadeRemoval>& removals, const QString& id,
+                const QString& entityType = {}) {
+  for (const CascadeRemoval& removal : removals)
+    deleteWhere(db, removal.table, removal.column, id, removal.byKind ? &entityType : nullptr, removal.kindColumn);
 }
 
 // Rewrites, by local id, each picker row whose embedded cases the change touches. Rows whose case
@@ -281,13 +324,23 @@ void DataSyncService::syncCaseSubCollections(const QSqlDatabase& database, const
 }
 
 void DataSyncService::deleteCaseData(const QString& caseId) {
-  runCascade(QStringLiteral("✅ Successfully deleted all local data for case: "),
+  noteCaseRemovals(caseId);
+  QSqlDatabase db;
+  try {
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error deleting case data: ") + local_store::failureText(error));
+    return;
+  }
+  deleteCaseData(db, caseId);
+}
+
+void DataSyncService::noteCaseRemovals(const QString& caseId) { noteRemovals(caseRemovals(), caseId); }
+
+void DataSyncService::deleteCaseData(const QSqlDatabase& database, const QString& caseId) {
+  runCascade(database, QStringLiteral("✅ Successfully deleted all local data for case: "),
              QStringLiteral("❌ Error deleting case data: "), caseId, [&](const QSqlDatabase& db) {
-               deleteWhere(db, "cases", "server_id", caseId);
-               deleteWhere(db, "case_details", "case_id", caseId);
-               deleteWhere(db, "sessions", "case_id", caseId);
-               deleteWhere(db, "administrative_works", "case_id", caseId);
-               deleteWhere(db, "court_officer_reports", "case_id", caseId);
+               removeRows(db, caseRemovals(), caseId);
                rewriteEmbeddedCases(db, caseId, [&](QList<CaseEmbedded>& cases) {
                  return cases.removeIf([&](const CaseEmbedded& embedded) { return isCase(embedded, caseId); }) > 0;
                });
@@ -295,19 +348,24 @@ void DataSyncService::deleteCaseData(const QString& caseId) {
 }
 
 void DataSyncService::unlinkClientData(const QString& entityType, const QString& clientId) {
-  runCascade(QStringLiteral("✅ Successfully unlinked all local data for client: "),
-             QStringLiteral("❌ Error unlinking client data: "), clientId, [&](const QSqlDatabase& db) {
-               // The detail tables carry no kind: they are the details of whichever client has the id.
-               deleteWhere(db, "client_details", "client_id", clientId);
-               deleteWhere(db, "cases", "client_id", clientId, &entityType);
-               deleteWhere(db, "sessions", "client_id", clientId, &entityType);
-               deleteWhere(db, "administrative_works", "client_id", clientId, &entityType);
-               deleteWhere(db, "court_officer_reports", "client_id", clientId, &entityType);
-               deleteWhere(db, "client_documents", "client_id", clientId);
-               deleteWhere(db, "client_payments", "client_id", clientId);
-               deleteWhere(db, "client_poas", "client_id", clientId);
-               deleteWhere(db, "clients_with_cases", "server_id", clientId, &entityType, "type");
-             });
+  noteClientRemovals(clientId);
+  QSqlDatabase db;
+  try {
+    db = DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("❌ Error unlinking client data: ") + local_store::failureText(error));
+    return;
+  }
+  unlinkClientData(db, entityType, clientId);
+}
+
+void DataSyncService::noteClientRemovals(const QString& clientId) { noteRemovals(clientRemovals(), clientId); }
+
+void DataSyncService::unlinkClientData(const QSqlDatabase& database, const QString& entityType,
+                                       const QString& clientId) {
+  runCascade(database, QStringLiteral("✅ Successfully unlinked all local data for client: "),
+             QStringLiteral("❌ Error unlinking client data: "), clientId,
+             [&](const QSqlDatabase& db) { removeRows(db, clientRemovals(), clientId, entityType); });
 }
 
 namespace {

@@ -43,6 +43,13 @@ class DataSyncService {
   static void deleteCaseData(const QString& caseId);
   // A client is gone: removes everything that hangs on it (not its own list row).
   static void unlinkClientData(const QString& entityType, const QString& clientId);
+  // The two cascades on a connection of the caller's (the account worker's), callable on any
+  // thread. The caller first tells the worker's outstanding jobs what goes, on the thread that
+  // owns the account, with the matching note*Removals.
+  static void deleteCaseData(const QSqlDatabase& db, const QString& caseId);
+  static void unlinkClientData(const QSqlDatabase& db, const QString& entityType, const QString& clientId);
+  static void noteCaseRemovals(const QString& caseId);
+  static void noteClientRemovals(const QString& clientId);
 
   // The table of the kinds whose records get an optimistic local row while their create waits in
   // the outbox; nullopt for the other kinds.

@@ -73,13 +73,27 @@ void LocalCaseStorage::saveCaseDetails(const QSqlDatabase& db, const QString& us
 }
 
 void LocalCaseStorage::removeCaseDetails(const QString& userKey, const QString& caseId) {
+  QSqlDatabase db;
   try {
-    sql::remove(DbManager::ensureUserDb(), QStringLiteral("case_details"), QStringLiteral("user_id = ? AND case_id = ?"),
-                {userKey, caseId});
+    db = DbManager::ensureUserDb();
   } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("❌ Error removing the stored details of case %1: %2")
-                    .arg(caseId, local_store::failureText(error)));
+    caseDetailsRemoveFailed(caseId, error);
+    return;
   }
+  removeCaseDetails(db, userKey, caseId);
+}
+
+void LocalCaseStorage::removeCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId) {
+  try {
+    sql::remove(db, QStringLiteral("case_details"), QStringLiteral("user_id = ? AND case_id = ?"), {userKey, caseId});
+  } catch (const std::exception& error) {
+    caseDetailsRemoveFailed(caseId, error);
+  }
+}
+
+void LocalCaseStorage::caseDetailsRemoveFailed(const QString& caseId, const std::exception& error) {
+  consoleLine(QStringLiteral("❌ Error removing the stored details of case %1: %2")
+                  .arg(caseId, local_store::failureText(error)));
 }
 
 }  // namespace corvel

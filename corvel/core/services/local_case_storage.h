@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
+#include <exception>
 
 #include "corvel/core/utils/json_kit.h"
 
@@ -23,6 +24,9 @@ class LocalCaseStorage {
   static std::optional<Json> getCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId);
   static void saveCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId,
                               const Json& details, const QDateTime& now);
+  static void removeCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId);
+  // How a failed removal is printed, also by a caller whose job on the worker was refused.
+  static void caseDetailsRemoveFailed(const QString& caseId, const std::exception& error);
 
   LocalCaseStorage() = delete;
 };

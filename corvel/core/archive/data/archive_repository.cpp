@@ -3,13 +3,16 @@
 #include <exception>
 #include <utility>
 
+#include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/network/failure_mapper.h"
 #include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/console.h"
 #include "corvel/core/utils/path_segment.h"
 
 namespace corvel {
@@ -30,9 +33,29 @@ ApiResult<bool> notUploaded() {
   return ApiResult<bool>(ResultFailure{makeFailure<ServerFailure>(QString::fromUtf16(kRecordNotOnServer))});
 }
 
-void removeRow(const char* table, const QString& serverId) {
-  DbManager::noteRowsRemoved(QLatin1String(table), QStringLiteral("server_id"), serverId);
-  sql::remove(DbManager::ensureUserDb(), QLatin1String(table), QStringLiteral("server_id = ?"), {serverId});
+// The table of the archived record's own list row, beside what its cascade removes.
+const char* ownTable(ArchiveKind kind) {
+  switch (kind) {
+    case ArchiveKind::cases:
+      return nullptr;  // the case cascade removes its row
+    case ArchiveKind::clients:
+      return "clients";
+    case ArchiveKind::corporates:
+      return "corporate_clients";
+    case ArchiveKind::opponents:
+      return "opponents";
+    case ArchiveKind::administrativeWorks:
+      return "administrative_works";
+    case ArchiveKind::courtOfficerReports:
+      return "court_officer_reports";
+  }
+  return nullptr;
+}
+
+std::optional<QString> clientEntityType(ArchiveKind kind) {
+  if (kind == ArchiveKind::clients) return QStringLiteral("client");
+  if (kind == ArchiveKind::corporates) return QStringLiteral("corporate_client");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -70,7 +93,8 @@ QCoro::Task<ApiResult<bool>> ArchiveRepository::archive(ArchiveKind kind, QStrin
   if (!path) co_return notUploaded();
   ApiResult<bool> result = co_await send(*path);
   if (result.isSuccess()) {
-    dropLocal(kind, id);
+    QCoro::Task<void> dropping = dropLocal(kind, id);
+    co_await std::move(dropping);
     notify(kind);
   }
   co_return result;
@@ -111,32 +135,30 @@ QCoro::Task<ApiResult<QList<ArchivedItem>>> ArchiveRepository::fetchArchived(Arc
   co_return ApiResult<QList<ArchivedItem>>(ResultFailure{mapExceptionToFailure(error)});
 }
 
-void ArchiveRepository::dropLocal(ArchiveKind kind, const QString& id) {
-  // The archive already counts as done: a local row that cannot be removed now goes with the next
-  // refresh of its list.
+QCoro::Task<void> ArchiveRepository::dropLocal(ArchiveKind kind, QString id) {
+  const char* table = ownTable(kind);
+  const std::optional<QString> clientType = clientEntityType(kind);
+  // Told on this thread, which owns the account; the rows go in one job on the account's worker.
+  if (kind == ArchiveKind::cases) DataSyncService::noteCaseRemovals(id);
+  if (clientType) DataSyncService::noteClientRemovals(id);
+  if (table) DbManager::noteRowsRemoved(QLatin1String(table), QStringLiteral("server_id"), id);
   try {
-    switch (kind) {
-      case ArchiveKind::cases:
-        DataSyncService::deleteCaseData(id);
-        break;
-      case ArchiveKind::clients:
-        DataSyncService::unlinkClientData(QStringLiteral("client"), id);
-        removeRow("clients", id);
-        break;
-      case ArchiveKind::corporates:
-        DataSyncService::unlinkClientData(QStringLiteral("corporate_client"), id);
-        removeRow("corporate_clients", id);
-        break;
-      case ArchiveKind::opponents:
-        removeRow("opponents", id);
-        break;
-      case ArchiveKind::administrativeWorks:
-        removeRow("administrative_works", id);
-        break;
-      case ArchiveKind::courtOfficerReports:
-        removeRow("court_officer_reports", id);
-        break;
-    }
+    QCoro::Task<void> dropping = onAccountWorker([kind, id, table, clientType](const QSqlDatabase& db) {
+      // The archive already counts as done: a local row that cannot be removed now goes with the
+      // next refresh of its list.
+      try {
+        if (kind == ArchiveKind::cases) DataSyncService::deleteCaseData(db, id);
+        if (clientType) DataSyncService::unlinkClientData(db, *clientType, id);
+        if (table) sql::remove(db, QLatin1String(table), QStringLiteral("server_id = ?"), {id});
+      } catch (...) {
+      }
+    });
+    co_await std::move(dropping);
+  } catch (const std::exception& error) {
+    // The account closed under the job: printed as the cascade's own failure.
+    if (kind == ArchiveKind::cases)
+      consoleLine(QStringLiteral("❌ Error deleting case data: ") + local_store::failureText(error));
+    if (clientType) consoleLine(QStringLiteral("❌ Error unlinking client data: ") + local_store::failureText(error));
   } catch (...) {
   }
 }

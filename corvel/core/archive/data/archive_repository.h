@@ -50,7 +50,8 @@ class ArchiveRepository {
 
  private:
   QCoro::Task<ApiResult<bool>> send(QString path);
-  static void dropLocal(ArchiveKind kind, const QString& id);
+  // Removes the archived record's local rows on the account's worker, behind its other writes.
+  static QCoro::Task<void> dropLocal(ArchiveKind kind, QString id);
   void notify(ArchiveKind kind) const;
 
   ArchiveSyncPort port_;

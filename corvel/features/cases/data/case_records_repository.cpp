@@ -197,7 +197,8 @@ QCoro::Task<void> CaseRecordsRepository::addParty(QString caseId, std::optional<
   if (opponent) opponents.push_back(*opponent);
   const Json result = co_await details_.addCaseParties(numericId, std::move(clients), std::move(opponents));
   if (!succeeded(result)) throw ApiException(QStringLiteral("تعذّر إضافة الطرف للقضية"), 422);
-  details_.clearCaseCache(caseId);
+  QCoro::Task<void> dropping = details_.dropCaseCache(caseId);
+  co_await std::move(dropping);
 }
 
 QCoro::Task<QList<Json>> CaseRecordsRepository::uploadDocument(QString caseId, QString name, QString filePath) {

@@ -94,8 +94,10 @@ QCoro::Task<Json> AddPoaRepository::addPoa(QString clientId, QString clientType,
     throw;
   }
   try {
-    LocalClientStorage::saveClientDetails(client_writes::userKey(), clientId,
-                                          LocalClientStorage::normalizeServerResponse(answer));
+    // On the account's worker, behind its other writes; stored before the write reports done.
+    QCoro::Task<void> storing = LocalClientStorage::storeClientDetails(
+        client_writes::userKey(), clientId, LocalClientStorage::normalizeServerResponse(answer));
+    co_await std::move(storing);
   } catch (...) {
     consoleLine(QStringLiteral("⚠️ Warning: Failed to update local storage after adding POA: ") +
                 describe(std::current_exception()).message);

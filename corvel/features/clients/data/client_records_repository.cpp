@@ -111,7 +111,9 @@ QCoro::Task<QList<Json>> ClientRecordsRepository::uploadDocument(ClientKind kind
   Json normalised;
   try {
     normalised = LocalClientStorage::normalizeServerResponse(answer);
-    LocalClientStorage::saveClientDetails(client_writes::userKey(), id, normalised);
+    // On the account's worker, behind its other writes; stored before the rows are handed back.
+    QCoro::Task<void> storing = LocalClientStorage::storeClientDetails(client_writes::userKey(), id, normalised);
+    co_await std::move(storing);
   } catch (...) {
     consoleLine(QStringLiteral("⚠️ Warning: Failed to update local storage after adding Document: ") +
                 describe(std::current_exception()).message);

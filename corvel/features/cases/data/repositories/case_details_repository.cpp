@@ -5,6 +5,7 @@
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_case_storage.h"
+#include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
@@ -138,6 +139,18 @@ void CaseDetailsRepository::clearCaseCache(const QString& id) {
   if (const auto user = signedInUser()) LocalCaseStorage::removeCaseDetails(*user, id);
 }
 
+QCoro::Task<void> CaseDetailsRepository::dropCaseCache(QString id) {
+  const std::optional<QString> user = signedInUser();
+  if (!user) co_return;
+  try {
+    QCoro::Task<void> removing = onAccountWorker(
+        [user = *user, id](const QSqlDatabase& db) { LocalCaseStorage::removeCaseDetails(db, user, id); });
+    co_await std::move(removing);
+  } catch (const std::exception& error) {
+    LocalCaseStorage::caseDetailsRemoveFailed(id, error);
+  }
+}
+
 }  // namespace corvel
 
 // ---------------------------------------------------------------------------------------------
@@ -191,9 +204,24 @@ ApiOptions tokenOptions(std::optional<QString> token, const QString& key = {}) {
 }
 }  // namespace
 
-void CaseDetailsRepository::cleanUpLocally(const QString& id) {
-  DataSyncService::deleteCaseData(id);
-  clearCaseCache(id);
+QCoro::Task<void> CaseDetailsRepository::cleanUpLocally(QStringList ids) {
+  for (const QString& id : ids) DataSyncService::noteCaseRemovals(id);
+  const std::optional<QString> user = signedInUser();
+  try {
+    QCoro::Task<void> removing = onAccountWorker([ids, user](const QSqlDatabase& db) {
+      for (const QString& id : ids) {
+        DataSyncService::deleteCaseData(db, id);
+        if (user) LocalCaseStorage::removeCaseDetails(db, *user, id);
+      }
+    });
+    co_await std::move(removing);
+  } catch (const std::exception& error) {
+    // The account closed under the job: printed as the steps' own failures would have been.
+    for (const QString& id : ids) {
+      consoleLine(QStringLiteral("❌ Error deleting case data: ") + local_store::failureText(error));
+      if (user) LocalCaseStorage::caseDetailsRemoveFailed(id, error);
+    }
+  }
   HomeCacheService::clearAllCache();
 }
 
@@ -202,7 +230,8 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
   QStringList localIds{id};
   if (OutboxService::isTempId(id)) {
     if (OutboxService::cancelByTempId(id) > 0) {
-      cleanUpLocally(id);
+      QCoro::Task<void> cleaning = cleanUpLocally({id});
+      co_await std::move(cleaning);
       Json cancelled = Json::object();
       cancelled["cancelled"] = true;
       co_return succeeded(std::move(cancelled));
@@ -230,16 +259,14 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
       if (case_answers::isRefusal(answer))
         co_return failed(case_answers::messageOr(answer, QStringLiteral("تعذّر حذف القضية")));
       const Json* deleted = json::find(answer, "deleted_ids");
+      QStringList removed;
       if (deleted && deleted->is_array()) {
-        for (const Json& each : *deleted) {
-          const QString deletedId = json::textForm(each);
-          DataSyncService::deleteCaseData(deletedId);
-          clearCaseCache(deletedId);
-        }
-        HomeCacheService::clearAllCache();
+        for (const Json& each : *deleted) removed << json::textForm(each);
       } else {
-        for (const QString& local : localIds) cleanUpLocally(local);
+        removed = localIds;
       }
+      QCoro::Task<void> cleaning = cleanUpLocally(std::move(removed));
+      co_await std::move(cleaning);
       co_return succeeded(answer);
     } catch (const ApiException& e) {
       if (e.statusCode()) error = e.message();
@@ -253,7 +280,8 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
       QStringLiteral("/cases/delete"), QStringLiteral("case"), payload,
       EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")).withLocalUuid(key),
       noAnswer);
-  for (const QString& local : localIds) cleanUpLocally(local);
+  QCoro::Task<void> cleaning = cleanUpLocally(localIds);
+  co_await std::move(cleaning);
   offline_write_detail::startFlush();
   Json queued = Json::object();
   queued["queued"] = true;

@@ -35,8 +35,10 @@ class CaseDetailsRepository {
   QCoro::Task<Json> addDocument(QString caseId, QString filePath, QString name, QString idempotencyKey = {});
   QCoro::Task<Json> deleteDocument(QString documentId);
 
-  // Drops the case and everything that hangs on it from the device.
-  void cleanUpLocally(const QString& id);
+  // Drops the cases and everything that hangs on them from the device, as one job on the
+  // account's worker behind its other writes; the home caches are cleared after it. A job refused
+  // because the account closed is printed as the cascade's failure; nothing raises.
+  QCoro::Task<void> cleanUpLocally(QStringList ids);
 
   // {"success": true, "data": ...} or {"success": false, "error": text}; never raises.
   QCoro::Task<Json> fetchCaseDetails(QString id);
@@ -54,6 +56,8 @@ class CaseDetailsRepository {
   // getCachedCaseDetails on the account's worker; a refused read is printed and reads as nothing.
   QCoro::Task<std::optional<CaseDetails>> readCachedCaseDetails(QString id);
   void clearCaseCache(const QString& id);
+  // clearCaseCache on the account's worker; a refused job is printed like a failed removal.
+  QCoro::Task<void> dropCaseCache(QString id);
 };
 
 }  // namespace corvel
