@@ -236,23 +236,13 @@ TEST_F(DetailsBehindTheWorker, OpeningWaitsForTheWorkersWriteWithoutStoppingTheW
   testing::HeldAccountWorker worker;
   auto record = testing::launch(repo_.details(QStringLiteral("5")));
   auto forEdit = testing::launch(repo_.forEdit(QStringLiteral("5")));
-  // Released from the window's thread, once both answers have been in for a good while: a thread
-  // stuck waiting for the lock would never get there.
-  int ticksAfterAnswers = 0;
-  bool doneWhileHeld = false;
-  const qint64 stall = testing::longestStallUntil([&] { return record->done && forEdit->done; },
-                                                  [&] {
-                                                    if (ticksAfterAnswers < 0) return;
-                                                    if (server_.requestsTo("/api/cases/details").size() < 2) return;
-                                                    doneWhileHeld = doneWhileHeld || record->done || forEdit->done;
-                                                    if (++ticksAfterAnswers < 50) return;
-                                                    ticksAfterAnswers = -1;
-                                                    worker.release();
-                                                  });
-
-  EXPECT_EQ(ticksAfterAnswers, -1) << "released by the ticking timer";
-  EXPECT_FALSE(doneWhileHeld) << "the saves come after the worker's write, and the record is shown after them";
-  EXPECT_LT(stall, 1000) << "the window's thread waited for the file's lock";
+  // Released once both answers have been in for a good while.
+  const testing::HeldOutcome held = testing::releasedFromTheWindow(
+      worker, [&] { return server_.requestsTo("/api/cases/details").size() >= 2; },
+      [&] { return record->done && forEdit->done; });
+  EXPECT_TRUE(held.releasedByTicks) << "released by the ticking timer";
+  EXPECT_FALSE(held.doneWhileHeld) << "the saves come after the worker's write, and the record is shown after them";
+  EXPECT_LT(held.stallMs, 1000) << "the window's thread waited for the file's lock";
   ASSERT_FALSE(record->error);
   ASSERT_FALSE(forEdit->error);
   EXPECT_EQ(record->value->at("case").at("title"), "new");

@@ -81,4 +81,28 @@ inline qint64 longestStallUntil(const std::function<bool()>& done, const std::fu
   return std::max(longest, sinceTick.elapsed());
 }
 
+// What holding the worker's write through an action showed.
+struct HeldOutcome {
+  qint64 stallMs = 0;            // the window's thread's longest gap between two ticks
+  bool releasedByTicks = false;  // the window's timer got to release the held write
+  bool doneWhileHeld = false;    // the action ended while the write was still held
+};
+
+// Turns the event loop until `done`. Once `answered` holds, the held write is released from the
+// window's own timer after `ticks` more ticks: a thread stuck waiting for the file's lock would
+// never get there.
+inline HeldOutcome releasedFromTheWindow(HeldAccountWorker& worker, const std::function<bool()>& answered,
+                                         const std::function<bool()>& done, int ticks = 50) {
+  HeldOutcome outcome;
+  int ticksAfterAnswer = 0;
+  outcome.stallMs = longestStallUntil(done, [&] {
+    if (outcome.releasedByTicks || !answered()) return;
+    outcome.doneWhileHeld = outcome.doneWhileHeld || done();
+    if (++ticksAfterAnswer < ticks) return;
+    outcome.releasedByTicks = true;
+    worker.release();
+  });
+  return outcome;
+}
+
 }  // namespace corvel::testing

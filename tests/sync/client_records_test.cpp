@@ -289,20 +289,10 @@ TEST_F(ClientRecordsTest, OlderDetailsOpenedWhileTheWorkerWritesWaitBehindItWith
               {"data", Json{{"info", Json{{"name", "سعيد"}}}, {"cases", Json::array({Json{{"id", 31}, {"case_title", "إيجار"}}})}}}});
   HeldAccountWorker worker;
   auto opened = launch(ClientDetailsRepository::getClientDetails("7"));
-  int ticksAfterAnswer = 0;
-  bool doneWhileHeld = false;
-  // Released from the window's thread: a thread stuck waiting for the lock would never get there.
-  const qint64 stall = longestStallUntil([&] { return opened->done; },
-                                         [&] {
-                                           if (ticksAfterAnswer < 0) return;
-                                           doneWhileHeld = doneWhileHeld || opened->done;
-                                           if (++ticksAfterAnswer < 100) return;
-                                           ticksAfterAnswer = -1;
-                                           worker.release();
-                                         });
-  EXPECT_EQ(ticksAfterAnswer, -1) << "released by the ticking timer";
-  EXPECT_FALSE(doneWhileHeld);
-  EXPECT_LT(stall, 1000) << "the window's thread waited for the file's lock";
+  const HeldOutcome held = releasedFromTheWindow(worker, [] { return true; }, [&] { return opened->done; }, 100);
+  EXPECT_TRUE(held.releasedByTicks) << "released by the ticking timer";
+  EXPECT_FALSE(held.doneWhileHeld);
+  EXPECT_LT(held.stallMs, 1000) << "the window's thread waited for the file's lock";
   ASSERT_FALSE(opened->error);
   EXPECT_EQ(opened->value->info.name, "سعيد");
   const auto stored = LocalClientStorage::getClientDetails(client_writes::userKey(), "7");

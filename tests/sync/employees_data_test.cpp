@@ -195,19 +195,11 @@ TEST_F(EmployeesDataTest, DetailsOpenedWhileTheWorkerWritesWaitBehindItWithoutSt
   reply("GET", "/employee/info", 200, detailsAnswer("هدى"));
   HeldAccountWorker worker;
   auto opened = launch(records_.details(12));
-  int ticksAfterAnswer = 0;
-  bool doneWhileHeld = false;
-  const qint64 stall = longestStallUntil([&] { return opened->done; },
-                                         [&] {
-                                           if (ticksAfterAnswer < 0 || server_.requests().empty()) return;
-                                           doneWhileHeld = doneWhileHeld || opened->done;
-                                           if (++ticksAfterAnswer < 50) return;
-                                           ticksAfterAnswer = -1;
-                                           worker.release();
-                                         });
-  EXPECT_EQ(ticksAfterAnswer, -1) << "released by the ticking timer";
-  EXPECT_FALSE(doneWhileHeld);
-  EXPECT_LT(stall, 1000) << "the window's thread waited for the file's lock";
+  const HeldOutcome held =
+      releasedFromTheWindow(worker, [&] { return !server_.requests().empty(); }, [&] { return opened->done; });
+  EXPECT_TRUE(held.releasedByTicks) << "released by the ticking timer";
+  EXPECT_FALSE(held.doneWhileHeld);
+  EXPECT_LT(held.stallMs, 1000) << "the window's thread waited for the file's lock";
   ASSERT_FALSE(opened->error);
   EXPECT_EQ(opened->value->employee.name, QStringLiteral("هدى"));
   ASSERT_TRUE(details_->getEmployeeDetails(QStringLiteral("12")));

@@ -230,22 +230,13 @@ TEST_P(UserWritesBehindTheWorker, WaitsForTheWorkersWriteWithoutStoppingTheWindo
   {
     HeldAccountWorker worker;
     auto action = launch(write.act(file_));
-    int ticksAfterAnswer = 0;
-    bool doneWhileHeld = false;
-    // Released from the window's thread, once the answer has been in for a good while: a thread
-    // stuck waiting for the file's lock would never get there.
-    const qint64 stall = longestStallUntil([&] { return action->done; },
-                                           [&] {
-                                             if (ticksAfterAnswer < 0) return;
-                                             if (server_.requestsTo(QString::fromLatin1(write.path)).empty()) return;
-                                             doneWhileHeld = doneWhileHeld || action->done;
-                                             if (++ticksAfterAnswer < 50) return;
-                                             ticksAfterAnswer = -1;
-                                             worker.release();
-                                           });
-    EXPECT_EQ(ticksAfterAnswer, -1) << "released by the ticking timer";
-    EXPECT_FALSE(doneWhileHeld) << "the write comes after the worker's, and the action ends after it";
-    EXPECT_LT(stall, 1000) << "the window's thread waited for the file's lock";
+    // Released once the answer has been in for a good while.
+    const HeldOutcome held = releasedFromTheWindow(
+        worker, [&] { return !server_.requestsTo(QString::fromLatin1(write.path)).empty(); },
+        [&] { return action->done; });
+    EXPECT_TRUE(held.releasedByTicks) << "released by the ticking timer";
+    EXPECT_FALSE(held.doneWhileHeld) << "the write comes after the worker's, and the action ends after it";
+    EXPECT_LT(held.stallMs, 1000) << "the window's thread waited for the file's lock";
     ASSERT_FALSE(action->error) << whatOf(action->error);
   }
   EXPECT_EQ(storedRows(), expected);
