@@ -41,14 +41,11 @@ void runCascade(const QSqlDatabase& db, const QString& doneLine, const QString& 
 // The same on the open account's connection of this thread.
 template <typename Steps>
 void runCascade(const QString& doneLine, const QString& failedLine, const QString& id, Steps&& steps) {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     consoleLine(failedLine + local_store::failureText(error));
-    return;
-  }
-  runCascade(db, doneLine, failedLine, id, std::forward<Steps>(steps));
+  });
+  if (!db) return;
+  runCascade(*db, doneLine, failedLine, id, std::forward<Steps>(steps));
 }
 
 bool namesCompany(const QString& entityType) { return entityType == QLatin1String("corporate_client"); }
@@ -299,14 +296,11 @@ void DataSyncService::syncClientData(const QString& entityType, const QString& c
 
 void DataSyncService::syncCaseSubCollections(const QString& caseId, const QList<Json>& reports,
                                              const QList<Json>& sessions, const QList<Json>& works) {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error syncing case sub-collections: ") + local_store::failureText(error));
-    return;
-  }
-  syncCaseSubCollections(db, caseId, reports, sessions, works, appClock().now());
+  });
+  if (!db) return;
+  syncCaseSubCollections(*db, caseId, reports, sessions, works, appClock().now());
 }
 
 void DataSyncService::syncCaseSubCollections(const QSqlDatabase& database, const QString& caseId,
@@ -325,14 +319,11 @@ void DataSyncService::syncCaseSubCollections(const QSqlDatabase& database, const
 
 void DataSyncService::deleteCaseData(const QString& caseId) {
   noteCaseRemovals(caseId);
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error deleting case data: ") + local_store::failureText(error));
-    return;
-  }
-  deleteCaseData(db, caseId);
+  });
+  if (!db) return;
+  deleteCaseData(*db, caseId);
 }
 
 void DataSyncService::noteCaseRemovals(const QString& caseId) { noteRemovals(caseRemovals(), caseId); }
@@ -349,14 +340,11 @@ void DataSyncService::deleteCaseData(const QSqlDatabase& database, const QString
 
 void DataSyncService::unlinkClientData(const QString& entityType, const QString& clientId) {
   noteClientRemovals(clientId);
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error unlinking client data: ") + local_store::failureText(error));
-    return;
-  }
-  unlinkClientData(db, entityType, clientId);
+  });
+  if (!db) return;
+  unlinkClientData(*db, entityType, clientId);
 }
 
 void DataSyncService::noteClientRemovals(const QString& clientId) { noteRemovals(clientRemovals(), clientId); }
@@ -577,15 +565,12 @@ void DataSyncService::dropOptimisticRow(const QString& entityType, const QString
 
 void DataSyncService::remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId) {
   if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return;
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error remapping ") + entityType + QStringLiteral(" (") + tempId + QStringLiteral(" → ") +
                 serverId + QStringLiteral("): ") + local_store::failureText(error));
-    return;
-  }
-  remapEntityId(db, entityType, tempId, serverId);
+  });
+  if (!db) return;
+  remapEntityId(*db, entityType, tempId, serverId);
 }
 
 void DataSyncService::remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,

@@ -21,14 +21,11 @@ void caseDetailsStoreFailed(const QString& caseId, const std::exception& error) 
 }  // namespace
 
 std::optional<Json> LocalCaseStorage::getCaseDetails(const QString& userKey, const QString& caseId) {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     caseDetailsReadFailed(caseId, error);
-    return std::nullopt;
-  }
-  return getCaseDetails(db, userKey, caseId);
+  });
+  if (!db) return std::nullopt;
+  return getCaseDetails(*db, userKey, caseId);
 }
 
 std::optional<Json> LocalCaseStorage::getCaseDetails(const QSqlDatabase& db, const QString& userKey,
@@ -48,14 +45,11 @@ std::optional<Json> LocalCaseStorage::getCaseDetails(const QSqlDatabase& db, con
 }
 
 void LocalCaseStorage::saveCaseDetails(const QString& userKey, const QString& caseId, const Json& details) {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     caseDetailsStoreFailed(caseId, error);
-    return;
-  }
-  saveCaseDetails(db, userKey, caseId, details, appClock().now());
+  });
+  if (!db) return;
+  saveCaseDetails(*db, userKey, caseId, details, appClock().now());
 }
 
 void LocalCaseStorage::saveCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId,
@@ -73,14 +67,11 @@ void LocalCaseStorage::saveCaseDetails(const QSqlDatabase& db, const QString& us
 }
 
 void LocalCaseStorage::removeCaseDetails(const QString& userKey, const QString& caseId) {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     caseDetailsRemoveFailed(caseId, error);
-    return;
-  }
-  removeCaseDetails(db, userKey, caseId);
+  });
+  if (!db) return;
+  removeCaseDetails(*db, userKey, caseId);
 }
 
 void LocalCaseStorage::removeCaseDetails(const QSqlDatabase& db, const QString& userKey, const QString& caseId) {

@@ -17,14 +17,11 @@ void documentsSaveFailed(const QString& clientId, const std::exception& error) {
 
 void LocalClientDocumentsStorage::saveDocuments(const QString& clientId, const QString& userKey,
                                                 const QList<ClientDocument>& documents) const {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     documentsSaveFailed(clientId, error);
-    return;
-  }
-  saveDocuments(db, clientId, userKey, documents, appClock().now());
+  });
+  if (!db) return;
+  saveDocuments(*db, clientId, userKey, documents, appClock().now());
 }
 
 void LocalClientDocumentsStorage::saveDocuments(const QSqlDatabase& db, const QString& clientId, const QString& userKey,

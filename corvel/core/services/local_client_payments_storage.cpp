@@ -17,14 +17,11 @@ void paymentsSaveFailed(const QString& clientId, const std::exception& error) {
 
 void LocalClientPaymentsStorage::savePayments(const QString& clientId, const QString& userKey,
                                               const QList<ClientPayment>& payments) const {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     paymentsSaveFailed(clientId, error);
-    return;
-  }
-  savePayments(db, clientId, userKey, payments, appClock().now());
+  });
+  if (!db) return;
+  savePayments(*db, clientId, userKey, payments, appClock().now());
 }
 
 void LocalClientPaymentsStorage::savePayments(const QSqlDatabase& db, const QString& clientId, const QString& userKey,

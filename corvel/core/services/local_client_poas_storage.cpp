@@ -17,14 +17,11 @@ void poasSaveFailed(const QString& clientId, const std::exception& error) {
 
 void LocalClientPOAsStorage::savePOAs(const QString& clientId, const QString& userKey,
                                       const QList<ClientPOA>& poas) const {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     poasSaveFailed(clientId, error);
-    return;
-  }
-  savePOAs(db, clientId, userKey, poas, appClock().now());
+  });
+  if (!db) return;
+  savePOAs(*db, clientId, userKey, poas, appClock().now());
 }
 
 void LocalClientPOAsStorage::savePOAs(const QSqlDatabase& db, const QString& clientId, const QString& userKey,

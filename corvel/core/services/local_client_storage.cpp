@@ -230,15 +230,12 @@ Json LocalClientStorage::normalizeServerResponse(const Json& answer) {
 }
 
 void LocalClientStorage::saveClientDetails(const QString& userKey, const QString& clientId, const Json& answer) {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     clientSpreadFailed(clientId, error);
     clientDocumentSaveFailed(clientId, error);
-    return;
-  }
-  saveClientDetails(db, userKey, clientId, answer, appClock().now());
+  });
+  if (!db) return;
+  saveClientDetails(*db, userKey, clientId, answer, appClock().now());
 }
 
 void LocalClientStorage::saveClientDetails(const QSqlDatabase& db, const QString& userKey, const QString& clientId,
@@ -288,14 +285,11 @@ QCoro::Task<std::optional<Json>> LocalClientStorage::readClientDetails(QString u
 }
 
 std::optional<Json> LocalClientStorage::getClientDetails(const QString& userKey, const QString& clientId) {
-  QSqlDatabase db;
-  try {
-    db = DbManager::ensureUserDb();
-  } catch (const std::exception& error) {
+  const std::optional<QSqlDatabase> db = local_store::userDb([&](const std::exception& error) {
     clientDetailsReadFailed(clientId, error);
-    return std::nullopt;
-  }
-  return getClientDetails(db, userKey, clientId);
+  });
+  if (!db) return std::nullopt;
+  return getClientDetails(*db, userKey, clientId);
 }
 
 std::optional<Json> LocalClientStorage::getClientDetails(const QSqlDatabase& db, const QString& userKey,

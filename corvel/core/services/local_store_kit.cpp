@@ -48,6 +48,15 @@ void replaceClientRows(const QSqlDatabase& db, const QString& table, const QStri
 
 QString failureText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
+std::optional<QSqlDatabase> userDb(const std::function<void(const std::exception&)>& failed) {
+  try {
+    return DbManager::ensureUserDb();
+  } catch (const std::exception& error) {
+    failed(error);
+    return std::nullopt;
+  }
+}
+
 const Json& requireObject(const Json& item, const char* what) {
   if (!item.is_object()) throw JsonFormatError(std::string(what) + " is not an object but " + item.type_name());
   return item;

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ void replaceClientRows(const QSqlDatabase& db, const QString& table, const QStri
 
 // The text of a caught failure for a console line.
 QString failureText(const std::exception& error);
+
+// The open account's connection of this thread; nullopt, after `failed` was told why, when there is none.
+std::optional<QSqlDatabase> userDb(const std::function<void(const std::exception&)>& failed);
 
 // An item of a server list that a model must read: anything else than an object is refused.
 const Json& requireObject(const Json& item, const char* what);
