@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <utility>
 
+#include "corvel/core/async/after_posted_events.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
@@ -137,6 +139,56 @@ struct CommitStep {
   // clock itself (the local time costs a look at the time zone file, off the path to the next request).
   std::optional<QDateTime> at;
   QList<PendingMutation> claims;  // entries claimed in the same commit, their payloads resolved
+};
+
+// A commit step handed to the worker, and what it left: the flush collects it when it next needs
+// what the step did, as a rule at the next write's answer, by when it has long ended. Its end then
+// costs the GUI thread no wake-up of its own (an event and a turn of the loop per write); a flush
+// that must wait for it is woken as onAccountWorker would wake it. Shared by both threads.
+struct HandedStep {
+  std::mutex lock;
+  bool done = false;
+  std::map<qint64, Json> claimed;
+  std::exception_ptr error;
+  // When its commit ended, read on the worker: a WAL sync that began later covers it.
+  std::chrono::steady_clock::time_point endedAt;
+  std::coroutine_handle<> waiting;
+  QObject* receiver = nullptr;  // lives on the flush's thread
+
+  static void finish(const std::shared_ptr<HandedStep>& step, std::map<qint64, Json> claimed,
+                     std::exception_ptr error) {
+    std::coroutine_handle<> waiting;
+    {
+      const std::lock_guard guard(step->lock);
+      step->claimed = std::move(claimed);
+      step->error = std::move(error);
+      step->endedAt = std::chrono::steady_clock::now();
+      step->done = true;
+      waiting = std::exchange(step->waiting, nullptr);
+    }
+    if (waiting) QMetaObject::invokeMethod(step->receiver, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+  }
+};
+
+// Awaits a handed step's end; does not suspend when it has ended. Not an aggregate, and what it
+// holds is shared: GCC 12 awaits a copy of a named awaiter.
+class StepEnd {
+ public:
+  explicit StepEnd(std::shared_ptr<HandedStep> step) : step_(std::move(step)) {}
+  bool await_ready() const {
+    const std::lock_guard guard(step_->lock);
+    return step_->done;
+  }
+  bool await_suspend(std::coroutine_handle<> waiting) const {
+    const std::lock_guard guard(step_->lock);
+    if (step_->done) return false;
+    step_->waiting = waiting;
+    return true;
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  std::shared_ptr<HandedStep> step_;
 };
 
 // The worker connection's levels while a flush's commit steps run on it: SQLite's own checkpoints
@@ -384,18 +436,21 @@ bool OfflineSyncManager::mayRelaxSync() {
 }
 
 void OfflineSyncManager::noteCommit(bool relaxed, bool checkpoint) {
+  noteCommit(relaxed, checkpoint, std::chrono::steady_clock::now());
+}
+
+void OfflineSyncManager::noteCommit(bool relaxed, bool checkpoint, std::chrono::steady_clock::time_point endedAt) {
   if (!relaxed) {
     unsynced_ = false;
     // The flush holds SQLite's own checkpoints back (each one syncs) and checkpoints itself.
     if (checkpoint) sql::checkpoint(DbManager::ensureUserDb());
     return;
   }
-  const auto now = std::chrono::steady_clock::now();
   if (!unsynced_) {
     unsynced_ = true;
-    oldestUnsynced_ = now;
+    oldestUnsynced_ = endedAt;
   }
-  newestUnsynced_ = now;
+  newestUnsynced_ = endedAt;
 }
 
 QCoro::Task<void> OfflineSyncManager::flush() {
@@ -410,6 +465,9 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       // ahead is settled before the flush ends on its own; one left here only on an unforeseen
       // error runs on without anyone reading its answer, and its write goes out again under its key.
       manager->sentAhead_.reset();
+      // A commit step not collected (the flush ended on an error) runs on; its claims stay open.
+      manager->pendingStep_.reset();
+      manager->taken_.reset();
       manager->claimed_.clear();
       if (std::exchange(manager->workerSteps_, false) && DbManager::openUserIdentifier() == manager->flushAccount_)
         endWorkerSteps();
@@ -444,6 +502,8 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     if (due.isEmpty()) break;
     for (qsizetype i = 0; i < due.size(); ++i) {
       const PendingMutation& entry = due[i];
+      // An entry not sent ahead may need what the last commit step did (its claim, its parent's id).
+      if (!(sentAhead_ && sentAhead_->first == entry.id) && !co_await collectStep(*account)) co_return;
       std::optional<Json> claimed;
       if (const auto found = claimed_.find(entry.id); found != claimed_.end()) {
         claimed = std::move(found->second);
@@ -461,6 +521,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       }
       if (outcome == Outcome::replayed) progress = true;
     }
+    if (!co_await collectStep(*account)) co_return;
     co_await settleAhead();
     releaseClaimedAhead();  // none is left at a pass's end, unless an entry was skipped
   }
@@ -468,6 +529,57 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   OutboxService::purgeDone();  // synced: the flush's relaxed commits become durable with it
   // The checkpoint is the worker's when its commit steps grew the WAL (see endWorkerSteps).
   noteCommit(false, !workerSteps_);
+}
+
+struct OfflineSyncManager::PendingStep {
+  std::shared_ptr<HandedStep> handed;
+  bool relaxed = false;
+  // What is done once its commit is in.
+  QList<OutboxFile> files;
+  RefreshType refreshType = RefreshType::all;
+  QString key;
+  qint64 id = 0;
+};
+
+QCoro::Task<bool> OfflineSyncManager::collectStep(QString account) {
+  const bool same = co_await takeStep(std::move(account));
+  if (same) announceStep();
+  co_return same;
+}
+
+QCoro::Task<bool> OfflineSyncManager::takeStep(QString account) {
+  const std::shared_ptr<PendingStep> pending = std::exchange(pendingStep_, nullptr);
+  if (!pending) co_return true;
+  const StepEnd end(pending->handed);
+  co_await end;
+  HandedStep& handed = *pending->handed;  // ended: the worker touches it no more
+  if (handed.error || DbManager::openUserIdentifier() != account) {
+    co_await settleAhead();
+    if (DbManager::openUserIdentifier() != account) co_return false;
+    std::rethrow_exception(handed.error);
+  }
+  claimed_.merge(handed.claimed);
+  taken_ = pending;
+  co_return true;
+}
+
+void OfflineSyncManager::announceStep() {
+  const std::shared_ptr<PendingStep> pending = std::exchange(taken_, nullptr);
+  if (!pending) return;
+  // The checkpoint is the worker's, after the step: this thread hands the next request over meanwhile.
+  noteCommit(pending->relaxed, false, pending->handed->endedAt);
+  if (const auto now = std::chrono::steady_clock::now();
+      !pending->relaxed || now - lastCheckpoint_ >= kCheckpointPeriod) {
+    lastCheckpoint_ = now;
+    checkpointOnWorker();
+  }
+  OutboxService::announceCount();
+
+  if (noAnswerKeys_.removeOne(pending->key)) watchWriteAnswers();
+
+  observe(SyncStep::beforeFileCleanup, pending->id);
+  OutboxService::deleteCopies(pending->files);
+  RefreshService::instance().notify(pending->refreshType);
 }
 
 void OfflineSyncManager::releaseClaimedAhead() {
@@ -559,10 +671,14 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     failure = std::current_exception();
   }
   request.reset();
+  // The commit step of the write before, which has ended by now as a rule. What it claimed is
+  // taken at once; what it announces waits, on success, until the next request is on its way.
+  if (!co_await takeStep(account)) co_return Outcome::leftAccount;
   // Another account's database is open now: nothing of this flush may be written into it.
   if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
 
   if (failure) {
+    announceStep();
     const QString error = errorText(failure);
     if (isNoAnswer(failure)) {
       releaseClaimedAhead();
@@ -601,51 +717,49 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       !needsCommitOf(*afterNext, *next))
     commit.claims << *afterNext;
 
-  // The commit step is handed to the worker at once, without waiting for a turn of the event loop
-  // in which Qt starts the request sent ahead: Qt starts it in an event of its own, posted before
-  // this step's hand-back, while this coroutine waits for the worker.
+  // Qt starts the request sent ahead in an event of its own, which this thread's loop has to reach
+  // first: everything done here before that is on the path from one answer to the next request.
+  // The commit step is handed to the worker after it, and the step before announced. The flush
+  // does not wait for the step here: it takes it when it needs what the step did (takeStep).
+  co_await async::AfterPostedEvents{};
+  if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
+  announceStep();
 
   // A database error from here on ends the flush and reaches its caller, leaving the entry
   // "syncing": the next flush sends it again under its key, rather than park a write the server
   // applied. A request sent ahead is awaited before, and its write left "syncing" as well.
   observe(SyncStep::beforeCommit, entry.id);
-  const bool relaxed = mayRelaxSync();
-  const QList<OutboxFile> files = entry.files;
-  const RefreshType refreshType = refreshTypeFor(entry.entityType);
-  const QString key = entry.localUuid;
-  const qint64 id = entry.id;
+  auto pending = std::make_shared<PendingStep>();
+  pending->handed = std::make_shared<HandedStep>();
+  pending->handed->receiver = this;
+  pending->relaxed = mayRelaxSync();
+  pending->files = entry.files;
+  pending->refreshType = refreshTypeFor(entry.entityType);
+  pending->key = entry.localUuid;
+  pending->id = entry.id;
   commit.entry = std::move(entry);
   commit.serverId = serverId;
-  commit.relaxed = relaxed;
+  commit.relaxed = pending->relaxed;
   if (!dynamic_cast<const SystemClock*>(&appClock())) commit.at = appClock().now();
-  std::exception_ptr commitFailure;
   workerSteps_ = true;
+  pendingStep_ = pending;
   try {
-    auto job = [step = std::move(commit)](const QSqlDatabase& db) { return commitDone(db, step); };
-    QCoro::Task<std::map<qint64, Json>> committing = onAccountWorker(std::move(job));
-    std::map<qint64, Json> claimedNow = co_await std::move(committing);
-    claimed_.merge(claimedNow);
+    std::shared_ptr<HandedStep> handed = pending->handed;
+    account_worker_detail::openWorker()->post(
+        [handed, step = std::move(commit)](const QSqlDatabase& db) {
+          std::map<qint64, Json> claimed;
+          std::exception_ptr failure;
+          try {
+            claimed = commitDone(db, step);
+          } catch (...) {
+            failure = std::current_exception();
+          }
+          HandedStep::finish(handed, std::move(claimed), std::move(failure));
+        },
+        [handed](std::exception_ptr reason) { HandedStep::finish(handed, {}, std::move(reason)); });
   } catch (...) {
-    commitFailure = std::current_exception();
+    HandedStep::finish(pending->handed, {}, std::current_exception());  // no account open
   }
-  if (commitFailure || DbManager::openUserIdentifier() != account) {
-    co_await settleAhead();
-    if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
-    std::rethrow_exception(commitFailure);
-  }
-  // The checkpoint is the worker's, after the step: this thread hands the next request over meanwhile.
-  noteCommit(relaxed, false);
-  if (const auto now = std::chrono::steady_clock::now(); !relaxed || now - lastCheckpoint_ >= kCheckpointPeriod) {
-    lastCheckpoint_ = now;
-    checkpointOnWorker();
-  }
-  OutboxService::announceCount();
-
-  if (noAnswerKeys_.removeOne(key)) watchWriteAnswers();
-
-  observe(SyncStep::beforeFileCleanup, id);
-  OutboxService::deleteCopies(files);
-  RefreshService::instance().notify(refreshType);
   co_return Outcome::replayed;
 }
 

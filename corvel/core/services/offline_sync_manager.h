@@ -11,8 +11,10 @@
 // The commit steps (mark done, remap, mapping, claims ahead) run on the account's worker thread
 // and connection (account_worker.h), so that the GUI thread is free to hand the request sent
 // ahead to the network meanwhile; what the flush announces (the screens' refresh, the open count)
-// is announced on the GUI thread, in the queue's order, once the commit it reports is in. A user's
-// write made meanwhile on the GUI connection waits for the worker's commit (busy time-out).
+// is announced on the GUI thread, in the queue's order, once the commit it reports is in: the flush
+// does not wait for a commit step that the next write does not need, and collects it when that
+// write's answer is in. A user's write made meanwhile on the GUI connection waits for the worker's
+// commit (busy time-out).
 //
 // A write's back-off is its own: a flush started by the connection or the server coming back
 // sends only the writes that are due, so a server that answers reads but drops writes does not
@@ -34,6 +36,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "corvel/core/services/outbox_service.h"
@@ -138,6 +141,15 @@ class OfflineSyncManager final : public QObject {
   // After a commit: a synced one also checkpoints the WAL (unless told not to), which the flush
   // does not leave to SQLite (its checkpoints would sync every few dozen writes).
   void noteCommit(bool relaxed, bool checkpoint = true);
+  void noteCommit(bool relaxed, bool checkpoint, std::chrono::steady_clock::time_point endedAt);
+  // Collects the commit step handed to the worker last, waiting for its end when it has not ended,
+  // and announces what it did. False when another account is open now; a failed step's error is
+  // raised, after the request sent ahead is settled.
+  QCoro::Task<bool> collectStep(QString account);
+  // The two halves of collectStep: the step's end awaited and its claims taken, then (once the
+  // next request is on its way) what it did announced.
+  QCoro::Task<bool> takeStep(QString account);
+  void announceStep();
   // A write reached the server: the writes that got no answer are due again.
   void liftNoAnswerBackoffs();
   // Listens for answered writes while started and a write waits for one, and only then: an
@@ -169,6 +181,11 @@ class OfflineSyncManager final : public QObject {
   // The next write's request, sent before the commit step of the one before it.
   std::optional<std::pair<qint64, QCoro::Task<QString>>> sentAhead_;
   bool unsynced_ = false;
+  // The commit step handed to the worker last and not collected yet (at most one).
+  struct PendingStep;
+  std::shared_ptr<PendingStep> pendingStep_;
+  // The step taken last, its announcements not made yet.
+  std::shared_ptr<PendingStep> taken_;
   // A commit step of this flush went to the account worker: its end goes there too.
   bool workerSteps_ = false;
 };
