@@ -361,8 +361,8 @@ TEST_F(SyncManagerTest, EachWritesEventComesOnTheGuiThreadAfterItsCommitInTheQue
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(seen[i].type, types[i]) << i;
     EXPECT_TRUE(seen[i].onGuiThread) << i;
+    // A later write's commit may be in as well: the worker commits what waits for it in one go.
     for (int j = 0; j <= i; ++j) EXPECT_EQ(seen[i].statuses[j], "done") << i << " " << j;
-    for (int j = i + 1; j < 4; ++j) EXPECT_NE(seen[i].statuses[j], "done") << i << " " << j;
   }
 }
 
@@ -409,6 +409,41 @@ TEST_F(SyncManagerTest, AWriteQueuedWhileTheWorkerCommitsWaitsForItsLockAndGoesO
   ASSERT_EQ(server_.requests().size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(server_.requests()[i].json()["n"], i);
   EXPECT_TRUE(entries().empty());
+}
+
+// A worker that falls behind holds up neither the writes claimed ahead nor the queue's order: their
+// requests go out while the commits wait, and the commits then land, each write done and each
+// created id mapped. A write that names a record created further back still waits for its commit.
+TEST_F(SyncManagerTest, WritesClaimedAheadGoOutWhileTheWorkerIsBehindAndTheirCommitsCatchUp) {
+  RecordServer records(server_, true);
+  const QString theCase = queue(QStringLiteral("/cases"), "case", Json{{"n", 0}});
+  QStringList temps{theCase};
+  for (int i = 1; i <= 6; ++i) temps << queue(QStringLiteral("/opponents"), "opponent", Json{{"n", i}});
+  queue(QStringLiteral("/cases/") + theCase, "case", Json{{"n", 7}}, update().withMethod(QStringLiteral("PUT")));
+  constexpr int kHeldMs = 400;
+  auto released = std::make_shared<std::atomic<bool>>(false);
+  int commitSteps = 0;
+  int sentWhileHeld = 0;
+  manager().setStepObserver([&](SyncStep step, qint64) {
+    if (step == SyncStep::claimed && commitSteps >= 2 && !*released) ++sentWhileHeld;
+    if (step != SyncStep::beforeCommit || ++commitSteps != 2) return;
+    // Queued on the worker before the second write's commit step, which waits behind it.
+    auto hold = [released](const QSqlDatabase&) {
+      QThread::msleep(kHeldMs);
+      *released = true;
+    };
+    testing::launch(onAccountWorker(std::move(hold)));
+  });
+
+  flush();
+  EXPECT_GE(sentWhileHeld, 4) << "the flush waited for the worker";
+  ASSERT_EQ(server_.requests().size(), 8u);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(server_.requests()[i].json()["n"], i);
+  const std::optional<QString> caseId = OutboxService::resolve(theCase);
+  ASSERT_TRUE(caseId);
+  EXPECT_EQ(server_.requests()[7].path, QStringLiteral("/api/cases/") + *caseId);
+  EXPECT_TRUE(entries().empty());
+  for (const QString& temp : temps) EXPECT_TRUE(OutboxService::resolve(temp)) << temp.toStdString();
 }
 
 TEST_F(SyncManagerTest, WithoutAConnectionTheFlushEndsAtOnceAndMarksNothing) {

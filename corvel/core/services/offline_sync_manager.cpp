@@ -121,13 +121,17 @@ bool mentions(const Json& value, const std::string& text) {
 // Whether the entry needs the commit step of the write before it: that write is a create and its
 // temporary id appears in the entry's endpoint, payload or parent references. A plain text search:
 // a match in doubt only keeps the entry behind the commit.
-bool needsCommitOf(const PendingMutation& next, const PendingMutation& entry) {
-  if (entry.op != QLatin1String("create") || !entry.tempServerId || entry.tempServerId->isEmpty()) return false;
-  const QString& temp = *entry.tempServerId;
+bool needsCommitOf(const PendingMutation& next, const QString& op, const std::optional<QString>& tempServerId) {
+  if (op != QLatin1String("create") || !tempServerId || tempServerId->isEmpty()) return false;
+  const QString& temp = *tempServerId;
   if (next.endpoint.contains(temp)) return true;
   for (const ParentRef& ref : next.parentRefs)
     if (ref.parentTempId.contains(temp)) return true;
   return mentions(next.payload, json::toStd(temp));
+}
+
+bool needsCommitOf(const PendingMutation& next, const PendingMutation& entry) {
+  return needsCommitOf(next, entry.op, entry.tempServerId);
 }
 
 // The commit step of a replayed write, made on the GUI thread and run on the account worker.
@@ -263,18 +267,16 @@ void endWorkerSteps() {
   }
 }
 
-// A create's mapping, the move of its local rows and the entry's "done" are one commit: after a
-// crash the write is either still open (and sent again under its key) or done with all of it.
-// Runs on the account worker's connection; returns the payloads to send of the entries it claimed.
-std::map<qint64, Json> commitDone(const QSqlDatabase& db, const CommitStep& step) {
+// A create's mapping, the move of its local rows and the entry's "done" are in one commit: after
+// a crash the write is either still open (and sent again under its key) or done with all of it.
+// Runs on the account worker's connection, inside the caller's transaction; returns the payloads
+// to send of the entries it claimed.
+std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step) {
   const QString at = OutboxService::timestamp(step.at ? *step.at : QDateTime::currentDateTime());
-  holdWorkerLevels(db, step.relaxed);
-  // Immediate: the remap reads before it writes, and the GUI connection may write meanwhile.
-  sql::Transaction transaction(db, sql::Transaction::Mode::Immediate);
   const PendingMutation& entry = step.entry;
   if (entry.op == QLatin1String("create") && entry.tempServerId) {
     // The remap first: it looks up where the id sits while the connection has seen no write
-    // since the last commit vouched for.
+    // since the last one vouched for.
     DataSyncService::remapEntityId(db, entry.entityType, *entry.tempServerId, step.serverId);
     OutboxService::recordMapping(db, entry.entityType, *entry.tempServerId, step.serverId, at);
   }
@@ -282,10 +284,89 @@ std::map<qint64, Json> commitDone(const QSqlDatabase& db, const CommitStep& step
   std::map<qint64, Json> claimed;
   for (const PendingMutation& next : step.claims)
     if (std::optional<Json> payload = claimWithin(db, next, at)) claimed.emplace(next.id, std::move(*payload));
-  transaction.commit();
-  // Nothing of this commit put a temporary id anywhere: the next remap need not look again.
+  // Nothing of this step put a temporary id anywhere: the next remap need not look again.
   DataSyncService::vouchForOwnWrites(db);
   return claimed;
+}
+
+// The commit steps handed to the worker and not begun. The worker commits all those that wait when
+// it comes to them in one transaction: a worker that falls behind the answers catches up with one
+// commit (its locks, its WAL pages, its sync) for several writes, each still all or nothing. Once a
+// commit fails nothing after it is written: the flush ends on that failure.
+struct StepQueue {
+  std::mutex lock;
+  std::vector<std::pair<CommitStep, std::shared_ptr<HandedStep>>> waiting;
+  bool draining = false;  // a job of the worker's takes what is queued
+  std::exception_ptr failed;
+};
+
+// Fails every step still waiting, with the queue's failure.
+void failWaiting(StepQueue& queue, std::exception_ptr reason) {
+  std::vector<std::pair<CommitStep, std::shared_ptr<HandedStep>>> left;
+  {
+    const std::lock_guard guard(queue.lock);
+    if (!queue.failed) queue.failed = reason;
+    reason = queue.failed;
+    left.swap(queue.waiting);
+    queue.draining = false;
+  }
+  for (auto& [step, handed] : left) HandedStep::finish(handed, {}, reason);
+}
+
+// On the worker: commits what waits, batch after batch, until nothing does.
+void drainSteps(const QSqlDatabase& db, StepQueue& queue) {
+  for (;;) {
+    std::vector<std::pair<CommitStep, std::shared_ptr<HandedStep>>> batch;
+    {
+      const std::lock_guard guard(queue.lock);
+      if (queue.waiting.empty() || queue.failed) {
+        queue.draining = false;
+        break;
+      }
+      batch.swap(queue.waiting);
+    }
+    std::vector<std::map<qint64, Json>> claimed;
+    try {
+      bool relaxed = true;
+      for (const auto& [step, handed] : batch) relaxed = relaxed && step.relaxed;
+      holdWorkerLevels(db, relaxed);
+      // Immediate: the remap reads before it writes, and the GUI connection may write meanwhile.
+      sql::Transaction transaction(db, sql::Transaction::Mode::Immediate);
+      for (const auto& [step, handed] : batch) claimed.push_back(applyStep(db, step));
+      transaction.commit();
+    } catch (...) {
+      const std::exception_ptr failure = std::current_exception();
+      for (auto& [step, handed] : batch) HandedStep::finish(handed, {}, failure);
+      failWaiting(queue, failure);
+      return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) HandedStep::finish(batch[i].second, std::move(claimed[i]), nullptr);
+  }
+}
+
+// Queues a step for the worker, and wakes the worker only when no job of its is taking the queue.
+void handStep(const std::shared_ptr<StepQueue>& queue, CommitStep step, const std::shared_ptr<HandedStep>& handed) {
+  bool wake = false;
+  std::exception_ptr failed;
+  {
+    const std::lock_guard guard(queue->lock);
+    failed = queue->failed;
+    if (!failed) {
+      queue->waiting.emplace_back(std::move(step), handed);
+      wake = !std::exchange(queue->draining, true);
+    }
+  }
+  if (failed) {
+    HandedStep::finish(handed, {}, failed);
+    return;
+  }
+  if (!wake) return;
+  try {
+    account_worker_detail::openWorker()->post([queue](const QSqlDatabase& db) { drainSteps(db, *queue); },
+                                              [queue](std::exception_ptr reason) { failWaiting(*queue, reason); });
+  } catch (...) {
+    failWaiting(*queue, std::current_exception());  // no account open
+  }
 }
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
@@ -466,8 +547,10 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       // error runs on without anyone reading its answer, and its write goes out again under its key.
       manager->sentAhead_.reset();
       // A commit step not collected (the flush ended on an error) runs on; its claims stay open.
-      manager->pendingStep_.reset();
-      manager->taken_.reset();
+      manager->pendingSteps_.clear();
+      manager->taken_.clear();
+      manager->asked_.clear();
+      manager->stepQueue_.reset();
       manager->claimed_.clear();
       if (std::exchange(manager->workerSteps_, false) && DbManager::openUserIdentifier() == manager->flushAccount_)
         endWorkerSteps();
@@ -486,6 +569,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   const std::optional<QString> account = DbManager::openUserIdentifier();
   if (!account) co_return;
   flushAccount_ = account;
+  stepQueue_ = std::make_shared<StepQueue>();
   const sql::ManualCheckpoints checkpoints(DbManager::ensureUserDb());
   // The relaxed commits' pages go to the disk while the flush runs, not all at its synced end.
   const sql::WalWriteBehind writeBehind(DbManager::ensureUserDb(), kWriteBehindPeriod);
@@ -534,6 +618,10 @@ QCoro::Task<void> OfflineSyncManager::flush() {
 struct OfflineSyncManager::PendingStep {
   std::shared_ptr<HandedStep> handed;
   bool relaxed = false;
+  // What a later write may need of it: the temporary id it gives a server id to.
+  QString op;
+  std::optional<QString> tempServerId;
+  QList<qint64> asked;  // the entries it claims
   // What is done once its commit is in.
   QList<OutboxFile> files;
   RefreshType refreshType = RefreshType::all;
@@ -542,44 +630,54 @@ struct OfflineSyncManager::PendingStep {
 };
 
 QCoro::Task<bool> OfflineSyncManager::collectStep(QString account) {
-  const bool same = co_await takeStep(std::move(account));
-  if (same) announceStep();
+  const bool same = co_await takeSteps(std::move(account), true);
+  if (same) announceSteps();
   co_return same;
 }
 
-QCoro::Task<bool> OfflineSyncManager::takeStep(QString account) {
-  const std::shared_ptr<PendingStep> pending = std::exchange(pendingStep_, nullptr);
-  if (!pending) co_return true;
-  const StepEnd end(pending->handed);
-  co_await end;
-  HandedStep& handed = *pending->handed;  // ended: the worker touches it no more
-  if (handed.error || DbManager::openUserIdentifier() != account) {
-    co_await settleAhead();
-    if (DbManager::openUserIdentifier() != account) co_return false;
-    std::rethrow_exception(handed.error);
+QCoro::Task<bool> OfflineSyncManager::takeSteps(QString account, bool all) {
+  while (!pendingSteps_.empty()) {
+    const std::shared_ptr<PendingStep> pending = pendingSteps_.front();
+    const StepEnd end(pending->handed);
+    if (!all && !end.await_ready()) break;
+    co_await end;
+    pendingSteps_.pop_front();
+    for (const qint64 id : pending->asked) asked_.remove(id);
+    HandedStep& handed = *pending->handed;  // ended: the worker touches it no more
+    if (handed.error || DbManager::openUserIdentifier() != account) {
+      co_await settleAhead();
+      if (DbManager::openUserIdentifier() != account) co_return false;
+      std::rethrow_exception(handed.error);
+    }
+    claimed_.merge(handed.claimed);
+    taken_.push_back(pending);
   }
-  claimed_.merge(handed.claimed);
-  taken_ = pending;
   co_return true;
 }
 
-void OfflineSyncManager::announceStep() {
-  const std::shared_ptr<PendingStep> pending = std::exchange(taken_, nullptr);
-  if (!pending) return;
-  // The checkpoint is the worker's, after the step: this thread hands the next request over meanwhile.
-  noteCommit(pending->relaxed, false, pending->handed->endedAt);
-  if (const auto now = std::chrono::steady_clock::now();
-      !pending->relaxed || now - lastCheckpoint_ >= kCheckpointPeriod) {
-    lastCheckpoint_ = now;
-    checkpointOnWorker();
+bool OfflineSyncManager::needsPendingStep(const PendingMutation& next) const {
+  for (const std::shared_ptr<PendingStep>& pending : pendingSteps_)
+    if (needsCommitOf(next, pending->op, pending->tempServerId)) return true;
+  return false;
+}
+
+void OfflineSyncManager::announceSteps() {
+  for (const std::shared_ptr<PendingStep>& pending : std::exchange(taken_, {})) {
+    // The checkpoint is the worker's, after the step: this thread hands the next request over meanwhile.
+    noteCommit(pending->relaxed, false, pending->handed->endedAt);
+    if (const auto now = std::chrono::steady_clock::now();
+        !pending->relaxed || now - lastCheckpoint_ >= kCheckpointPeriod) {
+      lastCheckpoint_ = now;
+      checkpointOnWorker();
+    }
+    OutboxService::announceCount();
+
+    if (noAnswerKeys_.removeOne(pending->key)) watchWriteAnswers();
+
+    observe(SyncStep::beforeFileCleanup, pending->id);
+    OutboxService::deleteCopies(pending->files);
+    RefreshService::instance().notify(pending->refreshType);
   }
-  OutboxService::announceCount();
-
-  if (noAnswerKeys_.removeOne(pending->key)) watchWriteAnswers();
-
-  observe(SyncStep::beforeFileCleanup, pending->id);
-  OutboxService::deleteCopies(pending->files);
-  RefreshService::instance().notify(pending->refreshType);
 }
 
 void OfflineSyncManager::releaseClaimedAhead() {
@@ -671,14 +769,15 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     failure = std::current_exception();
   }
   request.reset();
-  // The commit step of the write before, which has ended by now as a rule. What it claimed is
-  // taken at once; what it announces waits, on success, until the next request is on its way.
-  if (!co_await takeStep(account)) co_return Outcome::leftAccount;
+  // The commit steps before this write's that have ended: what they claimed is taken at once,
+  // what they announce waits, on success, until the next request is on its way.
+  if (!co_await takeSteps(account, false)) co_return Outcome::leftAccount;
   // Another account's database is open now: nothing of this flush may be written into it.
   if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
 
   if (failure) {
-    announceStep();
+    if (!co_await takeSteps(account, true)) co_return Outcome::leftAccount;
+    announceSteps();
     const QString error = errorText(failure);
     if (isNoAnswer(failure)) {
       releaseClaimedAhead();
@@ -702,28 +801,36 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   // holds no temporary id of this create), it goes out first, and the commit step runs on the
   // account worker while its request is in flight: this thread stays free to hand the request to
   // the network. One that does need it is claimed in the commit and goes out after it. The commit
-  // also claims the write after the next one when that one needs nothing of the next.
+  // also claims the writes a few places further on, those that need nothing of a commit not made
+  // yet (claimWithin resolves them there): their requests then need no commit of their own, and
+  // no wait for a worker that has fallen a step or two behind.
   // Read through const: a write through the shared list would copy all of it.
   const QList<PendingMutation>& pass = due;
   const PendingMutation* next = at + 1 < pass.size() ? &pass[at + 1] : nullptr;
-  const PendingMutation* afterNext = at + 2 < pass.size() ? &pass[at + 2] : nullptr;
   CommitStep commit;
-  if (next && replayers_.contains(next->entityType) && !claimed_.contains(next->id)) {
-    if (needsCommitOf(*next, entry) || !sendAhead(*next)) commit.claims << *next;
-  } else if (next && claimed_.contains(next->id)) {
-    sendAhead(*next);
+  if (next && replayers_.contains(next->entityType)) {
+    if (needsCommitOf(*next, entry)) {
+      if (!claimed_.contains(next->id) && !asked_.contains(next->id)) commit.claims << *next;
+    } else {
+      // Its claim, or a record it names, may still wait in a step on the worker.
+      if ((!claimed_.contains(next->id) || needsPendingStep(*next)) && !co_await takeSteps(account, true))
+        co_return Outcome::leftAccount;
+      if (!sendAhead(*next) && !claimed_.contains(next->id)) commit.claims << *next;
+    }
   }
-  if (afterNext && replayers_.contains(afterNext->entityType) && !claimed_.contains(afterNext->id) &&
-      !needsCommitOf(*afterNext, *next))
-    commit.claims << *afterNext;
+  for (qsizetype j = at + 2; j < pass.size() && j < at + 2 + kClaimsAhead; ++j) {
+    const PendingMutation& ahead = pass[j];
+    if (replayers_.contains(ahead.entityType) && !claimed_.contains(ahead.id) && !asked_.contains(ahead.id))
+      commit.claims << ahead;
+  }
 
   // Qt starts the request sent ahead in an event of its own, which this thread's loop has to reach
   // first: everything done here before that is on the path from one answer to the next request.
-  // The commit step is handed to the worker after it, and the step before announced. The flush
-  // does not wait for the step here: it takes it when it needs what the step did (takeStep).
+  // The commit step is handed to the worker after it, and the steps before announced. The flush
+  // does not wait for the step here: it takes it when it needs what the step did (takeSteps).
   co_await async::AfterPostedEvents{};
   if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
-  announceStep();
+  announceSteps();
 
   // A database error from here on ends the flush and reaches its caller, leaving the entry
   // "syncing": the next flush sends it again under its key, rather than park a write the server
@@ -733,6 +840,12 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   pending->handed = std::make_shared<HandedStep>();
   pending->handed->receiver = this;
   pending->relaxed = mayRelaxSync();
+  pending->op = entry.op;
+  pending->tempServerId = entry.tempServerId;
+  for (const PendingMutation& claim : commit.claims) {
+    pending->asked << claim.id;
+    asked_.insert(claim.id);
+  }
   pending->files = entry.files;
   pending->refreshType = refreshTypeFor(entry.entityType);
   pending->key = entry.localUuid;
@@ -742,24 +855,8 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   commit.relaxed = pending->relaxed;
   if (!dynamic_cast<const SystemClock*>(&appClock())) commit.at = appClock().now();
   workerSteps_ = true;
-  pendingStep_ = pending;
-  try {
-    std::shared_ptr<HandedStep> handed = pending->handed;
-    account_worker_detail::openWorker()->post(
-        [handed, step = std::move(commit)](const QSqlDatabase& db) {
-          std::map<qint64, Json> claimed;
-          std::exception_ptr failure;
-          try {
-            claimed = commitDone(db, step);
-          } catch (...) {
-            failure = std::current_exception();
-          }
-          HandedStep::finish(handed, std::move(claimed), std::move(failure));
-        },
-        [handed](std::exception_ptr reason) { HandedStep::finish(handed, {}, std::move(reason)); });
-  } catch (...) {
-    HandedStep::finish(pending->handed, {}, std::current_exception());  // no account open
-  }
+  pendingSteps_.push_back(pending);
+  handStep(stepQueue_, std::move(commit), pending->handed);
   co_return Outcome::replayed;
 }
 

@@ -31,13 +31,16 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/services/refresh_service.h"
@@ -46,6 +49,9 @@ class QTimer;
 
 namespace corvel::sql {
 class WalWriteBehind;
+}
+namespace corvel::sync_manager_detail {
+struct StepQueue;
 }
 
 namespace corvel {
@@ -67,6 +73,8 @@ class OfflineSyncManager final : public QObject {
   static constexpr int kTransientAttemptLimit = 8;
   static constexpr int kFarFutureDays = 3650;
   static constexpr int kFlushPeriodMs = 60'000;
+  // How many writes past the next one a commit step claims, their payloads resolved.
+  static constexpr int kClaimsAhead = 6;
 
   static OfflineSyncManager& instance();
 
@@ -142,14 +150,17 @@ class OfflineSyncManager final : public QObject {
   // does not leave to SQLite (its checkpoints would sync every few dozen writes).
   void noteCommit(bool relaxed, bool checkpoint = true);
   void noteCommit(bool relaxed, bool checkpoint, std::chrono::steady_clock::time_point endedAt);
-  // Collects the commit step handed to the worker last, waiting for its end when it has not ended,
-  // and announces what it did. False when another account is open now; a failed step's error is
-  // raised, after the request sent ahead is settled.
+  // Collects the commit steps handed to the worker, waiting for the end of those that have not
+  // ended, and announces what they did. False when another account is open now; a failed step's
+  // error is raised, after the request sent ahead is settled.
   QCoro::Task<bool> collectStep(QString account);
-  // The two halves of collectStep: the step's end awaited and its claims taken, then (once the
-  // next request is on its way) what it did announced.
-  QCoro::Task<bool> takeStep(QString account);
-  void announceStep();
+  // The two halves of collectStep: the steps' ends awaited (all, or those that have ended, in
+  // order) and their claims taken; then (once the next request is on its way) what they did
+  // announced.
+  QCoro::Task<bool> takeSteps(QString account, bool all);
+  void announceSteps();
+  // Whether the entry names a record whose commit step is still on the worker.
+  bool needsPendingStep(const PendingMutation& next) const;
   // A write reached the server: the writes that got no answer are due again.
   void liftNoAnswerBackoffs();
   // Listens for answered writes while started and a write waits for one, and only then: an
@@ -181,11 +192,14 @@ class OfflineSyncManager final : public QObject {
   // The next write's request, sent before the commit step of the one before it.
   std::optional<std::pair<qint64, QCoro::Task<QString>>> sentAhead_;
   bool unsynced_ = false;
-  // The commit step handed to the worker last and not collected yet (at most one).
+  // The commit steps handed to the worker and not taken yet, in order; those taken whose
+  // announcements are not made yet; the entries that steps not taken yet claim.
   struct PendingStep;
-  std::shared_ptr<PendingStep> pendingStep_;
-  // The step taken last, its announcements not made yet.
-  std::shared_ptr<PendingStep> taken_;
+  std::deque<std::shared_ptr<PendingStep>> pendingSteps_;
+  std::vector<std::shared_ptr<PendingStep>> taken_;
+  QSet<qint64> asked_;
+  // The running flush's queue of steps for the worker.
+  std::shared_ptr<sync_manager_detail::StepQueue> stepQueue_;
   // A commit step of this flush went to the account worker: its end goes there too.
   bool workerSteps_ = false;
 };
