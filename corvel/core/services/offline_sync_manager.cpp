@@ -344,7 +344,24 @@ void drainSteps(const QSqlDatabase& db, StepQueue& queue) {
   }
 }
 
-// Queues a step for the worker, and wakes the worker only when no job of its is taking the queue.
+// Hands what waits in the queue to the worker, unless a job of its takes the queue already.
+void wakeDrain(const std::shared_ptr<StepQueue>& queue) {
+  {
+    const std::lock_guard guard(queue->lock);
+    if (queue->draining || queue->waiting.empty()) return;
+    queue->draining = true;
+  }
+  try {
+    account_worker_detail::openWorker()->post([queue](const QSqlDatabase& db) { drainSteps(db, *queue); },
+                                              [queue](std::exception_ptr reason) { failWaiting(*queue, reason); });
+  } catch (...) {
+    failWaiting(*queue, std::current_exception());  // no account open
+  }
+}
+
+// Queues a step for the worker. The worker is woken for every few steps, not for each: their
+// commit is one (see StepQueue), and the claims made steps ahead leave it the time. Whoever needs
+// a step's end sooner wakes it (wakeDrain).
 void handStep(const std::shared_ptr<StepQueue>& queue, CommitStep step, const std::shared_ptr<HandedStep>& handed) {
   bool wake = false;
   std::exception_ptr failed;
@@ -353,20 +370,14 @@ void handStep(const std::shared_ptr<StepQueue>& queue, CommitStep step, const st
     failed = queue->failed;
     if (!failed) {
       queue->waiting.emplace_back(std::move(step), handed);
-      wake = !std::exchange(queue->draining, true);
+      wake = !queue->draining && std::ssize(queue->waiting) >= OfflineSyncManager::kStepsPerCommit;
     }
   }
   if (failed) {
     HandedStep::finish(handed, {}, failed);
     return;
   }
-  if (!wake) return;
-  try {
-    account_worker_detail::openWorker()->post([queue](const QSqlDatabase& db) { drainSteps(db, *queue); },
-                                              [queue](std::exception_ptr reason) { failWaiting(*queue, reason); });
-  } catch (...) {
-    failWaiting(*queue, std::current_exception());  // no account open
-  }
+  if (wake) wakeDrain(queue);
 }
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
@@ -546,14 +557,17 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       // ahead is settled before the flush ends on its own; one left here only on an unforeseen
       // error runs on without anyone reading its answer, and its write goes out again under its key.
       manager->sentAhead_.reset();
-      // A commit step not collected (the flush ended on an error) runs on; its claims stay open.
+      // Commit steps not collected (the flush ended on an error) are committed all the same, while
+      // their account is open; their claims stay open.
       manager->pendingSteps_.clear();
       manager->taken_.clear();
       manager->asked_.clear();
-      manager->stepQueue_.reset();
+      const std::shared_ptr<StepQueue> queue = std::exchange(manager->stepQueue_, nullptr);
       manager->claimed_.clear();
-      if (std::exchange(manager->workerSteps_, false) && DbManager::openUserIdentifier() == manager->flushAccount_)
+      if (std::exchange(manager->workerSteps_, false) && DbManager::openUserIdentifier() == manager->flushAccount_) {
+        if (queue) wakeDrain(queue);
         endWorkerSteps();
+      }
       manager->flushAccount_.reset();
       manager->writeBehind_ = nullptr;
       DataSyncService::forgetTempIdLocations();
@@ -636,6 +650,9 @@ QCoro::Task<bool> OfflineSyncManager::collectStep(QString account) {
 }
 
 QCoro::Task<bool> OfflineSyncManager::takeSteps(QString account, bool all) {
+  // Steps still queued here are handed over now: the flush waits for them. Only while the account
+  // they belong to is open: another account's worker must never commit them.
+  if (all && !pendingSteps_.empty() && stepQueue_ && DbManager::openUserIdentifier() == account) wakeDrain(stepQueue_);
   while (!pendingSteps_.empty()) {
     const std::shared_ptr<PendingStep> pending = pendingSteps_.front();
     const StepEnd end(pending->handed);
