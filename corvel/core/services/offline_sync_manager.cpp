@@ -145,10 +145,10 @@ struct CommitStep {
   QList<PendingMutation> claims;  // entries claimed in the same commit, their payloads resolved
 };
 
-// A commit step handed to the worker, and what it left: the flush collects it when it next needs
-// what the step did, as a rule at the next write's answer, by when it has long ended. Its end then
-// costs the GUI thread no wake-up of its own (an event and a turn of the loop per write); a flush
-// that must wait for it is woken as onAccountWorker would wake it. Shared by both threads.
+// A commit step handed to the worker, and what it left: the flush takes it at a later answer once
+// it has ended, or waits for it when it needs what the step did. Its end then costs the GUI thread
+// no wake-up of its own (an event and a turn of the loop per write); a flush that must wait for
+// it is woken as onAccountWorker would wake it. Shared by both threads.
 struct HandedStep {
   std::mutex lock;
   bool done = false;
@@ -651,8 +651,13 @@ QCoro::Task<bool> OfflineSyncManager::collectStep(QString account) {
 
 QCoro::Task<bool> OfflineSyncManager::takeSteps(QString account, bool all) {
   // Steps still queued here are handed over now: the flush waits for them. Only while the account
-  // they belong to is open: another account's worker must never commit them.
-  if (all && !pendingSteps_.empty() && stepQueue_ && DbManager::openUserIdentifier() == account) wakeDrain(stepQueue_);
+  // they belong to is open: another account's worker must never commit them, and they fail.
+  if (all && !pendingSteps_.empty() && stepQueue_) {
+    if (DbManager::openUserIdentifier() == account)
+      wakeDrain(stepQueue_);
+    else
+      failWaiting(*stepQueue_, std::make_exception_ptr(AccountWorker::closedError(account)));
+  }
   while (!pendingSteps_.empty()) {
     const std::shared_ptr<PendingStep> pending = pendingSteps_.front();
     const StepEnd end(pending->handed);
