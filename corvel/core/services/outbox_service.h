@@ -9,12 +9,13 @@
 // key applies a write once however often a lost answer or a crash makes it go out again.
 //
 // A write is sent again under its key after a crash whenever its "done" was not committed. The
-// flush sends a write before the "done" of the write before it is committed when it needs nothing
-// of that commit (it holds no temporary id of that write): a crash there, or a failure of that
-// commit, leaves both open, and both go out again under their keys. The server answers them as the
-// first time; their order to the server stays the queue's. That commit runs on the account's worker
-// connection while the next request is out; entries claimed ahead by it are only claims, and an
-// entry left "syncing" goes out again, under its key, at the next flush.
+// flush sends a write before the "done" of the writes before it is committed when it needs nothing
+// of those commits (it holds no temporary id of theirs): a crash there, or a failure of one of
+// them, leaves them open, and they go out again under their keys. The server answers them as the
+// first time; their order to the server stays the queue's. Those commits run on the account's
+// worker connection while the next requests are out, a few writes' worth at a time; entries
+// claimed ahead by them are only claims, and an entry left "syncing" goes out again, under its
+// key, at the next flush.
 //
 // The flush marks its claims and outcomes without waiting for the disk (sql::RelaxedSync); a
 // thread beside it syncs the WAL every few milliseconds (sql::WalWriteBehind), a commit step syncs
