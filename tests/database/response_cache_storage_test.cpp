@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSemaphore>
+#include <QThread>
 
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
@@ -121,6 +122,23 @@ TEST_F(ResponseCacheTest, AnEntryHandedToTheWorkerIsSeenAtOnceAndTheLastPutStays
   // A direct put after a queued one wins over it, whenever the queued one would be written.
   ResponseCacheStorage::putText(key, Json{{"body", 3}}.dump());
   ResponseCacheStorage::put(key, answer);
+  runSync(onAccountWorker([](const QSqlDatabase&) {}));
+  EXPECT_EQ(ResponseCacheStorage::get(key), answer);
+}
+
+// The queued write of a key reaches the worker while the GUI connection holds the file's write
+// lock, and a direct put of the same key is made meanwhile: the direct put is what stays, however
+// long the queued write waited for the lock.
+TEST_F(ResponseCacheTest, ADirectPutMadeWhileTheQueuedWriteWaitsForTheLockStays) {
+  const QString key = QStringLiteral("get:/cases?");
+  ResponseCacheStorage::get(QStringLiteral("-"));  // the table exists from the first use on
+  {
+    sql::Transaction holding(DbManager::ensureUserDb());
+    ResponseCacheStorage::putText(key, Json{{"body", 1}}.dump());
+    QThread::msleep(200);  // the worker takes the job and waits for the lock
+    ResponseCacheStorage::put(key, answer);
+    holding.commit();
+  }
   runSync(onAccountWorker([](const QSqlDatabase&) {}));
   EXPECT_EQ(ResponseCacheStorage::get(key), answer);
 }

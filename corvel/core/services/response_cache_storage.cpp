@@ -127,11 +127,15 @@ void ResponseCacheStorage::putText(const QString& key, std::string objectText) {
   worker->post(
       [entry, serial, key, text = std::move(text), at](const QSqlDatabase& db) mutable {
         try {
+          // Asked under the file's write lock: a direct put that replaces the entry after the
+          // answer waits for this write, and lands after it.
+          sql::Transaction transaction(db, sql::Transaction::Mode::Immediate);
           if (stillPending(entry, serial, false)) {
             thread_local QString ensured;
             ensureTable(db, ensured);
             writeEntry(db, key, *text, at);
           }
+          transaction.commit();
         } catch (const std::exception&) {
         }
         stillPending(entry, serial, true);
