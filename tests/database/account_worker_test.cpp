@@ -6,9 +6,16 @@
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <stdexcept>
 #include <thread>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
@@ -78,6 +85,20 @@ TEST_F(AccountWorkerTest, RunsJobsInOrderOnItsOwnConnectionAndHandsBackValuesAnd
   EXPECT_NE(settings[0], DbManager::ensureUserDb().connectionName());
   EXPECT_EQ(settings[1], QStringLiteral("2")) << "FULL, as the account file is opened";
   EXPECT_EQ(settings[2], QStringLiteral("wal"));
+
+#if defined(Q_OS_LINUX)
+  // Its jobs are background work: the worker yields the cores to this thread when both want them.
+  const auto niceOf = [] {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    EXPECT_EQ(errno, 0);
+    return nice;
+  };
+  const int own = niceOf();
+  EXPECT_EQ(runSync(onAccountWorker([&](const QSqlDatabase&) { return niceOf(); })),
+            std::min(own + AccountWorker::kBackgroundNice, 19));
+  EXPECT_EQ(niceOf(), own) << "the caller's own priority is untouched";
+#endif
 
   // A job's own exception comes back as it is, and the worker goes on.
   EXPECT_THROW(runSync(onAccountWorker([](const QSqlDatabase&) -> int { throw std::out_of_range("x"); })),

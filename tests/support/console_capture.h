@@ -42,12 +42,15 @@ class ConsoleCapture {
   }
 
  private:
+  // A message may hold several lines, printed together (ConsoleLines).
   static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith(QStringLiteral("✅")) || message.startsWith(QStringLiteral("⚠️")) ||
-        message.startsWith(QStringLiteral("❌")) || message.startsWith(QStringLiteral("🏛️")) ||
-        message.startsWith(QStringLiteral("📅"))) {
-      const std::lock_guard hold(guard());
-      lines() << message;
+    for (const QString& line : message.split(QLatin1Char('\n'))) {
+      if (line.startsWith(QStringLiteral("✅")) || line.startsWith(QStringLiteral("⚠️")) ||
+          line.startsWith(QStringLiteral("❌")) || line.startsWith(QStringLiteral("🏛️")) ||
+          line.startsWith(QStringLiteral("📅"))) {
+        const std::lock_guard hold(guard());
+        lines() << line;
+      }
     }
   }
   // Lines also come from the account's worker thread.

@@ -3,7 +3,14 @@
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "corvel/core/async/heap_release.h"
 #include "corvel/core/database/sql.h"
@@ -24,6 +31,21 @@ class AccountWorker::Thread : public QThread {
 
 namespace {
 std::atomic<int> workerConnectionSerial{0};
+
+// The worker's jobs are background work (stores of lists, the outbox's commits), which nothing on
+// screen waits for as it waits for the window's own thread or the network's: where cores are few,
+// those come first. Linux keeps a nice value per thread; elsewhere Qt's priority does what the
+// platform allows. Only lowered, so an unprivileged process can always do it.
+void yieldToForeground() {
+#if defined(Q_OS_LINUX)
+  const auto self = static_cast<id_t>(gettid());
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(nice + AccountWorker::kBackgroundNice, 19));
+#else
+  QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
+}
 
 StateError closedAccount(const QString& identifier) {
   return StateError(QStringLiteral("The account database of %1 was closed before the work could run.").arg(identifier));
@@ -68,6 +90,7 @@ std::optional<AccountWorker::Queued> AccountWorker::next() {
 }
 
 void AccountWorker::loop() {
+  yieldToForeground();
   const QString name = QStringLiteral("corvel_user_worker_%1").arg(++workerConnectionSerial);
   std::exception_ptr openFailure;
   {

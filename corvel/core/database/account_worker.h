@@ -68,6 +68,10 @@ class AccountWorker {
   AccountWorker(const AccountWorker&) = delete;
   AccountWorker& operator=(const AccountWorker&) = delete;
 
+  // How much lower than the thread that starts it the worker runs (a nice value, on Linux): its jobs
+  // yield the cores to the window and the network when both want them.
+  static constexpr int kBackgroundNice = 10;
+
   const QString& identifier() const { return identifier_; }
   // The refusal of work for an account that is no longer open.
   static StateError closedError(const QString& identifier);

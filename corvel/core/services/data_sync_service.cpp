@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "corvel/core/database/db_manager.h"
@@ -402,7 +403,7 @@ class TempIdLocations {
 
   // The columns that hold the id, reading the file again when it may have changed.
   QSet<QString> columnsHolding(const QSqlDatabase& db, const QString& tempId) {
-    if (!known_ || stamp(db) != *known_) read(db);
+    if (!known_ || (!trusted_ && stamp(db) != *known_)) read(db);
     return where_.value(tempId) + unreadable_;
   }
   void forget(const QString& tempId) { where_.remove(tempId); }
@@ -410,6 +411,19 @@ class TempIdLocations {
   // id into a remap column.
   void vouch(const QSqlDatabase& db) {
     if (known_) known_ = stamp(db);
+  }
+  // From here until vouch or drop, only the caller writes (it holds the file's write lock) and it
+  // vouches for each of its writes: the remaps between need not look at the counts.
+  void trust(const QSqlDatabase& db) {
+    if (known_ && stamp(db) != *known_) known_.reset();
+    trusted_ = true;
+  }
+  void endTrust(const QSqlDatabase& db, bool vouched) {
+    trusted_ = false;
+    if (vouched)
+      vouch(db);
+    else
+      known_.reset();  // a rolled-back remap put its id back where this no longer says
   }
 
   static QString key(const RemapColumn& ref) {
@@ -456,6 +470,7 @@ class TempIdLocations {
   }
 
   std::optional<std::pair<qint64, qint64>> known_;
+  bool trusted_ = false;
   QHash<QString, QSet<QString>> where_;
   QSet<QString> unreadable_;
 };
@@ -495,6 +510,29 @@ void DataSyncService::vouchForOwnWrites(const QSqlDatabase& db) {
   try {
     const std::lock_guard guard(TempIdLocations::lock());
     TempIdLocations::of(db).vouch(db);
+  } catch (const std::exception&) {
+    // Nothing vouched: the next remap reads the file again.
+  }
+}
+
+DataSyncService::OwnWrites::OwnWrites(const QSqlDatabase& db) : db_(db) {
+  try {
+    const std::lock_guard guard(TempIdLocations::lock());
+    TempIdLocations::of(db_).trust(db_);
+  } catch (const std::exception&) {
+    // Nothing trusted: the remaps look at the counts themselves.
+  }
+}
+
+DataSyncService::OwnWrites::~OwnWrites() { end(false); }
+
+void DataSyncService::OwnWrites::vouch() { end(true); }
+
+void DataSyncService::OwnWrites::end(bool vouched) {
+  if (std::exchange(ended_, true)) return;
+  try {
+    const std::lock_guard guard(TempIdLocations::lock());
+    TempIdLocations::of(db_).endTrust(db_, vouched);
   } catch (const std::exception&) {
     // Nothing vouched: the next remap reads the file again.
   }

@@ -75,6 +75,23 @@ class DataSyncService {
   // make the next remap read the file again.
   static void vouchForOwnWrites();
   static void vouchForOwnWrites(const QSqlDatabase& db);
+  // The same for a run of remaps inside one transaction of the caller's (it holds the file's write
+  // lock, so nothing else writes meanwhile): the file is looked at once, at the first remap, and
+  // vouched for once, when the caller says its transaction committed. Ended without that, what was
+  // read is dropped: a rollback put back ids that the remaps took out.
+  class OwnWrites {
+   public:
+    explicit OwnWrites(const QSqlDatabase& db);
+    ~OwnWrites();
+    OwnWrites(const OwnWrites&) = delete;
+    OwnWrites& operator=(const OwnWrites&) = delete;
+    void vouch();
+
+   private:
+    void end(bool vouched);
+    QSqlDatabase db_;
+    bool ended_ = false;
+  };
   // Drops what was read; the next remap reads the file. A connection closed and opened again
   // starts its counts afresh, so a caller that vouches forgets when its run begins and ends. What
   // was read is kept per connection, and may be used from any thread.

@@ -19,6 +19,7 @@
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/utils/clock.h"
+#include "corvel/core/utils/console.h"
 
 namespace corvel {
 
@@ -269,10 +270,11 @@ void endWorkerSteps() {
 
 // A create's mapping, the move of its local rows and the entry's "done" are in one commit: after
 // a crash the write is either still open (and sent again under its key) or done with all of it.
-// Runs on the account worker's connection, inside the caller's transaction; returns the payloads
-// to send of the entries it claimed.
-std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step) {
-  const QString at = OutboxService::timestamp(step.at ? *step.at : QDateTime::currentDateTime());
+// Runs on the account worker's connection, inside the caller's transaction, its writes vouched
+// for by the caller (none puts a temporary id anywhere); returns the payloads to send of the
+// entries it claimed. `now` is the time stamped when the step brings none of its own.
+std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step, const QString& now) {
+  const QString at = step.at ? OutboxService::timestamp(*step.at) : now;
   const PendingMutation& entry = step.entry;
   if (entry.op == QLatin1String("create") && entry.tempServerId) {
     // The remap first: it looks up where the id sits while the connection has seen no write
@@ -284,8 +286,6 @@ std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step)
   std::map<qint64, Json> claimed;
   for (const PendingMutation& next : step.claims)
     if (std::optional<Json> payload = claimWithin(db, next, at)) claimed.emplace(next.id, std::move(*payload));
-  // Nothing of this step put a temporary id anywhere: the next remap need not look again.
-  DataSyncService::vouchForOwnWrites(db);
   return claimed;
 }
 
@@ -297,6 +297,7 @@ struct StepQueue {
   std::mutex lock;
   std::vector<std::pair<CommitStep, std::shared_ptr<HandedStep>>> waiting;
   bool draining = false;  // a job of the worker's takes what is queued
+  bool wanted = false;    // the flush waits for every step queued: the job takes even a few
   std::exception_ptr failed;
 };
 
@@ -319,21 +320,32 @@ void drainSteps(const QSqlDatabase& db, StepQueue& queue) {
     std::vector<std::pair<CommitStep, std::shared_ptr<HandedStep>>> batch;
     {
       const std::lock_guard guard(queue.lock);
-      if (queue.waiting.empty() || queue.failed) {
+      // Without a flush that waits, a few steps are left for the next wake: their commit is
+      // shared with the steps that come meanwhile.
+      if (queue.waiting.empty() || queue.failed ||
+          (!queue.wanted && std::ssize(queue.waiting) < OfflineSyncManager::kStepsPerCommit)) {
         queue.draining = false;
+        if (queue.waiting.empty()) queue.wanted = false;
         break;
       }
       batch.swap(queue.waiting);
     }
     std::vector<std::map<qint64, Json>> claimed;
+    // The batch's lines ("✅ Remapped ...") go to the console in one write.
+    const ConsoleLines lines;
     try {
       bool relaxed = true;
       for (const auto& [step, handed] : batch) relaxed = relaxed && step.relaxed;
       holdWorkerLevels(db, relaxed);
       // Immediate: the remap reads before it writes, and the GUI connection may write meanwhile.
       sql::Transaction transaction(db, sql::Transaction::Mode::Immediate);
-      for (const auto& [step, handed] : batch) claimed.push_back(applyStep(db, step));
+      // Nothing of the steps puts a temporary id anywhere: only their first remap looks at the file.
+      DataSyncService::OwnWrites own(db);
+      // One reading of the local time for the batch: each costs a look at the time zone file.
+      const QString now = OutboxService::timestamp(QDateTime::currentDateTime());
+      for (const auto& [step, handed] : batch) claimed.push_back(applyStep(db, step, now));
       transaction.commit();
+      own.vouch();
     } catch (...) {
       const std::exception_ptr failure = std::current_exception();
       for (auto& [step, handed] : batch) HandedStep::finish(handed, {}, failure);
@@ -344,10 +356,12 @@ void drainSteps(const QSqlDatabase& db, StepQueue& queue) {
   }
 }
 
-// Hands what waits in the queue to the worker, unless a job of its takes the queue already.
-void wakeDrain(const std::shared_ptr<StepQueue>& queue) {
+// Hands what waits in the queue to the worker, unless a job of its takes the queue already. With
+// `all`, the flush waits for every step queued so far: none is left for a later wake.
+void wakeDrain(const std::shared_ptr<StepQueue>& queue, bool all) {
   {
     const std::lock_guard guard(queue->lock);
+    if (all && !queue->waiting.empty()) queue->wanted = true;
     if (queue->draining || queue->waiting.empty()) return;
     queue->draining = true;
   }
@@ -377,7 +391,7 @@ void handStep(const std::shared_ptr<StepQueue>& queue, CommitStep step, const st
     HandedStep::finish(handed, {}, failed);
     return;
   }
-  if (wake) wakeDrain(queue);
+  if (wake) wakeDrain(queue, false);
 }
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
@@ -565,7 +579,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       const std::shared_ptr<StepQueue> queue = std::exchange(manager->stepQueue_, nullptr);
       manager->claimed_.clear();
       if (std::exchange(manager->workerSteps_, false) && DbManager::openUserIdentifier() == manager->flushAccount_) {
-        if (queue) wakeDrain(queue);
+        if (queue) wakeDrain(queue, true);
         endWorkerSteps();
       }
       manager->flushAccount_.reset();
@@ -654,7 +668,7 @@ QCoro::Task<bool> OfflineSyncManager::takeSteps(QString account, bool all) {
   // they belong to is open: another account's worker must never commit them, and they fail.
   if (all && !pendingSteps_.empty() && stepQueue_) {
     if (DbManager::openUserIdentifier() == account)
-      wakeDrain(stepQueue_);
+      wakeDrain(stepQueue_, true);
     else
       failWaiting(*stepQueue_, std::make_exception_ptr(AccountWorker::closedError(account)));
   }

@@ -74,9 +74,9 @@ class OfflineSyncManager final : public QObject {
   static constexpr int kFarFutureDays = 3650;
   static constexpr int kFlushPeriodMs = 60'000;
   // How many writes past the next one a commit step claims, their payloads resolved.
-  static constexpr int kClaimsAhead = 8;
+  static constexpr int kClaimsAhead = 16;
   // How many commit steps wait for the worker before it is woken to commit them together.
-  static constexpr int kStepsPerCommit = 5;
+  static constexpr int kStepsPerCommit = 10;
 
   static OfflineSyncManager& instance();
 
