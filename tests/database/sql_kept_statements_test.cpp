@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "corvel/core/database/sql.h"
@@ -120,6 +122,76 @@ TEST_F(KeptStatementsTest, AnUnsignedNumberPastTheSignedRangeIsStoredAsItsDigits
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(json::textForm(rows[0]["body"]), QStringLiteral("18446744073709551615"));
   EXPECT_EQ(json::textForm(rows[1]["body"]), QStringLiteral("9007199254740993"));
+}
+
+}  // namespace
+}  // namespace corvel
+
+namespace corvel {
+namespace {
+
+// A connection that keeps its statements through SQLite itself (the account worker's) must bind,
+// read, count and fail as one that goes through Qt's layer, and must still let its file go.
+TEST_F(KeptStatementsTest, RawStatementsBindReadCountAndFailAsQtsDo) {
+  QSqlDatabase raw = open(kMain, QStringLiteral("raw.db"));
+  QSqlDatabase viaQt = open(kOther, QStringLiteral("qt.db"));
+  sql::keepRawStatements(raw);
+  const QList<QVariant> values{QVariant(qint64(9007199254740993LL)),
+                               QVariant(2.5),
+                               QVariant(true),
+                               QVariant(QStringLiteral("نص عربي")),
+                               QVariant(QString()),
+                               QVariant(),
+                               QVariant(QByteArray("\x00\x01\xff", 3)),
+                               QVariant(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5, 120), Qt::UTC))};
+  for (const QSqlDatabase& db : {raw, viaQt}) {
+    createNotes(db);
+    sql::exec(db, QStringLiteral("CREATE TABLE cells (id INTEGER PRIMARY KEY, v)"));
+    for (int i = 0; i < values.size(); ++i)
+      sql::exec(db, QStringLiteral("INSERT INTO cells (id, v) VALUES (?, ?)"), {i, values[i]});
+  }
+  for (int i = 0; i < values.size(); ++i) {
+    const QString read = QStringLiteral("SELECT v FROM cells WHERE id = ?");
+    const std::optional<QVariant> fromRaw = sql::scalar(raw, read, {i});
+    const std::optional<QVariant> fromQt = sql::scalar(viaQt, read, {i});
+    ASSERT_TRUE(fromRaw && fromQt) << i;
+    EXPECT_EQ(fromRaw->typeId(), fromQt->typeId()) << i;
+    EXPECT_EQ(fromRaw->isNull(), fromQt->isNull()) << i;
+    EXPECT_EQ(*fromRaw, *fromQt) << i;
+  }
+  EXPECT_EQ(sql::scalar(raw, QStringLiteral("SELECT v FROM cells WHERE id = ?"), {99}), std::nullopt);
+
+  for (const QSqlDatabase& db : {raw, viaQt}) {
+    SCOPED_TRACE(db.connectionName().toStdString());
+    EXPECT_EQ(sql::change(db, QStringLiteral("UPDATE cells SET v = 0 WHERE id < ?"), {3}), 3);
+    EXPECT_EQ(sql::change(db, QStringLiteral("UPDATE cells SET v = 0 WHERE id < ?"), {0}), 0);
+    try {
+      sql::exec(db, QStringLiteral("INSERT INTO cells (id, v) VALUES (?, ?)"), {1, 1});
+      ADD_FAILURE() << "a duplicate key was written";
+    } catch (const SqlError& error) {
+      EXPECT_EQ(error.primaryCode(), 19) << "SQLITE_CONSTRAINT";
+    }
+    EXPECT_THROW(sql::exec(db, QStringLiteral("INSERT INTO cells (id, v) VALUES (?, ?)"), {50}), SqlError);
+    EXPECT_EQ(sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM cells WHERE id = ?"), {50})->toInt(), 0);
+  }
+
+  // A read stopped at its first row holds nothing open, and once its statements are let go the
+  // connection closes for real: its log is folded back and removed.
+  EXPECT_EQ(sql::scalar(raw, QStringLiteral("SELECT id FROM cells ORDER BY id"))->toInt(), 0);
+  {
+    QSqlDatabase reader = open(QStringLiteral("kept_reader"), QStringLiteral("raw.db"));
+    QSqlQuery checkpoint(reader);
+    ASSERT_TRUE(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    ASSERT_TRUE(checkpoint.next());
+    EXPECT_EQ(checkpoint.value(0).toInt(), 0) << "a read was left open";
+    checkpoint.finish();
+    reader.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("kept_reader"));
+  ASSERT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("raw.db-wal"))));
+  sql::forgetKeptStatements(raw);
+  raw.close();
+  EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("raw.db-wal")))) << "the connection stayed open";
 }
 
 }  // namespace

@@ -105,6 +105,8 @@ void AccountWorker::loop() {
       // The file is in WAL mode already (the GUI connection made it so); the synchronous level is
       // the connection's own and must match the file's.
       sql::exec(db, QStringLiteral("PRAGMA synchronous=") + connection_.synchronous);
+      // Its kept statements are let go below, before the connection closes.
+      sql::keepRawStatements(db);
     } catch (...) {
       openFailure = std::current_exception();
     }

@@ -7,6 +7,7 @@
 #include <QSqlResult>
 #include <QSqlRecord>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,34 @@ class StatementCache {
       else
         ++it;
     }
+    if (const auto raw = raw_.find(db.connectionName()); raw != raw_.end()) {
+      raw->finalizeAll();
+      raw_.erase(raw);
+    }
+  }
+
+  // The statements kept through SQLite itself for a connection that allows it (keepRawStatements).
+  struct RawConnection {
+    sqlite3* handle = nullptr;
+    QHash<QString, sqlite3_stmt*> statements;
+    void finalizeAll() {
+      for (sqlite3_stmt* statement : std::as_const(statements)) sqlite3_finalize(statement);
+      statements.clear();
+    }
+  };
+
+  void allowRaw(const QSqlDatabase& db, sqlite3* handle) {
+    RawConnection& raw = raw_[db.connectionName()];
+    if (raw.handle != handle) raw.finalizeAll();
+    raw.handle = handle;
+  }
+
+  // The connection's raw statements, when it allows them and is still the connection they were
+  // kept for (one closed and opened again under its name has another handle).
+  RawConnection* raw(const QSqlDatabase& db);
+
+  ~StatementCache() {
+    for (RawConnection& raw : raw_) raw.finalizeAll();
   }
 
  private:
@@ -85,7 +114,127 @@ class StatementCache {
 
   static constexpr qsizetype kLimit = 256;
   QHash<QString, QSqlQuery> queries_;
+  QHash<QString, RawConnection> raw_;
 };
+
+// The SQLite connection under Qt's driver, when the database is one.
+sqlite3* rawHandle(const QSqlDatabase& db) {
+  const QSqlDriver* driver = db.driver();
+  if (!driver) return nullptr;
+  const QVariant handle = driver->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+StatementCache::RawConnection* StatementCache::raw(const QSqlDatabase& db) {
+  if (raw_.isEmpty()) return nullptr;
+  const auto found = raw_.find(db.connectionName());
+  if (found == raw_.end()) return nullptr;
+  sqlite3* handle = rawHandle(db);
+  if (!handle || found->handle != handle) return nullptr;
+  return &*found;
+}
+
+[[noreturn]] void failRaw(sqlite3* handle, const QString& statement) {
+  throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)) + QStringLiteral(" (") + statement.left(200) + QLatin1Char(')'),
+                 QString::number(sqlite3_extended_errcode(handle)));
+}
+
+// Binds as Qt's driver binds: null and null texts as NULL, whole numbers as integers, texts as
+// text, bytes as blobs, dates in ISO form, anything else as its text.
+int bindRaw(sqlite3_stmt* statement, int index, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return sqlite3_bind_null(statement, index);
+  switch (value.typeId()) {
+    case QMetaType::QString: {
+      const auto* text = static_cast<const QString*>(value.constData());
+      if (text->isNull()) return sqlite3_bind_null(statement, index);
+      return sqlite3_bind_text16(statement, index, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+      const auto* bytes = static_cast<const QByteArray*>(value.constData());
+      if (bytes->isNull()) return sqlite3_bind_null(statement, index);
+      return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QDateTime: {
+      const QDateTime time = value.toDateTime();
+      if (!time.isValid()) return sqlite3_bind_null(statement, index);
+      const QString text = time.toString(Qt::ISODateWithMs);
+      return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+      const QString text = value.toString();
+      return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+// Reads a cell as Qt's driver reads it.
+QVariant rawCell(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+      return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                 sqlite3_column_bytes(statement, column)));
+    default:
+      return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, column)),
+                              sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))));
+  }
+}
+
+// Runs a kept raw statement to its first row (read into `first` when given) or to its end, and
+// leaves it reset: a kept statement never holds a read open between calls. Returns whether a row came.
+bool runRaw(StatementCache::RawConnection& raw, const QString& statement, const QVariantList& args,
+            std::optional<QVariant>* first) {
+  auto found = raw.statements.constFind(statement);
+  if (found == raw.statements.constEnd()) {
+    if (raw.statements.size() >= 256) raw.finalizeAll();  // texts built from outside shapes stay bounded
+    const QByteArray text = statement.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v3(raw.handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
+                           nullptr) != SQLITE_OK) {
+      sqlite3_finalize(prepared);
+      failRaw(raw.handle, statement);
+    }
+    if (!prepared) throw SqlError(QStringLiteral("Empty statement (") + statement.left(200) + QLatin1Char(')'), QString());
+    found = raw.statements.insert(statement, prepared);
+  }
+  sqlite3_stmt* query = *found;
+  const auto reset = qScopeGuard([query] { sqlite3_reset(query); });
+  if (sqlite3_bind_parameter_count(query) != args.size())
+    throw SqlError(QStringLiteral("Parameter count mismatch (") + statement.left(200) + QLatin1Char(')'), QString());
+  for (int i = 0; i < args.size(); ++i)
+    if (bindRaw(query, i + 1, args[i]) != SQLITE_OK) failRaw(raw.handle, statement);
+  for (;;) {
+    const int status = sqlite3_step(query);
+    if (status == SQLITE_ROW) {
+      if (!first) continue;
+      if (sqlite3_column_count(query) > 0) *first = rawCell(query, 0);
+      return true;
+    }
+    if (status == SQLITE_DONE) break;
+    failRaw(raw.handle, statement);
+  }
+  if (!sqlite3_stmt_readonly(query)) gui_thread_guard::noteRows(sqlite3_changes(raw.handle));
+  return false;
+}
+
+StatementCache::RawConnection* rawFor(const QSqlDatabase& db) { return StatementCache::local().raw(db); }
 
 bool startsWithWord(const QString& statement, QLatin1String word) {
   const QStringView text = QStringView(statement).trimmed();
@@ -179,7 +328,10 @@ QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QVariantLi
 
 void exec(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
   if (endsOnExec(statement)) {
-    runKept(db, statement, args);
+    if (auto* raw = rawFor(db))
+      runRaw(*raw, statement, args, nullptr);
+    else
+      runKept(db, statement, args);
     return;
   }
   if (args.isEmpty()) {
@@ -262,7 +414,24 @@ void forEachRow(const QSqlDatabase& db, const QString& statement, const QVariant
   gui_thread_guard::noteRows(rows);
 }
 
+int change(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  if (auto* raw = rawFor(db)) {
+    runRaw(*raw, statement, args, nullptr);
+    return sqlite3_changes(raw->handle);
+  }
+  return runKept(db, statement, args).numRowsAffected();
+}
+
+void keepRawStatements(const QSqlDatabase& db) {
+  if (sqlite3* handle = rawHandle(db)) StatementCache::local().allowRaw(db, handle);
+}
+
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
+  if (auto* raw = rawFor(db)) {
+    std::optional<QVariant> first;
+    if (!runRaw(*raw, statement, args, &first)) return std::nullopt;
+    return first;
+  }
   QSqlQuery query = runKept(db, statement, args);
   const auto release = qScopeGuard([&query] { query.finish(); });
   if (!query.next()) {

@@ -41,6 +41,18 @@ Json fromVariant(const QVariant& value);
 QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
 void exec(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
 
+// Runs a statement that ends when it returns (a write, transaction control) and gives the count of
+// rows it changed.
+int change(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
+
+// exec (of statements that end when it returns), change and scalar run through SQLite itself, on a
+// statement kept for the connection, where the connection allows it: preparing, binding and reading
+// through Qt's layer cost more than a short statement does, and the account worker runs the same few
+// statements for every write the outbox replays. A connection allows it once this is called, on its
+// thread, by an owner that lets go of the kept statements before it closes the connection
+// (forgetKeptStatements): SQLite does not close a connection that still has statements.
+void keepRawStatements(const QSqlDatabase& db);
+
 // Rows as JSON objects, keys in column order.
 std::vector<Json> select(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
 // First column of the first row; nullopt when there is no row.

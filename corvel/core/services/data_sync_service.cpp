@@ -374,7 +374,7 @@ std::vector<RemapColumn> withJsonColumns(std::vector<RemapColumn> plain) {
 
 void moveJsonIds(const QSqlDatabase& db, const RemapColumn& ref, const QString& tempId, const QString& serverId) {
   const QString quotedTemp = QLatin1Char('"') + tempId + QLatin1Char('"');
-  sql::run(db,
+  sql::exec(db,
            QStringLiteral("UPDATE %1 SET %2 = replace(%2, ?, ?) WHERE instr(%2, ?) > 0")
                .arg(QLatin1String(ref.table), QLatin1String(ref.column)),
            {quotedTemp, QLatin1Char('"') + serverId + QLatin1Char('"'), quotedTemp});
@@ -478,16 +478,16 @@ class TempIdLocations {
 void moveEntityRow(const QSqlDatabase& db, const QString& table, const QString& tempId, const QString& serverId) {
   // The server's row may have arrived by a refresh meanwhile: then the optimistic copy goes.
   if (sql::scalar(db, QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE server_id = ? LIMIT 1"), {serverId})) {
-    sql::run(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE server_id = ?"), {tempId});
+    sql::exec(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE server_id = ?"), {tempId});
     return;
   }
   try {
-    sql::run(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET server_id = ?, sync_status = ? WHERE server_id = ?"),
-             {serverId, QStringLiteral("synced"), tempId});
+    sql::exec(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET server_id = ?, sync_status = ? WHERE server_id = ?"),
+              {serverId, QStringLiteral("synced"), tempId});
   } catch (const SqlError&) {
     // A file from before the sync columns.
-    sql::run(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET server_id = ? WHERE server_id = ?"),
-             {serverId, tempId});
+    sql::exec(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET server_id = ? WHERE server_id = ?"),
+              {serverId, tempId});
   }
 }
 
@@ -630,11 +630,11 @@ void DataSyncService::remapEntityId(const QSqlDatabase& db, const QString& entit
         const QString table = QLatin1String(ref.table);
         const QString column = QLatin1String(ref.column);
         try {
-          sql::run(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, column), {serverId, tempId});
+          sql::exec(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, column), {serverId, tempId});
         } catch (const SqlError&) {
           // The server's copy is held under the server id already (a details or picker row that a
           // refresh stored): it keeps its place, and the stale copy under the temporary id goes.
-          sql::run(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {tempId});
+          sql::exec(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {tempId});
         }
       }
       sql::exec(db, QStringLiteral("RELEASE remap_entity_id"));

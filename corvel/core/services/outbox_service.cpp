@@ -452,11 +452,10 @@ int OutboxService::pendingCount() {
 bool OutboxService::claim(qint64 id) { return claim(db(), id, now()); }
 
 bool OutboxService::claim(const QSqlDatabase& database, qint64 id, const QString& at) {
-  return sql::run(database,
-                  QStringLiteral("UPDATE pending_mutations SET status='syncing', updated_at=? WHERE id=? AND "
-                                 "status IN ('pending','failed')"),
-                  {at, id})
-             .numRowsAffected() == 1;
+  return sql::change(database,
+                     QStringLiteral("UPDATE pending_mutations SET status='syncing', updated_at=? WHERE id=? AND "
+                                    "status IN ('pending','failed')"),
+                     {at, id}) == 1;
 }
 
 void OutboxService::markDone(qint64 id) {
@@ -465,7 +464,7 @@ void OutboxService::markDone(qint64 id) {
 }
 
 void OutboxService::markDone(const QSqlDatabase& database, qint64 id, const QString& at) {
-  sql::run(database, QStringLiteral("UPDATE pending_mutations SET status='done', updated_at=? WHERE id=?"), {at, id});
+  sql::exec(database, QStringLiteral("UPDATE pending_mutations SET status='done', updated_at=? WHERE id=?"), {at, id});
 }
 
 void OutboxService::announceCount() { outbox_detail::announceCount(); }
@@ -521,12 +520,10 @@ void OutboxService::recordMapping(const QString& entityType, const QString& temp
 void OutboxService::recordMapping(const QSqlDatabase& database, const QString& entityType, const QString& tempId,
                                   const QString& serverId, const QString& at) {
   if (tempId.isEmpty() || serverId.isEmpty()) return;
-  Json row = Json::object();
-  row["entity_type"] = json::str(entityType);
-  row["temp_id"] = json::str(tempId);
-  row["server_id"] = json::str(serverId);
-  row["created_at"] = json::str(at);
-  sql::insert(database, QStringLiteral("id_mappings"), row, sql::Conflict::Replace);
+  sql::exec(database,
+            QStringLiteral("INSERT OR REPLACE INTO id_mappings (entity_type, temp_id, server_id, created_at) "
+                           "VALUES (?, ?, ?, ?)"),
+            {entityType, tempId, serverId, at});
 }
 
 std::optional<QString> OutboxService::resolve(const QString& tempId) { return resolve(db(), tempId); }
