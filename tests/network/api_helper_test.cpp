@@ -70,9 +70,12 @@ class RefusedPathTest : public NetworkTest, public ::testing::WithParamInterface
 
 TEST_P(RefusedPathTest, IsRefusedWith400BeforeAnythingIsSent) {
   signIn();
-  const ApiException error = apiErrorOf(ApiHelper::get(QString::fromUtf8(GetParam())));
-  EXPECT_EQ(error.message(), QStringLiteral("مسار طلب غير صالح"));
-  EXPECT_EQ(error.statusCode(), 400);
+  // Asked again too: the paths found fit are kept, and a refused one must never be among them.
+  for (int ask = 0; ask < 2; ++ask) {
+    const ApiException error = apiErrorOf(ApiHelper::get(QString::fromUtf8(GetParam())));
+    EXPECT_EQ(error.message(), QStringLiteral("مسار طلب غير صالح"));
+    EXPECT_EQ(error.statusCode(), 400);
+  }
   QCoreApplication::processEvents();
   EXPECT_TRUE(server_.requests().empty());
 }

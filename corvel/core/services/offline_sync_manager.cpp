@@ -122,13 +122,19 @@ bool mentions(const Json& value, const std::string& text) {
 // Whether the entry needs the commit step of the write before it: that write is a create and its
 // temporary id appears in the entry's endpoint, payload or parent references. A plain text search:
 // a match in doubt only keeps the entry behind the commit.
-bool needsCommitOf(const PendingMutation& next, const QString& op, const std::optional<QString>& tempServerId) {
-  if (op != QLatin1String("create") || !tempServerId || tempServerId->isEmpty()) return false;
-  const QString& temp = *tempServerId;
-  if (next.endpoint.contains(temp)) return true;
+bool holds(const PendingMutation& next, const QString& text) {
+  if (next.endpoint.contains(text)) return true;
   for (const ParentRef& ref : next.parentRefs)
-    if (ref.parentTempId.contains(temp)) return true;
-  return mentions(next.payload, json::toStd(temp));
+    if (ref.parentTempId.contains(text)) return true;
+  return mentions(next.payload, json::toStd(text));
+}
+
+bool givesServerId(const QString& op, const std::optional<QString>& tempServerId) {
+  return op == QLatin1String("create") && tempServerId && !tempServerId->isEmpty();
+}
+
+bool needsCommitOf(const PendingMutation& next, const QString& op, const std::optional<QString>& tempServerId) {
+  return givesServerId(op, tempServerId) && holds(next, *tempServerId);
 }
 
 bool needsCommitOf(const PendingMutation& next, const PendingMutation& entry) {
@@ -692,8 +698,17 @@ QCoro::Task<bool> OfflineSyncManager::takeSteps(QString account, bool all) {
 }
 
 bool OfflineSyncManager::needsPendingStep(const PendingMutation& next) const {
-  for (const std::shared_ptr<PendingStep>& pending : pendingSteps_)
-    if (needsCommitOf(next, pending->op, pending->tempServerId)) return true;
+  // The outbox's temporary ids begin "tmp_": a write that holds that text nowhere needs none of
+  // the steps that give such an id its server id, and is read once rather than once per step.
+  std::optional<bool> holdsTempText;
+  for (const std::shared_ptr<PendingStep>& pending : pendingSteps_) {
+    if (!givesServerId(pending->op, pending->tempServerId)) continue;
+    if (pending->tempServerId->startsWith(QLatin1String("tmp_"))) {
+      if (!holdsTempText) holdsTempText = holds(next, QStringLiteral("tmp_"));
+      if (!*holdsTempText) continue;
+    }
+    if (holds(next, *pending->tempServerId)) return true;
+  }
   return false;
 }
 

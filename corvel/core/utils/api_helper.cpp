@@ -3,11 +3,13 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -114,15 +116,23 @@ bool hasDotSegment(const QString& encodedPath) {
 }
 
 // Only a relative path under the API, or an address of the cooperation service, may be called.
+// The paths found fit are kept: the same paths are asked again and again (a flush of the outbox
+// sends hundreds of writes to one), and checking one parses it as an address. Bounded.
 void checkEndpoint(const QString& path, bool platform) {
+  thread_local QSet<QString> accepted[2];
+  QSet<QString>& fit = accepted[platform ? 1 : 0];
+  if (fit.contains(path)) return;
   if (platform) {
     if (hasDotSegment(QUrl(path).path(QUrl::FullyEncoded))) refusePath();
-    return;
+  } else {
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//"))) refusePath();
+    const QUrl url(path, QUrl::StrictMode);
+    if (!url.isValid() || !url.scheme().isEmpty() || !url.authority().isEmpty()) refusePath();
+    if (path.contains(QLatin1String("..")) || pathClimbs(url) || hasDotSegment(url.path(QUrl::FullyEncoded)))
+      refusePath();
   }
-  if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//"))) refusePath();
-  const QUrl url(path, QUrl::StrictMode);
-  if (!url.isValid() || !url.scheme().isEmpty() || !url.authority().isEmpty()) refusePath();
-  if (path.contains(QLatin1String("..")) || pathClimbs(url) || hasDotSegment(url.path(QUrl::FullyEncoded))) refusePath();
+  if (fit.size() >= 256) fit.clear();
+  fit.insert(path);
 }
 
 QByteArray percentEncoded(const QString& text) { return QUrl::toPercentEncoding(text); }
@@ -164,9 +174,19 @@ QByteArray encodedQuery(const Json& query) {
   return encoded;
 }
 
+// An address parsed from its text, kept for the next request to it: parsing costs more than the
+// rest of a request's making. Keyed by the whole text, so a changed base address is parsed anew.
+// Bounded.
+QUrl parsedUrl(const QString& text) {
+  thread_local QHash<QString, QUrl> parsed;
+  if (const auto found = parsed.constFind(text); found != parsed.constEnd()) return *found;
+  if (parsed.size() >= 256) parsed.clear();
+  return *parsed.insert(text, QUrl(text));
+}
+
 QUrl requestUrl(const QString& path, bool platform, const Json& query) {
   // Appended as text: resolving against the base would drop its "/api".
-  QUrl url(platform ? path : ApiHelper::baseUrl() + path);
+  QUrl url = parsedUrl(platform ? path : ApiHelper::baseUrl() + path);
   const QByteArray extra = encodedQuery(query);
   if (!extra.isEmpty()) {
     const QString existing = url.query(QUrl::FullyEncoded);
