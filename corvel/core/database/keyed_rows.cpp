@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "corvel/core/database/sql.h"
+#include "corvel/core/database/sqlite_handle.h"
 #include "corvel/core/diagnostics/gui_thread_guard.h"
 
 namespace corvel::sql {
@@ -119,21 +120,6 @@ struct StoredRow {
   QByteArray cells;
   bool comparable = false;
 };
-
-// The SQLite connection under Qt's driver, when the database is one.
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-  const QSqlDriver* driver = db.driver();
-  if (!driver) return nullptr;
-  const QVariant handle = driver->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-[[noreturn]] void failSqlite(sqlite3* handle, const QString& statement) {
-  const int code = sqlite3_extended_errcode(handle);
-  throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)) + QStringLiteral(" (") + statement.left(200) + QLatin1Char(')'),
-                 QString::number(code & 0xff));
-}
 
 struct Finalized {
   sqlite3_stmt* statement = nullptr;

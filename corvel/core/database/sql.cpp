@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "corvel/core/database/sql_rows.h"
+#include "corvel/core/database/sqlite_handle.h"
 #include "corvel/core/diagnostics/gui_thread_guard.h"
 
 namespace corvel {
@@ -117,27 +118,13 @@ class StatementCache {
   QHash<QString, RawConnection> raw_;
 };
 
-// The SQLite connection under Qt's driver, when the database is one.
-sqlite3* rawHandle(const QSqlDatabase& db) {
-  const QSqlDriver* driver = db.driver();
-  if (!driver) return nullptr;
-  const QVariant handle = driver->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 StatementCache::RawConnection* StatementCache::raw(const QSqlDatabase& db) {
   if (raw_.isEmpty()) return nullptr;
   const auto found = raw_.find(db.connectionName());
   if (found == raw_.end()) return nullptr;
-  sqlite3* handle = rawHandle(db);
+  sqlite3* handle = sqliteHandle(db);
   if (!handle || found->handle != handle) return nullptr;
   return &*found;
-}
-
-[[noreturn]] void failRaw(sqlite3* handle, const QString& statement) {
-  throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)) + QStringLiteral(" (") + statement.left(200) + QLatin1Char(')'),
-                 QString::number(sqlite3_extended_errcode(handle)));
 }
 
 // Binds as Qt's driver binds: null and null texts as NULL, whole numbers as integers, texts as
@@ -209,7 +196,7 @@ bool runRaw(StatementCache::RawConnection& raw, const QString& statement, const 
     if (sqlite3_prepare_v3(raw.handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
                            nullptr) != SQLITE_OK) {
       sqlite3_finalize(prepared);
-      failRaw(raw.handle, statement);
+      failSqlite(raw.handle, statement);
     }
     if (!prepared) throw SqlError(QStringLiteral("Empty statement (") + statement.left(200) + QLatin1Char(')'), QString());
     found = raw.statements.insert(statement, prepared);
@@ -219,7 +206,7 @@ bool runRaw(StatementCache::RawConnection& raw, const QString& statement, const 
   if (sqlite3_bind_parameter_count(query) != args.size())
     throw SqlError(QStringLiteral("Parameter count mismatch (") + statement.left(200) + QLatin1Char(')'), QString());
   for (int i = 0; i < args.size(); ++i)
-    if (bindRaw(query, i + 1, args[i]) != SQLITE_OK) failRaw(raw.handle, statement);
+    if (bindRaw(query, i + 1, args[i]) != SQLITE_OK) failSqlite(raw.handle, statement);
   for (;;) {
     const int status = sqlite3_step(query);
     if (status == SQLITE_ROW) {
@@ -228,7 +215,7 @@ bool runRaw(StatementCache::RawConnection& raw, const QString& statement, const 
       return true;
     }
     if (status == SQLITE_DONE) break;
-    failRaw(raw.handle, statement);
+    failSqlite(raw.handle, statement);
   }
   if (!sqlite3_stmt_readonly(query)) gui_thread_guard::noteRows(sqlite3_changes(raw.handle));
   return false;
@@ -423,7 +410,7 @@ int change(const QSqlDatabase& db, const QString& statement, const QVariantList&
 }
 
 void keepRawStatements(const QSqlDatabase& db) {
-  if (sqlite3* handle = rawHandle(db)) StatementCache::local().allowRaw(db, handle);
+  if (sqlite3* handle = sqliteHandle(db)) StatementCache::local().allowRaw(db, handle);
 }
 
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& args) {
@@ -625,6 +612,20 @@ void WalWriteBehind::loop(QString walPath, std::chrono::milliseconds period) {
     guard.lock();
   }
   if (fd >= 0) ::close(fd);
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+  const QSqlDriver* driver = db.driver();
+  if (!driver) return nullptr;
+  const QVariant handle = driver->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+[[noreturn]] void failSqlite(sqlite3* handle, const QString& statement) {
+  const int code = sqlite3_extended_errcode(handle);
+  throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)) + QStringLiteral(" (") + statement.left(200) + QLatin1Char(')'),
+                 QString::number(code & 0xff));
 }
 
 void forgetKeptStatements(const QSqlDatabase& db) { StatementCache::local().forget(db); }
