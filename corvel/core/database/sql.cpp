@@ -43,6 +43,9 @@ namespace {
 // never run again underneath.
 class StatementCache {
  public:
+  // Kept statements per thread, at most: texts built from outside shapes stay bounded.
+  static constexpr qsizetype kLimit = 256;
+
   static StatementCache& local() {
     thread_local StatementCache cache;
     return cache;
@@ -113,7 +116,6 @@ class StatementCache {
            *static_cast<void* const*>(handle.constData()) != nullptr;
   }
 
-  static constexpr qsizetype kLimit = 256;
   QHash<QString, QSqlQuery> queries_;
   QHash<QString, RawConnection> raw_;
 };
@@ -190,7 +192,7 @@ bool runRaw(StatementCache::RawConnection& raw, const QString& statement, const 
             std::optional<QVariant>* first) {
   auto found = raw.statements.constFind(statement);
   if (found == raw.statements.constEnd()) {
-    if (raw.statements.size() >= 256) raw.finalizeAll();  // texts built from outside shapes stay bounded
+    if (raw.statements.size() >= StatementCache::kLimit) raw.finalizeAll();
     const QByteArray text = statement.toUtf8();
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v3(raw.handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared,

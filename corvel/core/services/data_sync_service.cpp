@@ -498,23 +498,6 @@ void DataSyncService::forgetTempIdLocations() {
   TempIdLocations::all().clear();
 }
 
-void DataSyncService::vouchForOwnWrites() {
-  try {
-    vouchForOwnWrites(DbManager::ensureUserDb());
-  } catch (const std::exception&) {
-    // Nothing vouched: the next remap reads the file again.
-  }
-}
-
-void DataSyncService::vouchForOwnWrites(const QSqlDatabase& db) {
-  try {
-    const std::lock_guard guard(TempIdLocations::lock());
-    TempIdLocations::of(db).vouch(db);
-  } catch (const std::exception&) {
-    // Nothing vouched: the next remap reads the file again.
-  }
-}
-
 DataSyncService::OwnWrites::OwnWrites(const QSqlDatabase& db) : db_(db) {
   try {
     const std::lock_guard guard(TempIdLocations::lock());

@@ -70,15 +70,11 @@ class DataSyncService {
   // The kinds that remapColumns knows.
   static const QStringList& remappedKinds();
   // Where temporary ids sit is read once and followed from remap to remap while nothing else
-  // writes to the file. A caller that remaps many creates in a row (the flush) says so after its
-  // own bookkeeping, which never puts a temporary id into a remap column: its writes then do not
-  // make the next remap read the file again.
-  static void vouchForOwnWrites();
-  static void vouchForOwnWrites(const QSqlDatabase& db);
-  // The same for a run of remaps inside one transaction of the caller's (it holds the file's write
-  // lock, so nothing else writes meanwhile): the file is looked at once, at the first remap, and
-  // vouched for once, when the caller says its transaction committed. Ended without that, what was
-  // read is dropped: a rollback put back ids that the remaps took out.
+  // writes to the file. A caller that remaps many creates in a row (the flush) does so inside one
+  // transaction of its own (it holds the file's write lock, so nothing else writes meanwhile), whose
+  // bookkeeping never puts a temporary id into a remap column: the file is looked at once, at the
+  // first remap, and vouched for once, when the caller says its transaction committed. Ended
+  // without that, what was read is dropped: a rollback put back ids that the remaps took out.
   class OwnWrites {
    public:
     explicit OwnWrites(const QSqlDatabase& db);

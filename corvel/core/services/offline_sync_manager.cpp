@@ -119,9 +119,7 @@ bool mentions(const Json& value, const std::string& text) {
   return false;
 }
 
-// Whether the entry needs the commit step of the write before it: that write is a create and its
-// temporary id appears in the entry's endpoint, payload or parent references. A plain text search:
-// a match in doubt only keeps the entry behind the commit.
+// Whether the text appears in the entry's endpoint, parent references or payload.
 bool holds(const PendingMutation& next, const QString& text) {
   if (next.endpoint.contains(text)) return true;
   for (const ParentRef& ref : next.parentRefs)
@@ -133,6 +131,9 @@ bool givesServerId(const QString& op, const std::optional<QString>& tempServerId
   return op == QLatin1String("create") && tempServerId && !tempServerId->isEmpty();
 }
 
+// Whether the entry needs the commit step of the write before it: that write is a create and its
+// temporary id appears in the entry's endpoint, payload or parent references. A plain text search:
+// a match in doubt only keeps the entry behind the commit.
 bool needsCommitOf(const PendingMutation& next, const QString& op, const std::optional<QString>& tempServerId) {
   return givesServerId(op, tempServerId) && holds(next, *tempServerId);
 }
