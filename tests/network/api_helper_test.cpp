@@ -66,6 +66,28 @@ TEST_F(ApiHelperTest, CookiesOfOneAnswerAreNotSentBack) {
   EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/b")).at(0).header("Cookie"), "");
 }
 
+// A request is the network thread's as soon as it is made, not a turn of this thread's loop later:
+// the outbox's flush hands the next write over the moment it has read the last answer. The
+// listener is waited on blocking, so no event of this thread runs before the connection is made.
+TEST_F(ApiHelperTest, ARequestIsTheNetworkThreadsBeforeThisThreadsLoopTurns) {
+  signIn(QStringLiteral("tok-1"));
+  QTcpServer listener;
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+  pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(listener.serverPort()));
+  QCoro::Task<Json> sent = ApiHelper::post(QStringLiteral("/opponents"), Json{{"name", "x"}});
+  ASSERT_TRUE(listener.waitForNewConnection(5000));
+
+  // Its body is handed over on this thread's loop.
+  QTcpSocket* socket = listener.nextPendingConnection();
+  QByteArray arrived;
+  testing::waitUntil([&] { return (arrived += socket->readAll()).endsWith(R"({"name":"x"})"); }, 5000);
+  EXPECT_TRUE(arrived.startsWith("POST /api/opponents HTTP/1.1\r\n")) << arrived.toStdString();
+  const QByteArray body = R"({"ok":1})";
+  socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                "\r\n\r\n" + body);
+  EXPECT_EQ(runSync(std::move(sent)), (Json{{"ok", 1}}));
+}
+
 class RefusedPathTest : public NetworkTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RefusedPathTest, IsRefusedWith400BeforeAnythingIsSent) {

@@ -876,10 +876,11 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       commit.claims << ahead;
   }
 
-  // Qt starts the request sent ahead in an event of its own, which this thread's loop has to reach
-  // first: everything done here before that is on the path from one answer to the next request.
-  // The commit step is handed to the worker after it, and the steps before announced. The flush
-  // does not wait for the step here: it takes it when it needs what the step did (takeSteps).
+  // The request sent ahead is the network thread's now. The steps before are announced, and this
+  // write's commit step handed to the worker, a turn of the loop later, after the events that wait:
+  // done at once instead, the flush ran a tenth slower on two cores.
+  // The flush does not wait for the step here: it takes it when it needs what the step did
+  // (takeSteps).
   co_await async::AfterPostedEvents{};
   if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
   announceSteps();

@@ -1,5 +1,6 @@
 #include "corvel/core/utils/api_helper.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
@@ -475,6 +476,10 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
   const QNetworkRequest request = buildRequest(requestUrl(attempt.path, platform, attempt.options.query), token, attempt);
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(startReply(request, attempt),
                                                                  [](QNetworkReply* r) { r->deleteLater(); });
+  // Qt starts a request in an event of its own, a turn of this thread's loop later and behind all
+  // that turn holds (the last reply's deferred delete, the rest of an outbox flush's step): started
+  // here, it is the network thread's at once.
+  QCoreApplication::sendPostedEvents(reply.get(), QEvent::MetaCall);
   auto entry = std::make_shared<InFlightReply>(InFlightReply{reply.get()});
   state.inFlight.push_back(entry);
   watchTimeouts(reply.get(), entry, attempt.options.receiveTimeoutMs.value_or(state.receiveTimeoutMs));
