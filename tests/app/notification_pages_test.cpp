@@ -351,9 +351,14 @@ TEST_F(SettingsPageTest, ARefusedChangeComesBackWithItsMessageInTheTransientBar)
     if (request.method == QLatin1String("PUT")) return CannedAnswer::json(422, Json{{"message", "الوقت غير متاح"}});
     return accept(request);
   };
+  // The refusal waits until the change has been seen: a request goes out at once, and on a fast
+  // machine its answer could come back while the layouts settle.
+  server_.holdAnswers(true);
   QTest::mouseClick(shown<QPushButton>(page, QStringLiteral("agenda-day-today")), Qt::LeftButton);
   settleLayouts();
   EXPECT_TRUE(shown<QPushButton>(page, QStringLiteral("agenda-day-today"))->isChecked()) << "shown at once";
+  server_.holdAnswers(false);
+  server_.releaseHeld();
   auto note = [&]() -> QLabel* {
     return page->window()->findChild<QLabel*>(QString::fromLatin1(desktop_workspace::transientNoteObjectName));
   };

@@ -503,8 +503,8 @@ TEST_F(SyncManagerTest, AMultipartReplaySendsTheFieldsAsTextAndTheFileAndThenDel
   queue(QStringLiteral("/add/case_doc"), "case_document",
         Json{{"case_id", 4}, {"tags", Json::array({"a", "b"})}, {"gone", nullptr}, {"title", "عقد"}},
         EnqueueOptions().withFiles(
-            {OutboxFile{"file", userFile(QStringLiteral("a.pdf"), "AAA"), std::nullopt},
-             OutboxFile{"file", userFile(QStringLiteral("b.pdf"), "BBB"), QStringLiteral("عقد.pdf")}}));
+            {OutboxFile{"file", userFile(QStringLiteral("a.pdf"), "#first#"), std::nullopt},
+             OutboxFile{"file", userFile(QStringLiteral("b.pdf"), "#second#"), QStringLiteral("عقد.pdf")}}));
   flush();
   ASSERT_EQ(server_.requests().size(), 1u);
   const QByteArray body = server_.requests().front().body;
@@ -512,9 +512,9 @@ TEST_F(SyncManagerTest, AMultipartReplaySendsTheFieldsAsTextAndTheFileAndThenDel
   EXPECT_EQ(testing::formField(body, "tags"), R"(["a","b"])");
   EXPECT_EQ(testing::formField(body, "title"), "عقد");
   EXPECT_FALSE(body.contains("name=\"gone\""));
-  // Two files under one field: the later one is sent.
-  EXPECT_TRUE(body.contains("BBB"));
-  EXPECT_FALSE(body.contains("AAA"));
+  // Two files under one field: the later one is sent. ("#" is never in the form's random boundary.)
+  EXPECT_TRUE(body.contains("#second#"));
+  EXPECT_FALSE(body.contains("#first#"));
   EXPECT_TRUE(entries().empty());
   EXPECT_TRUE(outboxFiles().isEmpty());
 }
