@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QThread>
 #include <QScopeGuard>
@@ -69,12 +71,20 @@ TEST_F(ApiHelperTest, CookiesOfOneAnswerAreNotSentBack) {
 // A request is the network thread's as soon as it is made, not a turn of this thread's loop later:
 // the outbox's flush hands the next write over the moment it has read the last answer. The
 // listener is waited on blocking, so no event of this thread runs before the connection is made.
+// The request is noted for a caller that made it through layers of its own (the flush).
 TEST_F(ApiHelperTest, ARequestIsTheNetworkThreadsBeforeThisThreadsLoopTurns) {
   signIn(QStringLiteral("tok-1"));
   QTcpServer listener;
   ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
   pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(listener.serverPort()));
-  QCoro::Task<Json> sent = ApiHelper::post(QStringLiteral("/opponents"), Json{{"name", "x"}});
+  std::optional<QCoro::Task<Json>> sent;
+  QPointer<QNetworkReply> noted;
+  {
+    const StartedRequest started;
+    sent.emplace(ApiHelper::post(QStringLiteral("/opponents"), Json{{"name", "x"}}));
+    noted = started.reply();
+  }
+  ASSERT_TRUE(noted);
   ASSERT_TRUE(listener.waitForNewConnection(5000));
 
   // Its body is handed over on this thread's loop.
@@ -85,7 +95,9 @@ TEST_F(ApiHelperTest, ARequestIsTheNetworkThreadsBeforeThisThreadsLoopTurns) {
   const QByteArray body = R"({"ok":1})";
   socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
                 "\r\n\r\n" + body);
-  EXPECT_EQ(runSync(std::move(sent)), (Json{{"ok", 1}}));
+  EXPECT_EQ(runSync(std::move(*sent)), (Json{{"ok", 1}}));
+  // The noted reply does not outlive the request.
+  testing::waitUntil([&] { return noted.isNull(); });
 }
 
 class RefusedPathTest : public NetworkTest, public ::testing::WithParamInterface<const char*> {};

@@ -1,6 +1,8 @@
 #include "corvel/core/services/offline_sync_manager.h"
 
 #include <QCoreApplication>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSqlQuery>
 #include <coroutine>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include "corvel/core/network/server_reachability.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 
@@ -400,6 +403,38 @@ void handStep(const std::shared_ptr<StepQueue>& queue, CommitStep step, const st
   }
   if (wake) wakeDrain(queue, false);
 }
+
+// Resumes the flush once a request it sent is out: written to the network, or ended, or its reply
+// gone. Qt takes a request's body from this thread in an event of its own, when the network thread
+// asks for it; what this thread does before that event lies on the request's way to the server.
+class RequestOut {
+ public:
+  RequestOut(QNetworkReply* reply, QObject* receiver) : reply_(reply), receiver_(receiver) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiting) const {
+    auto* context = new QObject;  // holds the connections, and goes with the wait
+    auto once = std::make_shared<bool>(false);
+    auto out = [context, once, waiting, receiver = receiver_] {
+      if (std::exchange(*once, true)) return;
+      // Queued: the flush never runs inside the reply's signal.
+      QMetaObject::invokeMethod(
+          receiver,
+          [context, waiting] {
+            delete context;
+            waiting.resume();
+          },
+          Qt::QueuedConnection);
+    };
+    QObject::connect(reply_, &QNetworkReply::requestSent, context, out);
+    QObject::connect(reply_, &QNetworkReply::finished, context, out);
+    QObject::connect(reply_, &QObject::destroyed, context, out);
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  QNetworkReply* reply_;
+  QObject* receiver_;
+};
 
 QString afterSeconds(qint64 seconds) { return OutboxService::timestamp(appClock().now().addSecs(seconds)); }
 QString farFuture() { return OutboxService::timestamp(appClock().now().addDays(OfflineSyncManager::kFarFutureDays)); }
@@ -860,6 +895,7 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   const QList<PendingMutation>& pass = due;
   const PendingMutation* next = at + 1 < pass.size() ? &pass[at + 1] : nullptr;
   CommitStep commit;
+  QPointer<QNetworkReply> aheadReply;
   if (next && replayers_.contains(next->entityType)) {
     if (needsCommitOf(*next, entry)) {
       if (!claimed_.contains(next->id) && !asked_.contains(next->id)) commit.claims << *next;
@@ -867,7 +903,13 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       // Its claim, or a record it names, may still wait in a step on the worker.
       if ((!claimed_.contains(next->id) || needsPendingStep(*next)) && !co_await takeSteps(account, true))
         co_return Outcome::leftAccount;
-      if (!sendAhead(*next) && !claimed_.contains(next->id)) commit.claims << *next;
+      bool sent = false;
+      {
+        const StartedRequest started;
+        sent = sendAhead(*next);
+        aheadReply = started.reply();
+      }
+      if (!sent && !claimed_.contains(next->id)) commit.claims << *next;
     }
   }
   for (qsizetype j = at + 2; j < pass.size() && j < at + 2 + kClaimsAhead; ++j) {
@@ -876,12 +918,19 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       commit.claims << ahead;
   }
 
-  // The request sent ahead is the network thread's now. The steps before are announced, and this
-  // write's commit step handed to the worker, a turn of the loop later, after the events that wait:
-  // done at once instead, the flush ran a tenth slower on two cores.
-  // The flush does not wait for the step here: it takes it when it needs what the step did
-  // (takeSteps).
-  co_await async::AfterPostedEvents{};
+  // The steps before are announced, and this write's commit step handed to the worker, once the
+  // request sent ahead is out: until then this thread has the request's body to hand over, and
+  // after it the work overlaps the server's. Against a server on the same machine, the flush ran
+  // a tenth faster for it on eight cores and no slower on two. Without a request sent ahead, a turn
+  // of the loop later, after the events that wait: done at once instead, the flush ran a tenth
+  // slower on two cores. The flush does not wait for the step here: it takes it when it needs what
+  // the step did (takeSteps).
+  if (aheadReply && !aheadReply->isFinished()) {
+    const RequestOut out(aheadReply, this);
+    co_await out;
+  } else {
+    co_await async::AfterPostedEvents{};
+  }
   if (DbManager::openUserIdentifier() != account) co_return Outcome::leftAccount;
   announceSteps();
 

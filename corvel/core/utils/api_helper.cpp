@@ -34,6 +34,18 @@
 
 namespace corvel {
 
+namespace {
+thread_local StartedRequest* innermostStarted = nullptr;
+}  // namespace
+
+void noteStartedRequest(QNetworkReply* reply) {
+  if (innermostStarted) innermostStarted->reply_ = reply;
+}
+
+StartedRequest::StartedRequest() : outer_(std::exchange(innermostStarted, this)) {}
+StartedRequest::~StartedRequest() { innermostStarted = outer_; }
+QNetworkReply* StartedRequest::reply() const { return reply_; }
+
 // Named rather than anonymous: the coroutine frames of ApiHelper's members hold these types.
 namespace api_client {
 
@@ -480,6 +492,7 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
   // that turn holds (the last reply's deferred delete, the rest of an outbox flush's step): started
   // here, it is the network thread's at once.
   QCoreApplication::sendPostedEvents(reply.get(), QEvent::MetaCall);
+  noteStartedRequest(reply.get());
   auto entry = std::make_shared<InFlightReply>(InFlightReply{reply.get()});
   state.inFlight.push_back(entry);
   watchTimeouts(reply.get(), entry, attempt.options.receiveTimeoutMs.value_or(state.receiveTimeoutMs));

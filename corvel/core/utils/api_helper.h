@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "corvel/core/utils/json_kit.h"
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace corvel {
 
@@ -132,6 +134,24 @@ class ApiHelper {
   static void setTimeoutsForTesting(std::optional<std::pair<int, int>> connectAndReceiveMs);
 
   ApiHelper() = delete;
+};
+
+// While one lives, the last request that ApiHelper starts on this thread is noted in it: a caller
+// whose request is made through layers of its own (the outbox's replayers) learns when it is out.
+// Lives within one stretch of code that does not suspend.
+class StartedRequest {
+ public:
+  StartedRequest();
+  ~StartedRequest();
+  StartedRequest(const StartedRequest&) = delete;
+  StartedRequest& operator=(const StartedRequest&) = delete;
+  // Null when none was started, or once it is gone.
+  QNetworkReply* reply() const;
+
+ private:
+  friend void noteStartedRequest(QNetworkReply* reply);
+  QPointer<QNetworkReply> reply_;
+  StartedRequest* outer_;
 };
 
 }  // namespace corvel
