@@ -921,7 +921,8 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   // The steps before are announced, and this write's commit step handed to the worker, once the
   // request sent ahead is out: until then this thread has the request's body to hand over, and
   // after it the work overlaps the server's. Against a server on the same machine, the flush ran
-  // a tenth faster for it on eight cores and no slower on two. Without a request sent ahead, a turn
+  // a tenth faster for it on eight cores, and within the machine's spread on two (where that
+  // server's work and this thread's share the cores). Without a request sent ahead, a turn
   // of the loop later, after the events that wait: done at once instead, the flush ran a tenth
   // slower on two cores. The flush does not wait for the step here: it takes it when it needs what
   // the step did (takeSteps).
