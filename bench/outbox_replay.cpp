@@ -233,7 +233,7 @@ QCoro::Task<int> run(int count) {
   const double flush = co_await flushRate(count);
   // What the flush left to its account worker after it returned (putting its levels back, copying
   // the WAL into the file) is done before the second half, never during it.
-  co_await onAccountWorker([](const QSqlDatabase&) {});
+  co_await onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {});
   const BareRun after = co_await bareRun(bareManager, url, count / 2, count - count / 2);
   const BareRun all{count, before.wallNs + after.wallNs, before.cpuNs + after.cpuNs};
   const double bare = all.rate();

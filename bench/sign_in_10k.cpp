@@ -342,7 +342,7 @@ int run(int caseCount) {
   // workspace: a job queued now runs after all of them.
   bool stored = false;
   async::runDetached([](bool* done) -> QCoro::Task<void> {
-    QCoro::Task<void> last = onAccountWorker([](const QSqlDatabase&) {});
+    QCoro::Task<void> last = onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {});
     co_await std::move(last);
     *done = true;
   }(&stored));

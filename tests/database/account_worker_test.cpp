@@ -62,7 +62,7 @@ TEST_F(AccountWorkerTest, RunsJobsInOrderOnItsOwnConnectionAndHandsBackValuesAnd
   // Jobs started together run one after another in the order given, none on the caller's thread.
   std::vector<std::shared_ptr<testing::detail::Outcome<QThread*>>> outcomes;
   for (int n = 1; n <= 20; ++n) {
-    outcomes.push_back(launch(onAccountWorker([n](const QSqlDatabase& db) {
+    outcomes.push_back(launch(onAccountWorker(SessionTicket::current(), [n](const QSqlDatabase& db) {
       sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (?)"), {n});
       return QThread::currentThread();
     })));
@@ -78,7 +78,7 @@ TEST_F(AccountWorkerTest, RunsJobsInOrderOnItsOwnConnectionAndHandsBackValuesAnd
   }
 
   // The worker's connection is its own, with the account file's settings, and sees the file.
-  const auto settings = runSync(onAccountWorker([](const QSqlDatabase& db) {
+  const auto settings = runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) {
     return QStringList{db.connectionName(), sql::scalar(db, QStringLiteral("PRAGMA synchronous"))->toString(),
                        sql::scalar(db, QStringLiteral("PRAGMA journal_mode"))->toString()};
   }));
@@ -95,31 +95,31 @@ TEST_F(AccountWorkerTest, RunsJobsInOrderOnItsOwnConnectionAndHandsBackValuesAnd
     return nice;
   };
   const int own = niceOf();
-  EXPECT_EQ(runSync(onAccountWorker([&](const QSqlDatabase&) { return niceOf(); })),
+  EXPECT_EQ(runSync(onAccountWorker(SessionTicket::current(), [&](const QSqlDatabase&) { return niceOf(); })),
             std::min(own + AccountWorker::kBackgroundNice, 19));
   EXPECT_EQ(niceOf(), own) << "the caller's own priority is untouched";
 #endif
 
   // A job's own exception comes back as it is, and the worker goes on.
-  EXPECT_THROW(runSync(onAccountWorker([](const QSqlDatabase&) -> int { throw std::out_of_range("x"); })),
+  EXPECT_THROW(runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) -> int { throw std::out_of_range("x"); })),
                std::out_of_range);
-  EXPECT_THROW(runSync(onAccountWorker([](const QSqlDatabase& db) {
+  EXPECT_THROW(runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) {
                  sql::exec(db, QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
                })),
                SqlError);
-  EXPECT_EQ(runSync(onAccountWorker([](const QSqlDatabase& db) { return logged(db).size(); })), 20);
+  EXPECT_EQ(runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) { return logged(db).size(); })), 20);
 }
 
 TEST_F(AccountWorkerTest, ClosingTheAccountEndsTheRunningJobFailsTheQueuedOnesAndClosesTheConnection) {
   QSemaphore entered;
   QSemaphore release;
-  auto running = launch(onAccountWorker([&](const QSqlDatabase& db) {
+  auto running = launch(onAccountWorker(SessionTicket::current(), [&](const QSqlDatabase& db) {
     entered.release();
     release.acquire();
     sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (1)"));
     return 1;
   }));
-  auto queued = launch(onAccountWorker([](const QSqlDatabase& db) {
+  auto queued = launch(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) {
     sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (2)"));
     return 2;
   }));
@@ -141,7 +141,7 @@ TEST_F(AccountWorkerTest, ClosingTheAccountEndsTheRunningJobFailsTheQueuedOnesAn
 }
 
 TEST_F(AccountWorkerTest, AnotherAccountGetsAWorkerOnItsOwnFile) {
-  runSync(onAccountWorker([](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO worker_log VALUES (7)")); }));
+  runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO worker_log VALUES (7)")); }));
   const std::shared_ptr<AccountWorker> first = DbManager::accountWorker();
 
   DbManager::initUser(QStringLiteral("42"));
@@ -152,7 +152,7 @@ TEST_F(AccountWorkerTest, AnotherAccountGetsAWorkerOnItsOwnFile) {
               [&refused](std::exception_ptr) { refused = true; });
   EXPECT_TRUE(refused);
 
-  runSync(onAccountWorker([](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO worker_log VALUES (42)")); }));
+  runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO worker_log VALUES (42)")); }));
   EXPECT_EQ(logged(DbManager::ensureUserDb()), QList<qint64>{42});
   EXPECT_EQ(DbManager::accountWorker()->identifier(), QStringLiteral("42"));
 
@@ -160,7 +160,7 @@ TEST_F(AccountWorkerTest, AnotherAccountGetsAWorkerOnItsOwnFile) {
   DbManager::deleteUserDatabase(QStringLiteral("42"));
   EXPECT_FALSE(workerConnectionLeft());
   DbManager::resetForTesting();
-  EXPECT_THROW(runSync(onAccountWorker([](const QSqlDatabase&) { return 0; })), StateError);
+  EXPECT_THROW(runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) { return 0; })), StateError);
 }
 
 // A transaction of the GUI connection that reads before it writes, while the worker writes to the
@@ -170,7 +170,7 @@ TEST_F(AccountWorkerTest, AGuiTransactionThatReadsFirstWaitsForTheWorkersWriteIn
   const QSqlDatabase db = DbManager::ensureUserDb();
   sql::Transaction transaction(db);
   EXPECT_TRUE(logged(db).isEmpty());
-  auto worker = launch(onAccountWorker([](const QSqlDatabase& workerDb) {
+  auto worker = launch(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& workerDb) {
     sql::exec(workerDb, QStringLiteral("INSERT INTO worker_log (n) VALUES (2)"));
   }));
   QThread::msleep(200);
@@ -219,7 +219,7 @@ TEST_P(SqlGuardTest, NoticesOnlyStatementsOverTheBoundOnTheGuiThread) {
   GetParam().run(db, 101);
   EXPECT_EQ(watch.statements(), std::vector<qint64>{101}) << watch.describe();
 
-  runSync(onAccountWorker([](const QSqlDatabase& worker) {
+  runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& worker) {
     fill(worker, 50);
     GetParam().run(worker, 151);
   }));
@@ -263,11 +263,11 @@ TEST_F(AccountWorkerTest, WhatAJobCapturedIsFreedOnTheWorker) {
     });
     if (takesToken) {
       std::shared_ptr<AccountWorker::Outstanding> token;
-      runSync(onAccountWorker([captured = std::move(captured)](const QSqlDatabase&, const AccountWorker::Outstanding&) {
+      runSync(onAccountWorker(SessionTicket::current(), [captured = std::move(captured)](const QSqlDatabase&, const AccountWorker::Outstanding&) {
         return *captured;
       }, &token));
     } else {
-      runSync(onAccountWorker([captured = std::move(captured)](const QSqlDatabase&) { return *captured; }));
+      runSync(onAccountWorker(SessionTicket::current(), [captured = std::move(captured)](const QSqlDatabase&) { return *captured; }));
     }
     ASSERT_NE(freedOn->load(), nullptr);
     EXPECT_NE(freedOn->load(), QThread::currentThread());

@@ -189,9 +189,9 @@ TEST_F(BaseRepository, AListQueuedOnTheWorkerBeforeARemovalLeavesTheRemovedRowsO
   SessionRepository sessions;
   sessions.replaceAllFromServer({sessionOf("s1", "3"), sessionOf("s2", "4"), sessionOf("s3", "5")});
   QSemaphore release;
-  auto blocker = testing::launch(onAccountWorker([&release](const QSqlDatabase&) { release.acquire(); }));
+  auto blocker = testing::launch(onAccountWorker(SessionTicket::current(), [&release](const QSqlDatabase&) { release.acquire(); }));
   auto storing = testing::launch(
-      sessions.replaceAllFromServerOnWorker({sessionOf("s1", "3"), sessionOf("s2", "4"), sessionOf("s3", "5")}));
+      sessions.replaceAllFromServerOnWorker(SessionTicket::current(), {sessionOf("s1", "3"), sessionOf("s2", "4"), sessionOf("s3", "5")}));
   DataSyncService::deleteCaseData(QStringLiteral("4"));
   EXPECT_TRUE(sessions.deleteByServerId(QStringLiteral("s3")));
   release.release();

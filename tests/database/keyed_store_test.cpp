@@ -235,7 +235,7 @@ TEST_F(KeyedStore, TheListAStoreGivesBackIsTheTableReadBack) {
                               bare, listed("9", QStringLiteral("جديدة، نسختها الأخيرة"))};
 
   GeneralCaseRepository cases;
-  const QList<CaseModel> given = testing::runSync(cases.replaceAllFromServerOnWorker(list, true));
+  const QList<CaseModel> given = testing::runSync(cases.replaceAllFromServerOnWorker(SessionTicket::current(), list, true));
 
   // The reference: each model's column map, stored by the same rules.
   std::vector<sql::KeyedRow> maps;

@@ -100,7 +100,7 @@ TEST_F(ResponseCacheTest, AnEntryHandedToTheWorkerIsSeenAtOnceAndTheLastPutStays
   ResponseCacheStorage::get(QStringLiteral("-"));  // the table exists from the first use on
   // Held until the entries were read: the worker cannot write them before.
   QSemaphore hold;
-  auto holding = launch(onAccountWorker([&hold](const QSqlDatabase&) { hold.acquire(); }));
+  auto holding = launch(onAccountWorker(SessionTicket::current(), [&hold](const QSqlDatabase&) { hold.acquire(); }));
   // Large enough to be decoded on a worker by read().
   const Json large = {{"data", std::string(200'000, 'x')}};
   ResponseCacheStorage::putText(key, Json{{"body", 1}}.dump());
@@ -116,13 +116,13 @@ TEST_F(ResponseCacheTest, AnEntryHandedToTheWorkerIsSeenAtOnceAndTheLastPutStays
 
   hold.release();
   testing::waitUntil([&] { return holding->done; });
-  runSync(onAccountWorker([](const QSqlDatabase&) {}));
+  runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {}));
   EXPECT_EQ(rows(), 2);
   EXPECT_EQ(ResponseCacheStorage::get(key), large);
   // A direct put after a queued one wins over it, whenever the queued one would be written.
   ResponseCacheStorage::putText(key, Json{{"body", 3}}.dump());
   ResponseCacheStorage::put(key, answer);
-  runSync(onAccountWorker([](const QSqlDatabase&) {}));
+  runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {}));
   EXPECT_EQ(ResponseCacheStorage::get(key), answer);
 }
 
@@ -139,7 +139,7 @@ TEST_F(ResponseCacheTest, ADirectPutMadeWhileTheQueuedWriteWaitsForTheLockStays)
     ResponseCacheStorage::put(key, answer);
     holding.commit();
   }
-  runSync(onAccountWorker([](const QSqlDatabase&) {}));
+  runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {}));
   EXPECT_EQ(ResponseCacheStorage::get(key), answer);
 }
 

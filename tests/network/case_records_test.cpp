@@ -252,7 +252,8 @@ TEST_F(DetailsBehindTheWorker, OpeningWaitsForTheWorkersWriteWithoutStoppingTheW
   EXPECT_FALSE(console_.printedStartingWith(QStringLiteral("❌")));
 }
 
-TEST_F(DetailsBehindTheWorker, AnAccountClosedUnderTheSaveStillShowsTheAnswer) {
+// The account that asked is gone: its answer is neither stored nor given, and nothing says it failed.
+TEST_F(DetailsBehindTheWorker, AnAccountClosedUnderTheSaveCancelsTheLoad) {
   startFromTheStoredCopy();
   testing::HeldAccountWorker worker;
   auto record = testing::launch(repo_.details(QStringLiteral("5")));
@@ -270,12 +271,12 @@ TEST_F(DetailsBehindTheWorker, AnAccountClosedUnderTheSaveStillShowsTheAnswer) {
   releaser.join();
   testing::waitUntil([&] { return record->done && forEdit->done; });
 
-  ASSERT_FALSE(record->error);
-  ASSERT_FALSE(forEdit->error);
-  EXPECT_EQ(record->value->at("case").at("title"), "new");
-  EXPECT_EQ(forEdit->value->caseInfo.title, QStringLiteral("new"));
-  EXPECT_TRUE(console_.printedStartingWith(QStringLiteral("⚠️ The edit copy of case 5 was not updated: ")));
-  EXPECT_TRUE(console_.printedStartingWith(QStringLiteral("⚠️ Case 5 details for edit: ")));
+  for (const std::exception_ptr& error : {record->error, forEdit->error}) {
+    ASSERT_TRUE(error);
+    EXPECT_THROW(std::rethrow_exception(error), SessionEnded);
+  }
+  EXPECT_FALSE(console_.printedStartingWith(QStringLiteral("⚠️ The edit copy of case 5 was not updated: ")));
+  EXPECT_FALSE(console_.printedStartingWith(QStringLiteral("⚠️ Case 5 details for edit: ")));
 }
 
 class SignedOutCaseRecordsTest : public CaseRecordsTest {

@@ -36,7 +36,7 @@ class NotificationsTest : public SyncTest {
     };
   }
   QList<NotificationEntity> stored() { return runSync(source_->getNotificationsFromLocal()); }
-  void store(QList<NotificationEntity> list) { runSync(source_->saveNotificationsToLocal(std::move(list))); }
+  void store(QList<NotificationEntity> list) { runSync(source_->saveNotificationsToLocal(SessionTicket::current(), std::move(list))); }
   std::vector<RecordedRequest> writes() const {
     std::vector<RecordedRequest> out;
     for (const RecordedRequest& r : server_.requests())

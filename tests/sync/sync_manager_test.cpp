@@ -387,7 +387,7 @@ TEST_F(SyncManagerTest, AWriteQueuedWhileTheWorkerCommitsWaitsForItsLockAndGoesO
       QThread::msleep(kHeldMs);
       transaction.commit();
     };
-    testing::launch(onAccountWorker(std::move(hold)));
+    testing::launch(onAccountWorker(SessionTicket::current(), std::move(hold)));
     // The user's write, made while the flush awaits that commit step and the lock is taken.
     QTimer::singleShot(0, [&, holding] {
       while (!*holding) QThread::yieldCurrentThread();
@@ -432,7 +432,7 @@ TEST_F(SyncManagerTest, WritesClaimedAheadGoOutWhileTheWorkerIsBehindAndTheirCom
       QThread::msleep(kHeldMs);
       *released = true;
     };
-    testing::launch(onAccountWorker(std::move(hold)));
+    testing::launch(onAccountWorker(SessionTicket::current(), std::move(hold)));
   });
 
   flush();
@@ -603,7 +603,7 @@ TEST_F(SyncManagerTest, AFinishedFlushIsWhollyCommittedAndLeavesTheWorkerAtItsOw
   for (const QString& temp : temps)
     sql::insert(db(), QStringLiteral("opponents"), Json{{"server_id", temp.toStdString()}, {"name", "خصم"}, {"cached_at", "x"}});
   const auto levels = [] {
-    return runSync(onAccountWorker([](const QSqlDatabase& worker) {
+    return runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& worker) {
       return std::pair{sql::scalar(worker, QStringLiteral("PRAGMA synchronous"))->toInt(),
                        sql::scalar(worker, QStringLiteral("PRAGMA wal_autocheckpoint"))->toInt()};
     }));

@@ -91,7 +91,7 @@ QCoro::Task<int> run(QStringList args) {
   if (args.at(2) == QLatin1String("enqueue")) {
     enqueue(args.size() > 3 ? args.at(3).toInt() : 0);
     // The account's worker still stands when the process quits, as it does in the application.
-    QCoro::Task<void> touched = onAccountWorker([](const QSqlDatabase&) {});
+    QCoro::Task<void> touched = onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {});
     co_await std::move(touched);
     co_return 0;
   }

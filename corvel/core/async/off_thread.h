@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "corvel/core/async/heap_release.h"
+#include "corvel/core/database/account_session.h"
 
 namespace corvel::async {
 
@@ -61,6 +62,12 @@ QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
   co_return std::move(*outcome->value);
 }
 
+// onWorker for work done for a session (account_session.h), such as reading an answer that is
+// stored or shown next: once the work is done, throws SessionEnded instead of giving its value when
+// the ticket's session has ended meanwhile, so nothing read for one session reaches the next.
+template <typename Work>
+QCoro::Task<std::invoke_result_t<Work>> onWorker(SessionTicket ticket, Work work);
+
 // Drops the value on answerWorkers(): the last reference to a large answer or list, freed on the
 // GUI thread, would stall the window for as long as freeing takes.
 template <typename T>
@@ -69,6 +76,17 @@ void freeOnWorker(T value) {
     const heap_release::Hold busy;
     T dropped = std::move(value);
   });
+}
+
+template <typename Work>
+QCoro::Task<std::invoke_result_t<Work>> onWorker(SessionTicket ticket, Work work) {
+  QCoro::Task<std::invoke_result_t<Work>> running = onWorker(std::move(work));
+  std::invoke_result_t<Work> value = co_await std::move(running);
+  if (!ticket.isCurrent()) {
+    freeOnWorker(std::move(value));
+    throw SessionEnded();
+  }
+  co_return value;
 }
 
 }  // namespace corvel::async

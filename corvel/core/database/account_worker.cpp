@@ -52,8 +52,8 @@ StateError closedAccount(const QString& identifier) {
 }
 }  // namespace
 
-AccountWorker::AccountWorker(QString identifier, Connection connection)
-    : identifier_(std::move(identifier)), connection_(std::move(connection)) {}
+AccountWorker::AccountWorker(QString identifier, quint64 account, Connection connection)
+    : identifier_(std::move(identifier)), account_(account), connection_(std::move(connection)) {}
 
 AccountWorker::~AccountWorker() { stop(); }
 
@@ -157,15 +157,6 @@ RemovedRows AccountWorker::removedSince(quint64 mark, const QString& table) cons
   for (const Removal& removal : removals_)
     if (removal.at > mark && removal.table == table) removed.add(removal.column, removal.value);
   return removed;
-}
-
-bool RemovedRows::covers(const Json& row) const {
-  for (const auto& [column, values] : where_) {
-    const auto it = row.find(column.toStdString());
-    if (it == row.end() || it->is_null()) continue;
-    if (values.contains(json::textForm(*it))) return true;
-  }
-  return false;
 }
 
 AccountWorker::Outstanding::Outstanding(std::shared_ptr<AccountWorker> worker) : worker_(std::move(worker)) {

@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "corvel/core/database/account_session.h"
+#include "corvel/core/database/removed_rows.h"
 #include "corvel/core/utils/errors.h"
 #include "corvel/core/utils/json_kit.h"
 
@@ -36,18 +38,6 @@ class QObject;
 class QThread;
 
 namespace corvel {
-
-// What was removed from one table: the rows whose column holds one of the values.
-class RemovedRows {
- public:
-  bool empty() const { return where_.empty(); }
-  void add(const QString& column, const QString& value) { where_[column].insert(value); }
-  // Whether the row (its column map, as stored) is among them.
-  bool covers(const Json& row) const;
-
- private:
-  std::map<QString, QSet<QString>> where_;
-};
 
 class AccountWorker {
  public:
@@ -62,7 +52,8 @@ class AccountWorker {
     QString synchronous = QStringLiteral("FULL");
   };
 
-  AccountWorker(QString identifier, Connection connection);
+  // `account` is the account serial (account_session.h) under which the account was opened.
+  AccountWorker(QString identifier, quint64 account, Connection connection);
   // Stops the worker (see stop()).
   ~AccountWorker();
   AccountWorker(const AccountWorker&) = delete;
@@ -73,6 +64,7 @@ class AccountWorker {
   static constexpr int kBackgroundNice = 10;
 
   const QString& identifier() const { return identifier_; }
+  quint64 accountSerial() const { return account_; }
   // The refusal of work for an account that is no longer open.
   static StateError closedError(const QString& identifier);
 
@@ -127,6 +119,7 @@ class AccountWorker {
   std::optional<Queued> next();
 
   const QString identifier_;
+  const quint64 account_;
   const Connection connection_;
   std::unique_ptr<QThread> thread_;
 
@@ -153,8 +146,9 @@ struct Outcome {
 // The open account's worker, started when missing; throws StateError when no account is open
 // (DbManager gives it).
 std::shared_ptr<AccountWorker> openWorker();
-// Throws StateError when `account` is no longer the open account.
-void requireOpen(const QString& account);
+// Throws SessionEnded when the ticket's session is over, StateError when `account` is no longer
+// the open account.
+void requireOpen(const QString& account, const SessionTicket& ticket);
 // A job's way back to the coroutine that awaits it: one event posted to the awaiting thread
 // resumes it there. (A future and its watcher cost three events and two objects per job, on the
 // path of every outbox commit.) A job refused inside the post itself, on the awaiting thread,
@@ -202,25 +196,31 @@ using JobResult = typename std::conditional_t<kTakesToken<Job>,
 }  // namespace account_worker_detail
 
 // Runs `job` (a callable taking the worker's connection, and the job's token when it wants it) on
-// the open account's worker. The task throws what the job threw, or StateError when the account
-// closed or changed before the job ran or before its value came back. What the job captures must
-// not be touched by anyone else until the task completes. `outstanding`, when given, receives the
-// job's token before anything is queued.
+// the open account's worker, for the account and session of `ticket`: taken when the work began
+// (before the request whose answer it stores), so that an answer of a session that has ended is
+// never stored into the next one. The task throws what the job threw, SessionEnded when the
+// ticket's session or account is no longer the open one (before the job is queued, when it is about
+// to run, or when its value comes back), or StateError when the account closed before the job ran.
+// Rows removed after the job was handed over (AccountWorker::noteRemoved) are not written by it
+// (removed_rows.h). What the job captures must not be touched by anyone else until the task
+// completes. `outstanding`, when given, receives the job's token before anything is queued.
 template <typename Job>
 QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
-    Job job, std::shared_ptr<AccountWorker::Outstanding>* outstanding = nullptr) {
+    SessionTicket ticket, Job job, std::shared_ptr<AccountWorker::Outstanding>* outstanding = nullptr) {
   using T = account_worker_detail::JobResult<Job>;
   constexpr bool takesToken = account_worker_detail::kTakesToken<Job>;
   using State = account_worker_detail::Handover<T>;
+  ticket.require();
   std::shared_ptr<AccountWorker> worker = account_worker_detail::openWorker();
   const QString account = worker->identifier();
+  const quint64 accountSerial = worker->accountSerial();
   auto token = std::make_shared<AccountWorker::Outstanding>(worker);
   if (outstanding) *outstanding = token;
   auto state = std::make_shared<State>();
   // The job and what it captures (often a whole list) are destroyed on the worker before the value
   // is handed back: freeing them on the GUI thread would stall the window.
   auto work = std::make_shared<Job>(std::move(job));
-  AccountWorker::Job run = [state, work = std::move(work), token](const QSqlDatabase& db) mutable {
+  AccountWorker::Job run = [state, work = std::move(work), token, ticket, accountSerial](const QSqlDatabase& db) mutable {
     const auto call = [&]() -> decltype(auto) {
       if constexpr (takesToken)
         return (*work)(db, *token);
@@ -228,6 +228,9 @@ QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
         return (*work)(db);
     };
     try {
+      if (!ticket.belongsTo(accountSerial)) throw SessionEnded();
+      const sql::LeaveOutRemoved leaveOut(
+          [&token](const QString& table) { return token->worker().removedSince(token->mark(), table); });
       if constexpr (std::is_void_v<T>) {
         call();
         state->outcome.value.emplace();
@@ -246,8 +249,8 @@ QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
   };
   account_worker_detail::Posting posting(std::move(worker), std::move(run), std::move(refused), state);
   co_await posting;
+  account_worker_detail::requireOpen(account, ticket);
   if (state->outcome.error) std::rethrow_exception(state->outcome.error);
-  account_worker_detail::requireOpen(account);
   if constexpr (!std::is_void_v<T>) co_return std::move(*state->outcome.value);
 }
 

@@ -10,6 +10,7 @@
 
 #include "corvel/core/async/off_thread.h"
 #include "corvel/core/config/app_config.h"
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/schema.h"
 #include "corvel/core/database/sql.h"
@@ -225,12 +226,15 @@ void stopWorker() {
   if (worker) worker->stop();
 }
 
-void closeUserDb() {
+// `reopening` keeps the account's serial: the same account opens again at once, so work begun for
+// it still belongs to it.
+void closeUserDb(bool reopening = false) {
   State& s = state();
   stopWorker();
   if (!s.userConnection) return;
   dropConnection(*s.userConnection);
   s.userConnection.reset();
+  if (s.currentIdentifier && !reopening) account_session::accountChanged();
   s.currentIdentifier.reset();
   consoleLine(QStringLiteral("✅ User DB closed"));
 }
@@ -257,11 +261,13 @@ QSqlDatabase DbManager::globalDb() {
 
 void DbManager::initUser(const QString& identifier) {
   State& s = state();
+  const bool sameAccount = s.currentIdentifier == identifier;
   if (s.userConnection) {
     consoleLine(QStringLiteral("⚠️ User DB already initialized, closing previous instance"));
-    closeUserDb();
+    closeUserDb(sameAccount);
   }
   stopWorker();
+  if (!sameAccount) account_session::accountChanged();
   s.currentIdentifier = identifier;
   s.userPath = QDir(databasesPath()).filePath(userDbFileName(identifier));
   s.userConnection = openFile(userDbFileName(identifier), userKind());
@@ -331,7 +337,7 @@ std::shared_ptr<AccountWorker> DbManager::accountWorker() {
     connection.path = s.userPath;
     connection.busyTimeoutMs = s.busyTimeoutMs;
     connection.synchronous = QLatin1String(userKind().synchronous);
-    s.worker = std::make_shared<AccountWorker>(*s.currentIdentifier, connection);
+    s.worker = std::make_shared<AccountWorker>(*s.currentIdentifier, account_session::accountSerial(), connection);
     // Stopped while the application object still stands: the worker's thread closes its
     // connection in Qt's connection registry, which is gone once static objects are destroyed.
     static const bool stopsAtExit = (qAddPostRoutine(&stopWorker), true);
@@ -350,7 +356,8 @@ namespace account_worker_detail {
 
 std::shared_ptr<AccountWorker> openWorker() { return DbManager::accountWorker(); }
 
-void requireOpen(const QString& account) {
+void requireOpen(const QString& account, const SessionTicket& ticket) {
+  if (!ticket.isCurrent()) throw SessionEnded();
   if (DbManager::openUserIdentifier() != account) throw AccountWorker::closedError(account);
 }
 
@@ -398,6 +405,7 @@ void DbManager::resetForTesting() {
   if (s.globalConnection) dropConnection(*s.globalConnection);
   s.userConnection.reset();
   s.globalConnection.reset();
+  if (s.currentIdentifier) account_session::accountChanged();
   s.currentIdentifier.reset();
   s.openCount = 0;
   s.busyTimeoutMs = 5000;

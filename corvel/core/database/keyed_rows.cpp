@@ -10,6 +10,7 @@
 #include <memory>
 #include <sqlite3.h>
 
+#include "corvel/core/database/removed_rows.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/database/sqlite_handle.h"
 #include "corvel/core/diagnostics/gui_thread_guard.h"
@@ -237,8 +238,17 @@ KeyedRow keyedRowOf(const Json& map, const KeyedRow* previous) {
   return row;
 }
 
-void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vector<KeyedRow>& rows, Unlisted unlisted,
+void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vector<KeyedRow>& given, Unlisted unlisted,
                     const QStringList& notCompared, std::vector<qint64>* keptUnlisted) {
+  // Rows removed on another connection after this work was handed over stay out.
+  std::vector<KeyedRow> kept;
+  const RemovedRows removed = removedFrom(table);
+  if (!removed.empty()) {
+    kept.reserve(given.size());
+    for (const KeyedRow& row : given)
+      if (!removed.covers(row.columns, row.values)) kept.push_back(row);
+  }
+  const std::vector<KeyedRow>& rows = removed.empty() ? given : kept;
   const std::vector<TableColumn> columns = tableColumns(db, table);
   const bool tracksSync =
       std::any_of(columns.begin(), columns.end(), [](const TableColumn& c) { return c.name == QLatin1String("sync_status"); });

@@ -13,6 +13,7 @@
 
 #include <limits>
 
+#include "corvel/core/database/removed_rows.h"
 #include "corvel/core/database/sql_rows.h"
 #include "corvel/core/database/sqlite_handle.h"
 #include "corvel/core/diagnostics/gui_thread_guard.h"
@@ -431,6 +432,7 @@ std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement,
 }
 
 qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Conflict conflict) {
+  if (const RemovedRows removed = removedFrom(table); !removed.empty() && removed.covers(row)) return 0;
   QStringList names;
   QStringList marks;
   QVariantList args;
@@ -447,7 +449,7 @@ qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Con
 
 InsertStatement::InsertStatement(const QSqlDatabase& db, const QString& table, const QStringList& columns,
                                  Conflict conflict)
-    : query_(db) {
+    : query_(db), table_(table), columns_(columns) {
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
   columnCount_ = int(columns.size());
@@ -458,6 +460,7 @@ InsertStatement::InsertStatement(const QSqlDatabase& db, const QString& table, c
 }
 
 void InsertStatement::run(const QVariantList& values) {
+  if (const RemovedRows removed = removedFrom(table_); !removed.empty() && removed.covers(columns_, values)) return;
   for (int i = 0; i < columnCount_; ++i) query_.bindValue(i, i < values.size() ? values[i] : QVariant());
   if (!query_.exec()) fail(query_.lastError(), statement_);
   // One statement run row by row is one write of many rows; noticed once, when it becomes many.

@@ -59,7 +59,9 @@ std::vector<Json> select(const QSqlDatabase& db, const QString& statement, const
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& args = {});
 
 // Inserts one row given as a JSON object (keys are column names, which must be the
-// program's own names, never outside input). Returns the new row id.
+// program's own names, never outside input). Returns the new row id, or 0 for a row left out
+// because it was removed on another connection after the work that writes it was handed over
+// (removed_rows.h).
 qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Conflict conflict = Conflict::Abort);
 // Updates rows; returns the number of rows changed.
 // One INSERT prepared once and run for many rows of the same columns, as a batch inside a
@@ -71,10 +73,14 @@ class InsertStatement {
                   Conflict conflict = Conflict::Abort);
   // Binds values given in column order (missing ones as null) and runs the statement; throws
   // SqlError on failure.
+  // A row removed on another connection after the work that writes it was handed over is left
+  // out (removed_rows.h).
   void run(const QVariantList& values);
 
  private:
   QSqlQuery query_;
+  QString table_;
+  QStringList columns_;
   int columnCount_ = 0;
   QString statement_;
   qint64 runs_ = 0;

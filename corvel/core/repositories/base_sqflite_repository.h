@@ -62,7 +62,7 @@ class BaseSqfliteRepository {
     std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
     // The job is handed over before the await: GCC 12 destroys a closure made inside a co_await
     // expression twice.
-    QCoro::Task<QList<Model>> reading = onAccountWorker([adapter](const QSqlDatabase& database) {
+    QCoro::Task<QList<Model>> reading = onAccountWorker(SessionTicket::current(), [adapter](const QSqlDatabase& database) {
       sql::Transaction transaction(database, sql::Transaction::Mode::Deferred);  // only reads
       QList<Model> models = adapter->readAll(database);
       transaction.commit();
@@ -75,7 +75,8 @@ class BaseSqfliteRepository {
   QCoro::Task<MarkedRows<Model>> getAllMarkedOnWorker() {
     std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
     const QString table = tableName();
-    QCoro::Task<MarkedRows<Model>> reading = onAccountWorker([adapter, table](const QSqlDatabase& database) {
+    QCoro::Task<MarkedRows<Model>> reading =
+        onAccountWorker(SessionTicket::current(), [adapter, table](const QSqlDatabase& database) {
       sql::Transaction transaction(database, sql::Transaction::Mode::Deferred);  // only reads
       MarkedRows<Model> read;
       read.mark = list_marks::read(database, table);
@@ -91,7 +92,7 @@ class BaseSqfliteRepository {
   QCoro::Task<QByteArray> markOnWorker() {
     const QString table = tableName();
     QCoro::Task<QByteArray> reading =
-        onAccountWorker([table](const QSqlDatabase& database) { return list_marks::read(database, table); });
+        onAccountWorker(SessionTicket::current(), [table](const QSqlDatabase& database) { return list_marks::read(database, table); });
     co_return co_await std::move(reading);
   }
 
@@ -128,16 +129,17 @@ class BaseSqfliteRepository {
   // account run in the order they were handed over, so a newer load's list is written after an
   // older one's. A row removed by server id (deleteByServerId) after the call is neither written
   // back nor given back. Gives the models stored, or with `readBack` every row of the table
-  // afterwards, read in the same transaction.
+  // afterwards, read in the same transaction. `ticket` was taken when the load began, before its
+  // request: a load whose session ended meanwhile stores nothing and throws SessionEnded.
   template <typename Parse>
     requires std::is_invocable_r_v<QList<Model>, Parse>
-  QCoro::Task<QList<Model>> replaceAllFromServerOnWorker(Parse parse, bool readBack = false) {
-    QCoro::Task<QList<Model>> storing = storeOnWorker(std::move(parse), sql::Unlisted::DeleteSettled, readBack);
+  QCoro::Task<QList<Model>> replaceAllFromServerOnWorker(SessionTicket ticket, Parse parse, bool readBack = false) {
+    QCoro::Task<QList<Model>> storing = storeOnWorker(ticket, std::move(parse), sql::Unlisted::DeleteSettled, readBack);
     co_return co_await std::move(storing);
   }
-  QCoro::Task<QList<Model>> replaceAllFromServerOnWorker(QList<Model> models, bool readBack = false) {
+  QCoro::Task<QList<Model>> replaceAllFromServerOnWorker(SessionTicket ticket, QList<Model> models, bool readBack = false) {
     QCoro::Task<QList<Model>> storing =
-        storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::DeleteSettled, readBack);
+        storeOnWorker(ticket, [models = std::move(models)] { return models; }, sql::Unlisted::DeleteSettled, readBack);
     co_return co_await std::move(storing);
   }
   // saveAll as a job on the account's worker, with the same care for removed rows.
@@ -145,11 +147,12 @@ class BaseSqfliteRepository {
   // the digest becomes the table's mark in the same transaction, unless rows removed meanwhile
   // were left out (the same answer stored again would then bring them back, so it must not be
   // taken for the table's content). Gives the table's rows and its mark.
-  QCoro::Task<MarkedRows<Model>> replaceAllFromServerMarkedOnWorker(QList<Model> models, QByteArray digest) {
+  QCoro::Task<MarkedRows<Model>> replaceAllFromServerMarkedOnWorker(SessionTicket ticket, QList<Model> models,
+                                                                    QByteArray digest) {
     auto mark = std::make_shared<QByteArray>(std::move(digest));
     // Moved out by the job, which frees the list beside the hand-back.
     QCoro::Task<QList<Model>> storing =
-        storeOnWorker([models = std::move(models)]() mutable { return std::move(models); },
+        storeOnWorker(ticket, [models = std::move(models)]() mutable { return std::move(models); },
                       sql::Unlisted::DeleteSettled, true, mark);
     MarkedRows<Model> stored;
     stored.rows = co_await std::move(storing);
@@ -157,9 +160,9 @@ class BaseSqfliteRepository {
     co_return stored;
   }
   // saveAll as a job on the account's worker, with the same care for removed rows.
-  QCoro::Task<QList<Model>> saveAllOnWorker(QList<Model> models) {
+  QCoro::Task<QList<Model>> saveAllOnWorker(SessionTicket ticket, QList<Model> models) {
     QCoro::Task<QList<Model>> storing =
-        storeOnWorker([models = std::move(models)] { return models; }, sql::Unlisted::Keep, false);
+        storeOnWorker(ticket, [models = std::move(models)] { return models; }, sql::Unlisted::Keep, false);
     co_return co_await std::move(storing);
   }
 
@@ -294,13 +297,14 @@ class BaseSqfliteRepository {
   // With `mark`, the store keeps its digest as the table's mark, or clears the mark (and it)
   // when removed rows were left out.
   template <typename Parse>
-  QCoro::Task<QList<Model>> storeOnWorker(Parse parse, sql::Unlisted unlisted, bool readBack,
+  QCoro::Task<QList<Model>> storeOnWorker(SessionTicket ticket, Parse parse, sql::Unlisted unlisted, bool readBack,
                                           std::shared_ptr<QByteArray> mark = {}) {
     std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
     const QDateTime now = appClock().now();
     const QString table = tableName();
     std::shared_ptr<AccountWorker::Outstanding> token;
     QCoro::Task<QList<Model>> storing = onAccountWorker(
+        ticket,
         [adapter, now, table, unlisted, readBack, mark, parse = std::move(parse)](
             const QSqlDatabase& database, const AccountWorker::Outstanding& job) mutable {
           QList<Model> parsed = parse();

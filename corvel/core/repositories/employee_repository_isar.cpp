@@ -38,7 +38,7 @@ void EmployeeRepositoryIsar::clear() { sql::remove(DbManager::ensureUserDb(), kE
 
 QCoro::Task<QList<EmployeeModel>> EmployeeRepositoryIsar::getAllOnWorker() {
   // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
-  QCoro::Task<QList<EmployeeModel>> reading = onAccountWorker([](const QSqlDatabase& db) {
+  QCoro::Task<QList<EmployeeModel>> reading = onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) {
     sql::Transaction transaction(db, sql::Transaction::Mode::Deferred);  // only reads
     QList<EmployeeModel> employees = readAll(db);
     transaction.commit();
@@ -47,8 +47,9 @@ QCoro::Task<QList<EmployeeModel>> EmployeeRepositoryIsar::getAllOnWorker() {
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<void> EmployeeRepositoryIsar::replaceAllOnWorker(QList<EmployeeModel> employees, bool write) {
-  QCoro::Task<void> storing = onAccountWorker([employees = std::move(employees), write](const QSqlDatabase& db) {
+QCoro::Task<void> EmployeeRepositoryIsar::replaceAllOnWorker(SessionTicket ticket, QList<EmployeeModel> employees,
+                                                             bool write) {
+  QCoro::Task<void> storing = onAccountWorker(ticket, [employees = std::move(employees), write](const QSqlDatabase& db) {
     sql::Transaction transaction(db);
     sql::remove(db, kEmployeesTable, {});
     if (write) insertAll(db, employees);

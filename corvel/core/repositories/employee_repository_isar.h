@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/models/employee_model.h"
 
 namespace corvel {
@@ -18,9 +19,10 @@ class EmployeeRepositoryIsar {
   void clear();
 
   // The whole list on the account's worker: getAll, and the table emptied then filled with
-  // `employees` (nothing written when `write` is false) in one transaction.
+  // `employees` (nothing written when `write` is false) in one transaction, for the session of
+  // `ticket` (SessionEnded, nothing written, once it has ended).
   QCoro::Task<QList<EmployeeModel>> getAllOnWorker();
-  QCoro::Task<void> replaceAllOnWorker(QList<EmployeeModel> employees, bool write = true);
+  QCoro::Task<void> replaceAllOnWorker(SessionTicket ticket, QList<EmployeeModel> employees, bool write = true);
 
  private:
   static QList<EmployeeModel> readAll(const QSqlDatabase& db);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "corvel/core/config/app_config.h"
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/security/secure_store.h"
@@ -33,7 +34,6 @@ struct SessionState {
   std::optional<QString> token;
   bool remember = false;
   std::unique_ptr<SecureTokenVault> vault;
-  quint64 generation = 0;
   void (*cancelRequests)() = nullptr;
   // False while a sign-out removes the vault entry, and after one that could not remove it: no
   // read may bring the signed-out token back. A new session makes the vault trusted again.
@@ -102,7 +102,7 @@ const SecureTokenVault& AuthStorageService::vault() {
 
 bool AuthStorageService::isRemembered() { return session().remember; }
 
-quint64 AuthStorageService::sessionGeneration() { return session().generation; }
+quint64 AuthStorageService::sessionGeneration() { return account_session::sessionSerial(); }
 
 void AuthStorageService::setRequestCanceller(void (*cancel)()) { session().cancelRequests = cancel; }
 
@@ -112,7 +112,7 @@ void AuthStorageService::dropMemoryForTesting() {
   state.remember = false;
   state.vault.reset();
   state.vaultTrusted = true;
-  ++state.generation;
+  account_session::sessionChanged();
 }
 
 QCoro::Task<std::optional<QString>> AuthStorageService::getToken() {
@@ -120,7 +120,7 @@ QCoro::Task<std::optional<QString>> AuthStorageService::getToken() {
   // co_return of a non-const lvalue moves out of it (QCoro), so the token is handed out as const.
   if (state.token) co_return std::as_const(state.token);
   if (!state.vaultTrusted) co_return std::nullopt;
-  const quint64 generation = state.generation;
+  const quint64 generation = account_session::sessionSerial();
   std::optional<QString> stored;
   try {
     stored = co_await vault().read();
@@ -132,7 +132,7 @@ QCoro::Task<std::optional<QString>> AuthStorageService::getToken() {
     co_return std::nullopt;
   }
   // A session that began or ended while the vault was read decides; the old entry does not.
-  if (generation != state.generation || state.token) co_return std::as_const(state.token);
+  if (generation != account_session::sessionSerial() || state.token) co_return std::as_const(state.token);
   if (stored) {
     state.token = stored;
     state.remember = true;  // only a remembered session leaves a token in the vault
@@ -153,7 +153,7 @@ QCoro::Task<void> AuthStorageService::updateToken(QString token) {
 
 QCoro::Task<void> AuthStorageService::startSession(std::optional<UserModel> user, QString token, bool remember) {
   auto& state = session();
-  ++state.generation;
+  account_session::sessionChanged();
   state.remember = remember;
   state.token = token;
   state.vaultTrusted = true;
@@ -236,7 +236,7 @@ QCoro::Task<void> AuthStorageService::logout() {
   // reacts by sending again must find no session to send it with.
   // Until the vault entry is gone, nothing may read it back either.
   auto& state = session();
-  ++state.generation;
+  account_session::sessionChanged();
   state.token.reset();
   state.remember = false;
   state.vaultTrusted = false;

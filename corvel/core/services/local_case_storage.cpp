@@ -71,6 +71,9 @@ void LocalCaseStorage::removeCaseDetails(const QString& userKey, const QString& 
     caseDetailsRemoveFailed(caseId, error);
   });
   if (!db) return;
+  // Told before the row goes: a store of the case's details handed to the worker earlier must not
+  // bring the dropped copy back.
+  DbManager::noteRowsRemoved(QStringLiteral("case_details"), QStringLiteral("case_id"), caseId);
   removeCaseDetails(*db, userKey, caseId);
 }
 

@@ -259,12 +259,13 @@ void LocalClientStorage::saveClientDetails(const QSqlDatabase& db, const QString
   }
 }
 
-QCoro::Task<void> LocalClientStorage::storeClientDetails(QString userKey, QString clientId, Json answer) {
+QCoro::Task<void> LocalClientStorage::storeClientDetails(SessionTicket ticket, QString userKey, QString clientId,
+                                                        Json answer) {
   // The stamp is read here: the clock is never read on the worker.
   const QDateTime now = appClock().now();
   try {
     QCoro::Task<void> storing =
-        onAccountWorker([userKey, clientId, answer = std::move(answer), now](const QSqlDatabase& db) {
+        onAccountWorker(ticket, [userKey, clientId, answer = std::move(answer), now](const QSqlDatabase& db) {
           saveClientDetails(db, userKey, clientId, answer, now);
         });
     co_await std::move(storing);
@@ -276,7 +277,7 @@ QCoro::Task<void> LocalClientStorage::storeClientDetails(QString userKey, QStrin
 QCoro::Task<std::optional<Json>> LocalClientStorage::readClientDetails(QString userKey, QString clientId) {
   try {
     QCoro::Task<std::optional<Json>> reading = onAccountWorker(
-        [userKey, clientId](const QSqlDatabase& db) { return getClientDetails(db, userKey, clientId); });
+        SessionTicket::current(), [userKey, clientId](const QSqlDatabase& db) { return getClientDetails(db, userKey, clientId); });
     co_return co_await std::move(reading);
   } catch (const std::exception& error) {
     clientDetailsReadFailed(clientId, error);
@@ -337,6 +338,7 @@ std::optional<Json> LocalClientStorage::getClientDetails(const QSqlDatabase& db,
 
 void LocalClientStorage::removeClientDetails(const QString& userKey, const QString& clientId) {
   try {
+    DbManager::noteRowsRemoved(QStringLiteral("client_details"), QStringLiteral("client_id"), clientId);
     sql::remove(DbManager::ensureUserDb(), QStringLiteral("client_details"),
                 QStringLiteral("user_id = ? AND client_id = ?"), {userKey, clientId});
   } catch (const std::exception& error) {

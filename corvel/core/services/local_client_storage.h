@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/models/client_detail_items.h"
 #include "corvel/core/utils/json_kit.h"
 
@@ -39,8 +40,10 @@ class LocalClientStorage {
   static std::optional<Json> getClientDetails(const QSqlDatabase& db, const QString& userKey, const QString& clientId);
   // The two as jobs on the account's worker, behind its other writes, so a screen that opens a
   // client never waits for the file's lock. A refused job (the account closed) is printed like any
-  // other failure: the store saves nothing and the read gives nothing.
-  static QCoro::Task<void> storeClientDetails(QString userKey, QString clientId, Json answer);
+  // other failure: the store saves nothing and the read gives nothing. The store is for the
+  // session of `ticket`, taken before the request whose answer it keeps: once that session has
+  // ended it saves nothing (printed as a refused store); a load checks its ticket afterwards.
+  static QCoro::Task<void> storeClientDetails(SessionTicket ticket, QString userKey, QString clientId, Json answer);
   static QCoro::Task<std::optional<Json>> readClientDetails(QString userKey, QString clientId);
 
   LocalClientStorage() = delete;

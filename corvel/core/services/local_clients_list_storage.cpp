@@ -52,26 +52,32 @@ void LocalClientsListStorage::saveClientsList(const QString& kind, const QList<J
   }
 }
 
-QCoro::Task<std::optional<QList<ClientModel>>> LocalClientsListStorage::storeNaturalClients(QList<ClientModel> clients) {
+QCoro::Task<std::optional<QList<ClientModel>>> LocalClientsListStorage::storeNaturalClients(SessionTicket ticket,
+                                                                                         QList<ClientModel> clients) {
   try {
-    QCoro::Task<QList<ClientModel>> storing = naturalClientsTable().replaceAllFromServerOnWorker(std::move(clients));
+    QCoro::Task<QList<ClientModel>> storing =
+        naturalClientsTable().replaceAllFromServerOnWorker(ticket, std::move(clients));
     QList<ClientModel> stored = co_await std::move(storing);
     consoleLine(QStringLiteral("✅ Stored %1 natural clients").arg(stored.size()));
     co_return stored;
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error storing the natural clients list: %1").arg(local_store::failureText(error)));
   }
   co_return std::nullopt;
 }
 
-QCoro::Task<void> LocalClientsListStorage::storeCorporateClients(QList<Json> items) {
+QCoro::Task<void> LocalClientsListStorage::storeCorporateClients(SessionTicket ticket, QList<Json> items) {
   const qsizetype count = items.size();
   try {
     // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
     QCoro::Task<QList<ClientCorporate>> storing = corporateClientsTable().replaceAllFromServerOnWorker(
-        [items = std::move(items)] { return clientModels<ClientCorporate>(items); });
+        ticket, [items = std::move(items)] { return clientModels<ClientCorporate>(items); });
     co_await std::move(storing);
     consoleLine(QStringLiteral("✅ Stored %1 corporate clients").arg(count));
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error storing the corporate clients list: %1").arg(local_store::failureText(error)));
   }

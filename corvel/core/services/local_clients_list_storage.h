@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/models/client_corporate_model.h"
 #include "corvel/core/models/client_model.h"
@@ -22,10 +23,12 @@ class LocalClientsListStorage {
   // The same for natural clients already read from the server's list.
   static void saveNaturalClients(const QList<ClientModel>& clients);
   // saveNaturalClients on the account's worker: the clients stored (one removed meanwhile left
-  // out), nothing when the store failed.
-  static QCoro::Task<std::optional<QList<ClientModel>>> storeNaturalClients(QList<ClientModel> clients);
+  // out), nothing when the store failed. Both stores are for the session of `ticket`, taken when
+  // the load began, and throw SessionEnded, storing nothing, when it has ended.
+  static QCoro::Task<std::optional<QList<ClientModel>>> storeNaturalClients(SessionTicket ticket,
+                                                                            QList<ClientModel> clients);
   // saveClientsList("corporate", items) on the account's worker, the items read there.
-  static QCoro::Task<void> storeCorporateClients(QList<Json> items);
+  static QCoro::Task<void> storeCorporateClients(SessionTicket ticket, QList<Json> items);
   // Natural clients in row order; companies created offline first, then by server id, highest
   // first. Nothing on a failure.
   static std::optional<QList<Json>> getClientsList(const QString& kind);

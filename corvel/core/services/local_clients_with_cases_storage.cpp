@@ -61,12 +61,15 @@ std::optional<QList<ClientWithCasesModel>> LocalClientsWithCasesStorage::getClie
   }
 }
 
-QCoro::Task<void> LocalClientsWithCasesStorage::storeClientsWithCases(QList<ClientWithCasesModel> clients) {
+QCoro::Task<void> LocalClientsWithCasesStorage::storeClientsWithCases(SessionTicket ticket,
+                                                                     QList<ClientWithCasesModel> clients) {
   try {
     // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
     QCoro::Task<void> storing =
-        onAccountWorker([clients = std::move(clients)](const QSqlDatabase& db) { writeList(db, clients); });
+        onAccountWorker(ticket, [clients = std::move(clients)](const QSqlDatabase& db) { writeList(db, clients); });
     co_await std::move(storing);
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& error) {
     pickerFailure("storing", error);
   }
@@ -75,7 +78,7 @@ QCoro::Task<void> LocalClientsWithCasesStorage::storeClientsWithCases(QList<Clie
 QCoro::Task<std::optional<QList<ClientWithCasesModel>>> LocalClientsWithCasesStorage::readClientsWithCases() {
   try {
     QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading =
-        onAccountWorker([](const QSqlDatabase& db) { return readList(db); });
+        onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) { return readList(db); });
     co_return co_await std::move(reading);
   } catch (const std::exception& error) {
     pickerFailure("reading", error);

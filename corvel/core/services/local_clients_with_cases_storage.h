@@ -7,6 +7,7 @@
 #include <QList>
 #include <optional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/models/client_with_cases_model.h"
 
@@ -22,7 +23,8 @@ class LocalClientsWithCasesStorage {
   // The same two on the account's worker: an office's list is long, and the forms that pick from
   // it open while the window must stay responsive. The worker's order keeps two saves in the
   // order they were asked for.
-  static QCoro::Task<void> storeClientsWithCases(QList<ClientWithCasesModel> clients);
+  // For the session of `ticket`, taken when the load began: SessionEnded, nothing stored, once it ended.
+  static QCoro::Task<void> storeClientsWithCases(SessionTicket ticket, QList<ClientWithCasesModel> clients);
   static QCoro::Task<std::optional<QList<ClientWithCasesModel>>> readClientsWithCases();
   // {"clientsUpdatedAt", "corporatesUpdatedAt"}: both the time of the last save as local ISO text,
   // both null when nothing is stored.

@@ -62,7 +62,7 @@ void LocalEmployeeDetailsStorage::saveEmployeeDetails(const QString& id, const J
 QCoro::Task<std::optional<EmployeeDetailsData>> LocalEmployeeDetailsStorage::readEmployeeDetails(QString id) const {
   try {
     QCoro::Task<std::optional<EmployeeDetailsData>> reading =
-        onAccountWorker([id](const QSqlDatabase& db) { return readEmployeeDetailsOn(db, id); });
+        onAccountWorker(SessionTicket::current(), [id](const QSqlDatabase& db) { return readEmployeeDetailsOn(db, id); });
     co_return co_await std::move(reading);
   } catch (const std::exception& error) {
     employeeDetailsReadFailed(id, error);
@@ -70,11 +70,13 @@ QCoro::Task<std::optional<EmployeeDetailsData>> LocalEmployeeDetailsStorage::rea
   co_return std::nullopt;
 }
 
-QCoro::Task<void> LocalEmployeeDetailsStorage::storeEmployeeDetails(QString id, Json answer) const {
+QCoro::Task<void> LocalEmployeeDetailsStorage::storeEmployeeDetails(SessionTicket ticket, QString id, Json answer) const {
   try {
-    QCoro::Task<void> storing =
-        onAccountWorker([id, answer = std::move(answer)](const QSqlDatabase& db) { storeEmployeeDetailsOn(db, id, answer); });
+    QCoro::Task<void> storing = onAccountWorker(
+        ticket, [id, answer = std::move(answer)](const QSqlDatabase& db) { storeEmployeeDetailsOn(db, id, answer); });
     co_await std::move(storing);
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& error) {
     employeeDetailsStoreFailed(id, error);
   }

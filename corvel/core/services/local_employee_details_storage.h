@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/models/employee_details_models.h"
 
@@ -25,7 +26,8 @@ class LocalEmployeeDetailsStorage {
   // list among them), so a screen that opens an employee never waits for the file's lock. A
   // refused job (the account closed) is printed like any other failure.
   QCoro::Task<std::optional<EmployeeDetailsData>> readEmployeeDetails(QString id) const;
-  QCoro::Task<void> storeEmployeeDetails(QString id, Json answer) const;
+  // For the session of `ticket`, taken when the load began: SessionEnded, nothing stored, once it ended.
+  QCoro::Task<void> storeEmployeeDetails(SessionTicket ticket, QString id, Json answer) const;
 };
 
 }  // namespace corvel

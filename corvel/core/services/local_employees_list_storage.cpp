@@ -37,11 +37,14 @@ QCoro::Task<QList<EmployeeModel>> LocalEmployeesListStorage::readEmployees() con
   co_return QList<EmployeeModel>();
 }
 
-QCoro::Task<void> LocalEmployeesListStorage::replaceEmployees(QList<EmployeeModel> employees, bool write) const {
+QCoro::Task<void> LocalEmployeesListStorage::replaceEmployees(SessionTicket ticket, QList<EmployeeModel> employees,
+                                                              bool write) const {
   const std::shared_ptr<EmployeeRepositoryIsar> repository = repository_;
   try {
-    QCoro::Task<void> storing = repository->replaceAllOnWorker(std::move(employees), write);
+    QCoro::Task<void> storing = repository->replaceAllOnWorker(ticket, std::move(employees), write);
     co_await std::move(storing);
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("⚠️ Storing the employees failed: %1").arg(local_store::failureText(error)));
   }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/models/employee_model.h"
 
 namespace corvel {
@@ -24,7 +25,7 @@ class LocalEmployeesListStorage {
   // The list's own paths, on the account's worker: the whole table read, and the table emptied and
   // filled with the list (left empty when `write` is false) in one transaction.
   QCoro::Task<QList<EmployeeModel>> readEmployees() const;
-  QCoro::Task<void> replaceEmployees(QList<EmployeeModel> employees, bool write) const;
+  QCoro::Task<void> replaceEmployees(SessionTicket ticket, QList<EmployeeModel> employees, bool write) const;
 
  private:
   std::shared_ptr<EmployeeRepositoryIsar> repository_;

@@ -50,12 +50,14 @@ QCoro::Task<QList<OpponentDetailsModel>> LocalOpponentsStorage::readOpponents() 
 }
 
 QCoro::Task<std::optional<QList<OpponentDetailsModel>>> LocalOpponentsStorage::storeFromServer(
-    QList<OpponentDetailsModel> opponents) {
+    SessionTicket ticket, QList<OpponentDetailsModel> opponents) {
   try {
     QCoro::Task<QList<OpponentDetailsModel>> storing =
-        opponentsTable().replaceAllFromServerOnWorker(std::move(opponents), true);
+        opponentsTable().replaceAllFromServerOnWorker(ticket, std::move(opponents), true);
     QList<OpponentDetailsModel> stored = co_await std::move(storing);
     co_return stored;
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error storing the opponents: %1").arg(local_store::failureText(error)));
   }

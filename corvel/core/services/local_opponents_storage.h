@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/models/add_opponent_model.h"
 #include "corvel/core/models/opponent_details_model.h"
 
@@ -21,7 +22,8 @@ class LocalOpponentsStorage {
   // The same two on the account's worker, for the whole list: the read, and the store followed by
   // the read of every row in the same transaction (nothing when the store failed).
   static QCoro::Task<QList<OpponentDetailsModel>> readOpponents();
-  static QCoro::Task<std::optional<QList<OpponentDetailsModel>>> storeFromServer(QList<OpponentDetailsModel> opponents);
+  static QCoro::Task<std::optional<QList<OpponentDetailsModel>>> storeFromServer(SessionTicket ticket,
+                                                                                 QList<OpponentDetailsModel> opponents);
   static void deleteById(const QString& id);
   static std::optional<OpponentDetailsModel> getById(const QString& id);
   // "opponent_details:<user id or anon>:<id>", the key of the opponent's stored details.

@@ -34,12 +34,15 @@ void LocalSessionStorage::saveParsedSessions(const QList<SessionModel>& sessions
   }
 }
 
-QCoro::Task<std::optional<QList<SessionModel>>> LocalSessionStorage::storeServerSessions(QList<SessionModel> sessions) {
+QCoro::Task<std::optional<QList<SessionModel>>> LocalSessionStorage::storeServerSessions(SessionTicket ticket,
+                                                                                         QList<SessionModel> sessions) {
   try {
-    QCoro::Task<QList<SessionModel>> storing = sessionsTable().replaceAllFromServerOnWorker(std::move(sessions));
+    QCoro::Task<QList<SessionModel>> storing = sessionsTable().replaceAllFromServerOnWorker(ticket, std::move(sessions));
     QList<SessionModel> stored = co_await std::move(storing);
     consoleLine(QStringLiteral("✅ Stored %1 sessions").arg(stored.size()));
     co_return stored;
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error storing the sessions: %1").arg(local_store::failureText(error)));
   }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/models/session_model.h"
 
@@ -21,7 +22,8 @@ class LocalSessionStorage {
   static void saveParsedSessions(const QList<SessionModel>& sessions);
   // saveParsedSessions on the account's worker; gives the sessions stored (a session removed
   // meanwhile left out), nothing when the store failed.
-  static QCoro::Task<std::optional<QList<SessionModel>>> storeServerSessions(QList<SessionModel> sessions);
+  static QCoro::Task<std::optional<QList<SessionModel>>> storeServerSessions(SessionTicket ticket,
+                                                                            QList<SessionModel> sessions);
   // getSessions on the account's worker.
   static QCoro::Task<std::optional<QList<SessionModel>>> readSessions();
   // In row order; nothing on a failure.

@@ -74,11 +74,15 @@ using namespace offline_write_detail;
 
 QCoro::Task<bool> OfflineWrite::updateAware(QString endpoint, QString entityType, std::function<void()> applyLocally,
                                             ServerCall<bool> serverCall, Json payload) {
+  const SessionTicket ticket = SessionTicket::current();
   const QString key = OutboxService::newLocalUuid();
   std::optional<Asked> asked;
-  if (co_await maySend(endpoint, payload)) {
+  const bool online = co_await maySend(endpoint, payload);
+  ticket.require();
+  if (online) {
     QCoro::Task<Asked> attempt = ask(std::move(serverCall), key);
     asked = co_await std::move(attempt);
+    ticket.require();
     if (asked->answer == Asked::accepted) {
       applyLocally();
       co_return true;
@@ -96,6 +100,7 @@ QCoro::Task<bool> OfflineWrite::updateAware(QString endpoint, QString entityType
 QCoro::Task<bool> OfflineWrite::deleteAware(QString endpoint, QString entityType, QString httpMethod,
                                             std::function<void()> applyLocally, ServerCall<bool> serverCall,
                                             Json payload, std::optional<QString> tempId) {
+  const SessionTicket ticket = SessionTicket::current();
   const QString key = OutboxService::newLocalUuid();
   std::optional<Asked> asked;
   if (OutboxService::isTempId(tempId)) {
@@ -106,14 +111,17 @@ QCoro::Task<bool> OfflineWrite::deleteAware(QString endpoint, QString entityType
     }
     // Its create is being replayed or done: the delete waits until the id can be resolved.
   } else if (co_await maySend(endpoint, payload)) {
+    ticket.require();
     QCoro::Task<Asked> attempt = ask(std::move(serverCall), key);
     asked = co_await std::move(attempt);
+    ticket.require();
     if (asked->answer == Asked::refused) co_return false;
     if (asked->answer != Asked::transient) {
       applyLocally();
       co_return true;
     }
   }
+  ticket.require();
   queue(endpoint, entityType, payload,
         EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(httpMethod).withLocalUuid(key),
         asked ? std::optional<QString>(asked->error) : std::nullopt, asked && asked->answered);

@@ -23,6 +23,7 @@
 #include <optional>
 #include <utility>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/json_kit.h"
@@ -78,22 +79,27 @@ class OnlineAttempt {
 
 // Tries the server unless the write waits for a record or there is no connection. The answer is
 // handed to `accepted` inside the attempt, so that a missing answer there also queues the write;
-// any refusal (an ApiException with a status, or another error) reaches the caller.
+// any refusal (an ApiException with a status, or another error) reaches the caller. A write whose
+// session ended meanwhile raises SessionEnded: nothing of it may be stored or queued in the next.
 template <typename T>
 QCoro::Task<OnlineAttempt<T>> tryOnline(QString endpoint, Json payload, QList<ParentRef> parentRefs,
                                         ServerCall<T> serverCall, QString key, std::function<void(const T&)> accepted) {
+  const SessionTicket ticket = SessionTicket::current();
   OnlineAttempt<T> attempt;
   const bool online = co_await maySend(std::move(endpoint), std::move(payload), std::move(parentRefs));
+  ticket.require();
   if (!online) co_return attempt;
   try {
     QCoro::Task<T> call = serverCall(std::move(key));
     T answer = co_await std::move(call);
+    ticket.require();
     if (accepted) accepted(answer);
     attempt.answer = std::move(answer);
   } catch (const ApiException& error) {
     if (error.statusCode()) throw;
     attempt.noAnswer = error.message();
   }
+  ticket.require();
   co_return attempt;
 }
 }  // namespace offline_write_detail

@@ -82,15 +82,17 @@ void forgetPending(const QString& key) {
 
 // Written by the account's one writer: on the GUI thread the write would wait for the worker's
 // long transactions (the lists stored at sign-in) and freeze the window meanwhile.
-QCoro::Task<void> writeOnAccountWorker(QString key, std::string objectText) {
+QCoro::Task<void> writeOnAccountWorker(SessionTicket ticket, QString key, std::string objectText) {
   try {
-    QCoro::Task<void> writing = onAccountWorker([key = std::move(key), text = std::move(objectText),
+    QCoro::Task<void> writing = onAccountWorker(ticket, [key = std::move(key), text = std::move(objectText),
                                                  at = iso::local(appClock().now())](const QSqlDatabase& db) {
       thread_local QString ensured;
       ensureTable(db, ensured);
       writeEntry(db, key, text, at);
     });
     co_await std::move(writing);
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception&) {
   }
 }
@@ -194,25 +196,25 @@ QCoro::Task<std::optional<Json>> ResponseCacheStorage::read(QString key) {
 }
 
 QCoro::Task<void> ResponseCacheStorage::store(QString key, const Json& map) {
-  const std::optional<QString> account = DbManager::openUserIdentifier();
+  const SessionTicket ticket = SessionTicket::current();
   std::optional<std::string> text;
   try {
     QCoro::Task<std::string> printing = async::onWorker([&map] { return map.dump(); });
     text = co_await std::move(printing);
   } catch (const std::exception&) {
   }
-  if (!text || DbManager::openUserIdentifier() != account) co_return;
+  if (!text || !ticket.isCurrent()) co_return;
   putText(key, std::move(*text));
 }
 
-QCoro::Task<void> ResponseCacheStorage::write(QString key, Json map) {
+QCoro::Task<void> ResponseCacheStorage::write(SessionTicket ticket, QString key, Json map) {
   std::string text;
   try {
     text = map.dump();
   } catch (const std::exception&) {
     co_return;
   }
-  co_await writeOnAccountWorker(std::move(key), std::move(text));
+  co_await writeOnAccountWorker(ticket, std::move(key), std::move(text));
 }
 
 QString ResponseCacheStorage::keyFor(const QString& path, const Json& query) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/utils/json_kit.h"
 
 namespace corvel {
@@ -27,13 +28,14 @@ class ResponseCacheStorage {
   // calling thread, so what is given is the entry as it was when read was called.
   static QCoro::Task<std::optional<Json>> read(QString key);
   // Like put, but the object is printed on a worker thread (its size is not known before). The
-  // entry is then handed over as putText does, unless the account was closed meanwhile.
+  // entry is then handed over as putText does, unless the session ended meanwhile.
   // The caller keeps the object alive and unchanged until the task completes.
   static QCoro::Task<void> store(QString key, const Json& map);
   // Like put, but written by the account's worker after what was handed to it before (on the GUI
   // thread the write would wait for the worker's long transactions); the task completes once it
-  // is written. Without an open account, nothing is stored.
-  static QCoro::Task<void> write(QString key, Json map);
+  // is written. Nothing is stored for a session that has ended (`ticket` was taken when the work
+  // whose result this is began).
+  static QCoro::Task<void> write(SessionTicket ticket, QString key, Json map);
   // path + "?" + the query's "key=value" pairs sorted by key and joined by "&".
   static QString keyFor(const QString& path, const Json& query);
 

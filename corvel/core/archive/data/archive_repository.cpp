@@ -89,13 +89,14 @@ QCoro::Task<ApiResult<bool>> ArchiveRepository::send(QString path) {
 }
 
 QCoro::Task<ApiResult<bool>> ArchiveRepository::archive(ArchiveKind kind, QString id) {
+  const SessionTicket ticket = SessionTicket::current();
   const std::optional<QString> path = ApiPath(u"/archive").then(archiveKindTexts(kind).segment).queuedId(id).text();
   if (!path) co_return notUploaded();
   ApiResult<bool> result = co_await send(*path);
   if (result.isSuccess()) {
-    QCoro::Task<void> dropping = dropLocal(kind, id);
+    QCoro::Task<void> dropping = dropLocal(ticket, kind, id);
     co_await std::move(dropping);
-    notify(kind);
+    if (ticket.isCurrent()) notify(kind);
   }
   co_return result;
 }
@@ -135,7 +136,8 @@ QCoro::Task<ApiResult<QList<ArchivedItem>>> ArchiveRepository::fetchArchived(Arc
   co_return ApiResult<QList<ArchivedItem>>(ResultFailure{mapExceptionToFailure(error)});
 }
 
-QCoro::Task<void> ArchiveRepository::dropLocal(ArchiveKind kind, QString id) {
+QCoro::Task<void> ArchiveRepository::dropLocal(SessionTicket ticket, ArchiveKind kind, QString id) {
+  if (!ticket.isCurrent()) co_return;
   const char* table = ownTable(kind);
   const std::optional<QString> clientType = clientEntityType(kind);
   // Told on this thread, which owns the account; the rows go in one job on the account's worker.
@@ -143,7 +145,7 @@ QCoro::Task<void> ArchiveRepository::dropLocal(ArchiveKind kind, QString id) {
   if (clientType) DataSyncService::noteClientRemovals(id);
   if (table) DbManager::noteRowsRemoved(QLatin1String(table), QStringLiteral("server_id"), id);
   try {
-    QCoro::Task<void> dropping = onAccountWorker([kind, id, table, clientType](const QSqlDatabase& db) {
+    QCoro::Task<void> dropping = onAccountWorker(ticket, [kind, id, table, clientType](const QSqlDatabase& db) {
       // The archive already counts as done: a local row that cannot be removed now goes with the
       // next refresh of its list.
       try {
@@ -155,7 +157,7 @@ QCoro::Task<void> ArchiveRepository::dropLocal(ArchiveKind kind, QString id) {
     });
     co_await std::move(dropping);
   } catch (const std::exception& error) {
-    // The account closed under the job: printed as the cascade's own failure.
+    // The account closed or the session ended under the job: printed as the cascade's own failure.
     if (kind == ArchiveKind::cases)
       consoleLine(QStringLiteral("❌ Error deleting case data: ") + local_store::failureText(error));
     if (clientType) consoleLine(QStringLiteral("❌ Error unlinking client data: ") + local_store::failureText(error));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/archive/domain/archive_kind.h"
 #include "corvel/core/archive/domain/archived_item.h"
 #include "corvel/core/network/api_result.h"
@@ -50,8 +51,9 @@ class ArchiveRepository {
 
  private:
   QCoro::Task<ApiResult<bool>> send(QString path);
-  // Removes the archived record's local rows on the account's worker, behind its other writes.
-  static QCoro::Task<void> dropLocal(ArchiveKind kind, QString id);
+  // Removes the archived record's local rows on the account's worker, behind its other writes;
+  // nothing when the session of `ticket`, taken when the archive began, has ended.
+  static QCoro::Task<void> dropLocal(SessionTicket ticket, ArchiveKind kind, QString id);
   void notify(ArchiveKind kind) const;
 
   ArchiveSyncPort port_;

@@ -46,6 +46,7 @@ QCoro::Task<QList<CaseModel>> CaseRecordsRepository::refreshCases(StillWanted st
 }
 
 QCoro::Task<MarkedRows<CaseModel>> CaseRecordsRepository::refreshMarkedCases(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   QCoro::Task<QByteArray> markReading = table_.markOnWorker();
   const QByteArray known = co_await std::move(markReading);
   QCoro::Task<CasesRepository::Fresh> fetching = server_.getCasesListUnlessKnown(known);
@@ -66,7 +67,7 @@ QCoro::Task<MarkedRows<CaseModel>> CaseRecordsRepository::refreshMarkedCases(Sti
   // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
   if (stillWanted()) {
     QCoro::Task<MarkedRows<CaseModel>> storing =
-        table_.replaceAllFromServerMarkedOnWorker(std::move(*fresh.cases), std::move(fresh.digest));
+        table_.replaceAllFromServerMarkedOnWorker(ticket, std::move(*fresh.cases), std::move(fresh.digest));
     co_return co_await std::move(storing);
   }
   co_return co_await table_.getAllMarkedOnWorker();
@@ -75,6 +76,7 @@ QCoro::Task<MarkedRows<CaseModel>> CaseRecordsRepository::refreshMarkedCases(Sti
 QCoro::Task<QList<CaseModel>> CaseRecordsRepository::readLocalCases() { co_return co_await table_.getAllOnWorker(); }
 
 QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
+  const SessionTicket ticket = SessionTicket::current();
   const QString key = recordKey(id);
   Json answer;
   try {
@@ -95,8 +97,10 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
   // The edit page reads the typed copy; keeping it in step here lets a case opened online be
   // edited offline. It is stored before the record is shown, on the account's worker.
   try {
-    QCoro::Task<CaseDetails> storing = details_.storeCaseDetails(id, *data);
+    QCoro::Task<CaseDetails> storing = details_.storeCaseDetails(ticket, id, *data);
     co_await std::move(storing);
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& e) {
     consoleLine(QStringLiteral("⚠️ The edit copy of case ") + id + QStringLiteral(" was not updated: ") +
                 QString::fromUtf8(e.what()));
@@ -114,15 +118,18 @@ QCoro::Task<CaseDetails> CaseRecordsRepository::forEdit(QString id) {
   const auto failed = [&id](const std::exception& e) {
     consoleLine(QStringLiteral("⚠️ Case ") + id + QStringLiteral(" details for edit: ") + QString::fromUtf8(e.what()));
   };
+  const SessionTicket ticket = SessionTicket::current();
   try {
     const Json result = co_await details_.fetchCaseDetails(id);
     const Json* data = json::find(result, "data");
     if (json::find(result, "success") && result.at("success") == true && data && data->is_object()) {
       bool refused = false;
       try {
-        QCoro::Task<CaseDetails> storing = details_.storeCaseDetails(id, *data);
+        QCoro::Task<CaseDetails> storing = details_.storeCaseDetails(ticket, id, *data);
         CaseDetails merged = co_await std::move(storing);
         co_return merged;
+      } catch (const SessionEnded&) {
+        throw;
       } catch (const StateError& e) {
         // The account closed under the store: the answer is still what the page asked for.
         failed(e);
@@ -130,6 +137,8 @@ QCoro::Task<CaseDetails> CaseRecordsRepository::forEdit(QString id) {
       }
       if (refused) co_return CaseDetails::fromJson(*data);
     }
+  } catch (const SessionEnded&) {
+    throw;
   } catch (const std::exception& e) {
     failed(e);
   }
@@ -190,6 +199,7 @@ QCoro::Task<std::optional<QList<CaseDegreeModel>>> CaseRecordsRepository::degree
 
 QCoro::Task<void> CaseRecordsRepository::addParty(QString caseId, std::optional<Json> client,
                                                    std::optional<Json> opponent) {
+  const SessionTicket ticket = SessionTicket::current();
   const qint64 numericId = numericCaseId(caseId);
   Json clients = Json::array();
   if (client) clients.push_back(*client);
@@ -197,7 +207,7 @@ QCoro::Task<void> CaseRecordsRepository::addParty(QString caseId, std::optional<
   if (opponent) opponents.push_back(*opponent);
   const Json result = co_await details_.addCaseParties(numericId, std::move(clients), std::move(opponents));
   if (!succeeded(result)) throw ApiException(QStringLiteral("تعذّر إضافة الطرف للقضية"), 422);
-  QCoro::Task<void> dropping = details_.dropCaseCache(caseId);
+  QCoro::Task<void> dropping = details_.dropCaseCache(ticket, caseId);
   co_await std::move(dropping);
 }
 

@@ -90,6 +90,7 @@ qint64 PartiesRepository::getMaxCorporateId() { return readMark("_max_corporate_
 void PartiesRepository::setMaxCorporateId(qint64 id) { LocalKeyValueStorage::save(userKey("_max_corporate_id"), id); }
 
 QCoro::Task<QList<Json>> PartiesRepository::getClientsForCase() {
+  const SessionTicket ticket = SessionTicket::current();
   std::optional<QList<Json>> companiesNow;
   try {
     const qint64 clientMark = getMaxClientId();
@@ -113,7 +114,7 @@ QCoro::Task<QList<Json>> PartiesRepository::getClientsForCase() {
     // An office's clients: converted and stored on the account's worker, in one transaction, so
     // a malformed answer leaves the table and the marks as they were.
     QCoro::Task<ClientsAnswer> storing = onAccountWorker(
-        [answer, clients, companies = std::move(companies), clientMark, companyMark](
+        ticket, [answer, clients, companies = std::move(companies), clientMark, companyMark](
             const QSqlDatabase& db, const AccountWorker::Outstanding& job) mutable {
           ClientsAnswer taken{{}, clientMark, companyMark};
           QList<ClientModel> people;
@@ -169,7 +170,7 @@ QCoro::Task<QList<Json>> PartiesRepository::getCachedClients() {
 }
 
 QCoro::Task<QList<Json>> PartiesRepository::cachedClients(std::optional<QList<Json>> companies) {
-  QCoro::Task<QList<Json>> people = onAccountWorker([](const QSqlDatabase& db) {
+  QCoro::Task<QList<Json>> people = onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) {
     sql::Transaction transaction(db, sql::Transaction::Mode::Deferred);  // only reads
     QList<Json> out;
     for (const ClientModel& client : ClientRepository().getAllFrom(db)) {
@@ -193,6 +194,7 @@ QCoro::Task<QList<Json>> PartiesRepository::cachedClients(std::optional<QList<Js
 }
 
 QCoro::Task<QList<Json>> PartiesRepository::getOpponentsForCase() {
+  const SessionTicket ticket = SessionTicket::current();
   try {
     const QString path = QStringLiteral("/opponents");
     auto answer = std::make_shared<const Json>(co_await ApiHelper::get(path));
@@ -204,7 +206,7 @@ QCoro::Task<QList<Json>> PartiesRepository::getOpponentsForCase() {
     if (!list || !list->is_array()) throw ApiException(kFormatError, 422);
 
     QCoro::Task<QList<Json>> storing =
-        onAccountWorker([answer, list](const QSqlDatabase& db, const AccountWorker::Outstanding& job) {
+        onAccountWorker(ticket, [answer, list](const QSqlDatabase& db, const AccountWorker::Outstanding& job) {
           QList<OpponentModel> models;
           models.reserve(qsizetype(list->size()));
           for (const Json& element : *list) {
@@ -232,7 +234,7 @@ QCoro::Task<QList<Json>> PartiesRepository::getOpponentsForCase() {
 }
 
 QCoro::Task<QList<Json>> PartiesRepository::getCachedOpponents() {
-  QCoro::Task<QList<Json>> reading = onAccountWorker([](const QSqlDatabase& db) {
+  QCoro::Task<QList<Json>> reading = onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) {
     sql::Transaction transaction(db, sql::Transaction::Mode::Deferred);  // only reads
     QList<Json> out;
     for (const OpponentModel& m : OpponentRepositoryIsar().getAllFrom(db)) out << m.toJson();

@@ -51,6 +51,7 @@ QCoro::Task<Json> AddPhoneRepository::addPhone(QString clientId, QString clientT
 }
 
 QCoro::Task<Json> AddPoaRepository::addPoa(QString clientId, QString clientType, QList<PowerOfAttorney> poas) {
+  const SessionTicket ticket = SessionTicket::current();
   QStringList images;
   for (const auto& poa : poas)
     if (poa.imagePath && !poa.imagePath->isEmpty()) images << *poa.imagePath;
@@ -96,7 +97,7 @@ QCoro::Task<Json> AddPoaRepository::addPoa(QString clientId, QString clientType,
   try {
     // On the account's worker, behind its other writes; stored before the write reports done.
     QCoro::Task<void> storing = LocalClientStorage::storeClientDetails(
-        client_writes::userKey(), clientId, LocalClientStorage::normalizeServerResponse(answer));
+        ticket, client_writes::userKey(), clientId, LocalClientStorage::normalizeServerResponse(answer));
     co_await std::move(storing);
   } catch (...) {
     consoleLine(QStringLiteral("⚠️ Warning: Failed to update local storage after adding POA: ") +

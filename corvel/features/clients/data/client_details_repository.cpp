@@ -23,13 +23,14 @@ Json olderDetailsQuery(const QString& clientId) {
   return query;
 }
 
-QCoro::Task<void> refreshOlderDetails(std::optional<QString> token, QString userKey, QString clientId) {
+QCoro::Task<void> refreshOlderDetails(SessionTicket ticket, std::optional<QString> token, QString userKey,
+                                      QString clientId) {
   try {
     const Json answer =
         co_await ApiHelper::get(QStringLiteral("/clint/info"), ApiOptions().withToken(token).withQuery(olderDetailsQuery(clientId)));
     if (answer.is_object()) {
       QCoro::Task<void> storing =
-          LocalClientStorage::storeClientDetails(userKey, clientId, LocalClientStorage::normalizeServerResponse(answer));
+          LocalClientStorage::storeClientDetails(ticket, userKey, clientId, LocalClientStorage::normalizeServerResponse(answer));
       co_await std::move(storing);
     }
   } catch (...) {
@@ -63,6 +64,7 @@ ClientDetailsResponse ClientDetailsResponse::fromJson(const Json& json) {
 }
 
 QCoro::Task<ClientDetailsData> ClientDetailsRepository::getClientDetails(QString clientId) {
+  const SessionTicket ticket = SessionTicket::current();
   try {
     const std::optional<QString> token = co_await AuthStorageService::getToken();
     const QString userKey = client_writes::userKey();
@@ -71,7 +73,7 @@ QCoro::Task<ClientDetailsData> ClientDetailsRepository::getClientDetails(QString
     if (const std::optional<Json> local = co_await std::move(reading); local && holdsDetails(*local)) {
       try {
         ClientDetailsResponse read = ClientDetailsResponse::fromJson(LocalClientStorage::normalizeServerResponse(*local));
-        async::runDetached(refreshOlderDetails(token, userKey, clientId));
+        async::runDetached(refreshOlderDetails(ticket, token, userKey, clientId));
         co_return read.data;
       } catch (...) {
         consoleLine(QStringLiteral("ClientDetails: local details unreadable: ") + describe(std::current_exception()).message);
@@ -92,10 +94,13 @@ QCoro::Task<ClientDetailsData> ClientDetailsRepository::getClientDetails(QString
     if (!answer.is_object()) throw ApiException(QStringLiteral("صيغة البيانات المرجعة غير صحيحة"));
     const Json normalised = LocalClientStorage::normalizeServerResponse(answer);
     ClientDetailsResponse read = ClientDetailsResponse::fromJson(normalised);
-    QCoro::Task<void> storing = LocalClientStorage::storeClientDetails(userKey, clientId, normalised);
+    QCoro::Task<void> storing = LocalClientStorage::storeClientDetails(ticket, userKey, clientId, normalised);
     co_await std::move(storing);
+    ticket.require();
     co_return read.data;
   } catch (const ApiException&) {
+    throw;
+  } catch (const SessionEnded&) {
     throw;
   } catch (...) {
     const QString text = describe(std::current_exception()).message;

@@ -105,6 +105,7 @@ QList<Json> ClientRecordsRepository::documentRows(const Json& details) {
 
 QCoro::Task<QList<Json>> ClientRecordsRepository::uploadDocument(ClientKind kind, QString id, QString name,
                                                                  QString path) const {
+  const SessionTicket ticket = SessionTicket::current();
   QCoro::Task<Json> upload = AddDocumentRepository::addDocument(id, typeLabel(kind), path, name);
   const Json answer = co_await std::move(upload);
   // The file is on the server from here on: nothing below may report the upload as failed.
@@ -112,7 +113,7 @@ QCoro::Task<QList<Json>> ClientRecordsRepository::uploadDocument(ClientKind kind
   try {
     normalised = LocalClientStorage::normalizeServerResponse(answer);
     // On the account's worker, behind its other writes; stored before the rows are handed back.
-    QCoro::Task<void> storing = LocalClientStorage::storeClientDetails(client_writes::userKey(), id, normalised);
+    QCoro::Task<void> storing = LocalClientStorage::storeClientDetails(ticket, client_writes::userKey(), id, normalised);
     co_await std::move(storing);
   } catch (...) {
     consoleLine(QStringLiteral("⚠️ Warning: Failed to update local storage after adding Document: ") +

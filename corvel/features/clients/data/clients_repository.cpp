@@ -22,6 +22,7 @@ QList<Json> clientListItems(const Json& list) {
 }  // namespace
 
 QCoro::Task<QList<ClientModel>> ClientsRepository::getClients(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   const std::optional<QString> token = co_await AuthStorageService::getToken();
   Json query = Json::object();
   query["max_id"] = std::string("0");
@@ -31,7 +32,7 @@ QCoro::Task<QList<ClientModel>> ClientsRepository::getClients(StillWanted stillW
   if (!data || !data->is_array()) throw ApiException(QStringLiteral("صيغة البيانات المرجعة غير صحيحة"));
   QList<ClientModel> clients;
   try {
-    QCoro::Task<QList<ClientModel>> reading = async::onWorker([answer, data] {
+    QCoro::Task<QList<ClientModel>> reading = async::onWorker(ticket, [answer, data] {
       QList<ClientModel> read;
       read.reserve(qsizetype(data->size()));
       for (const Json& item : *data) {
@@ -43,19 +44,22 @@ QCoro::Task<QList<ClientModel>> ClientsRepository::getClients(StillWanted stillW
     clients = co_await std::move(reading);
   } catch (const ApiException&) {
     throw;
+  } catch (const SessionEnded&) {
+    throw;
   } catch (...) {
     throw ApiException(QStringLiteral("خطأ في جلب البيانات: ") + describe(std::current_exception()).message);
   }
   // Every entry read as a client above: the store takes them as they are. Checked right before
   // the hand-over to the account's worker, whose order puts a newer load's write after this one.
   if (stillWanted()) {
-    if (std::optional<QList<ClientModel>> stored = co_await LocalClientsListStorage::storeNaturalClients(clients))
+    if (std::optional<QList<ClientModel>> stored = co_await LocalClientsListStorage::storeNaturalClients(ticket, clients))
       co_return *stored;
   }
   co_return clients;
 }
 
 QCoro::Task<QList<CorporateClientListModel>> CorporateClientRepository::getClients(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   const std::optional<QString> token = co_await AuthStorageService::getToken();
   if (!token) throw ApiException(QStringLiteral("يجب تسجيل الدخول أولاً"));
   Json query = Json::object();
@@ -78,7 +82,7 @@ QCoro::Task<QList<CorporateClientListModel>> CorporateClientRepository::getClien
     }
   }
   // The store reads every element again and keeps all or nothing, so the skipped ones go too.
-  if (stillWanted()) co_await LocalClientsListStorage::storeCorporateClients(clientListItems(*data));
+  if (stillWanted()) co_await LocalClientsListStorage::storeCorporateClients(ticket, clientListItems(*data));
   co_return companies;
 }
 

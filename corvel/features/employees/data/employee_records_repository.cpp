@@ -130,6 +130,7 @@ QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::localEmployees() {
 }
 
 QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::refreshEmployees(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   const Json answer = co_await ApiHelper::get(QStringLiteral("/employees"));
   const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
   if (!data || !data->is_array()) throw ApiException(QStringLiteral("تنسيق قائمة غير متوافق مع الخادم"), 422);
@@ -139,13 +140,14 @@ QCoro::Task<QList<EmployeeModel>> EmployeeRecordsRepository::refreshEmployees(St
     if (item.is_object()) rows << EmployeeModel::fromJson(item);
   // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
   if (stillWanted()) {
-    QCoro::Task<void> storing = list().replaceEmployeesLocally(rows);
+    QCoro::Task<void> storing = list().replaceEmployeesLocally(ticket, rows);
     co_await std::move(storing);
   }
   co_return list().applyPendingChanges(rows);
 }
 
 QCoro::Task<EmployeeDetailsData> EmployeeRecordsRepository::details(qint64 id, ApiMode mode) {
+  const SessionTicket ticket = SessionTicket::current();
   const QString key = QString::number(id);
   std::optional<ApiException> unanswered;
   try {
@@ -154,7 +156,7 @@ QCoro::Task<EmployeeDetailsData> EmployeeRecordsRepository::details(qint64 id, A
     if (!succeeded(answer)) throw ApiException(QStringLiteral("تعذّر تحميل بيانات الموظف"), 422);
     EmployeeDetailsResponse response = EmployeeDetailsResponse::fromJson(answer);
     // On the account's worker, behind a store of the employees list that may be running.
-    QCoro::Task<void> storing = detailsStorage_->storeEmployeeDetails(key, answer);
+    QCoro::Task<void> storing = detailsStorage_->storeEmployeeDetails(ticket, key, answer);
     co_await std::move(storing);
     co_return response.data;
   } catch (const ApiException& error) {
@@ -262,6 +264,7 @@ QCoro::Task<void> EmployeeRecordsRepository::updatePermissions(Json body) {
 }
 
 QCoro::Task<QList<ClientWithCasesModel>> EmployeeRecordsRepository::clientsWithCases() {
+  const SessionTicket ticket = SessionTicket::current();
   const bool signedIn = AuthStorageService::getUserData().has_value();
   if (signedIn) {
     QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading = LocalClientsWithCasesStorage::readClientsWithCases();
@@ -272,7 +275,7 @@ QCoro::Task<QList<ClientWithCasesModel>> EmployeeRecordsRepository::clientsWithC
   QCoro::Task<Json> fetch = server.fetchClientsWithCases(std::nullopt, std::nullopt);
   auto wrapped = std::make_shared<const Json>(co_await std::move(fetch));
   // An office's clients, each with its cases: read on a worker, like the answer itself.
-  QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading = async::onWorker([wrapped] {
+  QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading = async::onWorker(ticket, [wrapped] {
     const Json* answer = json::find(*wrapped, "data");
     const Json* value = answer;
     if (value && value->is_object()) {
@@ -289,7 +292,7 @@ QCoro::Task<QList<ClientWithCasesModel>> EmployeeRecordsRepository::clientsWithC
   if (!read) co_return QList<ClientWithCasesModel>();
   QList<ClientWithCasesModel> clients = std::move(*read);
   if (signedIn) {
-    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(clients);
+    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(ticket, clients);
     co_await std::move(storing);
   }
   co_return clients;

@@ -192,11 +192,11 @@ Scanned scanActivity(const Json& answer, std::optional<qint64> mark, bool silenc
 
 // A large answer is read, and freed, on a worker; a small one at once.
 template <typename Scan>
-QCoro::Task<Scanned> scanned(Json answer, Scan scan) {
+QCoro::Task<Scanned> scanned(SessionTicket ticket, Json answer, Scan scan) {
   const Json* list = answer.is_object() ? listOf(member(answer, "data")) : nullptr;
   if (list && list->size() > 100) {
     QCoro::Task<Scanned> reading =
-        async::onWorker([answer = std::move(answer), scan = std::move(scan)] { return scan(answer); });
+        async::onWorker(ticket, [answer = std::move(answer), scan = std::move(scan)] { return scan(answer); });
     co_return co_await std::move(reading);
   }
   co_return scan(answer);
@@ -234,6 +234,7 @@ class ChangeWatchRun {
 
  private:
   static QCoro::Task<WatchResult> run(StatePtr state) {
+    const SessionTicket ticket = SessionTicket::current();
     if (!state->loaded) {
       if (const std::optional<Json> stored = ResponseCacheStorage::get(ChangeWatchDataSource::kWatermarksKey)) {
         state->notificationWatermark = intValue(member(*stored, "notification"));
@@ -251,7 +252,7 @@ class ChangeWatchRun {
     std::optional<Json> notifications =
         co_await answerOrErrorStatus(QStringLiteral("/notifications"), std::move(notificationQuery));
     if (notifications) {
-      QCoro::Task<Scanned> reading = scanned(std::move(*notifications), [notificationMark](const Json& answer) {
+      QCoro::Task<Scanned> reading = scanned(ticket, std::move(*notifications), [notificationMark](const Json& answer) {
         return scanNotifications(answer, notificationMark);
       });
       Scanned found = co_await std::move(reading);
@@ -272,7 +273,7 @@ class ChangeWatchRun {
           co_await answerOrErrorStatus(QStringLiteral("/owner/activity-logs"), std::move(activityQuery));
       if (activity) {
         QCoro::Task<Scanned> reading =
-            scanned(std::move(*activity), [activityMark, silenced = state->teamActivitySilenced,
+            scanned(ticket, std::move(*activity), [activityMark, silenced = state->teamActivitySilenced,
                                            userName = state->userName](const Json& answer) {
               return scanActivity(answer, activityMark, silenced, userName);
             });
@@ -287,7 +288,7 @@ class ChangeWatchRun {
     Json stored = Json::object();
     stored["notification"] = json::orNull(notificationMark);
     stored["activity"] = json::orNull(activityMark);
-    co_await ResponseCacheStorage::write(ChangeWatchDataSource::kWatermarksKey, std::move(stored));
+    co_await ResponseCacheStorage::write(ticket, ChangeWatchDataSource::kWatermarksKey, std::move(stored));
 
     std::stable_sort(result.changes.begin(), result.changes.end(),
                      [](const WatchedChange& a, const WatchedChange& b) { return a.id < b.id; });

@@ -12,6 +12,7 @@ AdministrativeWorkRecordsRepository::AdministrativeWorkRecordsRepository(
     : table_(std::move(table)), server_(std::move(server)) {}
 
 QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository::refreshWorks(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/administrative-orders"));
   auto answer = std::make_shared<const Json>(co_await std::move(get));
   const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
@@ -24,7 +25,7 @@ QCoro::Task<QList<AdministrativeWorkModel>> AdministrativeWorkRecordsRepository:
   }
   // The job holds the answer alone, so that it is freed on the worker.
   QCoro::Task<QList<AdministrativeWorkModel>> storing = table_->replaceAllFromServerOnWorker(
-      [answer = std::move(answer), data] {
+      ticket, [answer = std::move(answer), data] {
         QList<AdministrativeWorkModel> works;
         for (const Json& item : *data) {
           if (item.is_object()) works << AdministrativeWorkModel::fromJson(item);

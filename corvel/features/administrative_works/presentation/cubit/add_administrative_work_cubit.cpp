@@ -120,6 +120,7 @@ QString AddAdministrativeWorkCubit::convertDueDate(const QString& text) {
 
 QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
   const QPointer<AddAdministrativeWorkCubit> self(this);
+  const SessionTicket ticket = SessionTicket::current();
   previousId.reset();
   std::shared_ptr<AddAdministrativeWorkRepository> repository = repository_;
   QString failureText;
@@ -160,7 +161,7 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
     const bool sentDates = clientsAt || corporatesAt;
     // An office's clients, each with its cases: read and merged on a worker.
     QCoro::Task<std::pair<qsizetype, QList<ClientWithCasesModel>>> merging =
-        async::onWorker([data, cached, sentDates] {
+        async::onWorker(ticket, [data, cached, sentDates] {
           QList<ClientWithCasesModel> fromServer;
           fromServer.reserve(qsizetype(data->size()));
           for (const Json& item : *data) {
@@ -176,7 +177,7 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
     consoleLine(QStringLiteral("Clients with cases: %1 from the server").arg(received));
     clients = std::move(merged);
     publish(loadedState());
-    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(clients);
+    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(ticket, clients);
     co_await std::move(storing);
     co_return;
   } catch (...) {

@@ -107,13 +107,13 @@ std::optional<CaseDetails> CaseDetailsRepository::getCachedCaseDetails(const QSt
   return typedCopy(id, LocalCaseStorage::getCaseDetails(*user, id));
 }
 
-QCoro::Task<CaseDetails> CaseDetailsRepository::storeCaseDetails(QString id, Json data) {
+QCoro::Task<CaseDetails> CaseDetailsRepository::storeCaseDetails(SessionTicket ticket, QString id, Json data) {
   const auto user = signedInUser();
   if (!user) co_return CaseDetails::fromJson(data);
   // The stamp of what is stored: the clock is read on this thread, never on the worker.
   const QDateTime now = appClock().now();
   QCoro::Task<CaseDetails> storing =
-      onAccountWorker([user = *user, id, data = std::move(data), now](const QSqlDatabase& db) {
+      onAccountWorker(ticket, [user = *user, id, data = std::move(data), now](const QSqlDatabase& db) {
         CaseDetails details = overlaid(typedCopy(id, LocalCaseStorage::getCaseDetails(db, user, id)), data);
         storeOn(db, user, id, details, now);
         return details;
@@ -125,7 +125,8 @@ QCoro::Task<std::optional<CaseDetails>> CaseDetailsRepository::readCachedCaseDet
   const auto user = signedInUser();
   if (!user) co_return std::nullopt;
   try {
-    QCoro::Task<std::optional<CaseDetails>> reading = onAccountWorker([user = *user, id](const QSqlDatabase& db) {
+    QCoro::Task<std::optional<CaseDetails>> reading =
+        onAccountWorker(SessionTicket::current(), [user = *user, id](const QSqlDatabase& db) {
       return typedCopy(id, LocalCaseStorage::getCaseDetails(db, user, id));
     });
     co_return co_await std::move(reading);
@@ -139,12 +140,12 @@ void CaseDetailsRepository::clearCaseCache(const QString& id) {
   if (const auto user = signedInUser()) LocalCaseStorage::removeCaseDetails(*user, id);
 }
 
-QCoro::Task<void> CaseDetailsRepository::dropCaseCache(QString id) {
+QCoro::Task<void> CaseDetailsRepository::dropCaseCache(SessionTicket ticket, QString id) {
   const std::optional<QString> user = signedInUser();
   if (!user) co_return;
   try {
     QCoro::Task<void> removing = onAccountWorker(
-        [user = *user, id](const QSqlDatabase& db) { LocalCaseStorage::removeCaseDetails(db, user, id); });
+        ticket, [user = *user, id](const QSqlDatabase& db) { LocalCaseStorage::removeCaseDetails(db, user, id); });
     co_await std::move(removing);
   } catch (const std::exception& error) {
     LocalCaseStorage::caseDetailsRemoveFailed(id, error);
@@ -204,11 +205,12 @@ ApiOptions tokenOptions(std::optional<QString> token, const QString& key = {}) {
 }
 }  // namespace
 
-QCoro::Task<void> CaseDetailsRepository::cleanUpLocally(QStringList ids) {
-  for (const QString& id : ids) DataSyncService::noteCaseRemovals(id);
+QCoro::Task<void> CaseDetailsRepository::cleanUpLocally(SessionTicket ticket, QStringList ids) {
+  if (ticket.isCurrent())
+    for (const QString& id : ids) DataSyncService::noteCaseRemovals(id);
   const std::optional<QString> user = signedInUser();
   try {
-    QCoro::Task<void> removing = onAccountWorker([ids, user](const QSqlDatabase& db) {
+    QCoro::Task<void> removing = onAccountWorker(ticket, [ids, user](const QSqlDatabase& db) {
       for (const QString& id : ids) {
         DataSyncService::deleteCaseData(db, id);
         if (user) LocalCaseStorage::removeCaseDetails(db, *user, id);
@@ -222,15 +224,16 @@ QCoro::Task<void> CaseDetailsRepository::cleanUpLocally(QStringList ids) {
       if (user) LocalCaseStorage::caseDetailsRemoveFailed(id, error);
     }
   }
-  HomeCacheService::clearAllCache();
+  if (ticket.isCurrent()) HomeCacheService::clearAllCache();
 }
 
 QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope scope) {
+  const SessionTicket ticket = SessionTicket::current();
   QString sentId = id;
   QStringList localIds{id};
   if (OutboxService::isTempId(id)) {
     if (OutboxService::cancelByTempId(id) > 0) {
-      QCoro::Task<void> cleaning = cleanUpLocally({id});
+      QCoro::Task<void> cleaning = cleanUpLocally(ticket, {id});
       co_await std::move(cleaning);
       Json cancelled = Json::object();
       cancelled["cancelled"] = true;
@@ -249,6 +252,7 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
   const QString key = OutboxService::newLocalUuid();
   bool canSend = false;
   if (!OutboxService::isTempId(sentId)) canSend = co_await ConnectivityService::instance().isConnected();
+  ticket.require();
   std::optional<QString> noAnswer;
   if (canSend) {
     QString error;
@@ -265,9 +269,11 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
       } else {
         removed = localIds;
       }
-      QCoro::Task<void> cleaning = cleanUpLocally(std::move(removed));
+      QCoro::Task<void> cleaning = cleanUpLocally(ticket, std::move(removed));
       co_await std::move(cleaning);
       co_return succeeded(answer);
+    } catch (const SessionEnded&) {
+      throw;
     } catch (const ApiException& e) {
       if (e.statusCode()) error = e.message();
       else noAnswer = e.message();
@@ -276,11 +282,12 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
     }
     if (!noAnswer) co_return failed(error);
   }
+  ticket.require();
   offline_write_detail::queue(
       QStringLiteral("/cases/delete"), QStringLiteral("case"), payload,
       EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")).withLocalUuid(key),
       noAnswer);
-  QCoro::Task<void> cleaning = cleanUpLocally(localIds);
+  QCoro::Task<void> cleaning = cleanUpLocally(ticket, localIds);
   co_await std::move(cleaning);
   offline_write_detail::startFlush();
   Json queued = Json::object();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/features/cases/data/models/case_details_model.h"
 
 namespace corvel {
@@ -37,8 +38,9 @@ class CaseDetailsRepository {
 
   // Drops the cases and everything that hangs on them from the device, as one job on the
   // account's worker behind its other writes; the home caches are cleared after it. A job refused
-  // because the account closed is printed as the cascade's failure; nothing raises.
-  QCoro::Task<void> cleanUpLocally(QStringList ids);
+  // because the account closed, or because the session of `ticket` (taken when the delete began)
+  // has ended, is printed as the cascade's failure and touches nothing; nothing raises.
+  QCoro::Task<void> cleanUpLocally(SessionTicket ticket, QStringList ids);
 
   // {"success": true, "data": ...} or {"success": false, "error": text}; never raises.
   QCoro::Task<Json> fetchCaseDetails(QString id);
@@ -51,13 +53,15 @@ class CaseDetailsRepository {
   // mergeCaseDetails as one job on the account's worker (the read of the typed copy, the merge and
   // both saves), queued behind the worker's other writes, so a screen that opens a case while a
   // list is being stored never waits for the file's lock. Without a signed-in user nothing is read
-  // or stored. Raises what the merge raised, or StateError when the account closed first.
-  QCoro::Task<CaseDetails> storeCaseDetails(QString id, Json data);
+  // or stored. Raises what the merge raised, StateError when the account closed first, or
+  // SessionEnded when the session of `ticket` (taken before the request of `data`) has ended.
+  QCoro::Task<CaseDetails> storeCaseDetails(SessionTicket ticket, QString id, Json data);
   // getCachedCaseDetails on the account's worker; a refused read is printed and reads as nothing.
   QCoro::Task<std::optional<CaseDetails>> readCachedCaseDetails(QString id);
   void clearCaseCache(const QString& id);
-  // clearCaseCache on the account's worker; a refused job is printed like a failed removal.
-  QCoro::Task<void> dropCaseCache(QString id);
+  // clearCaseCache on the account's worker; a refused job (the account closed, or the session of
+  // `ticket` ended) is printed like a failed removal.
+  QCoro::Task<void> dropCaseCache(SessionTicket ticket, QString id);
 };
 
 }  // namespace corvel

@@ -13,13 +13,14 @@ CorporateClientListCubit::CorporateClientListCubit(QObject* parent) : ClientList
 QCoro::Task<void> CorporateClientListCubit::fetchCorporateClients() {
   auto readLocal = [] { return CorporateClientRepositoryIsar().getAllOnWorker(); };
   auto refresh = [](StillWanted stillWanted) -> QCoro::Task<void> {
+    const SessionTicket ticket = SessionTicket::current();
     const QList<CorporateClientListModel> listed = co_await CorporateClientRepository::getClients(stillWanted);
     QList<ClientCorporate> companies;
     companies.reserve(listed.size());
     for (const auto& company : listed) companies << ClientCorporate::fromJson(company.toJson());
     if (!stillWanted()) co_return;
     CorporateClientRepositoryIsar table;
-    QCoro::Task<QList<ClientCorporate>> storing = table.replaceAllFromServerOnWorker(std::move(companies));
+    QCoro::Task<QList<ClientCorporate>> storing = table.replaceAllFromServerOnWorker(ticket, std::move(companies));
     co_await std::move(storing);
   };
   co_await load(readLocal, refresh, true, QStringLiteral("CorporateClients"));

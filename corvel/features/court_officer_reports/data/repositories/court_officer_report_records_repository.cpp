@@ -29,6 +29,7 @@ CourtOfficerReportRecordsRepository::CourtOfficerReportRecordsRepository()
     : table_(std::make_shared<CourtOfficerReportRepositoryIsar>()), storage_(table_) {}
 
 QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportRecordsRepository::refreshReports(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/court_officer_reports"));
   auto answer = std::make_shared<const Json>(co_await std::move(get));
   const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
@@ -41,7 +42,7 @@ QCoro::Task<QList<CourtOfficerReportModel>> CourtOfficerReportRecordsRepository:
   }
   // The job holds the answer alone, so that it is freed on the worker.
   QCoro::Task<QList<CourtOfficerReportModel>> storing = table_->replaceAllFromServerOnWorker(
-      [answer = std::move(answer), data] {
+      ticket, [answer = std::move(answer), data] {
         QList<CourtOfficerReportModel> reports;
         for (const Json& item : *data) {
           if (item.is_object()) reports << CourtOfficerReportModel::fromJson(Json(item));

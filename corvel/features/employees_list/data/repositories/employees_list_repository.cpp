@@ -10,10 +10,11 @@ namespace corvel {
 EmployeesListRepository::EmployeesListRepository(std::shared_ptr<const LocalEmployeesListStorage> storage)
     : storage_(std::move(storage)) {}
 
-QCoro::Task<void> EmployeesListRepository::replaceEmployeesLocally(QList<EmployeeModel> employees) const {
+QCoro::Task<void> EmployeesListRepository::replaceEmployeesLocally(SessionTicket ticket,
+                                                                  QList<EmployeeModel> employees) const {
   const std::shared_ptr<const LocalEmployeesListStorage> storage = storage_;
   const bool signedIn = AuthStorageService::getUserData().has_value();
-  QCoro::Task<void> storing = storage->replaceEmployees(std::move(employees), signedIn);
+  QCoro::Task<void> storing = storage->replaceEmployees(ticket, std::move(employees), signedIn);
   co_await std::move(storing);
 }
 

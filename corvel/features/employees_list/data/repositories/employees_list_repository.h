@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/models/employee_model.h"
 
 namespace corvel {
@@ -17,8 +18,8 @@ class EmployeesListRepository {
   explicit EmployeesListRepository(std::shared_ptr<const LocalEmployeesListStorage> storage);
 
   // Clears the table and saves the list (without a signed-in user only clears it), in one
-  // transaction on the account's worker.
-  QCoro::Task<void> replaceEmployeesLocally(QList<EmployeeModel> employees) const;
+  // transaction on the account's worker, for the session of `ticket` (taken when the load began).
+  QCoro::Task<void> replaceEmployeesLocally(SessionTicket ticket, QList<EmployeeModel> employees) const;
   // The stored list, read on the account's worker; empty on a failure.
   QCoro::Task<QList<EmployeeModel>> storedEmployees() const;
   // The given list itself when nothing is queued.

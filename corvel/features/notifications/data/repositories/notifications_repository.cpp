@@ -160,7 +160,8 @@ QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::getNotificat
   QList<NotificationEntity> notifications;
   try {
     // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
-    QCoro::Task<QList<NotificationEntity>> reading = onAccountWorker([userId = storedUserId()](const QSqlDatabase& db) {
+    QCoro::Task<QList<NotificationEntity>> reading =
+        onAccountWorker(SessionTicket::current(), [userId = storedUserId()](const QSqlDatabase& db) {
       sql::Transaction transaction(db, sql::Transaction::Mode::Deferred);  // only reads
       QList<NotificationEntity> rows = readRows(db, userId);
       transaction.commit();
@@ -174,12 +175,13 @@ QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::getNotificat
   co_return notifications;
 }
 
-QCoro::Task<void> NotificationsRepositoryImpl::saveNotificationsToLocal(QList<NotificationEntity> notifications) {
+QCoro::Task<void> NotificationsRepositoryImpl::saveNotificationsToLocal(SessionTicket ticket,
+                                                                        QList<NotificationEntity> notifications) {
   if (notifications.isEmpty()) co_return;
   const qsizetype count = notifications.size();
   try {
     QCoro::Task<void> storing = onAccountWorker(
-        [userId = storedUserId(), notifications = std::move(notifications)](const QSqlDatabase& db) {
+        ticket, [userId = storedUserId(), notifications = std::move(notifications)](const QSqlDatabase& db) {
           sql::Transaction transaction(db);
           writeRows(db, userId, notifications);
           transaction.commit();
@@ -191,13 +193,14 @@ QCoro::Task<void> NotificationsRepositoryImpl::saveNotificationsToLocal(QList<No
   }
 }
 
-QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::mergeIntoLocal(QList<NotificationEntity> server,
+QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::mergeIntoLocal(SessionTicket ticket,
+                                                                                   QList<NotificationEntity> server,
                                                                                    bool store) {
   MergeOutcome outcome;
   std::exception_ptr failure;
   try {
     QCoro::Task<MergeOutcome> merging =
-        onAccountWorker([userId = storedUserId(), server, store](const QSqlDatabase& db) {
+        onAccountWorker(ticket, [userId = storedUserId(), server, store](const QSqlDatabase& db) {
           MergeOutcome found;
           sql::Transaction transaction(db, store ? sql::Transaction::Mode::Immediate : sql::Transaction::Mode::Deferred);
           QList<NotificationEntity> stored;
@@ -221,6 +224,8 @@ QCoro::Task<QList<NotificationEntity>> NotificationsRepositoryImpl::mergeIntoLoc
           return found;
         });
     outcome = co_await std::move(merging);
+  } catch (const SessionEnded&) {
+    throw;
   } catch (...) {
     failure = std::current_exception();
   }
@@ -244,10 +249,11 @@ NotificationRecordsRepository::NotificationRecordsRepository(std::shared_ptr<Not
     : source_(std::move(source)) {}
 
 QCoro::Task<QList<NotificationEntity>> NotificationRecordsRepository::refresh(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   const std::shared_ptr<NotificationsRepository> source = source_;
   QList<NotificationEntity> server = co_await source->refreshNotificationsFromServer();
   // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
-  QCoro::Task<QList<NotificationEntity>> merging = source->mergeIntoLocal(std::move(server), stillWanted());
+  QCoro::Task<QList<NotificationEntity>> merging = source->mergeIntoLocal(ticket, std::move(server), stillWanted());
   co_return co_await std::move(merging);
 }
 
@@ -277,7 +283,7 @@ QCoro::Task<bool> NotificationRecordsRepository::markRead(QList<NotificationEnti
       n.updatedAt = now;
     }
     // The write is handed over before this returns, so every later read of the list sees it.
-    async::runDetached(source->saveNotificationsToLocal(std::move(marked)));
+    async::runDetached(source->saveNotificationsToLocal(SessionTicket::current(), std::move(marked)));
   };
   co_return co_await OfflineWrite::updateAware(path, QStringLiteral("notification"), std::move(applyLocally),
                                                std::move(serverCall), Json::object());

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "corvel/core/async/still_wanted.h"
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/models/notification_entity.h"
 
 namespace corvel {
@@ -21,12 +22,13 @@ class NotificationsRepository {
   virtual QCoro::Task<QList<NotificationEntity>> getNotificationsFromLocal() = 0;
   // Stores every notification (insert or replace by server id) in one transaction; never raises.
   // The write is handed over before the first suspension, so a read asked for after the call sees it.
-  virtual QCoro::Task<void> saveNotificationsToLocal(QList<NotificationEntity> notifications) = 0;
+  virtual QCoro::Task<void> saveNotificationsToLocal(SessionTicket ticket, QList<NotificationEntity> notifications) = 0;
   // The user's stored rows merged under `server` (the server's copy wins, stored rows the server no
   // longer lists stay), highest id first, and when `store` written back, in one transaction. A read
   // that fails merges over nothing; a write that fails leaves the stored rows as they were; neither
   // raises.
-  virtual QCoro::Task<QList<NotificationEntity>> mergeIntoLocal(QList<NotificationEntity> server, bool store) = 0;
+  virtual QCoro::Task<QList<NotificationEntity>> mergeIntoLocal(SessionTicket ticket, QList<NotificationEntity> server,
+                                                                bool store) = 0;
   // POST "/notifications/<id>/read" without a body; raises the request's error.
   virtual QCoro::Task<void> markAsReadOrThrow(qint64 id, QString idempotencyKey) = 0;
 };
@@ -35,8 +37,9 @@ class NotificationsRepositoryImpl final : public NotificationsRepository {
  public:
   QCoro::Task<QList<NotificationEntity>> refreshNotificationsFromServer() override;
   QCoro::Task<QList<NotificationEntity>> getNotificationsFromLocal() override;
-  QCoro::Task<void> saveNotificationsToLocal(QList<NotificationEntity> notifications) override;
-  QCoro::Task<QList<NotificationEntity>> mergeIntoLocal(QList<NotificationEntity> server, bool store) override;
+  QCoro::Task<void> saveNotificationsToLocal(SessionTicket ticket, QList<NotificationEntity> notifications) override;
+  QCoro::Task<QList<NotificationEntity>> mergeIntoLocal(SessionTicket ticket, QList<NotificationEntity> server,
+                                                        bool store) override;
   QCoro::Task<void> markAsReadOrThrow(qint64 id, QString idempotencyKey) override;
 
   // The user id the rows are filed under: the stored user's id, or "guest".

@@ -60,6 +60,7 @@ QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
   if (isClosed()) co_return;
   const quint64 number = ++loadsStarted_;
   const QPointer<OpponentsListCubit> alive(this);
+  const SessionTicket ticket = SessionTicket::current();
   std::exception_ptr error;
   try {
     QCoro::Task<QList<OpponentDetailsModel>> reading = LocalOpponentsStorage::readOpponents();
@@ -83,7 +84,7 @@ QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
     for (const OpponentDetailsModel& opponent : fromServer)
       if (!waiting.contains(QStringLiteral("/opponents/%1").arg(opponent.id))) kept << opponent;
     // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
-    QCoro::Task<std::optional<QList<OpponentDetailsModel>>> storing = LocalOpponentsStorage::storeFromServer(kept);
+    QCoro::Task<std::optional<QList<OpponentDetailsModel>>> storing = LocalOpponentsStorage::storeFromServer(ticket, kept);
     std::optional<QList<OpponentDetailsModel>> stored = co_await std::move(storing);
     if (!stored) {
       QCoro::Task<QList<OpponentDetailsModel>> rereading = LocalOpponentsStorage::readOpponents();

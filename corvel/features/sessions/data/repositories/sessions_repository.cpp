@@ -67,6 +67,7 @@ ApiOptions keyed(const QString& key) {
 
 
 QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   std::exception_ptr failure;
   try {
     QCoro::Task<Json> get = ApiHelper::get(QStringLiteral("/sessions"));
@@ -79,7 +80,7 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted
       QList<SessionModel> sessions;
       bool allObjects = true;
     };
-    QCoro::Task<Read> reading = async::onWorker([answer, data] {
+    QCoro::Task<Read> reading = async::onWorker(ticket, [answer, data] {
       Read list;
       list.sessions.reserve(qsizetype(data->size()));
       for (const Json& each : *data) {
@@ -98,7 +99,7 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted
       } else {
         // Checked with no await before the hand-over: the worker's order then puts a newer load's
         // write after this one.
-        std::optional<QList<SessionModel>> stored = co_await LocalSessionStorage::storeServerSessions(read.sessions);
+        std::optional<QList<SessionModel>> stored = co_await LocalSessionStorage::storeServerSessions(ticket, read.sessions);
         if (stored) {
           async::freeOnWorker(std::move(read.sessions));
           co_return std::move(*stored);
@@ -106,6 +107,8 @@ QCoro::Task<QList<SessionModel>> SessionsRepository::getSessionsList(StillWanted
       }
     }
     co_return read.sessions;
+  } catch (const SessionEnded&) {
+    throw;
   } catch (...) {
     failure = std::current_exception();
   }

@@ -1,0 +1,34 @@
+#include "corvel/core/database/account_session.h"
+
+#include <atomic>
+
+namespace corvel {
+
+namespace {
+std::atomic<quint64> sessions{1};
+std::atomic<quint64> accounts{1};
+}  // namespace
+
+SessionEnded::SessionEnded()
+    : StateError(QStringLiteral("The session that asked for this work has ended; nothing of it is kept.")) {}
+
+SessionTicket SessionTicket::current() { return SessionTicket(account_session::sessionSerial(), account_session::accountSerial()); }
+
+bool SessionTicket::isCurrent() const { return belongsTo(account_session::accountSerial()); }
+
+bool SessionTicket::belongsTo(quint64 account) const {
+  return account_ == account && session_ == account_session::sessionSerial();
+}
+
+void SessionTicket::require() const {
+  if (!isCurrent()) throw SessionEnded();
+}
+
+namespace account_session {
+quint64 sessionSerial() { return sessions.load(std::memory_order_acquire); }
+quint64 accountSerial() { return accounts.load(std::memory_order_acquire); }
+void sessionChanged() { sessions.fetch_add(1, std::memory_order_acq_rel); }
+void accountChanged() { accounts.fetch_add(1, std::memory_order_acq_rel); }
+}  // namespace account_session
+
+}  // namespace corvel
