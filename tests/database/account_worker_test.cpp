@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+#include "corvel/core/async/off_thread.h"
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/keyed_rows.h"
@@ -161,6 +163,69 @@ TEST_F(AccountWorkerTest, AnotherAccountGetsAWorkerOnItsOwnFile) {
   EXPECT_FALSE(workerConnectionLeft());
   DbManager::resetForTesting();
   EXPECT_THROW(runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) { return 0; })), StateError);
+}
+
+// Work begun for one session is refused at every hand-over once the session or the account it
+// was begun under has ended: before it is queued, when it is about to run, and when its value
+// comes back. It never runs, and ends as SessionEnded.
+TEST_F(AccountWorkerTest, WorkOfAnEndedSessionOrAnotherAccountIsRefusedAtEveryHandOver) {
+  const auto refusedAsEnded = [](const std::exception_ptr& error) {
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const SessionEnded&) {
+      return true;
+    } catch (...) {
+    }
+    return false;
+  };
+  std::atomic<int> ran{0};
+  const auto job = [&ran](const QSqlDatabase&) { return ++ran; };
+
+  // Ended before the hand-over.
+  SessionTicket before = SessionTicket::current();
+  account_session::sessionChanged();
+  EXPECT_TRUE(refusedAsEnded(launch(onAccountWorker(before, job))->error));
+
+  // Ended while the job waited behind another.
+  QSemaphore busy;
+  QSemaphore release;
+  DbManager::accountWorker()->post(
+      [&](const QSqlDatabase&) {
+        busy.release();
+        release.acquire();
+      },
+      [](std::exception_ptr) {});
+  ASSERT_TRUE(busy.tryAcquire(1, 5000));
+  auto queued = launch(onAccountWorker(SessionTicket::current(), job));
+  account_session::sessionChanged();
+  release.release();
+  waitUntil([&] { return queued->done; });
+  EXPECT_TRUE(refusedAsEnded(queued->error));
+
+  // Ended while the value travelled back.
+  auto travelling = launch(onAccountWorker(SessionTicket::current(), job));
+  account_session::sessionChanged();
+  waitUntil([&] { return travelling->done; });
+  EXPECT_TRUE(refusedAsEnded(travelling->error));
+  EXPECT_LE(ran.load(), 1) << "only the job that began before its session ended may have run";
+
+  // Another account opened: the same session, another file.
+  const SessionTicket firstAccount = SessionTicket::current();
+  DbManager::initUser(QStringLiteral("42"));
+  EXPECT_TRUE(refusedAsEnded(launch(onAccountWorker(firstAccount, job))->error));
+  // The same account opened again keeps its work.
+  const SessionTicket reopened = SessionTicket::current();
+  DbManager::initUser(QStringLiteral("42"));
+  EXPECT_EQ(runSync(onAccountWorker(reopened, [](const QSqlDatabase&) { return 5; })), 5);
+
+  // An answer read on the answer workers for a session that ended meanwhile is not given.
+  const SessionTicket reading = SessionTicket::current();
+  auto read = launch(async::onWorker(reading, [] {
+    account_session::sessionChanged();
+    return 1;
+  }));
+  waitUntil([&] { return read->done; });
+  EXPECT_TRUE(refusedAsEnded(read->error));
 }
 
 // A transaction of the GUI connection that reads before it writes, while the worker writes to the
