@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "corvel/core/database/account_session.h"
+
 namespace corvel::async {
 
 // The funnel for errors of tasks that nobody awaits. Start-up points it at its log.
@@ -26,13 +28,16 @@ template <typename T>
 QCoro::Task<void> guardDetached(QCoro::Task<T> task) {
   try {
     co_await task;
+  } catch (const SessionEnded&) {
+    // Cancelled because its session ended: nothing went wrong.
   } catch (...) {
     reportUncaught(std::current_exception());
   }
 }
 }  // namespace detail
 
-// Starts (or keeps running) a task without waiting for it; an error it raises goes to the funnel.
+// Starts (or keeps running) a task without waiting for it; an error it raises goes to the funnel,
+// but for SessionEnded, which only says that its session ended first.
 template <typename T>
 void runDetached(QCoro::Task<T>&& task) {
   detail::guardDetached<T>(std::move(task));

@@ -1,5 +1,6 @@
 #include "corvel/core/network/failure_mapper.h"
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/utils/errors.h"
 
@@ -14,6 +15,9 @@ FailureRef mapOrThrow(std::exception_ptr error) {
     if (e.statusCode() == 401) return makeFailure<AuthFailure>(e.message());
     if (!e.statusCode()) return makeFailure<NetworkFailure>(e.message());
     return makeFailure<ServerFailure>(e.message(), e.statusCode(), e.errors());
+  } catch (const SessionEnded&) {
+    // Its session ended first: the same outcome as a request cancelled by the sign-out.
+    return makeFailure<ServerFailure>(QStringLiteral("تم إلغاء الطلب"), 499);
   } catch (...) {
   }
   return makeFailure<UnknownFailure>(describe(error).message);

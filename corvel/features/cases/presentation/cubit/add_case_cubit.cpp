@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/local_cases_list_storage.h"
 #include "corvel/core/services/offline_write.h"
@@ -93,11 +94,13 @@ QCoro::Task<Json> createOnServer(std::shared_ptr<AddCaseRepository> repository, 
   throw CreateRefused(QStringLiteral("فشل في إنشاء القضية"));
 }
 
-// Uploads one after another; the number that did not reach the case.
-QCoro::Task<int> uploadAttachments(QString caseId, QList<Attachment> attachments) {
+// Uploads one after another; the number that did not reach the case. Stops, with SessionEnded, once
+// the session that saved the case has ended: the next one's token must carry none of them.
+QCoro::Task<int> uploadAttachments(SessionTicket ticket, QString caseId, QList<Attachment> attachments) {
   CaseDetailsRepository details;
   int failed = 0;
   for (const Attachment& attachment : attachments) {
+    ticket.require();
     if (!QFileInfo::exists(attachment.path)) {
       // Not named: a file's path often carries the client's name.
       consoleLine(QStringLiteral("⚠️ الملف لم يعد موجوداً"));
@@ -506,6 +509,9 @@ AddCaseCubit::Submission AddCaseCubit::takeSubmission() {
 }
 
 QCoro::Task<void> AddCaseCubit::submitCase() {
+  // The page may close while the server answers: the save then still ends its server write and its
+  // local store with what it took here, and publishes nothing.
+  const OwnerGuard owner(this);
   publish(AddCaseSubmitting{});
   try {
     const Submission submission = takeSubmission();
@@ -520,9 +526,11 @@ QCoro::Task<void> AddCaseCubit::submitCase() {
         const Json* error = json::find(result, "error");
         QString message = QStringLiteral("فشل في تعديل القضية");
         if (error && !error->is_null()) message = json::textForm(*error);
-        publish(AddCaseError{message});
+        if (owner) publish(AddCaseError{message});
         co_return;
       }
+      // Kept only in the account that made the change.
+      owner.ticket().require();
       const Json* data = json::find(result, "data");
       const Json* edited = data ? json::find(*data, "case") : nullptr;
       if (edited && edited->is_object()) LocalCasesListStorage::addOrUpdateCase(CaseModel::fromJson(*edited));
@@ -533,7 +541,7 @@ QCoro::Task<void> AddCaseCubit::submitCase() {
       if (submission.settlementFile) documentsOnly.removeLast();
       int failed = 0;
       if (!documentsOnly.isEmpty()) {
-        QCoro::Task<int> uploads = uploadAttachments(caseId, documentsOnly);
+        QCoro::Task<int> uploads = uploadAttachments(owner.ticket(), caseId, documentsOnly);
         failed = co_await std::move(uploads);
       }
       AddCaseSubmitted submitted;
@@ -541,7 +549,7 @@ QCoro::Task<void> AddCaseCubit::submitCase() {
       submitted.caseId = caseId;
       submitted.synced = !queued;
       submitted.failedUploads = failed;
-      publish(std::move(submitted));
+      if (owner) publish(std::move(submitted));
       co_return;
     }
 
@@ -578,12 +586,13 @@ QCoro::Task<void> AddCaseCubit::submitCase() {
     int failed = *notQueued;
     if (result.synced) {
       if (*createdId) {
-        QCoro::Task<int> uploads = uploadAttachments(**createdId, submission.attachments);
+        QCoro::Task<int> uploads = uploadAttachments(owner.ticket(), **createdId, submission.attachments);
         failed = co_await std::move(uploads);
       } else {
         failed = int(submission.attachments.size());  // no case to attach them to
       }
     }
+    owner.ticket().require();
     SmartSyncService::notifyRelatedEntities(QStringLiteral("case"), std::nullopt, submission.clientIds);
     AddCaseSubmitted submitted;
     submitted.model = submission.model;
@@ -592,12 +601,14 @@ QCoro::Task<void> AddCaseCubit::submitCase() {
     submitted.settlementFile = submission.settlementHandle;
     submitted.synced = result.synced;
     submitted.failedUploads = failed;
-    publish(std::move(submitted));
+    if (owner) publish(std::move(submitted));
+  } catch (const SessionEnded&) {
+    throw;  // its session ended first: a cancellation, nothing to report
   } catch (const std::exception& e) {
     const bool refused = dynamic_cast<const CreateRefused*>(&e) != nullptr;
     consoleLine(QStringLiteral("❌ Error submitting case: ") +
                 (refused ? QStringLiteral("refused by the server") : describe(std::current_exception()).message));
-    publish(AddCaseError{QStringLiteral("حدث خطأ أثناء حفظ القضية")});
+    if (owner) publish(AddCaseError{QStringLiteral("حدث خطأ أثناء حفظ القضية")});
     throw;
   }
 }
