@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
 
   corvel::installErrorHooks();
   corvel::Startup startup(corvel::Startup::defaultSteps());
-  startup.run(QApplication::arguments());
+  startup.start(QApplication::arguments());
   return QApplication::exec();
 }

@@ -2,8 +2,10 @@
 
 #include "corvel/features/auth/presentation/widgets/login_screen.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -45,6 +47,43 @@ void frameworkMessage(QtMsgType type, const QMessageLogContext& context, const Q
 QCoro::Task<void> userSignOut(QPointer<AuthCubit> session) {
   if (session) co_await session->logout();
 }
+
+// Runs a step once, after the first paint of a widget has reached the screen. A widget that is
+// never painted (no display shows it) runs the step after a short wait all the same.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWidget* painted, std::function<void()> step) : QObject(painted), step_(std::move(step)) {
+    painted->installEventFilter(this);
+    QTimer::singleShot(kLatestMs, this, [this] { fire(); });
+  }
+
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    // The window is flushed to the screen after its widgets are painted, in the same turn of the
+    // event loop: the step waits for the next turn.
+    if (event->type() == QEvent::Paint && !scheduled_) {
+      scheduled_ = true;
+      QTimer::singleShot(0, this, [this] { fire(); });
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kLatestMs = 1000;
+
+  void fire() {
+    if (!step_) return;
+    std::function<void()> step = std::move(step_);
+    step_ = nullptr;
+    parent()->removeEventFilter(this);
+    // The step may replace the painted widget, and this with it.
+    setParent(nullptr);
+    deleteLater();
+    step();
+  }
+
+  std::function<void()> step_;
+  bool scheduled_ = false;
+};
 
 [[noreturn]] void terminateWithLog() {
   if (auto error = std::current_exception()) StartupLog::write(stage::kUncaught, error, currentStackTrace(1));
@@ -183,7 +222,21 @@ void Startup::placeWindow() {
                 available.y() + (available.height() - outer.height()) / 2);
 }
 
+void Startup::start(const QStringList& arguments) {
+  // The frame the root view shows while the session is restored: when the stages succeed, the
+  // root view starts with the same picture.
+  auto* waiting = new SignedOutShell(new WaitingPage);
+  show(waiting, QStringLiteral("كورفيل"));
+  new AfterFirstPaint(waiting, [this, arguments] { run(arguments); });
+}
+
 bool Startup::run(const QStringList& arguments) {
+  const bool running = runStages(arguments);
+  ran_ = true;
+  return running;
+}
+
+bool Startup::runStages(const QStringList& arguments) {
   ensureWindow();
   try {
     if (steps_.database) steps_.database();

@@ -61,11 +61,19 @@ class Startup {
 
   // Runs the stages and shows the window; true when the application is running.
   bool run(const QStringList& arguments);
+  // Shows the window at once with the frame the root view has while the session is restored (the
+  // signed-out frame with its spinner) and runs the stages after its first paint, so that opening
+  // the database and the desktop services does not hold the first frame back. What follows is
+  // `run`: the root view, or the failure screen in the same window.
+  void start(const QStringList& arguments);
+  // The stages have run (see `start`).
+  bool ran() const { return ran_; }
 
   QWidget* window() const { return window_.get(); }
   bool failed() const { return failed_; }
 
  private:
+  bool runStages(const QStringList& arguments);
   void runOptional(const QString& stageName, const std::function<void()>& step);
   void fail(const QString& stageName, std::exception_ptr error);
   void ensureWindow();
@@ -77,6 +85,7 @@ class Startup {
   std::unique_ptr<AuthStateHolder> ownedSession_;
   bool failed_ = false;
   bool placed_ = false;
+  bool ran_ = false;
 };
 
 }  // namespace corvel

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QRegularExpression>
 
@@ -129,6 +130,85 @@ TEST_F(StartupTest, StagesRunInOrderAndOptionalFailuresAreLoggedUnderTheirName) 
   EXPECT_EQ(log.count(QRegularExpression(QStringLiteral("^\\[[^\\]]+\\] "), QRegularExpression::MultilineOption)), 1);
   EXPECT_TRUE(log.contains(QStringLiteral("] alerts: ")));
   EXPECT_TRUE(log.contains(QStringLiteral("Failing: no notifications here\n")));
+}
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+TEST_F(StartupTest, StartPaintsTheWaitingFrameBeforeTheStagesAndThenShowsTheRootView) {
+  std::vector<QString> order;
+  QPointer<PaintCount> paints;
+  bool waitingShownAtDatabase = false;
+  int paintsAtDatabase = 0;
+  Startup* running = nullptr;
+  Startup::Steps steps;
+  steps.database = [&] {
+    order.push_back(QStringLiteral("database"));
+    waitingShownAtDatabase = running->window()->isVisible() &&
+                             running->window()->findChild<QWidget*>(QStringLiteral("waitingPage")) != nullptr;
+    paintsAtDatabase = paints ? paints->count : -1;
+  };
+  steps.alerts = [&] { order.push_back(QStringLiteral("alerts")); };
+  steps.tray = [&](QWidget*, bool) { order.push_back(QStringLiteral("tray")); };
+  steps.dependencies = [&]() -> AuthStateHolder* {
+    order.push_back(QStringLiteral("dependencies"));
+    return nullptr;
+  };
+  Startup startup(steps);
+  running = &startup;
+  startup.start({QStringLiteral("corvel")});
+
+  EXPECT_TRUE(order.empty()) << "no stage runs before the window was painted";
+  EXPECT_TRUE(startup.window()->isVisible());
+  EXPECT_EQ(startup.window()->windowTitle(), QStringLiteral("كورفيل"));
+  auto* shell = startup.window()->findChild<SignedOutShell*>();
+  ASSERT_NE(shell, nullptr);
+  auto* waiting = shell->findChild<QWidget*>(QStringLiteral("waitingSpinner"));
+  ASSERT_NE(waiting, nullptr);
+  paints = new PaintCount(shell);
+
+  corvel::testing::waitUntil([&] { return startup.ran(); });
+  EXPECT_EQ(order, (std::vector<QString>{"database", "alerts", "tray", "dependencies"}));
+  EXPECT_TRUE(waitingShownAtDatabase);
+  EXPECT_GT(paintsAtDatabase, 0) << "the stages ran before the first paint";
+  EXPECT_FALSE(startup.failed());
+  auto* root = startup.window()->findChild<CorvelApp*>();
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root->findChild<QWidget*>(QStringLiteral("waitingSpinner")), nullptr)
+      << "the root view goes on with the same frame while the session is restored";
+  EXPECT_TRUE(readLog(support).isEmpty());
+}
+
+TEST_F(StartupTest, StartWithAFailingRequiredStageReplacesTheWaitingFrameByTheFailureScreen) {
+  bool laterRan = false;
+  Startup::Steps steps;
+  steps.database = [] { throw Failing("disk gone"); };
+  steps.dependencies = [&]() -> AuthStateHolder* {
+    laterRan = true;
+    return nullptr;
+  };
+  Startup startup(steps);
+  startup.start({});
+  corvel::testing::waitUntil([&] { return startup.ran(); });
+  EXPECT_TRUE(startup.failed());
+  EXPECT_FALSE(laterRan);
+  EXPECT_EQ(startup.window()->findChild<QWidget*>(QStringLiteral("waitingPage")), nullptr);
+  EXPECT_EQ(startup.window()->findChild<CorvelApp*>(), nullptr);
+  auto* title = startup.window()->findChild<QLabel*>(QStringLiteral("startupFailedTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(startup.window()->isVisible());
+  EXPECT_TRUE(shownPath(startup).contains(support.filePath(QStringLiteral("logs/startup.log"))));
+  const QString log = readLog(support);
+  EXPECT_TRUE(log.contains(QStringLiteral("] database: ")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Failing: disk gone\n")));
 }
 
 TEST_F(StartupTest, RequiredFailureShowsTheFailureScreenAndStopsLaterStages) {
