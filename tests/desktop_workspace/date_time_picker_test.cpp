@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -145,6 +146,27 @@ std::vector<PlaceCase> placeCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PickerPlace, ::testing::ValuesIn(placeCases()));
+
+TEST_F(UiToday, ADialogTooSmallForTheCardGrowsToHoldIt) {
+  QWidget owner;
+  applyTheme(&owner, workspaceTheme());
+  owner.resize(1280, 800);
+  owner.show();
+  QDialog dialog(&owner);
+  dialog.setLayoutDirection(Qt::RightToLeft);
+  dialog.resize(260, 160);
+  auto* field = new QLineEdit(&dialog);
+  field->setGeometry(20, 20, 220, 36);
+  dialog.show();
+  settleLayouts();
+  CalendarDateDialogs().pickDate(field, QDate(2026, 1, 1), QDate(2026, 5, 20), QDate(2026, 12, 31), {});
+  auto* picker = openPicker<DatePicker>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->window(), &dialog);
+  EXPECT_TRUE(dialog.rect().contains(picker->geometry().translated(picker->parentWidget()->pos())));
+  EXPECT_GT(picker->geometry().top(), field->geometry().bottom());
+  QTest::keyClick(picker, Qt::Key_Escape);
+}
 
 TEST(PickerPlacement, TakesTheSideWithMoreRoomWhenNeitherHoldsTheCardAndStaysInside) {
   const QRect room(0, 0, 500, 400);

@@ -138,14 +138,19 @@ class PickerLayer : public QWidget {
 
   void setCard(PickerCard* card) { card_ = card; }
 
+  // Where the field stands in the window; the window's middle once the field is gone.
+  QRect fieldRect() const {
+    QWidget* window = parentWidget();
+    if (field_ && field_->isVisible()) return QRect(field_->mapTo(window, QPoint(0, 0)), field_->size());
+    return QRect(window->rect().center(), QSize(0, 0));
+  }
+
   void place() {
     QWidget* window = parentWidget();
     setGeometry(window->rect());
     if (!card_) return;
     const QSize size = card_->sizeHint().expandedTo(card_->minimumSizeHint());
-    const QRect at = field_ && field_->isVisible() ? QRect(field_->mapTo(window, QPoint(0, 0)), field_->size())
-                                                   : QRect(rect().center(), QSize(0, 0));
-    card_->setGeometry(pickerPlacement(at, size, rect(), window->layoutDirection(), card_->metrics().px(6)));
+    card_->setGeometry(pickerPlacement(fieldRect(), size, rect(), window->layoutDirection(), card_->metrics().px(6)));
     update();
   }
 
@@ -238,11 +243,17 @@ void PickerCard::open() {
   }
   QWidget* window = layer->parentWidget();
   ensurePolished();
+  // A dialog with no room for the card beside the field grows down until the card fits under
+  // it: a card cut by its window, or lying over its own field, is of no use.
   const QSize size = sizeHint().expandedTo(minimumSizeHint());
-  // A dialog smaller than the card grows to hold it: a card cut by its window is no use.
   const int room = metrics_.px(8);
-  if (window->width() < size.width() + room || window->height() < size.height() + room)
-    window->resize(window->size().expandedTo(size + QSize(room, room)));
+  const QRect field = layer->fieldRect();
+  const int gap = metrics_.px(6);
+  const bool fitsUnder = field.bottom() + 1 + gap + size.height() <= window->height();
+  const bool fitsOver = field.top() - gap - size.height() >= 0;
+  QSize wanted = window->size().expandedTo(QSize(size.width() + room, 0));
+  if (!fitsUnder && !fitsOver) wanted.setHeight(std::max(wanted.height(), field.bottom() + 1 + gap + size.height() + room));
+  if (wanted != window->size()) window->resize(wanted);
   focusBefore_ = window->focusWidget();
   layer->place();
   layer->show();
