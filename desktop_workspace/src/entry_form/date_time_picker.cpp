@@ -264,11 +264,12 @@ void PickerCard::open() {
 void PickerCard::finish(bool accepted) {
   if (done_) return;
   done_ = true;
-  QWidget* gone = layer_ ? layer_ : this;
+  const QPointer<QWidget> gone(layer_ ? layer_ : this);
   gone->hide();
   if (focusBefore_) focusBefore_->setFocus(Qt::PopupFocusReason);
+  // Whoever hears the answer may close the window, and the card with it.
   emit finished(accepted);
-  gone->deleteLater();
+  if (gone) gone->deleteLater();
 }
 
 void PickerCard::confirm() {
