@@ -83,7 +83,8 @@ void PickerCell::setState(const QString& text, bool chosen, bool current, bool e
   chosen_ = chosen;
   current_ = current;
   setEnabled(enabled);
-  setAccessibleName(text);
+  // A day is read out whole ("الاثنين، 14 ديسمبر 2026"), not as its number.
+  setAccessibleName(toolTip().isEmpty() ? text : toolTip());
   update();
 }
 
