@@ -21,8 +21,10 @@
 #include "corvel/features/reminders/presentation/reminder_form_page.h"
 #include "corvel/features/reminders/presentation/reminders_page.h"
 #include "corvel/features/reminders/reminders_injection.h"
+#include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/support/async_test.h"
+#include "tests/support/snapshot.h"
 #include "tests/support/widget_driving.h"
 
 namespace corvel {
@@ -311,6 +313,29 @@ TEST_F(RemindersScreenTest, AFailedEditKeepsTheFormWithItsValuesAndTheMessage) {
   EXPECT_EQ(useCases_->saves[0].first.deadline, QDateTime(QDate(2026, 12, 18), QTime(14, 5)));
   EXPECT_EQ(form->findChild<EntryDateField*>(QStringLiteral("reminder-field-date"))->lineEdit()->text(),
             QStringLiteral("2026-12-18"));
+}
+
+// Every field of the form, its time field too, wears its icon at the start of its row (the
+// right, right to left), as every other form of the application does.
+TEST_F(RemindersScreenTest, EveryFieldOfTheFormWearsItsIconAtTheStart) {
+  open(true);
+  desktop_workspace::applyTheme(page_.get(), desktop_workspace::workspaceTheme());
+  page_->resize(1280, 800);
+  testing::settleLayouts();
+  ReminderFormPage* form = page_->formPage();
+  ASSERT_TRUE(form);
+  const QList<desktop_workspace::DecoratedField*> fields = form->findChildren<desktop_workspace::DecoratedField*>();
+  ASSERT_FALSE(fields.isEmpty());
+  ASSERT_TRUE(form->findChild<EntryTimeField*>(QStringLiteral("reminder-field-time")));
+  for (desktop_workspace::DecoratedField* field : fields) {
+    SCOPED_TRACE(field->caption()->text().toStdString());
+    auto* icon = field->findChild<QLabel*>(QStringLiteral("entry-field-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisibleTo(field));
+    const QWidget* input = field->input();
+    EXPECT_GE(icon->x(), input->x() + input->width()) << "at the start, before the input";
+  }
+  testing::saveSnapshot(page_.get(), QStringLiteral("reminder_form"));
 }
 
 TEST_F(RemindersScreenTest, TheRegisteredListHolderReloadsOnlyWhenEverythingIsRefreshed) {

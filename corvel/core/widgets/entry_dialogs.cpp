@@ -1,18 +1,13 @@
 #include "corvel/core/widgets/entry_dialogs.h"
 
-#include <QCalendarWidget>
 #include <QCoro/QCoroSignal>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTextCharFormat>
-#include <QTimeEdit>
-#include <QVBoxLayout>
 #include <utility>
 
-#include "desktop_workspace/src/entry_form/date_dialog.h"
+#include "desktop_workspace/src/entry_form/date_time_picker.h"
 
 namespace corvel {
 namespace {
@@ -24,11 +19,6 @@ std::shared_ptr<EntryDialogs>& currentDialogs() {
 
 QWidget* windowOf(const QPointer<QWidget>& parent) { return parent ? parent->window() : nullptr; }
 
-void labelButtons(QDialogButtonBox* buttons) {
-  if (auto* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("موافق"));
-  if (auto* cancel = buttons->button(QDialogButtonBox::Cancel)) cancel->setText(QStringLiteral("إلغاء"));
-}
-
 }  // namespace
 
 // Resumes the waiting coroutine once, whether the dialog finished or was destroyed with its parent.
@@ -36,6 +26,13 @@ class DialogWatch : public QObject {
   Q_OBJECT
  signals:
   void done(int result);
+};
+
+// The same for a picker, whose answer is kept aside before the wait ends.
+class PickWatch : public QObject {
+  Q_OBJECT
+ signals:
+  void done();
 };
 
 QCoro::Task<int> awaitDialog(QDialog* dialog) {
@@ -48,86 +45,33 @@ QCoro::Task<int> awaitDialog(QDialog* dialog) {
   co_return result;
 }
 
-DatePickerDialog::DatePickerDialog(QDate first, QDate initial, QDate last, DayTest selectable, QWidget* parent)
-    : QDialog(parent), selectable_(std::move(selectable)) {
-  setObjectName(QStringLiteral("date-picker"));
-  setWindowTitle(QStringLiteral("اختيار التاريخ"));
-  setLayoutDirection(Qt::RightToLeft);
-  auto* layout = new QVBoxLayout(this);
-  calendar_ = desktop_workspace::arabicCalendar(this);
-  calendar_->setObjectName(QStringLiteral("date-picker-calendar"));
-  calendar_->setDateRange(first, last);
-  calendar_->setSelectedDate(initial);
-  layout->addWidget(calendar_);
-  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  labelButtons(buttons_);
-  layout->addWidget(buttons_);
-
-  connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
-    if (canConfirm()) accept();
-  });
-  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(calendar_, &QCalendarWidget::selectionChanged, this, &DatePickerDialog::refresh);
-  connect(calendar_, &QCalendarWidget::currentPageChanged, this, &DatePickerDialog::refresh);
-  connect(calendar_, &QCalendarWidget::activated, this, [this] {
-    if (canConfirm()) accept();
-  });
-  refresh();
-}
-
-QDate DatePickerDialog::selectedDate() const { return calendar_->selectedDate(); }
-
-bool DatePickerDialog::canConfirm() const {
-  const QDate day = calendar_->selectedDate();
-  return day.isValid() && (!selectable_ || selectable_(day));
-}
-
-void DatePickerDialog::refresh() {
-  buttons_->button(QDialogButtonBox::Ok)->setEnabled(canConfirm());
-  if (!selectable_) return;
-  // Rejected days of the shown month (and the spill-over weeks) are drawn like disabled text.
-  QTextCharFormat rejected;
-  rejected.setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-  const QDate firstOfMonth(calendar_->yearShown(), calendar_->monthShown(), 1);
-  calendar_->setDateTextFormat(QDate(), QTextCharFormat());
-  for (QDate day = firstOfMonth.addDays(-7); day <= firstOfMonth.addDays(44); day = day.addDays(1)) {
-    if (!selectable_(day)) calendar_->setDateTextFormat(day, rejected);
-  }
-}
-
-TimePickerDialog::TimePickerDialog(QTime initial, QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("time-picker"));
-  setWindowTitle(QStringLiteral("اختيار الوقت"));
-  setLayoutDirection(Qt::RightToLeft);
-  auto* layout = new QVBoxLayout(this);
-  edit_ = desktop_workspace::pickerClock(initial, this);
-  edit_->setObjectName(QStringLiteral("time-picker-edit"));
-  layout->addWidget(edit_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  labelButtons(buttons);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
-
-QTime TimePickerDialog::selectedTime() const { return edit_->time(); }
-
 QCoro::Task<std::optional<QDate>> SystemEntryDialogs::pickDate(QPointer<QWidget> parent, QDate first, QDate initial,
                                                                QDate last, DayTest selectable) {
-  QPointer<DatePickerDialog> dialog = new DatePickerDialog(first, initial, last, std::move(selectable), windowOf(parent));
-  const int result = co_await awaitDialog(dialog);
+  auto watch = std::make_unique<PickWatch>();
+  PickWatch* raw = watch.get();
   std::optional<QDate> picked;
-  if (dialog && result == QDialog::Accepted) picked = dialog->selectedDate();
-  if (dialog) dialog->deleteLater();
+  desktop_workspace::DatePicker* picker = desktop_workspace::openDatePicker(
+      parent, first, initial, last, std::move(selectable), [raw, &picked](std::optional<QDate> day) {
+        picked = day;
+        emit raw->done();
+      });
+  // A picker that goes with its window gives no answer: the wait ends with nothing.
+  QObject::connect(picker, &QObject::destroyed, raw, &PickWatch::done);
+  co_await qCoro(raw, &PickWatch::done);
   co_return picked;
 }
 
 QCoro::Task<std::optional<QTime>> SystemEntryDialogs::pickTime(QPointer<QWidget> parent, QTime initial) {
-  QPointer<TimePickerDialog> dialog = new TimePickerDialog(initial, windowOf(parent));
-  const int result = co_await awaitDialog(dialog);
+  auto watch = std::make_unique<PickWatch>();
+  PickWatch* raw = watch.get();
   std::optional<QTime> picked;
-  if (dialog && result == QDialog::Accepted) picked = dialog->selectedTime();
-  if (dialog) dialog->deleteLater();
+  desktop_workspace::TimePicker* picker =
+      desktop_workspace::openTimePicker(parent, initial, [raw, &picked](std::optional<QTime> time) {
+        picked = time;
+        emit raw->done();
+      });
+  QObject::connect(picker, &QObject::destroyed, raw, &PickWatch::done);
+  co_await qCoro(raw, &PickWatch::done);
   co_return picked;
 }
 

@@ -13,10 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QCalendarWidget;
-class QDialogButtonBox;
-class QTimeEdit;
-
 namespace corvel {
 
 using DayTest = std::function<bool(const QDate&)>;
@@ -26,7 +22,8 @@ class EntryDialogs {
   virtual ~EntryDialogs() = default;
 
   // A day between first and last, starting on initial; a day the test rejects cannot be
-  // chosen. Nothing when cancelled.
+  // chosen. Nothing when cancelled. The day and time pickers open next to parent, the field
+  // they are for.
   virtual QCoro::Task<std::optional<QDate>> pickDate(QPointer<QWidget> parent, QDate first, QDate initial, QDate last,
                                                      DayTest selectable) = 0;
   virtual QCoro::Task<std::optional<QTime>> pickTime(QPointer<QWidget> parent, QTime initial) = 0;
@@ -42,7 +39,8 @@ class EntryDialogs {
   virtual QCoro::Task<std::optional<QString>> chooseFolder(QPointer<QWidget> parent, QString acceptLabel);
 };
 
-// Qt's own dialogs, shown window-modal without a nested event loop.
+// The design kit's day and time pickers and Qt's own file and message dialogs, shown
+// window-modal; none runs a nested event loop.
 class SystemEntryDialogs final : public EntryDialogs {
  public:
   QCoro::Task<std::optional<QDate>> pickDate(QPointer<QWidget> parent, QDate first, QDate initial, QDate last,
@@ -55,39 +53,10 @@ class SystemEntryDialogs final : public EntryDialogs {
   QCoro::Task<std::optional<QString>> chooseFolder(QPointer<QWidget> parent, QString acceptLabel) override;
 };
 
-// The process-wide instance (Qt's dialogs unless replaced). Setting nullptr restores Qt's;
+// The process-wide instance (the system's dialogs unless replaced). Setting nullptr restores them;
 // the previous instance is returned.
 EntryDialogs& entryDialogs();
 std::shared_ptr<EntryDialogs> setEntryDialogs(std::shared_ptr<EntryDialogs> dialogs);
-
-// The calendar dialog behind pickDate: its confirm button (and a double click) only takes a
-// day that the test accepts.
-class DatePickerDialog : public QDialog {
-  Q_OBJECT
- public:
-  DatePickerDialog(QDate first, QDate initial, QDate last, DayTest selectable, QWidget* parent = nullptr);
-  QDate selectedDate() const;
-  bool canConfirm() const;
-  QCalendarWidget* calendar() const { return calendar_; }
-
- private:
-  void refresh();
-
-  QCalendarWidget* calendar_;
-  QDialogButtonBox* buttons_;
-  DayTest selectable_;
-};
-
-class TimePickerDialog : public QDialog {
-  Q_OBJECT
- public:
-  explicit TimePickerDialog(QTime initial, QWidget* parent = nullptr);
-  QTime selectedTime() const;
-  QTimeEdit* editor() const { return edit_; }
-
- private:
-  QTimeEdit* edit_;
-};
 
 // Waits until the dialog is finished (its result) or destroyed (rejected).
 QCoro::Task<int> awaitDialog(QDialog* dialog);

@@ -248,8 +248,9 @@ EntryDateField::EntryDateField(TextController* controller, const QString& label,
 }
 
 QCoro::Task<void> EntryDateField::pick() {
-  // Everything the picker needs is copied first: the field may be gone when the dialog closes.
-  QPointer<QWidget> self(this);
+  // Everything the picker needs is copied first: the field may be gone when the picker closes.
+  // The picker opens next to the input box.
+  QPointer<QWidget> input(edit_);
   QPointer<TextController> controller = controller_;
   if (!controller) co_return;
   const QDate first = options_.firstDate.value_or(QDate(1900, 1, 1));
@@ -257,7 +258,7 @@ QCoro::Task<void> EntryDateField::pick() {
   const bool dayFirst = options_.dayFirst;
   const QDate initial = pickerStart(controller->text(), options_.firstDate, selectable, appClock().today());
 
-  const std::optional<QDate> picked = co_await entryDialogs().pickDate(self, first, initial, lastDate(), selectable);
+  const std::optional<QDate> picked = co_await entryDialogs().pickDate(input, first, initial, lastDate(), selectable);
   if (!picked || !controller) co_return;
   controller->setText(dayFirst ? QStringLiteral("%1/%2/%3").arg(picked->day()).arg(picked->month()).arg(picked->year())
                                : format(*picked));
@@ -322,10 +323,10 @@ bool EntryTimeField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QCoro::Task<void> EntryTimeField::pick() {
-  QPointer<QWidget> self(this);
+  QPointer<QWidget> input(edit_);
   QPointer<TextController> controller = controller_;
   if (!controller) co_return;
-  const std::optional<QTime> picked = co_await entryDialogs().pickTime(self, pickerStart(controller->text()));
+  const std::optional<QTime> picked = co_await entryDialogs().pickTime(input, pickerStart(controller->text()));
   if (!picked || !controller) co_return;
   controller->setText(format(*picked));
 }

@@ -70,23 +70,23 @@ QString failureText(std::exception_ptr error) {
 // A read-only field that opens a picker when clicked.
 class PickerLineEdit : public QLineEdit {
  public:
-  explicit PickerLineEdit(std::function<void()> onPick) : onPick_(std::move(onPick)) { setReadOnly(true); }
+  explicit PickerLineEdit(std::function<void(QLineEdit* self)> onPick) : onPick_(std::move(onPick)) { setReadOnly(true); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     QLineEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && onPick_) onPick_();
+    if (event->button() == Qt::LeftButton && onPick_) onPick_(this);
   }
   void keyPressEvent(QKeyEvent* event) override {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && onPick_) {
-      onPick_();
+      onPick_(this);
       return;
     }
     QLineEdit::keyPressEvent(event);
   }
 
  private:
-  std::function<void()> onPick_;
+  std::function<void(QLineEdit* self)> onPick_;
 };
 
 QLabel* label(const QString& text, int pixels, int weight = QFont::Normal, QWidget* parent = nullptr) {
@@ -471,11 +471,11 @@ QWidget* CaseCreationDesign::textField(const QString& key, const QString& labelT
 QWidget* CaseCreationDesign::dateField(const QString& key, const QString& hint, const QString& labelText) {
   TextController* controller = model_->field(key);
   QPointer<CaseCreationDesign> self(this);
-  auto* edit = new PickerLineEdit([self, controller] {
+  auto* edit = new PickerLineEdit([self, controller](QLineEdit* field) {
     if (!self) return;
     const QDate today = uiToday();
     QPointer<TextController> target(controller);
-    dateDialogs().pickDate(self, QDate(today.year() - 1, 1, 1), today, QDate(today.year() + 3, 1, 1),
+    dateDialogs().pickDate(field, QDate(today.year() - 1, 1, 1), today, QDate(today.year() + 3, 1, 1),
                            [self, target](std::optional<QDate> day) {
                              if (!self || !target || !day) return;
                              target->setText(wizardDateText(*day));
@@ -493,10 +493,10 @@ QWidget* CaseCreationDesign::dateField(const QString& key, const QString& hint, 
 QWidget* CaseCreationDesign::timeField() {
   TextController* controller = model_->field(QStringLiteral("sessionTime"));
   QPointer<CaseCreationDesign> self(this);
-  auto* edit = new PickerLineEdit([self, controller] {
+  auto* edit = new PickerLineEdit([self, controller](QLineEdit* field) {
     if (!self) return;
     QPointer<TextController> target(controller);
-    dateDialogs().pickTime(self, QTime(10, 0), [self, target](std::optional<QTime> time) {
+    dateDialogs().pickTime(field, QTime(10, 0), [self, target](std::optional<QTime> time) {
       if (!self || !target || !time) return;
       target->setText(wizardTimeText(*time));
     });

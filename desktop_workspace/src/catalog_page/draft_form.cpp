@@ -262,7 +262,7 @@ void DraftForm::pickDate(QStringView key) {
   if (!initial.isValid()) initial = uiToday();
   initial = std::clamp(initial, kFirstDraftDate, kLastDraftDate);
   const QPointer<QLineEdit> target(field->line);
-  dateDialogs().pickDate(this, kFirstDraftDate, initial, kLastDraftDate, [target](std::optional<QDate> day) {
+  dateDialogs().pickDate(field->line, kFirstDraftDate, initial, kLastDraftDate, [target](std::optional<QDate> day) {
     if (day && target) target->setText(dateKey(*day));
   });
 }

@@ -16,12 +16,22 @@ QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLa
 
 QString weekdayName(const QDate& date) {
   if (!date.isValid()) return {};
-  return QString::fromUtf8(kWeekdays[std::size_t(date.dayOfWeek() - 1)]);
+  return weekdayNameOf(date.dayOfWeek());
+}
+
+QString weekdayNameOf(int dayOfWeek) {
+  if (dayOfWeek < 1 || dayOfWeek > 7) return {};
+  return QString::fromUtf8(kWeekdays[std::size_t(dayOfWeek - 1)]);
+}
+
+QString monthName(int month) {
+  if (month < 1 || month > 12) return {};
+  return QString::fromUtf8(kMonths[std::size_t(month - 1)]);
 }
 
 QString monthLabel(const QDate& date) {
   if (!date.isValid()) return {};
-  return QString::fromUtf8(kMonths[std::size_t(date.month() - 1)]) + QLatin1Char(' ') + QString::number(date.year());
+  return monthName(date.month()) + QLatin1Char(' ') + QString::number(date.year());
 }
 
 QString fullDate(const QDate& date) {

@@ -53,6 +53,7 @@ inline constexpr MaterialIcon visibilityOff{0xe8f5};
 inline constexpr MaterialIcon error{0xe000};
 inline constexpr MaterialIcon errorOutline{0xe001};
 inline constexpr MaterialIcon chevronLeft{0xe5cb};
+inline constexpr MaterialIcon chevronRight{0xe5cc};
 inline constexpr MaterialIcon apple{0xea80};
 inline constexpr MaterialIcon check{0xe5ca};
 inline constexpr MaterialIcon inbox{0xe156};

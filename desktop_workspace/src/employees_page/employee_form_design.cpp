@@ -302,7 +302,7 @@ bool EmployeeFormDesign::validate() {
 void EmployeeFormDesign::pickDate(const QString& key) {
   const QDate today = config_.today ? config_.today() : QDate::currentDate();
   QPointer<EmployeeFormDesign> self(this);
-  dateDialogs().pickDate(this, QDate(1950, 1, 1), today, today, [self, key](std::optional<QDate> day) {
+  dateDialogs().pickDate(fields_.value(key), QDate(1950, 1, 1), today, today, [self, key](std::optional<QDate> day) {
     if (!self || !day) return;
     self->fields_.value(key)->setText(QStringLiteral("%1/%2/%3").arg(day->day()).arg(day->month()).arg(day->year()));
   });

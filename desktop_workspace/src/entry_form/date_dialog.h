@@ -1,47 +1,35 @@
 #pragma once
 // How the UI package's forms ask for a day: one replaceable object, so that tests answer in place
-// of a person. The answer comes back through a callback once the dialog is finished; nothing runs
+// of a person. The answer comes back through a callback once the picker has closed; nothing runs
 // a nested event loop.
 
 #include <QDate>
 #include <QTime>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QCalendarWidget;
-class QTimeEdit;
-
 namespace desktop_workspace {
-
-// The calendar of every day picker of the application: Arabic month and weekday names with the
-// Western digits the application writes days in, weeks from Saturday with the Egyptian weekend
-// (Friday and Saturday) marked, laid out right to left so that its arrows point the Arabic way.
-QCalendarWidget* arabicCalendar(QWidget* parent = nullptr);
-
-// The clock of every time picker: hours and minutes on a 24-hour clock in Western digits, read
-// left to right as a time is written, inside a right-to-left dialog.
-QTimeEdit* pickerClock(QTime initial, QWidget* parent = nullptr);
 
 class DateDialogs {
  public:
   using Answer = std::function<void(std::optional<QDate> day)>;
   virtual ~DateDialogs() = default;
-  // A day between first and last, starting on initial; nothing when cancelled. The answer is not
-  // given when the parent is gone by then.
-  virtual void pickDate(QWidget* parent, QDate first, QDate initial, QDate last, Answer answer) = 0;
+  // A day between first and last, starting on initial; nothing when cancelled. field is the
+  // field (or button) the day is for: the picker opens next to it. No answer comes when the
+  // field's window is gone by then; a caller whose view may close meanwhile checks it itself.
+  virtual void pickDate(QWidget* field, QDate first, QDate initial, QDate last, Answer answer) = 0;
 
   using TimeAnswer = std::function<void(std::optional<QTime> time)>;
-  // A time of day starting on initial; nothing when cancelled. The same rule for a gone parent.
-  virtual void pickTime(QWidget* parent, QTime initial, TimeAnswer answer);
+  // A time of day starting on initial; nothing when cancelled. The same rules for field.
+  virtual void pickTime(QWidget* field, QTime initial, TimeAnswer answer);
 };
 
-// A calendar in a window-modal dialog.
+// The design kit's day picker (date_time_picker.h).
 class CalendarDateDialogs final : public DateDialogs {
  public:
-  void pickDate(QWidget* parent, QDate first, QDate initial, QDate last, Answer answer) override;
+  void pickDate(QWidget* field, QDate first, QDate initial, QDate last, Answer answer) override;
 };
 
 // The process-wide instance (the calendar unless replaced). Setting nullptr restores the

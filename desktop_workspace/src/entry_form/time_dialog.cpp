@@ -1,6 +1,6 @@
 #include "desktop_workspace/src/entry_form/time_dialog.h"
 
-#include "desktop_workspace/src/entry_form/choice_dialog.h"
+#include "desktop_workspace/src/entry_form/date_time_picker.h"
 
 namespace desktop_workspace {
 namespace {
@@ -12,8 +12,8 @@ std::shared_ptr<TimeDialogs>& currentTimeDialogs() {
 
 }  // namespace
 
-void ClockTimeDialogs::pickTime(QWidget* parent, QTime initial, Answer answer) {
-  openTimeDialog(parent, initial, std::move(answer));
+void ClockTimeDialogs::pickTime(QWidget* field, QTime initial, Answer answer) {
+  openTimePicker(field, initial, std::move(answer));
 }
 
 TimeDialogs& timeDialogs() { return *currentTimeDialogs(); }

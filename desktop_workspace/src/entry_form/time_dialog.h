@@ -1,6 +1,6 @@
 #pragma once
 // How the UI package's forms ask for a time of day: one replaceable object, so that tests answer
-// in place of a person. The answer comes back through a callback once the dialog is finished.
+// in place of a person. The answer comes back through a callback once the picker has closed.
 
 #include <QTime>
 #include <QWidget>
@@ -14,17 +14,18 @@ class TimeDialogs {
  public:
   using Answer = std::function<void(std::optional<QTime> time)>;
   virtual ~TimeDialogs() = default;
-  // A time starting on initial; nothing when cancelled. No answer when the parent is gone by then.
-  virtual void pickTime(QWidget* parent, QTime initial, Answer answer) = 0;
+  // A time starting on initial; nothing when cancelled. The picker opens next to field; no answer
+  // comes when the field's window is gone by then.
+  virtual void pickTime(QWidget* field, QTime initial, Answer answer) = 0;
 };
 
-// A time editor in a window-modal dialog.
+// The design kit's time picker (date_time_picker.h).
 class ClockTimeDialogs final : public TimeDialogs {
  public:
-  void pickTime(QWidget* parent, QTime initial, Answer answer) override;
+  void pickTime(QWidget* field, QTime initial, Answer answer) override;
 };
 
-// The process-wide instance (the editor unless replaced); nullptr restores the editor.
+// The process-wide instance (the picker unless replaced); nullptr restores the picker.
 TimeDialogs& timeDialogs();
 std::shared_ptr<TimeDialogs> setTimeDialogs(std::shared_ptr<TimeDialogs> dialogs);
 

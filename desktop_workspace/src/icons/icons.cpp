@@ -23,6 +23,7 @@ constexpr ShortName kShortNames[] = {
     {u"chat", 0xe0b7},
     {u"check", 0xe5ca},
     {u"check_circle", 0xe86c},
+    {u"clock", 0xe192},           // access_time
     {u"copy", 0xe14d},            // content_copy
     {u"delete", 0xe872},
     {u"delete_forever", 0xe92b},

@@ -265,7 +265,7 @@ void AddSessionDialog::choosePeriod(const QString& period) {
 
 void AddSessionDialog::pickDate() {
   QPointer<AddSessionDialog> self(this);
-  dateDialogs().pickDate(this, QDate(today_.year() - 1, 1, 1), today_, QDate(today_.year() + 3, 1, 1),
+  dateDialogs().pickDate(date_->edit(), QDate(today_.year() - 1, 1, 1), today_, QDate(today_.year() + 3, 1, 1),
                          [self](std::optional<QDate> day) {
                            if (!self || !day) return;
                            self->picked_ = day;
@@ -430,7 +430,7 @@ void TaskStatusDialog::refresh() {
 
 void TaskStatusDialog::pickDate() {
   QPointer<TaskStatusDialog> self(this);
-  dateDialogs().pickDate(this, today_, today_, QDate(today_.year() + 3, 1, 1), [self](std::optional<QDate> day) {
+  dateDialogs().pickDate(nextDate_->edit(), today_, today_, QDate(today_.year() + 3, 1, 1), [self](std::optional<QDate> day) {
     if (!self || !day) return;
     self->nextDate_->setText(dateKey(*day));
   });
@@ -536,7 +536,7 @@ void ExpertReportPanel::build() {
       column->addWidget(captioned(QStringLiteral("عنوان الجلسة الجديدة"), title));
       auto* date = new DateLine(QStringLiteral("expert-report-date"), m);
       date->setText(dateText_);
-      connect(date, &DateLine::clicked, this, &ExpertReportPanel::pickDate);
+      connect(date, &DateLine::clicked, this, [this, date] { pickDate(date->edit()); });
       column->addWidget(captioned(QStringLiteral("تاريخ الجلسة الجديدة *"), date));
       auto* save = dialogButton(QStringLiteral("حفظ التأجيل"), QStringLiteral("expert-report-save"), nullptr,
                                 detail_icons::save);
@@ -553,9 +553,9 @@ void ExpertReportPanel::build() {
   }
 }
 
-void ExpertReportPanel::pickDate() {
+void ExpertReportPanel::pickDate(QWidget* field) {
   QPointer<ExpertReportPanel> self(this);
-  dateDialogs().pickDate(this, QDate(today_.year() - 1, 1, 1), today_, QDate(today_.year() + 3, 1, 1),
+  dateDialogs().pickDate(field, QDate(today_.year() - 1, 1, 1), today_, QDate(today_.year() + 3, 1, 1),
                          [self](std::optional<QDate> day) {
                            if (!self || !day) return;
                            self->dateText_ = dateKey(*day);

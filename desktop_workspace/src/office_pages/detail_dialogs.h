@@ -142,7 +142,7 @@ class ExpertReportPanel : public QWidget {
 
  private:
   void build();
-  void pickDate();
+  void pickDate(QWidget* field);
   void save();
 
   bool arrived_;

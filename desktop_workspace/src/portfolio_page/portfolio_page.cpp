@@ -688,7 +688,7 @@ void PortfolioDesign::autoNumber() {
 void PortfolioDesign::pickDate(QLineEdit* edit) {
   const QDate today = QDate::currentDate();
   QPointer<QLineEdit> target(edit);
-  dateDialogs().pickDate(this, firstPickableDate(), initialPickerDate(edit->text(), today), lastPickableDate(today),
+  dateDialogs().pickDate(edit, firstPickableDate(), initialPickerDate(edit->text(), today), lastPickableDate(today),
                          [target](std::optional<QDate> day) {
                            if (day && target) target->setText(pickedDateText(*day));
                          });

@@ -106,13 +106,13 @@ QWidget* SessionDecisionPanel::pickedField(const QString& key, const QString& la
   TextController* text = controller(key);
   bindText(line, text);
   QPointer<SessionDecisionPanel> self(this);
-  connect(line, &PickerLine::activated, this, [this, self, text, time] {
+  connect(line, &PickerLine::activated, this, [this, self, text, time, line] {
     if (time) {
-      timeDialogs().pickTime(this, now_().time(), [self, text](std::optional<QTime> picked) {
+      timeDialogs().pickTime(line, now_().time(), [self, text](std::optional<QTime> picked) {
         if (self && picked) text->setText(writtenTime(*picked));
       });
     } else {
-      dateDialogs().pickDate(this, QDate(2000, 1, 1), now_().date(), QDate(2100, 1, 1),
+      dateDialogs().pickDate(line, QDate(2000, 1, 1), now_().date(), QDate(2100, 1, 1),
                              [self, text](std::optional<QDate> picked) {
                                if (self && picked) text->setText(writtenDay(*picked));
                              });
@@ -131,7 +131,7 @@ QWidget* SessionDecisionPanel::pickedField(const QString& key, const QString& la
 void SessionDecisionPanel::pickDay(PickerLine* line, std::optional<QDate>* day) {
   QPointer<SessionDecisionPanel> self(this);
   QPointer<PickerLine> shown(line);
-  dateDialogs().pickDate(this, QDate(2000, 1, 1), now_().date(), QDate(2100, 1, 1),
+  dateDialogs().pickDate(line, QDate(2000, 1, 1), now_().date(), QDate(2100, 1, 1),
                          [self, shown, day](std::optional<QDate> picked) {
                            if (!self || !picked) return;
                            *day = *picked;

@@ -159,15 +159,15 @@ QWidget* SessionOutcomePanel::pickerField(const QString& key, const QString& lab
   TextController* text = controller(key);
   bindText(line, text);
   QPointer<SessionOutcomePanel> self(this);
-  connect(line, &PickerLine::activated, this, [this, self, text, time] {
+  connect(line, &PickerLine::activated, this, [this, self, text, time, line] {
     if (time) {
-      timeDialogs().pickTime(this, QTime(10, 0), [self, text](std::optional<QTime> picked) {
+      timeDialogs().pickTime(line, QTime(10, 0), [self, text](std::optional<QTime> picked) {
         if (self && picked) text->setText(writtenTime(*picked));
       });
       return;
     }
     const QDate today = now_().date();
-    dateDialogs().pickDate(this, QDate(2000, 1, 1), today, outcomeLastDay(today), [self, text](std::optional<QDate> picked) {
+    dateDialogs().pickDate(line, QDate(2000, 1, 1), today, outcomeLastDay(today), [self, text](std::optional<QDate> picked) {
       if (self && picked) text->setText(writtenDay(*picked));
     });
   });

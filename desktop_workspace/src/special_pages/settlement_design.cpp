@@ -695,7 +695,7 @@ void SettlementDesign::pickDate(Field& field) {
   if (!initial.isValid()) initial = uiToday();
   initial = std::clamp(initial, kFirstDate, kLastDate);
   const QPointer<QLineEdit> target(field.line);
-  dateDialogs().pickDate(this, kFirstDate, initial, kLastDate, [target](std::optional<QDate> day) {
+  dateDialogs().pickDate(field.line, kFirstDate, initial, kLastDate, [target](std::optional<QDate> day) {
     if (day && target) target->setText(dateKey(*day));
   });
 }

@@ -294,7 +294,7 @@ QWidget* WorksheetPreview::dayBadge(bool withChangeDate, const QDate& day) {
     change->setToolTip(QStringLiteral("تغيير التاريخ"));
     change->setIcon(iconOf(icons::editCalendar, rgba(kAccent), config_.metrics.px(20)));
     change->setAutoRaise(true);
-    connect(change, &QToolButton::clicked, this, [this] { changeDate(); });
+    connect(change, &QToolButton::clicked, this, [this, change] { changeDate(change); });
     top->addWidget(change);
   }
   lines->addLayout(top);
@@ -606,11 +606,11 @@ void WorksheetPreview::pickOther(TaskKind kind) {
   dialog->open();
 }
 
-void WorksheetPreview::changeDate() {
+void WorksheetPreview::changeDate(QWidget* button) {
   const QDate first = today();
   const QDate initial = date_ < first ? first : date_;
   QPointer<WorksheetPreview> self(this);
-  dateDialogs().pickDate(this, first, initial, QDate(2100, 1, 1), [self](std::optional<QDate> day) {
+  dateDialogs().pickDate(button, first, initial, QDate(2100, 1, 1), [self](std::optional<QDate> day) {
     if (!self || !day) return;
     self->date_ = *day;
     self->load();
@@ -869,10 +869,10 @@ QWidget* WorksheetPreview::resultForm(const QString& key) {
   auto* next = button(values.next ? fullDate(*values.next) : QStringLiteral("تحديد الموعد الجاي (اختياري)"),
                       QStringLiteral("next-date-") + key, QStringLiteral("outlined"), icons::event,
                       rgba(tokensFor(this).outlinedButtonText));
-  connect(next, &QPushButton::clicked, this, [this, key] {
+  connect(next, &QPushButton::clicked, this, [this, key, next] {
     const QDate initial = forms_.value(key).next.value_or(today());
     QPointer<WorksheetPreview> self(this);
-    dateDialogs().pickDate(this, QDate(2000, 1, 1), initial, QDate(2100, 1, 1), [self, key](std::optional<QDate> day) {
+    dateDialogs().pickDate(next, QDate(2000, 1, 1), initial, QDate(2100, 1, 1), [self, key](std::optional<QDate> day) {
       if (!self || !day || !self->forms_.contains(key)) return;
       self->forms_[key].next = *day;
       self->rebuild();

@@ -59,7 +59,8 @@ class WorksheetPreview : public QWidget {
   void rebuild();
   void showSnack(const QString& text);
   void pickOther(TaskKind kind);
-  void changeDate();
+  // Opens the day picker next to button.
+  void changeDate(QWidget* button);
   void saveToServer();
   void savedDialog();
 

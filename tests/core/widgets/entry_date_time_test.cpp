@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QCalendarWidget>
-#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimeEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
+#include "desktop_workspace/src/entry_form/date_time_picker.h"
 #include "tests/core/widgets/fake_dialogs.h"
-#include "tests/support/snapshot.h"
 
 using namespace corvel;
 using corvel::testing::ScopedFakeDialogs;
@@ -249,32 +248,109 @@ TEST(TimeField, TapOpensThePickerAndWritesThePaddedTime) {
   EXPECT_EQ(field->errorText(), QStringLiteral("وقت الجلسة مطلوب"));
 }
 
-// --- The production dialogs, built without being run.
+// --- The system's pickers, opened from the fields and answered as a user would.
 
-TEST(DatePickerDialogTest, ARejectedDayCannotBeConfirmed) {
-  DatePickerDialog dialog(QDate(2025, 1, 1), QDate(2025, 3, 17), QDate(2100, 1, 1), mondaysOnly);
-  EXPECT_EQ(dialog.selectedDate(), QDate(2025, 3, 17));
-  EXPECT_TRUE(dialog.canConfirm());
-  dialog.calendar()->setSelectedDate(kTuesday);
-  EXPECT_FALSE(dialog.canConfirm());
-  auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-  EXPECT_FALSE(ok->isEnabled());
-  emit dialog.calendar()->activated(kTuesday);
-  EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  corvel::testing::saveSnapshot(&dialog, QStringLiteral("date_picker"));
+class SystemPickers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_.set(QDateTime(kTuesday, QTime(12, 0)));
+    setAppClock(&clock_);
+    page.setLayoutDirection(Qt::RightToLeft);
+    page.resize(1024, 640);
+  }
+  void TearDown() override {
+    setAppClock(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  template <typename Picker>
+  Picker* shownPicker() {
+    QCoreApplication::processEvents();
+    for (Picker* picker : page.findChildren<Picker*>())
+      if (picker->isVisible()) return picker;
+    return nullptr;
+  }
+  static QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint()), w->size()); }
+
+  FixedClock clock_;
+  TextController text;
+  QWidget page;
+  EntryForm form;
+};
+
+TEST_F(SystemPickers, TheDateFieldsPickerOpensUnderItsInputAndTakesOnlyADayTheTestAccepts) {
+  EntryDateOptions options;
+  options.selectable = mondaysOnly;
+  auto* field = new EntryDateField(&text, QStringLiteral("تاريخ الجلسة"), QStringLiteral("event"), options, &page);
+  field->setGeometry(40, 40, 500, 90);
+  form.attach(&page);
+  page.show();
+  QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
+  auto* picker = shownPicker<desktop_workspace::DatePicker>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->selectedDate(), QDate(2025, 3, 17)) << "the first Monday from today";
+  const QRect input = globalRect(field->lineEdit());
+  EXPECT_GT(globalRect(picker).top(), input.bottom());
+  EXPECT_EQ(globalRect(picker).right(), input.right());
+
+  auto* tuesday = picker->findChild<QAbstractButton*>(QStringLiteral("date-picker-day-2025-03-18"));
+  ASSERT_NE(tuesday, nullptr);
+  EXPECT_FALSE(tuesday->isEnabled());
+  QTest::mouseClick(tuesday, Qt::LeftButton);
+  EXPECT_TRUE(text.text().isEmpty());
+  QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("date-picker-day-2025-03-24")), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text.text(), QStringLiteral("2025-03-24"));
+
+  QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
+  picker = shownPicker<desktop_workspace::DatePicker>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->selectedDate(), QDate(2025, 3, 24)) << "opens on the field's day";
+  QTest::keyClick(picker, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text.text(), QStringLiteral("2025-03-24"));
 }
 
-// The forms' own pickers show the workspace's calendar and clock.
-TEST(DatePickerDialogTest, ThePickersAreTheArabicRightToLeftOnes) {
-  DatePickerDialog dates(QDate(2025, 1, 1), QDate(2025, 12, 14), QDate(2100, 1, 1), {});
-  QCalendarWidget* calendar = dates.calendar();
-  EXPECT_TRUE(calendar->isRightToLeft());
-  EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Saturday);
-  EXPECT_EQ(calendar->locale().standaloneMonthName(12), QStringLiteral("ديسمبر"));
-  EXPECT_EQ(calendar->locale().toString(14), QStringLiteral("14"));
-  TimePickerDialog times(QTime(9, 5));
-  EXPECT_TRUE(times.isRightToLeft());
-  EXPECT_EQ(times.editor()->text(), QStringLiteral("09:05"));
+TEST_F(SystemPickers, TheTimeFieldsPickerWritesThePaddedTimeAndACancelNothing) {
+  text.setText(QStringLiteral("9"));
+  auto* field = new EntryTimeField(&text, QStringLiteral("وقت الجلسة"), true, false, &page);
+  field->setGeometry(40, 500, 500, 90);
+  form.attach(&page);
+  page.show();
+  QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+  auto* picker = shownPicker<desktop_workspace::TimePicker>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->time(), QTime(9, 0));
+  EXPECT_LT(globalRect(picker).bottom(), globalRect(field->lineEdit()).top()) << "over a field near the bottom";
+  QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("time-picker-minute-05")), Qt::LeftButton);
+  QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("time-picker-choose")), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text.text(), QStringLiteral("09:05"));
+
+  QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+  picker = shownPicker<desktop_workspace::TimePicker>();
+  ASSERT_NE(picker, nullptr);
+  QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("time-picker-hour-17")), Qt::LeftButton);
+  QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("time-picker-cancel")), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text.text(), QStringLiteral("09:05"));
+}
+
+// Every field of the kit wears its icon at the start of its row, the time field's clock too.
+TEST_F(SystemPickers, EveryFieldShowsItsIconAtTheStartOfItsRow) {
+  TextController date;
+  auto* column = new QVBoxLayout(&page);
+  column->addWidget(new EntryDateField(&date, QStringLiteral("تاريخ"), QStringLiteral("event"), {}));
+  column->addWidget(new EntryTimeField(&text, QStringLiteral("الساعة"), true, false));
+  column->addWidget(entryText(&date, QStringLiteral("العنوان"), QStringLiteral("title"), true));
+  page.show();
+  QCoreApplication::processEvents();
+  for (DecoratedField* field : page.findChildren<DecoratedField*>()) {
+    SCOPED_TRACE(field->caption()->text().toStdString());
+    auto* icon = field->findChild<QLabel*>(QStringLiteral("entry-field-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_GT(icon->x(), field->input()->x() + field->input()->width() / 2) << "right to left, the start is the right";
+  }
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ QCoro::Task<void> LiveWorksheet::follow(QPointer<LiveWorksheet> self, std::share
 
 void LiveWorksheet::chooseDate() {
   QPointer<LiveWorksheet> self(this);
-  dw::dateDialogs().pickDate(this, kFirstPickable, date_, kLastPickable, [self](std::optional<QDate> day) {
+  dw::dateDialogs().pickDate(dateButton_, kFirstPickable, date_, kLastPickable, [self](std::optional<QDate> day) {
     // A page closed while the picker was open takes nothing.
     if (!self || !day || !day->isValid()) return;
     self->date_ = *day;
