@@ -246,6 +246,27 @@ TEST_F(CaseEditPageTest, APageClosedWhileLoadingChangesNothing) {
   EXPECT_TRUE(closes_.isEmpty());
 }
 
+// Leaving the page while its save waits for the server frees the page and its holder: the save
+// still ends its server write and its local store, and publishes nothing into what is gone.
+TEST_F(CaseEditPageTest, APageLeftWhileItsSaveWaitsFinishesTheSaveAndPublishesNothing) {
+  auto page = openPage();
+  server_.onJson("POST", "/api/cases/edit", 200,
+                 parse(R"({"success": true, "data": {"case": {"id": 40, "case_title": "ريع محفوظ"}}})"));
+  server_.holdAnswers(true);
+  page->submit();
+  waitUntil([&] { return server_.heldCount() == 1; });
+  page.reset();
+  server_.holdAnswers(false);
+  server_.releaseHeld();
+  waitUntil([] {
+    return !sql::select(DbManager::ensureUserDb(),
+                        QStringLiteral("SELECT 1 FROM cases WHERE server_id = '40' AND case_title = 'ريع محفوظ'"))
+                .empty();
+  });
+  settle();
+  EXPECT_TRUE(closes_.isEmpty());
+}
+
 TEST_F(CaseEditPageTest, TheAddListOffersOnlyPartiesNotOnTheCase) {
   server_.onJson("GET", "/api/add/clint_to_case/list", 200,
                  parse(R"({"data": {"clients": [{"id": 7, "name": "سارة", "type": "فرد"},
