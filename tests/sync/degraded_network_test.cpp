@@ -1,6 +1,7 @@
 // The outbox on a bad network rather than on none: a server that answers reads but drops the
 // connection of every write, on an injected clock; a write lifted early by another that gets
-// through; and a write that names a record still waiting in the outbox.
+// through; the way back after an outage; and a write that names a record still waiting in the
+// outbox.
 
 #include "corvel/features/clients/data/client_write_repository.h"
 #include "tests/sync/sync_fixture.h"
@@ -15,9 +16,15 @@ class DegradedNetworkTest : public SyncTest {
   void SetUp() override {
     SyncTest::SetUp();
     server_.onJson("GET", "/api/notifications", 200, Json{{"status", true}, {"data", Json::array()}});
-    // The real minute timer never fires here: the test stands in for it on its own clock.
+    // The real minute timer and the flush at a back-off's end never fire here: the test stands in
+    // for them on its own clock.
     manager().setFlushPeriodForTesting(24 * 3600 * 1000);
+    manager().holdDueFlushForTesting(true);
     manager().start();
+  }
+  void TearDown() override {
+    manager().holdDueFlushForTesting(false);
+    SyncTest::TearDown();
   }
 
   // A client created by the user while the device is connected.
@@ -33,6 +40,13 @@ class DegradedNetworkTest : public SyncTest {
     settle();
   }
   size_t clientCreatesSent() const { return server_.requestsTo(kClientCreate).size(); }
+  // The flush set for the end of the earliest back-off, when the clock has reached it.
+  void flushIfDue() {
+    if (const auto at = manager().dueFlushAt(); at && *at <= clock_.now()) flush();
+  }
+  // The server is gone (nothing listens where the client sends) or back.
+  void serverGone() { pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(testing::closedPort())); }
+  void serverBack() { pointAt(server_.baseUrl() + QStringLiteral("/api")); }
   // Moves the clock in 5 s steps up to `seconds` after `start`: a notification check every 30 s
   // and the minute timer's flush every 60 s. Stops early when `until` holds.
   void runFor(const QDateTime& start, int fromSeconds, int seconds, const std::function<bool()>& until = nullptr) {
@@ -106,6 +120,76 @@ TEST_F(DegradedNetworkTest, AnotherWriteThatReachesTheServerLiftsTheBackoffOfOne
   EXPECT_EQ(clientCreatesSent(), online + 1);
   EXPECT_EQ(serverIds("clients"), (QStringList{"101"}));  // the opponent took 100
 }
+
+// Reads answered every 5 s, each a way back after the write's dropped connection, and a flush at
+// the end of every back-off: the write gets the tries its back-off schedule gives, and one more at
+// most for the first way back.
+TEST_F(DegradedNetworkTest, WritesDroppedWhileEveryReadIsAnsweredGetNoMoreTriesThanTheirBackoffGives) {
+  QList<QDateTime> tries;
+  RecordServer records(server_, true);
+  records.before = [&](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+    if (request.path == kClientCreate && (tries.isEmpty() || tries.last() != clock_.now())) tries << clock_.now();
+    return CannedAnswer::dropped();
+  };
+  const QDateTime start = clock_.now();
+  const int window = 900;
+  int scheduled = 1;  // the online attempt
+  for (int at = 0, attempts = 0; (at += OfflineSyncManager::backoffSeconds(attempts++)) <= window;) ++scheduled;
+
+  EXPECT_FALSE(createClient().synced);
+  for (int t = 5; t <= window; t += 5) {
+    clock_.set(start.addSecs(t));
+    checkNotifications();
+    flushIfDue();
+  }
+  EXPECT_LE(tries.size(), scheduled + 1);
+  EXPECT_GE(tries.size(), scheduled);  // each back-off's end is kept, not the next minute
+  EXPECT_EQ(records.appliedTotal(), 0);
+}
+
+// A write that got no answer while the server was gone, retried meanwhile until its back-off has
+// grown: it goes out within seconds of the way back, however the outage showed and ended.
+struct Outage {
+  const char* name;
+  bool readsGetNoAnswer;  // the notification check fails as well while the server is gone
+  bool connectionLost;    // the connection drops at 90 s and its return is the way back
+};
+
+class OutageRecovery : public DegradedNetworkTest, public ::testing::WithParamInterface<Outage> {};
+
+TEST_P(OutageRecovery, AWriteQueuedDuringTheOutageGoesOutWithinSecondsOfTheWayBack) {
+  RecordServer records(server_, true);
+  const Outage outage = GetParam();
+  const QDateTime start = clock_.now();
+  serverGone();
+  EXPECT_FALSE(createClient().synced);
+  for (int t = 5; t <= 120; t += 5) {
+    clock_.set(start.addSecs(t));
+    if (outage.connectionLost && t == 90) connectivity_->change({ConnectionKind::none});
+    if (outage.readsGetNoAnswer && t % 30 == 0) testing::apiErrorOf(ApiHelper::get(QStringLiteral("/notifications")));
+    QCoreApplication::processEvents();
+    flushIfDue();
+  }
+  ASSERT_EQ(entries().size(), 1u);
+  EXPECT_GE(entries().front()["attempts"].get<int>(), 3);  // it was retried meanwhile
+  EXPECT_GT(clock_.now().secsTo(*iso::parse(text(entries().front(), "next_attempt_at"))), 5);
+
+  serverBack();
+  if (outage.connectionLost)
+    connectivity_->change({ConnectionKind::wifi});
+  else
+    checkNotifications();
+  // The clock stands still: the write may not wait for its back-off, nor for the next minute.
+  testing::waitUntil([] { return entries().empty(); }, 5000);
+  EXPECT_EQ(records.appliedTotal(), 1);
+  EXPECT_EQ(serverIds("clients"), (QStringList{"100"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, OutageRecovery,
+                         ::testing::Values(Outage{"serverBackAfterReadsGotNoAnswer", true, false},
+                                           Outage{"serverBackWhenOnlyTheWriteGotNoAnswer", false, false},
+                                           Outage{"connectionBack", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A user's retry lifts every back-off that is not a parking and counts the attempts afresh.
 TEST_F(DegradedNetworkTest, TheUsersRetryStartsTheAttemptsAfresh) {

@@ -562,7 +562,8 @@ TEST_F(SyncManagerTest, AnEmployeeCreateTakesTheEmployeeId) {
   EXPECT_EQ(refreshes_, (QList<RefreshType>{RefreshType::all}));
 }
 
-// Coming back starts one flush of what is due: it lifts no write's back-off.
+// A way back with no outage seen before it starts one flush of what is due; the way back after an
+// outage also lifts the back-offs, once.
 TEST_F(SyncManagerTest, TheTriggersFlushWhenTheConnectionReturnsAndOnTheTimer) {
   RecordServer records(server_, true);
   setOnline(false);
@@ -575,12 +576,19 @@ TEST_F(SyncManagerTest, TheTriggersFlushWhenTheConnectionReturnsAndOnTheTimer) {
   connectivity_->change({ConnectionKind::ethernet});
   testing::waitUntil([&] { return records.appliedTotal() == 1; });
   settle();
+  EXPECT_EQ(text(entry(idOfTemp(backedOff)), "status"), "failed");
+
   ServerReachability::instance().report(true);
   ServerReachability::instance().report(false);
+  testing::waitUntil([&] { return records.appliedTotal() == 2; });
+  settle();
+  ServerReachability::instance().report(false);  // no change, no outage: nothing more
+  const QString later = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 3}});
+  OutboxService::markFailed(idOfTemp(later), QStringLiteral("x"), secondsAhead(600));
+  connectivity_->change({ConnectionKind::wifi});  // one kind for another: no outage either
   QCoreApplication::processEvents();
   settle();
-  EXPECT_EQ(records.appliedTotal(), 1);
-  EXPECT_EQ(text(entry(idOfTemp(backedOff)), "status"), "failed");
+  EXPECT_EQ(records.appliedTotal(), 2);
   clock_.set(clock_.now().addSecs(600));
 
   manager().stop();
@@ -588,7 +596,45 @@ TEST_F(SyncManagerTest, TheTriggersFlushWhenTheConnectionReturnsAndOnTheTimer) {
   manager().start();
   queue(QStringLiteral("/opponents"), "opponent", Json::object());
   testing::waitUntil([&] { return entries().empty(); });
-  EXPECT_EQ(records.appliedTotal(), 3);  // the backed-off one too, its time having come
+  EXPECT_EQ(records.appliedTotal(), 4);  // the backed-off one too, its time having come
+  manager().stop();
+}
+
+// A way back that arrives once a flush has read the queue for the last time: what it lifted goes in
+// a flush right after that one, not at the next minute.
+TEST_F(SyncManagerTest, AWayBackDuringAFlushIsNotLost) {
+  RecordServer records(server_, true);
+  const QString backedOff = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
+  OutboxService::markFailed(idOfTemp(backedOff), QStringLiteral("x"), secondsAhead(600));
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 2}});
+  manager().start();
+  bool announced = false;
+  manager().setStepObserver([&](SyncStep step, qint64) {
+    if (step != SyncStep::beforePurge || std::exchange(announced, true)) return;
+    ServerReachability::instance().report(true);
+    ServerReachability::instance().report(false);
+    QCoreApplication::processEvents();  // delivered while the flush runs, as during any of its waits
+  });
+  flush();
+  ASSERT_TRUE(announced);
+  testing::waitUntil([] { return entries().empty(); });
+  EXPECT_EQ(records.appliedTotal(), 2);
+  manager().stop();
+}
+
+// A write that failed goes out when its back-off ends, not at the next minute's flush.
+TEST_F(SyncManagerTest, AFailedWriteGoesOutWhenItsBackoffEnds) {
+  RecordServer records(server_, true);
+  manager().start();
+  const QString temp = queue(QStringLiteral("/opponents"), "opponent", Json::object());
+  OutboxService::markFailed(idOfTemp(temp), QStringLiteral("x"), secondsAhead(1));
+  flush();
+  ASSERT_EQ(records.appliedTotal(), 0);
+  EXPECT_EQ(manager().dueFlushAt(), clock_.now().addSecs(1));
+  clock_.set(clock_.now().addSecs(1));  // the clock stands still otherwise; the timer runs in real time
+  testing::waitUntil([&] { return entries().empty(); });
+  EXPECT_EQ(records.appliedTotal(), 1);
+  EXPECT_FALSE(manager().dueFlushAt());  // nothing waits
   manager().stop();
 }
 

@@ -11,7 +11,10 @@ ServerReachability& ServerReachability::instance() {
   return *reachability;
 }
 
-void ServerReachability::report(bool offline) {
+void ServerReachability::report(bool offline, bool byWrite) {
+  static const QMetaMethod unansweredSignal = QMetaMethod::fromSignal(&ServerReachability::unanswered);
+  if (offline && isSignalConnected(unansweredSignal))
+    QMetaObject::invokeMethod(this, [this, byWrite] { emit unanswered(byWrite); }, Qt::QueuedConnection);
   if (offline == offline_) return;
   offline_ = offline;
   // Queued, so a listener (the outbox flush, the session holder) never runs inside the request

@@ -455,42 +455,124 @@ void OfflineSyncManager::registerReplayer(const QString& entityType, Replayer re
 void OfflineSyncManager::start() {
   if (started_) return;
   started_ = true;
-  // Coming back starts one flush of what is due; it lifts no write's back-off.
+  // A server found unreachable before the triggers were in place: its way back still lifts.
+  outage_ = ServerReachability::instance().isOffline();
   connectivityLink_ = connect(&ConnectivityService::instance(), &ConnectivityService::onConnectivityChanged, this,
                               [this](bool connected) {
-                                if (connected) async::runDetached(flush());
+                                if (connected)
+                                  noteWayBack();
+                                else
+                                  noteConnectionLost();
                               });
   reachabilityLink_ = connect(&ServerReachability::instance(), &ServerReachability::changes, this, [this](bool offline) {
-    if (!offline) async::runDetached(flush());
+    if (!offline) noteWayBack();
   });
+  unansweredLink_ = connect(&ServerReachability::instance(), &ServerReachability::unanswered, this,
+                            [this](bool byWrite) { noteUnanswered(byWrite); });
   watchWriteAnswers();
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, [this] { async::runDetached(flush()); });
   timer_->start(periodMs_);
+  dueTimer_ = new QTimer(this);
+  dueTimer_->setSingleShot(true);
+  connect(dueTimer_, &QTimer::timeout, this, [this] { runDueFlush(); });
 }
 
 void OfflineSyncManager::stop() {
   disconnect(connectivityLink_);
   disconnect(reachabilityLink_);
-  if (timer_) {
-    timer_->stop();
-    timer_->deleteLater();
-    timer_ = nullptr;
+  disconnect(unansweredLink_);
+  for (QTimer** owned : {&timer_, &dueTimer_}) {
+    if (!*owned) continue;
+    (*owned)->stop();
+    (*owned)->deleteLater();
+    *owned = nullptr;
   }
+  dueAt_.reset();
+  dueAccount_.reset();
+  outage_ = false;
+  writeOutageSpent_ = false;
+  rerun_ = false;
   started_ = false;
   watchWriteAnswers();
 }
 
 void OfflineSyncManager::watchWriteAnswers() {
-  const bool wanted = started_ && !noAnswerKeys_.isEmpty();
+  const bool wanted = started_ && (!noAnswerKeys_.isEmpty() || writeOutageSpent_);
   if (wanted == bool(writeLink_)) return;
   if (wanted) {
-    writeLink_ = connect(&ServerReachability::instance(), &ServerReachability::writeAnswered, this,
-                         [this] { liftNoAnswerBackoffs(); });
+    writeLink_ = connect(&ServerReachability::instance(), &ServerReachability::writeAnswered, this, [this] {
+      writeOutageSpent_ = false;
+      liftNoAnswerBackoffs();
+      watchWriteAnswers();
+    });
   } else {
     disconnect(writeLink_);
     writeLink_ = {};
   }
+}
+
+void OfflineSyncManager::noteUnanswered(bool byWrite) {
+  if (!byWrite) {
+    outage_ = true;
+    writeOutageSpent_ = false;
+  } else if (!writeOutageSpent_) {
+    outage_ = true;
+    writeOutageSpent_ = true;
+  }
+  watchWriteAnswers();
+}
+
+void OfflineSyncManager::noteConnectionLost() {
+  outage_ = true;
+  writeOutageSpent_ = false;
+  watchWriteAnswers();
+}
+
+void OfflineSyncManager::noteWayBack() {
+  if (!std::exchange(outage_, false)) {
+    // No outage since the last way back (a read answered after a write was dropped): only what is
+    // due goes.
+    async::runDetached(flush());
+    return;
+  }
+  if (DbManager::hasUser()) OutboxService::endBackoffs();
+  flushSoon();
+}
+
+void OfflineSyncManager::flushSoon() {
+  if (flushing_)
+    rerun_ = true;
+  else
+    async::runDetached(flush());
+}
+
+void OfflineSyncManager::scheduleDueFlush(const QString& account) {
+  if (!started_ || !dueTimer_ || DbManager::openUserIdentifier() != account) return;
+  const bool atOnce = std::exchange(rerun_, false);
+  std::optional<QDateTime> at;
+  if (atOnce) {
+    at = appClock().now();
+  } else if (const std::optional<QString> next = OutboxService::nextBackoffEnd()) {
+    at = iso::parse(*next);
+  }
+  dueTimer_->stop();
+  dueAt_ = at;
+  dueAccount_ = at ? std::optional<QString>(account) : std::nullopt;
+  if (!at || dueHeld_) return;
+  // Never a turn of busy waiting on a time a millisecond or less away, nor past what a timer holds.
+  constexpr qint64 kLeastMs = 100;
+  constexpr qint64 kMostMs = 24LL * 3600 * 1000;
+  const qint64 ms = appClock().now().msecsTo(*at);
+  dueTimer_->start(atOnce ? 0 : int(std::clamp(ms, kLeastMs, kMostMs)));
+}
+
+void OfflineSyncManager::runDueFlush() {
+  const std::optional<QString> account = std::exchange(dueAccount_, std::nullopt);
+  dueAt_.reset();
+  // Set for an account that is no longer open: that account's next opening flushes it.
+  if (!account || DbManager::openUserIdentifier() != account) return;
+  async::runDetached(flush());
 }
 
 bool OfflineSyncManager::hasLeftFlushAccount() const {
@@ -519,7 +601,7 @@ void OfflineSyncManager::liftNoAnswerBackoffs() {
   watchWriteAnswers();
   // Kept in memory only: after a restart such writes simply wait out their back-off.
   if (!DbManager::hasUser() || DbManager::openUserIdentifier() != noAnswerAccount_) return;
-  if (OutboxService::resetBackoff(keys) > 0) async::runDetached(flush());
+  if (OutboxService::resetBackoff(keys) > 0) flushSoon();
 }
 
 int OfflineSyncManager::backoffSeconds(int attempts) {
@@ -624,7 +706,13 @@ QCoro::Task<void> OfflineSyncManager::flush() {
         if (queue) wakeDrain(queue, true);
         endWorkerSteps();
       }
-      manager->flushAccount_.reset();
+      if (const std::optional<QString> account = std::exchange(manager->flushAccount_, std::nullopt)) {
+        try {
+          manager->scheduleDueFlush(*account);
+        } catch (...) {
+          // The outbox could not be read: the minute's flush comes all the same.
+        }
+      }
       manager->writeBehind_ = nullptr;
       DataSyncService::forgetTempIdLocations();
       emit manager->syncState();

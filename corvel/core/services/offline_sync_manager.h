@@ -2,7 +2,7 @@
 // Replays the outbox against the server: in the order the writes were made, one at a time, with the
 // temporary ids of records created offline replaced by the server's ids as soon as these are known.
 // A flush starts after every queued write, when the account is opened, when the connection or the
-// server comes back, and every minute.
+// server comes back, when the earliest back-off of a failed write ends, and every minute.
 //
 // A write goes out only once the answer of the one before it is in, but its request need not wait
 // for that one's commit step (its "done", the remap of a created id): when it holds no temporary
@@ -16,11 +16,17 @@
 // write's answer is in. A user's write made meanwhile on the GUI connection waits for the worker's
 // commit (busy time-out).
 //
-// A write's back-off is its own: a flush started by the connection or the server coming back
-// sends only the writes that are due, so a server that answers reads but drops writes does not
-// make a failed write go out again at every read it answers. The back-off of a write that got no
-// answer is lifted early only when another write reaches the server (the path is open again) or
-// when the user asks for a retry (flushNow).
+// A write's back-off is its own, and a flush also runs when the earliest of them ends, not only at
+// the next minute. It is lifted early in three cases:
+// - the way to the server comes back after an outage: the connection returns after it was lost,
+//   or the server answers after a request got none. Every failed write that is not parked is due
+//   again, once per outage, its attempts kept. A server that answers reads but drops writes makes
+//   the reachability flip at every read after a dropped write; so a write's own lack of an answer
+//   opens one outage only, and opens another only once a read got no answer, the connection was
+//   lost or a write was answered. Its writes then get no more tries than their back-off gives,
+//   plus that one;
+// - another write reaches the server: the writes that got no answer are due again at once;
+// - the user asks for a retry (flushNow).
 //
 // A flush is bound to the account database it started on: when it finds another account's
 // database open after any wait (a sign-out and sign-in happened meanwhile), it ends and writes
@@ -28,6 +34,7 @@
 // that account's next flush.
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
@@ -83,8 +90,9 @@ class OfflineSyncManager final : public QObject {
   void registerReplayer(const QString& entityType, Replayer replayer);
   bool hasReplayer(const QString& entityType) const { return replayers_.contains(entityType); }
 
-  // Installs the triggers once (connection back, server reachable again, the periodic timer, and a
-  // write answered while a write waits for an answer); starts no flush by itself.
+  // Installs the triggers once (connection back, server reachable again, the periodic timer, the
+  // end of the earliest back-off, and a write answered while a write waits for an answer); starts
+  // no flush by itself.
   void start();
   void stop();
   bool isStarted() const { return started_; }
@@ -119,6 +127,11 @@ class OfflineSyncManager final : public QObject {
   void clearReplayersForTesting() { replayers_.clear(); }
   // The periodic timer's period (tests); 0 restores the minute.
   void setFlushPeriodForTesting(int ms) { periodMs_ = ms > 0 ? ms : kFlushPeriodMs; }
+  // When the flush at the end of the earliest back-off is due, on the application's clock; nullopt
+  // when none is set. Held (tests on a clock that stands still): it is set but not timed, and the
+  // test starts the flush when its clock reaches it.
+  std::optional<QDateTime> dueFlushAt() const { return dueAt_; }
+  void holdDueFlushForTesting(bool held) { dueHeld_ = held; }
 
  signals:
   // A flush began its work or ended.
@@ -165,6 +178,17 @@ class OfflineSyncManager final : public QObject {
   bool needsPendingStep(const PendingMutation& next) const;
   // A write reached the server: the writes that got no answer are due again.
   void liftNoAnswerBackoffs();
+  // The outage bookkeeping: a request got no answer; the connection was lost; the way to the
+  // server is back (a flush, after lifting the back-offs when an outage was open).
+  void noteUnanswered(bool byWrite);
+  void noteConnectionLost();
+  void noteWayBack();
+  // A flush now, or right after the running one when one runs: what a lift made due must not wait.
+  void flushSoon();
+  // Sets the flush for the end of the earliest back-off of this account's writes (or at once when
+  // one was asked for while the last ran).
+  void scheduleDueFlush(const QString& account);
+  void runDueFlush();
   // Listens for answered writes while started and a write waits for one, and only then: an
   // announcement nobody needs would cost the flush an event per write.
   void watchWriteAnswers();
@@ -179,6 +203,18 @@ class OfflineSyncManager final : public QObject {
   QMetaObject::Connection connectivityLink_;
   QMetaObject::Connection reachabilityLink_;
   QMetaObject::Connection writeLink_;
+  QMetaObject::Connection unansweredLink_;
+  // An outage is open: its first way back lifts the back-offs.
+  bool outage_ = false;
+  // A write's own lack of an answer opened an outage, and nothing since says the server is gone
+  // for reads as well (or open for writes again): another such write opens none.
+  bool writeOutageSpent_ = false;
+  // A flush was asked for by a lift while one ran.
+  bool rerun_ = false;
+  QTimer* dueTimer_ = nullptr;
+  std::optional<QDateTime> dueAt_;
+  std::optional<QString> dueAccount_;
+  bool dueHeld_ = false;
   // Keys of the writes of `noAnswerAccount_` whose last attempt got no answer.
   QStringList noAnswerKeys_;
   std::optional<QString> noAnswerAccount_;

@@ -229,14 +229,16 @@ void announceCount() {
 }
 
 // Failed writes that are not parked (and match the extra condition) become due at once, their
-// attempts counted afresh.
-int resetBackoffWhere(const QString& extra, QVariantList args) {
+// attempts counted afresh or kept.
+int resetBackoffWhere(bool afresh, const QString& extra, QVariantList args) {
   try {
     args.prepend(parkedFrom());
+    const QString counted = afresh ? QStringLiteral(" attempts=0,") : QString();
     const int changed =
         sql::run(db(),
-                 QStringLiteral("UPDATE pending_mutations SET status='pending', attempts=0, next_attempt_at=NULL WHERE "
-                                "status='failed' AND (next_attempt_at IS NULL OR next_attempt_at < ?)") + extra,
+                 QStringLiteral("UPDATE pending_mutations SET status='pending',") + counted +
+                     QStringLiteral(" next_attempt_at=NULL WHERE status='failed' AND (next_attempt_at IS NULL OR "
+                                    "next_attempt_at < ?)") + extra,
                  args)
             .numRowsAffected();
     if (changed > 0) announceCount();
@@ -490,14 +492,25 @@ void OutboxService::releaseClaims(const QList<qint64>& ids) {
            args);
 }
 
-int OutboxService::resetNetworkBackoff() { return resetBackoffWhere(QString(), {}); }
+int OutboxService::resetNetworkBackoff() { return resetBackoffWhere(true, QString(), {}); }
+
+int OutboxService::endBackoffs() { return resetBackoffWhere(false, QString(), {}); }
+
+std::optional<QString> OutboxService::nextBackoffEnd() {
+  const auto earliest =
+      sql::scalar(db(), QStringLiteral("SELECT MIN(next_attempt_at) FROM pending_mutations WHERE status='failed' AND "
+                                       "next_attempt_at > ? AND next_attempt_at < ?"),
+                  {now(), parkedFrom()});
+  if (!earliest || earliest->isNull()) return std::nullopt;
+  return earliest->toString();
+}
 
 int OutboxService::resetBackoff(const QStringList& keys) {
   if (keys.isEmpty()) return 0;
   QVariantList args;
   for (const QString& key : keys) args << key;
   const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','));
-  return resetBackoffWhere(QStringLiteral(" AND local_uuid IN (%1)").arg(marks), args);
+  return resetBackoffWhere(true, QStringLiteral(" AND local_uuid IN (%1)").arg(marks), args);
 }
 
 void OutboxService::purgeDone() {

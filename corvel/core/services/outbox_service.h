@@ -183,6 +183,12 @@ class OutboxService {
   static int resetNetworkBackoff();
   // The same for the failed writes with these keys only (a later write reached the server).
   static int resetBackoff(const QStringList& keys);
+  // The way to the server is open again after it was lost: every failed write that is not parked
+  // is due at once, its attempts kept (a write that fails again backs off further). Returns the
+  // number changed.
+  static int endBackoffs();
+  // The earliest next attempt time of a failed write that is not parked, when it lies ahead.
+  static std::optional<QString> nextBackoffEnd();
   // Deletes the "done" entries and their attachment copies.
   static void purgeDone();
 

@@ -519,7 +519,7 @@ QCoro::Task<Json> send(Attempt attempt, std::optional<std::string>* savedCopy = 
 
   const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!statusAttribute.isValid() || entry->reason == AbortReason::timedOut) {
-    if (!platform) ServerReachability::instance().report(true);
+    if (!platform) ServerReachability::instance().report(true, attempt.method.isWrite);
     throw noAnswer(reply->error(), entry->reason);
   }
 
