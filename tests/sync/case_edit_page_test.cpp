@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "corvel/app/di/injection.h"
+#include "corvel/core/database/models/case_collection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
@@ -249,9 +250,13 @@ TEST_F(CaseEditPageTest, APageClosedWhileLoadingChangesNothing) {
 // Leaving the page while its save waits for the server frees the page and its holder: the save
 // still ends its server write and its local store, and publishes nothing into what is gone.
 TEST_F(CaseEditPageTest, APageLeftWhileItsSaveWaitsFinishesTheSaveAndPublishesNothing) {
+  CaseCollection stored;
+  stored.serverId = QStringLiteral("40");
+  stored.caseTitle = QStringLiteral("ريع أرض");
+  sql::insert(DbManager::ensureUserDb(), QStringLiteral("cases"), stored.toMap());
   auto page = openPage();
-  server_.onJson("POST", "/api/cases/edit", 200,
-                 parse(R"({"success": true, "data": {"case": {"id": 40, "case_title": "ريع محفوظ"}}})"));
+  page->holder()->titleController()->setText(QStringLiteral("ريع محفوظ"));
+  server_.onJson("POST", "/api/cases/edit", 200, parse(R"({"success": true})"));
   server_.holdAnswers(true);
   page->submit();
   waitUntil([&] { return server_.heldCount() == 1; });

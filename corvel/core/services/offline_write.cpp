@@ -23,8 +23,9 @@ QCoro::Task<bool> maySend(QString endpoint, Json payload, QList<ParentRef> paren
   co_return co_await isConnected();
 }
 
-QString queue(const QString& endpoint, const QString& entityType, const Json& payload, EnqueueOptions options,
-              const std::optional<QString>& failedAttempt, bool answered) {
+QString queue(const SessionTicket& ticket, const QString& endpoint, const QString& entityType, const Json& payload,
+              EnqueueOptions options, const std::optional<QString>& failedAttempt, bool answered) {
+  ticket.require();
   const QString key = options.localUuid;
   if (failedAttempt)
     options = std::move(options).withFailedAttempt(*failedAttempt, OfflineSyncManager::backoffUntil(0));
@@ -90,7 +91,7 @@ QCoro::Task<bool> OfflineWrite::updateAware(QString endpoint, QString entityType
     // A refusal is the caller's to show; only a missing answer or a passing server trouble waits.
     if (asked->answer != Asked::transient) co_return false;
   }
-  queue(endpoint, entityType, payload, EnqueueOptions().withOp(QStringLiteral("update")).withLocalUuid(key),
+  queue(ticket, endpoint, entityType, payload, EnqueueOptions().withOp(QStringLiteral("update")).withLocalUuid(key),
         asked ? std::optional<QString>(asked->error) : std::nullopt, asked && asked->answered);
   applyLocally();
   startFlush();
@@ -121,8 +122,7 @@ QCoro::Task<bool> OfflineWrite::deleteAware(QString endpoint, QString entityType
       co_return true;
     }
   }
-  ticket.require();
-  queue(endpoint, entityType, payload,
+  queue(ticket, endpoint, entityType, payload,
         EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(httpMethod).withLocalUuid(key),
         asked ? std::optional<QString>(asked->error) : std::nullopt, asked && asked->answered);
   applyLocally();

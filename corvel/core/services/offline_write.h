@@ -63,9 +63,10 @@ QCoro::Task<bool> maySend(QString endpoint, Json payload, QList<ParentRef> paren
 // Queues the write. A failed online attempt (its error given) is stored as the write's first
 // failed attempt, due after the first back-off; one that got no answer at all (not `answered`
 // with a passing server error) is lifted early by any later write that reaches the server.
-// Returns the temporary id.
-QString queue(const QString& endpoint, const QString& entityType, const Json& payload, EnqueueOptions options,
-              const std::optional<QString>& failedAttempt, bool answered = false);
+// Returns the temporary id. `ticket` was taken when the write began: a write whose session has
+// ended since raises SessionEnded and is queued in no other account's outbox.
+QString queue(const SessionTicket& ticket, const QString& endpoint, const QString& entityType, const Json& payload,
+              EnqueueOptions options, const std::optional<QString>& failedAttempt, bool answered = false);
 
 // The online attempt of a write: the server's answer, or why none came. A class, not an
 // aggregate: GCC 12 destroys an aggregate built inside a co_await expression twice.
@@ -82,9 +83,9 @@ class OnlineAttempt {
 // any refusal (an ApiException with a status, or another error) reaches the caller. A write whose
 // session ended meanwhile raises SessionEnded: nothing of it may be stored or queued in the next.
 template <typename T>
-QCoro::Task<OnlineAttempt<T>> tryOnline(QString endpoint, Json payload, QList<ParentRef> parentRefs,
-                                        ServerCall<T> serverCall, QString key, std::function<void(const T&)> accepted) {
-  const SessionTicket ticket = SessionTicket::current();
+QCoro::Task<OnlineAttempt<T>> tryOnline(SessionTicket ticket, QString endpoint, Json payload,
+                                        QList<ParentRef> parentRefs, ServerCall<T> serverCall, QString key,
+                                        std::function<void(const T&)> accepted) {
   OnlineAttempt<T> attempt;
   const bool online = co_await maySend(std::move(endpoint), std::move(payload), std::move(parentRefs));
   ticket.require();
@@ -114,13 +115,14 @@ class OfflineWrite {
                                                 Json payload, std::function<void(const QString& tempId)> onQueued,
                                                 std::function<void(const T& answer)> onSynced,
                                                 QList<OutboxFile> files = {}, QList<ParentRef> parentRefs = {}) {
+    const SessionTicket ticket = SessionTicket::current();
     const QString key = OutboxService::newLocalUuid();
     QCoro::Task<offline_write_detail::OnlineAttempt<T>> online = offline_write_detail::tryOnline<T>(
-        endpoint, payload, parentRefs, std::move(serverCall), key, std::move(onSynced));
+        ticket, endpoint, payload, parentRefs, std::move(serverCall), key, std::move(onSynced));
     offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
     if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
     const QString tempId = offline_write_detail::queue(
-        endpoint, entityType, payload,
+        ticket, endpoint, entityType, payload,
         EnqueueOptions().withFiles(std::move(files)).withParentRefs(std::move(parentRefs)).withLocalUuid(key),
         attempt.noAnswer);
     if (onQueued) onQueued(tempId);
@@ -135,12 +137,13 @@ class OfflineWrite {
                                                    std::function<void(const T& answer)> onSynced,
                                                    QList<OutboxFile> files = {},
                                                    QString httpMethod = QStringLiteral("POST")) {
+    const SessionTicket ticket = SessionTicket::current();
     const QString key = OutboxService::newLocalUuid();
-    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online =
-        offline_write_detail::tryOnline<T>(endpoint, payload, {}, std::move(serverCall), key, std::move(onSynced));
+    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online = offline_write_detail::tryOnline<T>(
+        ticket, endpoint, payload, {}, std::move(serverCall), key, std::move(onSynced));
     offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
     if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
-    offline_write_detail::queue(endpoint, entityType, payload,
+    offline_write_detail::queue(ticket, endpoint, entityType, payload,
                                 EnqueueOptions()
                                     .withFiles(std::move(files))
                                     .withMethod(std::move(httpMethod))
@@ -169,17 +172,18 @@ class OfflineWrite {
   template <typename T>
   static QCoro::Task<OfflineWriteResult<T>> remove(ServerCall<T> serverCall, Json payload,
                                                    std::function<void()> applyLocally) {
+    const SessionTicket ticket = SessionTicket::current();
     const QString key = OutboxService::newLocalUuid();
     const QString endpoint = QStringLiteral("/employee/delete");
     std::function<void(const T&)> accepted = [applyLocally](const T&) {
       if (applyLocally) applyLocally();
     };
     QCoro::Task<offline_write_detail::OnlineAttempt<T>> online =
-        offline_write_detail::tryOnline<T>(endpoint, payload, {}, std::move(serverCall), key, std::move(accepted));
+        offline_write_detail::tryOnline<T>(ticket, endpoint, payload, {}, std::move(serverCall), key, std::move(accepted));
     offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
     if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
     offline_write_detail::queue(
-        endpoint, QStringLiteral("employee"), payload,
+        ticket, endpoint, QStringLiteral("employee"), payload,
         EnqueueOptions().withMethod(QStringLiteral("DELETE")).withOp(QStringLiteral("delete")).withLocalUuid(key),
         attempt.noAnswer);
     if (applyLocally) applyLocally();

@@ -77,6 +77,7 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::addAdministrativeWork(Json pa
 }
 
 QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Json fields, qint64 id) {
+  const SessionTicket ticket = SessionTicket::current();
   const QString endpoint = ApiPath(u"/administrative-orders/update").id(id).orRefuse(workNotOnServer());
   // The key is made before the online attempt, so a queued replay repeats the same write.
   const QString key = OutboxService::newLocalUuid();
@@ -127,7 +128,7 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
     }
   }
   offline_write_detail::queue(
-      endpoint, QString::fromLatin1(kWorksEntity), fields,
+      ticket, endpoint, QString::fromLatin1(kWorksEntity), fields,
       EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   offline_write_detail::startFlush();
   co_return queuedAnswer();

@@ -51,15 +51,19 @@ QCoro::Task<Json> AddCaseRepository::createCase(AddCaseModel model, QString idem
 }
 
 QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel model) {
+  const SessionTicket ticket = SessionTicket::current();
   Json body = model.toJson();
   body["id"] = json::str(caseId);
   const QString key = OutboxService::newLocalUuid();
   std::optional<QString> noAnswer;
   // A case, client or opponent still in the outbox: the edit waits behind it.
-  if (co_await offline_write_detail::maySend(calls::kEditPath, body)) {
+  const bool online = co_await offline_write_detail::maySend(calls::kEditPath, body);
+  ticket.require();
+  if (online) {
     QString error;
     try {
       const auto token = co_await AuthStorageService::getToken();
+      ticket.require();
       const Json answer = co_await ApiHelper::post(calls::kEditPath, body, calls::keyedOptions(token, key));
       if (case_answers::isRefusal(answer))
         co_return calls::failed(case_answers::messageOr(answer, QStringLiteral("فشل في تعديل القضية")));
@@ -70,13 +74,15 @@ QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel mod
     } catch (const ApiException& e) {
       if (e.statusCode()) error = e.message();
       else noAnswer = e.message();
+    } catch (const SessionEnded&) {
+      throw;
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     }
     if (!noAnswer) co_return calls::failed(error);
   }
   offline_write_detail::queue(
-      calls::kEditPath, QStringLiteral("case"), body,
+      ticket, calls::kEditPath, QStringLiteral("case"), body,
       EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   syncEditLocally(caseId, body);
   offline_write_detail::startFlush();

@@ -282,9 +282,8 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
     }
     if (!noAnswer) co_return failed(error);
   }
-  ticket.require();
   offline_write_detail::queue(
-      QStringLiteral("/cases/delete"), QStringLiteral("case"), payload,
+      ticket, QStringLiteral("/cases/delete"), QStringLiteral("case"), payload,
       EnqueueOptions().withOp(QStringLiteral("delete")).withMethod(QStringLiteral("DELETE")).withLocalUuid(key),
       noAnswer);
   QCoro::Task<void> cleaning = cleanUpLocally(ticket, localIds);

@@ -82,6 +82,7 @@ QCoro::Task<Json> AddCourtOfficerReportRepository::addCourtOfficerReport(Json pa
 }
 
 QCoro::Task<Json> AddCourtOfficerReportRepository::updateCourtOfficerReport(qint64 id, Json payload) {
+  const SessionTicket ticket = SessionTicket::current();
   const QString path = ApiPath(u"/court-officer-reports/update").id(id).orRefuse(reportNotOnServer());
   const QString key = OutboxService::newLocalUuid();
   std::optional<QString> noAnswer;
@@ -118,7 +119,7 @@ QCoro::Task<Json> AddCourtOfficerReportRepository::updateCourtOfficerReport(qint
     }
   }
   offline_write_detail::queue(
-      path, QString::fromLatin1(kReportsEntity), payload,
+      ticket, path, QString::fromLatin1(kReportsEntity), payload,
       EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   offline_write_detail::startFlush();
   Json result = Json::object();

@@ -152,6 +152,7 @@ QCoro::Task<std::optional<SessionModel>> AddSessionRepository::addSession(QStrin
 }
 
 QCoro::Task<std::optional<Json>> SessionDetailsRepository::editSession(Json body, QString id) {
+  const SessionTicket ticket = SessionTicket::current();
   const QString endpoint = QStringLiteral("/sessions/edit");
   Json payload = body.is_object() ? body : Json::object();
   payload["id"] = json::str(id);
@@ -178,7 +179,7 @@ QCoro::Task<std::optional<Json>> SessionDetailsRepository::editSession(Json body
     noAnswer = OfflineSyncManager::errorText(failure);
   }
   offline_write_detail::queue(
-      endpoint, QStringLiteral("session"), payload,
+      ticket, endpoint, QStringLiteral("session"), payload,
       EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   offline_write_detail::startFlush();
   Json queued = Json::object();
