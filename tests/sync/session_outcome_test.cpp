@@ -11,6 +11,10 @@
 #include "corvel/features/cases/presentation/case_related_actions.h"
 #include "corvel/features/cases/presentation/related_record_forms.h"
 #include "corvel/features/sessions/data/models/session_outcome_model.h"
+#include "corvel/features/sessions/data/repositories/session_outcome_repository.h"
+#include "corvel/features/sessions/data/repositories/sessions_repository.h"
+#include "corvel/features/sessions/presentation/cubit/investigation_outcome_cubit.h"
+#include "corvel/features/sessions/presentation/cubit/settlement_outcome_cubit.h"
 #include "corvel/features/sessions/presentation/session_outcome_saver.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "tests/sync/sync_fixture.h"
@@ -307,6 +311,79 @@ TEST_F(SessionOutcomeTest, TheCaseFileReachesTheRegisteredSessionsFeature) {
             parsed(R"({"session_id": "31", "outcome_type": "referral", "outcome": "إحالة", "decision": "للجنايات"})"));
   EXPECT_EQ(reloads, 1);
 }
+
+
+// The panel that saved an outcome goes (its record closed, the user left) while the server answers:
+// its holder is freed. The save still ends what it started, the write that follows the outcome and
+// the case's clean-up, and touches nothing of the holder it came from (an address sanitizer build
+// tells a touch of freed memory).
+struct FreedHolderCase {
+  const char* name;
+  // Fills a holder as its panel would and starts its save.
+  std::function<QCoro::Task<void>(std::unique_ptr<StateHolder>& holder, const QString& picture)> start;
+  const char* followUp;  // the write that comes after the outcome
+};
+
+void PrintTo(const FreedHolderCase& c, std::ostream* os) { *os << c.name; }
+
+class FreedOutcomeHolderTest : public SessionOutcomeTest, public ::testing::WithParamInterface<FreedHolderCase> {};
+
+TEST_P(FreedOutcomeHolderTest, ASaveWhoseHolderIsFreedWhileTheServerAnswersEndsItsWorkAndTouchesNothingOfIt) {
+  const QString picture = userFile(QStringLiteral("certificate.jpg"), "\xFF\xD8\xFF jpeg");
+  std::unique_ptr<StateHolder> holder;
+  server_.holdAnswers(true);
+  QCoro::Task<void> saving = GetParam().start(holder, picture);
+  waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/sessions/update/31")).empty(); });
+  holder.reset();
+  server_.holdAnswers(false);
+  server_.releaseHeld();
+  runSync(std::move(saving));
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/sessions/update/31")).size(), 1u);
+  EXPECT_EQ(server_.requestsTo(QString::fromLatin1(GetParam().followUp)).size(), 1u);
+  EXPECT_TRUE(cacheCleared());
+  EXPECT_TRUE(refreshes_.contains(RefreshType::session));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, FreedOutcomeHolderTest,
+    ::testing::Values(
+        FreedHolderCase{"Settlement",
+                        [](std::unique_ptr<StateHolder>& holder, const QString& picture) {
+                          auto settlement = std::make_unique<SettlementOutcomeCubit>(
+                              std::make_shared<SessionOutcomeRepository>(), std::make_shared<CaseDetailsRepository>());
+                          settlement->decisionText->setText(QStringLiteral("تم الصلح"));
+                          settlement->setCertificateReceived(true);
+                          settlement->setCertificateImage(picture);
+                          QCoro::Task<void> saving = settlement->save(QStringLiteral("12"), QStringLiteral("31"));
+                          holder = std::move(settlement);
+                          return saving;
+                        },
+                        "/api/add/case_doc"},
+        FreedHolderCase{
+            "InvestigationDetention",
+            [](std::unique_ptr<StateHolder>& holder, const QString&) {
+              NextSessionAdder post = [](NextInvestigationSession next) -> QCoro::Task<void> {
+                AddSessionRepository sessions;
+                co_await sessions.addSession(next.caseId, next.notes, next.requirements, next.date,
+                                             QStringLiteral("جلسة تحقيق"), next.time, next.title);
+              };
+              auto investigation = std::make_unique<InvestigationOutcomeCubit>(
+                  investigationSessionKindOf(QStringLiteral("جلسة تحقيق")), std::make_shared<SessionOutcomeRepository>(),
+                  std::make_shared<CaseDetailsRepository>(), std::move(post));
+              investigation->selectDecision(InvestigationDecision::detention);
+              investigation->selectDetentionMode(DetentionMode::detention);
+              investigation->decisionText->setText(QStringLiteral("حبس ١٥ يوماً"));
+              investigation->nextTitle->setText(QStringLiteral("تجديد حبس"));
+              investigation->setNextDate(QDate(2025, 3, 1));
+              investigation->setNextTime(QStringLiteral("10:00"));
+              QCoro::Task<void> saving = investigation->save(QStringLiteral("12"), QStringLiteral("31"));
+              holder = std::move(investigation);
+              return saving;
+            },
+            "/api/add/session"}),
+    [](const ::testing::TestParamInfo<FreedHolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvel::testing::session_outcome_test

@@ -36,6 +36,10 @@ QCoro::Task<void> guardDetached(QCoro::Task<T> task) {
 }
 }  // namespace detail
 
+// A task already finished: for a function that otherwise hands back another's task, where it has
+// nothing to wait for.
+inline QCoro::Task<void> finished() { co_return; }
+
 // Starts (or keeps running) a task without waiting for it; an error it raises goes to the funnel,
 // but for SessionEnded, which only says that its session ended first.
 template <typename T>

@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/async/still_wanted.h"
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/database/list_marks.h"
@@ -88,9 +89,9 @@ class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
   // older load that finishes last changes nothing, on screen or on disk.
   QCoro::Task<void> load() {
     const quint64 number = ++loadsStarted_;
-    const QPointer<QObject> alive(this);
+    const OwnerGuard owner(this);
     ++loadsRunning_;
-    const LoadEnd ended{this, alive};
+    const LoadEnd ended{this, this};
     // Copies that live in this frame: the holder may be gone when an await returns.
     const MarkedLocalLoader localLoader = localLoader_;
     const MarkedServerLoader serverLoader = serverLoader_;
@@ -102,22 +103,22 @@ class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
       const QByteArray shownMark = shownMark_;
       QCoro::Task<QByteArray> reading = markReader();
       const QByteArray mark = co_await std::move(reading);
-      if (!alive) co_return;
+      if (!owner) co_return;
       storedShown = mark == shownMark && shownMark_ == shownMark;
     }
     std::optional<MarkedRows<T>> local;
     if (!storedShown) {
       QCoro::Task<MarkedRows<T>> localTask = localLoader();
       local = co_await std::move(localTask);
-      if (!alive) co_return;
+      if (!owner) co_return;
       if (!local->rows.isEmpty() && number == loadsStarted_) publishRows(local->rows, local->mark);
     }
     const bool localEmpty = storedShown ? shownEmpty_ : local->rows.isEmpty();
 
-    const StillWanted stillWanted([this, alive, number] { return alive && number == loadsStarted_; });
+    const StillWanted stillWanted([this, owner, number] { return owner && number == loadsStarted_; });
     QCoro::Task<ApiResult<MarkedRows<T>>> serverTask = serverLoader(stillWanted);
     const ApiResult<MarkedRows<T>> result = co_await std::move(serverTask);
-    if (!alive || number != loadsStarted_) co_return;
+    if (!owner || number != loadsStarted_) co_return;
     if (result.isSuccess() && result.data().unchanged) {
       // The table holds the server's list as it was stored: shown already, or to be shown now.
       const QByteArray& mark = result.data().mark;
@@ -129,7 +130,7 @@ class RecordsBoardCubit : public SafeCubit<RecordsBoardState<T>> {
       }
       QCoro::Task<MarkedRows<T>> rereading = localLoader();
       const MarkedRows<T> stored = co_await std::move(rereading);
-      if (!alive || number != loadsStarted_) co_return;
+      if (!owner || number != loadsStarted_) co_return;
       publishRows(stored.rows, stored.mark);
     } else if (result.isSuccess()) {
       publishRows(result.data().rows, result.data().mark);

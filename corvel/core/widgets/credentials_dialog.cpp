@@ -122,12 +122,16 @@ CredentialsDialog::CredentialsDialog(const QString& userName, const QString& pas
   column->addLayout(actions);
 }
 
-QCoro::Task<void> credentials_dialog::showCredentialsDialog(QPointer<QWidget> context, QString userName,
-                                                            QString password, QString title) {
+namespace credentials_dialog {
+
+// No owner to outlive: only the dialog, which the pointer follows.
+QCoro::Task<void> showCredentialsDialog(QPointer<QWidget> context, QString userName, QString password, QString title) {
   QPointer<CredentialsDialog> dialog =
       new CredentialsDialog(userName, password, title, context ? context->window() : nullptr);
   co_await awaitDialog(dialog);
   if (dialog) dialog->deleteLater();
 }
+
+}  // namespace credentials_dialog
 
 }  // namespace corvel

@@ -45,8 +45,16 @@ QCoro::Task<int> awaitDialog(QDialog* dialog) {
   co_return result;
 }
 
-QCoro::Task<std::optional<QDate>> SystemEntryDialogs::pickDate(QPointer<QWidget> parent, QDate first, QDate initial,
-                                                               QDate last, DayTest selectable) {
+QCoro::Task<std::optional<QString>> EntryDialogs::chooseFolder(QPointer<QWidget>, QString) {
+  co_return std::nullopt;
+}
+
+// The system's dialogs hold nothing of the object that opened them: a set of dialogs swapped out
+// while one is open leaves that one undisturbed.
+namespace system_dialogs {
+
+QCoro::Task<std::optional<QDate>> pickDate(QPointer<QWidget> parent, QDate first, QDate initial, QDate last,
+                                           DayTest selectable) {
   auto watch = std::make_unique<PickWatch>();
   PickWatch* raw = watch.get();
   std::optional<QDate> picked;
@@ -61,7 +69,7 @@ QCoro::Task<std::optional<QDate>> SystemEntryDialogs::pickDate(QPointer<QWidget>
   co_return picked;
 }
 
-QCoro::Task<std::optional<QTime>> SystemEntryDialogs::pickTime(QPointer<QWidget> parent, QTime initial) {
+QCoro::Task<std::optional<QTime>> pickTime(QPointer<QWidget> parent, QTime initial) {
   auto watch = std::make_unique<PickWatch>();
   PickWatch* raw = watch.get();
   std::optional<QTime> picked;
@@ -75,7 +83,7 @@ QCoro::Task<std::optional<QTime>> SystemEntryDialogs::pickTime(QPointer<QWidget>
   co_return picked;
 }
 
-QCoro::Task<QStringList> SystemEntryDialogs::openFiles(QPointer<QWidget> parent, QString nameFilter, bool multiple) {
+QCoro::Task<QStringList> openFiles(QPointer<QWidget> parent, QString nameFilter, bool multiple) {
   QPointer<QFileDialog> dialog = new QFileDialog(windowOf(parent));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -87,8 +95,7 @@ QCoro::Task<QStringList> SystemEntryDialogs::openFiles(QPointer<QWidget> parent,
   co_return paths;
 }
 
-QCoro::Task<std::optional<QString>> SystemEntryDialogs::saveFile(QPointer<QWidget> parent, QString suggestedName,
-                                                                 QString nameFilter) {
+QCoro::Task<std::optional<QString>> saveFile(QPointer<QWidget> parent, QString suggestedName, QString nameFilter) {
   QPointer<QFileDialog> dialog = new QFileDialog(windowOf(parent));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
@@ -101,11 +108,7 @@ QCoro::Task<std::optional<QString>> SystemEntryDialogs::saveFile(QPointer<QWidge
   co_return path;
 }
 
-QCoro::Task<std::optional<QString>> EntryDialogs::chooseFolder(QPointer<QWidget>, QString) {
-  co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> SystemEntryDialogs::chooseFolder(QPointer<QWidget> parent, QString acceptLabel) {
+QCoro::Task<std::optional<QString>> chooseFolder(QPointer<QWidget> parent, QString acceptLabel) {
   QPointer<QFileDialog> dialog = new QFileDialog(windowOf(parent));
   // The platform's own folder dialogs ignore a confirm label of ours.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -120,7 +123,7 @@ QCoro::Task<std::optional<QString>> SystemEntryDialogs::chooseFolder(QPointer<QW
   co_return path;
 }
 
-QCoro::Task<bool> SystemEntryDialogs::confirmReplace(QPointer<QWidget> parent, QString path) {
+QCoro::Task<bool> confirmReplace(QPointer<QWidget> parent, QString path) {
   QPointer<QMessageBox> box = new QMessageBox(windowOf(parent));
   box->setIcon(QMessageBox::Question);
   box->setWindowTitle(QStringLiteral("استبدال الملف"));
@@ -134,6 +137,34 @@ QCoro::Task<bool> SystemEntryDialogs::confirmReplace(QPointer<QWidget> parent, Q
   const bool agreed = box && box->clickedButton() == replace;
   if (box) box->deleteLater();
   co_return agreed;
+}
+
+}  // namespace system_dialogs
+
+QCoro::Task<std::optional<QDate>> SystemEntryDialogs::pickDate(QPointer<QWidget> parent, QDate first, QDate initial,
+                                                               QDate last, DayTest selectable) {
+  return system_dialogs::pickDate(std::move(parent), first, initial, last, std::move(selectable));
+}
+
+QCoro::Task<std::optional<QTime>> SystemEntryDialogs::pickTime(QPointer<QWidget> parent, QTime initial) {
+  return system_dialogs::pickTime(std::move(parent), initial);
+}
+
+QCoro::Task<QStringList> SystemEntryDialogs::openFiles(QPointer<QWidget> parent, QString nameFilter, bool multiple) {
+  return system_dialogs::openFiles(std::move(parent), std::move(nameFilter), multiple);
+}
+
+QCoro::Task<std::optional<QString>> SystemEntryDialogs::saveFile(QPointer<QWidget> parent, QString suggestedName,
+                                                                 QString nameFilter) {
+  return system_dialogs::saveFile(std::move(parent), std::move(suggestedName), std::move(nameFilter));
+}
+
+QCoro::Task<std::optional<QString>> SystemEntryDialogs::chooseFolder(QPointer<QWidget> parent, QString acceptLabel) {
+  return system_dialogs::chooseFolder(std::move(parent), std::move(acceptLabel));
+}
+
+QCoro::Task<bool> SystemEntryDialogs::confirmReplace(QPointer<QWidget> parent, QString path) {
+  return system_dialogs::confirmReplace(std::move(parent), std::move(path));
 }
 
 EntryDialogs& entryDialogs() { return *currentDialogs(); }

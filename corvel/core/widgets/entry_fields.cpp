@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/json_kit.h"
@@ -253,13 +254,15 @@ QCoro::Task<void> EntryDateField::pick() {
   QPointer<QWidget> input(edit_);
   QPointer<TextController> controller = controller_;
   if (!controller) co_return;
+  // The pick is written to the controller, which outlives a field rebuilt under the picker.
+  const OwnerGuard owner(controller.data());
   const QDate first = options_.firstDate.value_or(QDate(1900, 1, 1));
   const auto selectable = options_.selectable;
   const bool dayFirst = options_.dayFirst;
   const QDate initial = pickerStart(controller->text(), options_.firstDate, selectable, appClock().today());
 
   const std::optional<QDate> picked = co_await entryDialogs().pickDate(input, first, initial, lastDate(), selectable);
-  if (!picked || !controller) co_return;
+  if (!picked || !owner) co_return;
   controller->setText(dayFirst ? QStringLiteral("%1/%2/%3").arg(picked->day()).arg(picked->month()).arg(picked->year())
                                : format(*picked));
 }
@@ -326,8 +329,10 @@ QCoro::Task<void> EntryTimeField::pick() {
   QPointer<QWidget> input(edit_);
   QPointer<TextController> controller = controller_;
   if (!controller) co_return;
+  // The pick is written to the controller, which outlives a field rebuilt under the picker.
+  const OwnerGuard owner(controller.data());
   const std::optional<QTime> picked = co_await entryDialogs().pickTime(input, pickerStart(controller->text()));
-  if (!picked || !controller) co_return;
+  if (!picked || !owner) co_return;
   controller->setText(format(*picked));
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
@@ -347,11 +348,12 @@ QList<QWidget*> DocumentRowsController::fields(bool enabled, ChangeCallback onCh
     file->setEnabled(enabled);
     QPointer<QWidget> anchor(file);
     connect(file, &QPushButton::clicked, file, [self, weak, onChanged, anchor] {
-      async::runDetached([](QPointer<DocumentRowsController> owner, std::weak_ptr<Row> target, ChangeCallback changed,
-                            QPointer<QWidget> parent) -> QCoro::Task<void> {
+      async::runDetached([](QPointer<DocumentRowsController> controller, std::weak_ptr<Row> target,
+                            ChangeCallback changed, QPointer<QWidget> parent) -> QCoro::Task<void> {
+        const OwnerGuard owner(controller.data());
         const std::optional<QString> path = co_await pickOneFile(extensions(), parent);
         auto row = target.lock();
-        if (!path || !owner || !row || indexOf(owner->rows_, row.get()) < 0) co_return;
+        if (!path || !owner || !row || indexOf(controller->rows_, row.get()) < 0) co_return;
         row->path = *path;
         if (changed) changed();
       }(self, weak, onChanged, anchor));

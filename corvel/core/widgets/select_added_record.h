@@ -37,11 +37,10 @@ class SelectAddedRecord {
 
  private:
   bool adding_ = false;
-  QSet<QString> knownKeys_;
+  // Shared with the read of the rows, which may finish after the view went away.
+  std::shared_ptr<QSet<QString>> knownKeys_ = std::make_shared<QSet<QString>>();
   RowTest selectionTest_;
   std::function<void()> redraw_;
-  // Lets a read that finishes after the view went away leave the view alone.
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace corvel

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/archive/presentation/archive_actions.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
@@ -26,22 +27,25 @@ namespace {
 
 QCoro::Task<std::optional<QString>> sendThen(QPointer<RecordsBoardPage> page, QCoro::Task<ApiResult<void>> sent,
                                              QString message, std::function<void(RecordsBoardPage&)> after) {
+  const OwnerGuard owner(page.data());
   co_await unwrapDone(std::move(sent));
-  if (page && after) after(*page);
+  if (owner && after) after(*page);
   co_return message;
 }
 
 QCoro::Task<std::optional<QString>> archiveThen(QPointer<RecordsBoardPage> page, QCoro::Task<QString> archived,
                                                 std::function<void(RecordsBoardPage&)> after) {
+  const OwnerGuard owner(page.data());
   const QString message = co_await std::move(archived);
-  if (page) after(*page);
+  if (owner) after(*page);
   co_return message;
 }
 
 QCoro::Task<void> raiseWhenAllowed(QPointer<RecordsBoardPage> page, QCoro::Task<bool> asked,
                                    std::function<void(RecordsBoardPage&, bool allowed)> answered) {
+  const OwnerGuard owner(page.data());
   const bool allowed = co_await std::move(asked);
-  if (page) answered(*page, allowed);
+  if (owner) answered(*page, allowed);
 }
 
 // Keeps the use cases alive while they answer.
@@ -203,11 +207,12 @@ void RecordsBoardPage::beginAddingOnceShown(StateHolder& holder) {
 }
 
 QCoro::Task<QList<Json>> RecordsBoardPage::rowsOnceShown(QPointer<RecordsBoardPage> page, QPointer<StateHolder> holder) {
-  while (page && !page->hasRows()) {
+  const OwnerGuard owner(page.data());
+  while (owner && !page->hasRows()) {
     if (!holder) co_return {};
     co_await qCoro(holder.data(), &StateHolder::stateChanged);
   }
-  if (!page) co_return {};
+  if (!owner) co_return {};
   co_return page->shownRows();
 }
 

@@ -15,6 +15,7 @@
 
 #include "corvel/core/archive/domain/archive_kind.h"
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/api_result.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/widgets/select_added_record.h"
@@ -198,8 +199,9 @@ void RecordsBoardPage::takeAtStart(QCoro::Task<Value> asked, Value Page::*field)
 
 template <typename Page, typename Value>
 QCoro::Task<void> RecordsBoardPage::takeAnswer(QPointer<Page> page, QCoro::Task<Value> asked, Value Page::*field) {
+  const OwnerGuard owner(page.data());
   const Value value = co_await std::move(asked);
-  if (!page) co_return;
+  if (!owner) co_return;
   RecordsBoardPage* base = page.data();
   --base->startsPending_;
   if ((*page).*field == value) co_return;

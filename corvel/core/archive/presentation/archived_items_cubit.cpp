@@ -1,6 +1,6 @@
 #include "corvel/core/archive/presentation/archived_items_cubit.h"
 
-#include <QPointer>
+#include "corvel/core/async/owner_guard.h"
 
 namespace corvel {
 
@@ -8,18 +8,18 @@ ArchivedItemsCubit::ArchivedItemsCubit(std::shared_ptr<ArchiveUseCases> useCases
     : SafeCubit<ArchivedItemsState>(ArchivedItemsLoading{}, parent), useCases_(std::move(useCases)), kind_(kind) {}
 
 QCoro::Task<void> ArchivedItemsCubit::load() {
+  const OwnerGuard owner(this);
   publish(ArchivedItemsLoading{});
-  QPointer<ArchivedItemsCubit> self(this);
   const quint64 generation = ++loadGeneration_;
   // Held here: the holder may be gone when the answer arrives.
   const std::shared_ptr<ArchiveUseCases> useCases = useCases_;
   const ApiResult<QList<ArchivedItem>> result = co_await useCases->archived(kind_);
   // A later load owns the state now.
-  if (!self || self->loadGeneration_ != generation) co_return;
+  if (!owner || loadGeneration_ != generation) co_return;
   if (result.isSuccess()) {
-    self->publish(ArchivedItemsLoaded{result.data(), self->restoring_});
+    publish(ArchivedItemsLoaded{result.data(), restoring_});
   } else {
-    self->publish(ArchivedItemsError{result.failure()->message()});
+    publish(ArchivedItemsError{result.failure()->message()});
   }
 }
 
@@ -34,7 +34,7 @@ QCoro::Task<RestoreOutcome> ArchivedItemsCubit::restore(ArchivedItem item) {
   restoring_.insert(item.id);
   republish();
 
-  QPointer<ArchivedItemsCubit> self(this);
+  const OwnerGuard owner(this);
   const std::shared_ptr<ArchiveUseCases> useCases = useCases_;
   const ApiResult<bool> result = co_await useCases->restore(kind_, item.id);
 
@@ -44,16 +44,16 @@ QCoro::Task<RestoreOutcome> ArchivedItemsCubit::restore(ArchivedItem item) {
   } else {
     outcome.error = result.failure()->message();
   }
-  if (!self) co_return outcome;
-  self->restoring_.remove(item.id);
+  if (!owner) co_return outcome;
+  restoring_.remove(item.id);
   if (result.isSuccess()) {
-    if (const auto* loaded = std::get_if<ArchivedItemsLoaded>(&self->state())) {
+    if (const auto* loaded = std::get_if<ArchivedItemsLoaded>(&state())) {
       QList<ArchivedItem> remaining = loaded->items;
       remaining.removeIf([&](const ArchivedItem& listed) { return listed.id == item.id; });
-      self->republish(std::move(remaining));
+      republish(std::move(remaining));
     }
   } else {
-    self->republish();
+    republish();
   }
   co_return outcome;
 }

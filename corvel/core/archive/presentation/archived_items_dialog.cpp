@@ -14,6 +14,7 @@
 #include <chrono>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/design/elements.h"
@@ -270,16 +271,16 @@ QCoro::Task<void> ArchivedItemsDialog::restorePressed(QString id) {
   if (found == items.end()) co_return;
   const ArchivedItem item = *found;
 
-  QPointer<ArchivedItemsDialog> self(this);
+  const OwnerGuard owner(this);
   const RestoreOutcome outcome = co_await cubit_->restore(item);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (outcome.error) {
-    dw::showTransientError(self, *outcome.error, kNoteDuration);
+    dw::showTransientError(this, *outcome.error, kNoteDuration);
     co_return;
   }
-  self->changed_ = true;
+  changed_ = true;
   const QString quoted = QStringLiteral("«") + item.title + QStringLiteral("»");
-  dw::showTransientNote(self,
+  dw::showTransientNote(this,
                         outcome.queued ? QStringLiteral("سيُسترجع ") + quoted + QStringLiteral(" عند عودة الاتصال")
                                        : QStringLiteral("تم استرجاع ") + quoted,
                         kNoteDuration);
@@ -288,8 +289,10 @@ QCoro::Task<void> ArchivedItemsDialog::restorePressed(QString id) {
 QCoro::Task<bool> archived_items_dialog::showArchivedItems(QPointer<QWidget> context, ArchiveKind kind) {
   std::unique_ptr<ArchivedItemsCubit> cubit = di::Registry::instance().create<ArchivedItemsCubit>(kind);
   QPointer<ArchivedItemsDialog> dialog = new ArchivedItemsDialog(std::move(cubit), context ? context->window() : nullptr);
+  // A restore of a session that has ended since asks its caller for no reload.
+  const OwnerGuard shown(dialog.data());
   const int result = co_await awaitDialog(dialog);
-  const bool changed = dialog && result == QDialog::Accepted && dialog->changed();
+  const bool changed = shown && result == QDialog::Accepted && dialog->changed();
   if (dialog) dialog->deleteLater();
   co_return changed;
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/shared/activity/activity_usecases.h"
@@ -26,10 +27,11 @@ QWidget* panel(const QString& title, const QString& text, std::function<void()> 
 
 QCoro::Task<void> readPage(QPointer<EntityActivityTab> tab, QString type, qint64 id, int page,
                            std::function<void(const ApiResult<ActivityPage>&)> done) {
+  const OwnerGuard owner(tab.data());
   const std::shared_ptr<ActivityUseCases> activity = di::Registry::instance().get<ActivityUseCases>();
   QCoro::Task<ApiResult<ActivityPage>> asked = activity->entityPage(type, id, page);
   const ApiResult<ActivityPage> result = co_await std::move(asked);
-  if (!tab) co_return;  // the tab went with its record: the answer is dropped
+  if (!owner) co_return;  // the tab went with its record, or its session ended: the answer is dropped
   done(result);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/widgets/entry_dialogs.h"
@@ -85,8 +86,10 @@ QCoro::Task<bool> showFormDialog(QPointer<QWidget> context, FormMaker make) {
 
 QCoro::Task<bool> editExpert(QPointer<QWidget> context, std::shared_ptr<SessionsUseCases> sessions,
                              std::shared_ptr<ExpertSessionForm> form, QString id) {
+  const OwnerGuard owner(context.data());
   QCoro::Task<QList<ExpertSession>> pending = sessions->localExpertSessions();
   const QList<ExpertSession> cached = co_await std::move(pending);
+  if (!owner) co_return false;
   std::optional<ExpertSession> found;
   for (const ExpertSession& session : cached) {
     if (session.id == id) {
@@ -102,8 +105,10 @@ QCoro::Task<bool> editExpert(QPointer<QWidget> context, std::shared_ptr<Sessions
 
 QCoro::Task<bool> editReport(QPointer<QWidget> context, std::shared_ptr<CourtOfficerReportsUseCases> reports,
                              std::shared_ptr<ReportForm> form, Json row) {
+  const OwnerGuard owner(context.data());
   QCoro::Task<CourtOfficerReportModel> lookup = reportOf(reports, std::move(row));
   const CourtOfficerReportModel report = co_await std::move(lookup);
+  if (!owner) co_return false;
   FormMaker make = [form, report](RelatedFormDone done) {
     return form->make(std::optional<CourtOfficerReportModel>(report), std::move(done));
   };
@@ -180,9 +185,10 @@ QCoro::Task<std::optional<QString>> addSessionTo(std::shared_ptr<SessionsUseCase
 
 QCoro::Task<QString> saveOutcome(std::shared_ptr<SessionOutcomeSaver> saver, QPointer<QWidget> screen,
                                  std::function<void()> reload, Json session, Json outcome) {
+  const OwnerGuard owner(screen.data());
   QCoro::Task<QString> saving = saver->save(std::move(session), std::move(outcome));
   const QString message = co_await std::move(saving);
-  if (screen && screen->isVisible() && reload) reload();
+  if (owner && screen->isVisible() && reload) reload();
   co_return message;
 }
 

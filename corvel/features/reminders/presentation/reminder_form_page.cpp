@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
@@ -25,9 +26,10 @@ QString hhmm(const QDateTime& time) {
 QCoro::Task<void> runSave(QPointer<ReminderFormPage> page, std::shared_ptr<RemindersUseCases> useCases,
                           ReminderDraft draft, std::optional<ReminderModel> editing,
                           std::function<void(const ApiResult<void>&)> onResult) {
+  const OwnerGuard owner(page.data());
   QCoro::Task<ApiResult<void>> saving = useCases->save(std::move(draft), std::move(editing));
   const ApiResult<void> result = co_await std::move(saving);
-  if (!page) co_return;
+  if (!owner) co_return;
   onResult(result);
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/clock.h"
@@ -57,17 +58,19 @@ void clearHost(QWidget* host) {
 
 QCoro::Task<void> completeTask(QPointer<RemindersPage> page, std::shared_ptr<RemindersUseCases> useCases,
                                ReminderModel reminder, bool done, std::function<void(const ApiResult<void>&)> onResult) {
+  const OwnerGuard owner(page.data());
   QCoro::Task<ApiResult<void>> call = useCases->setCompleted(std::move(reminder), done);
   const ApiResult<void> result = co_await std::move(call);
-  if (!page) co_return;
+  if (!owner) co_return;
   onResult(result);
 }
 
 QCoro::Task<void> deleteTask(QPointer<RemindersPage> page, std::shared_ptr<RemindersUseCases> useCases, QString id,
                              std::function<void(const ApiResult<void>&)> onResult) {
+  const OwnerGuard owner(page.data());
   QCoro::Task<ApiResult<void>> call = useCases->remove(std::move(id));
   const ApiResult<void> result = co_await std::move(call);
-  if (!page) co_return;
+  if (!owner) co_return;
   onResult(result);
 }
 

@@ -1,9 +1,9 @@
 #include "corvel/features/workspace/presentation/change_watch_cubit.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/features/workspace/domain/workspace_use_cases.h"
 
@@ -25,7 +25,7 @@ QDateTime ChangeWatchCubit::now() const { return (clock_ ? *clock_ : appClock())
 
 QCoro::Task<void> ChangeWatchCubit::start() {
   if (!isClosed() && !timer_.isActive()) timer_.start();
-  co_await check(true);
+  return check(true);
 }
 
 QCoro::Task<void> ChangeWatchCubit::check(bool force) {
@@ -35,10 +35,10 @@ QCoro::Task<void> ChangeWatchCubit::check(bool force) {
   // Taken before the request, so an unforced call during a running check returns at once.
   lastCheck_ = current;
 
-  QPointer<ChangeWatchCubit> self(this);
+  const OwnerGuard owner(this);
   std::shared_ptr<WorkspaceUseCases> useCases = useCases_;
   const ApiResult<WatchResult> result = co_await useCases->checkChanges();
-  if (!self || isClosed() || result.isFailure()) co_return;
+  if (!owner || result.isFailure()) co_return;
 
   const WatchResult& watched = result.data();
   bool notification = false;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/network/cached_first.h"
@@ -125,20 +126,21 @@ void LiveWorksheet::reload() {
 
 QCoro::Task<void> LiveWorksheet::follow(QPointer<LiveWorksheet> self, std::shared_ptr<const WorksheetUseCases> useCases,
                                         QDate date, quint64 generation) {
+  const OwnerGuard owner(self.data());
   auto loader = [useCases, date](ApiMode mode) { return viewedDay(useCases, date, mode); };
   bool failed = false;
   try {
     auto stream = cachedFirst(std::move(loader));
     auto it = co_await stream.begin();
     while (it != stream.end()) {
-      if (!self || !self->wants(generation)) co_return;
+      if (!owner || !self->wants(generation)) co_return;
       self->showDay(*it);
       co_await ++it;
     }
   } catch (...) {
     failed = true;
   }
-  if (!self || !self->wants(generation)) co_return;
+  if (!owner || !self->wants(generation)) co_return;
   if (failed) self->showError();
   self->settled_ = true;
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/services/desktop_file_picker.h"
@@ -172,9 +173,10 @@ ChangeToastTarget WorkspaceScreen::toastTarget() {
 }
 
 QCoro::Task<void> WorkspaceScreen::checkForUpdate(QPointer<WorkspaceScreen> self) {
+  const OwnerGuard owner(self.data());
   const std::shared_ptr<AppUpdateUseCases> updates = self->registry_->get<AppUpdateUseCases>();
   const UpdateInfo info = co_await updates->check();
-  if (self) self->updateFound(info);
+  if (owner) self->updateFound(info);
 }
 
 void WorkspaceScreen::updateFound(const UpdateInfo& info) {

@@ -2,9 +2,9 @@
 
 #include <QDate>
 #include <QHash>
-#include <QPointer>
 
 #include "corvel/core/async/off_thread.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/administrative_work_collection.h"
 #include "corvel/core/database/sql.h"
@@ -119,8 +119,7 @@ QString AddAdministrativeWorkCubit::convertDueDate(const QString& text) {
 }
 
 QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
-  const QPointer<AddAdministrativeWorkCubit> self(this);
-  const SessionTicket ticket = SessionTicket::current();
+  const OwnerGuard owner(this);
   previousId.reset();
   std::shared_ptr<AddAdministrativeWorkRepository> repository = repository_;
   QString failureText;
@@ -131,7 +130,7 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
     }
     QCoro::Task<std::optional<QList<ClientWithCasesModel>>> reading = LocalClientsWithCasesStorage::readClientsWithCases();
     const QList<ClientWithCasesModel> cached = (co_await std::move(reading)).value_or(QList<ClientWithCasesModel>());
-    if (!self || isClosed()) co_return;
+    if (!owner) co_return;
     consoleLine(QStringLiteral("Clients with cases: %1 stored").arg(cached.size()));
     if (!cached.isEmpty()) {
       clients = cached;
@@ -144,7 +143,7 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
     const std::optional<QString> corporatesAt = json::optText(dates, {"corporatesUpdatedAt"});
     QCoro::Task<Json> fetch = repository->fetchClientsWithCases(clientsAt, corporatesAt);
     const Json answer = co_await std::move(fetch);
-    if (!self || isClosed()) co_return;
+    if (!owner) co_return;
     if (!answer.value("success", false)) {
       const QString error = json::text(answer, {"error"});
       publish(AddAdministrativeWorkError{error.isEmpty() ? QStringLiteral("فشل في تحميل الموكلين") : error});
@@ -161,7 +160,7 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
     const bool sentDates = clientsAt || corporatesAt;
     // An office's clients, each with its cases: read and merged on a worker.
     QCoro::Task<std::pair<qsizetype, QList<ClientWithCasesModel>>> merging =
-        async::onWorker(ticket, [data, cached, sentDates] {
+        async::onWorker(owner.ticket(), [data, cached, sentDates] {
           QList<ClientWithCasesModel> fromServer;
           fromServer.reserve(qsizetype(data->size()));
           for (const Json& item : *data) {
@@ -173,17 +172,17 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
           return std::pair(received, sentDates ? mergeChanged(cached, fromServer) : std::move(fromServer));
         });
     auto [received, merged] = co_await std::move(merging);
-    if (!self || isClosed()) co_return;
+    if (!owner) co_return;
     consoleLine(QStringLiteral("Clients with cases: %1 from the server").arg(received));
     clients = std::move(merged);
     publish(loadedState());
-    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(ticket, clients);
+    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(owner.ticket(), clients);
     co_await std::move(storing);
     co_return;
   } catch (...) {
     failureText = describe(std::current_exception()).message;
   }
-  if (self) publish(AddAdministrativeWorkError{QStringLiteral("خطأ في تحميل الموكلين: ") + failureText});
+  if (owner) publish(AddAdministrativeWorkError{QStringLiteral("خطأ في تحميل الموكلين: ") + failureText});
 }
 
 Json AddAdministrativeWorkCubit::requestBody() const {
@@ -235,7 +234,9 @@ Json AddAdministrativeWorkCubit::optimisticRow(const std::optional<QString>& cas
 
 QCoro::Task<void> AddAdministrativeWorkCubit::submitAdministrativeWork() {
   if (isClosed()) co_return;
-  const QPointer<AddAdministrativeWorkCubit> self(this);
+  // The page may close while the server answers: the save then still ends its write and its
+  // clean-up with what it took here, and publishes nothing.
+  const OwnerGuard owner(this);
   AddAdministrativeWorkSubmitting submitting;
   submitting.clients = clients;
   submitting.selectedClient = selectedClient;
@@ -281,18 +282,19 @@ QCoro::Task<void> AddAdministrativeWorkCubit::submitAdministrativeWork() {
             std::move(onQueued), std::move(onSynced), {}, parents);
     const OfflineWriteResult<std::optional<AdministrativeWorkModel>> result = co_await std::move(write);
 
+    owner.ticket().require();
     if (caseId && !OutboxService::isTempId(caseId)) CaseDetailsRepository().clearCaseCache(*caseId);
     SmartSyncService::notifyRelatedEntities(
         QString::fromLatin1(kWorksEntity), caseId ? std::optional<QStringList>(QStringList{*caseId}) : std::nullopt,
         clientId.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{clientId}));
-    if (!self) co_return;
+    if (!owner) co_return;
     publish(AddAdministrativeWorkSuccess{result.synced ? QStringLiteral("تم إضافة العمل الإداري بنجاح")
                                                        : QString::fromUtf16(kSavedLocally)});
     co_return;
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) co_return;
+  if (!owner) co_return;
   const FailureRef mapped = mapExceptionToFailure(failure);
   publish(AddAdministrativeWorkError{userMessageFor(mapped).value_or(mapped ? mapped->message() : QString())});
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
@@ -121,7 +122,7 @@ void TaskFormPage::submit() {
 }
 
 QCoro::Task<void> TaskFormPage::sendEdit() {
-  const QPointer<TaskFormPage> self(this);
+  const OwnerGuard owner(this);
   QString typeKey = QStringLiteral("procedural");
   for (const auto& [label, key] : workTypes())
     if (label == typeLabel_) typeKey = key;
@@ -139,13 +140,13 @@ QCoro::Task<void> TaskFormPage::sendEdit() {
   std::shared_ptr<AdministrativeWorksUseCases> useCases = useCases_;
   QCoro::Task<ApiResult<void>> sent = useCases->update(id, fields);
   const ApiResult<void> result = co_await std::move(sent);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
-    entry_form_shell::showSavedMessage(self.data(), QStringLiteral("تم تعديل العمل الإداري"));
-    self->finish(true);
+    entry_form_shell::showSavedMessage(this, QStringLiteral("تم تعديل العمل الإداري"));
+    finish(true);
     co_return;
   }
-  self->saveFailed(result.failure());
+  saveFailed(result.failure());
 }
 
 void TaskFormPage::rebuild() {

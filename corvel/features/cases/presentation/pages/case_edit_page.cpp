@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/formatting/court_degree.h"
 #include "corvel/core/navigation/workspace_bridge.h"
@@ -146,17 +147,17 @@ CaseEditPage::~CaseEditPage() {
 }
 
 QCoro::Task<void> CaseEditPage::load() {
-  const QPointer<CaseEditPage> self(this);
+  const OwnerGuard owner(this);
   QCoro::Task<ApiResult<CaseDetails>> loading = useCases_->forEdit(caseId_);
   const ApiResult<CaseDetails> result = co_await std::move(loading);
-  if (!self || self->closed_) co_return;
-  self->loading_ = false;
+  if (!owner || closed_) co_return;
+  loading_ = false;
   if (result.isSuccess()) {
-    self->fill(result.data());
+    fill(result.data());
   } else {
-    self->error_ = workspaceMessageFor(result.failure());
+    error_ = workspaceMessageFor(result.failure());
   }
-  self->rebuild();
+  rebuild();
 }
 
 void CaseEditPage::fill(const CaseDetails& details) {
@@ -262,27 +263,27 @@ void CaseEditPage::removeRow(bool client, int index) {
 QCoro::Task<void> CaseEditPage::addParty(bool clients) {
   if (picking_ || saving_ || !case_) co_return;
   picking_ = true;
-  const QPointer<CaseEditPage> self(this);
+  const OwnerGuard owner(this);
   QSet<QString> onCase;
   for (const PartyRow& row : clients ? clientRows_ : opponentRows_) onCase.insert(editPartyKey(row.party, clients));
   QCoro::Task<QList<Json>> loading = useCases_->partyOptions(clients);
   const QList<Json> options = co_await std::move(loading);
-  if (!self || self->closed_) co_return;
+  if (!owner || closed_) co_return;
   QList<Json> choices;
   for (const Json& option : options) {
     if (!onCase.contains(editPartyKey(option, clients))) choices << option;
   }
-  QCoro::Task<std::optional<Json>> picking = pickCaseEditParty(QPointer<QWidget>(self.data()), clients, std::move(choices));
+  QCoro::Task<std::optional<Json>> picking = pickCaseEditParty(QPointer<QWidget>(this), clients, std::move(choices));
   const std::optional<Json> picked = co_await std::move(picking);
-  if (!self || self->closed_) co_return;
-  self->picking_ = false;
-  if (!picked || self->saving_) co_return;
+  if (!owner || closed_) co_return;
+  picking_ = false;
+  if (!picked || saving_) co_return;
   PartyRow row;
   row.party = *picked;
   row.role = controllerWith({});
   if (clients) row.fees = controllerWith({});
-  (clients ? self->clientRows_ : self->opponentRows_).push_back(std::move(row));
-  self->rebuild();
+  (clients ? clientRows_ : opponentRows_).push_back(std::move(row));
+  rebuild();
 }
 
 void CaseEditPage::submit() {

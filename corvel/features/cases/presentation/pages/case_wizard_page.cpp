@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/services/desktop_file_picker.h"
@@ -69,6 +70,7 @@ QCoro::Task<QList<Json>> partiesFor(QString kind) {
 }
 
 QCoro::Task<dw::CaseWizardSaved> saveCase(QPointer<CaseWizardPage> page, dw::CaseWizardData data) {
+  const OwnerGuard owner(page.data());
   std::unique_ptr<AddCaseCubit> holder = di::Registry::instance().create<AddCaseCubit>();
   fillAddCaseCubit(*holder, data);
 
@@ -110,7 +112,7 @@ QCoro::Task<dw::CaseWizardSaved> saveCase(QPointer<CaseWizardPage> page, dw::Cas
   if (!outcome) throw WorkspaceActionException(QStringLiteral("حدث خطأ أثناء حفظ القضية"));
   if (const auto* failed = std::get_if<AddCaseError>(&*outcome)) throw WorkspaceActionException(failed->message);
   const AddCaseSubmitted& submitted = std::get<AddCaseSubmitted>(*outcome);
-  if (page) {
+  if (owner) {
     page->markSaved();
     page->keepSettlementFile(submitted.settlementFile);
   }

@@ -10,6 +10,7 @@
 #include "corvel/core/archive/presentation/archive_actions.h"
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/async/off_thread.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
@@ -87,11 +88,12 @@ QString textOf(const Json& value, std::string_view key) {
 QCoro::Task<bool> askDeleteScope(QPointer<CasesPage> page, QPointer<QWidget> context,
                                  std::shared_ptr<CasesUseCases> useCases, QString id, std::optional<QString> title,
                                  std::function<void(std::optional<CaseDeleteScope>)> store) {
+  const OwnerGuard owner(page.data());
   QCoro::Task<QList<CaseDegreeModel>> lookup = useCases->degrees(id);
   const QList<CaseDegreeModel> degrees = co_await std::move(lookup);
-  if (!page || !context || !context->isVisible()) co_return false;
+  if (!owner || !context || !context->isVisible()) co_return false;
   const std::optional<CaseDeleteScope> scope = co_await showCaseDeleteDialog(context, title, degrees);
-  if (!page) co_return false;
+  if (!owner) co_return false;
   store(scope);
   co_return scope.has_value();
 }
@@ -99,11 +101,12 @@ QCoro::Task<bool> askDeleteScope(QPointer<CasesPage> page, QPointer<QWidget> con
 QCoro::Task<std::optional<QString>> addPartyTo(QPointer<CasesPage> page, QPointer<QWidget> context,
                                                std::shared_ptr<CasesUseCases> useCases, Json row, bool client,
                                                bool showFees) {
+  const OwnerGuard owner(page.data());
   const QString id = textOf(row, "id");
   QCoro::Task<QList<Json>> options = useCases->partyOptions(client);
   const std::optional<AddedParty> added =
       co_await showAddCasePartyDialog(context, client, CasesPage::partyKeysOf(row, client), std::move(options), showFees);
-  if (!added || !page) co_return std::nullopt;
+  if (!added || !owner) co_return std::nullopt;
   QCoro::Task<ApiResult<void>> sent = useCases->addParty(id, client, added->fees, added->party, added->role);
   co_await unwrapDone(std::move(sent));
   co_return client ? QStringLiteral("تمت إضافة الموكل للقضية") : QStringLiteral("تمت إضافة الخصم للقضية");
@@ -115,9 +118,10 @@ QCoro::Task<void> reactivateCase(std::shared_ptr<CasesUseCases> useCases, QStrin
 }
 
 QCoro::Task<void> appealCase(QPointer<CasesPage> page, std::shared_ptr<CasesUseCases> useCases, Json row) {
+  const OwnerGuard owner(page.data());
   QCoro::Task<ApiResult<CaseDetails>> lookup = useCases->forEdit(textOf(row, "id"));
   const ApiResult<CaseDetails> details = co_await std::move(lookup);
-  if (!page) co_return;
+  if (!owner) co_return;
   Json source = row;
   if (details.isSuccess()) {
     Json clients = Json::array();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/plain_text.h"
@@ -206,6 +207,7 @@ std::optional<AddedParty> AddCasePartyDialog::answer() const {
 namespace {
 
 QCoro::Task<void> feedOptions(QPointer<AddCasePartyDialog> dialog, QCoro::Task<QList<Json>> options) {
+  const OwnerGuard owner(dialog.data());
   QList<Json> choices;
   bool failed = false;
   try {
@@ -213,7 +215,7 @@ QCoro::Task<void> feedOptions(QPointer<AddCasePartyDialog> dialog, QCoro::Task<Q
   } catch (...) {
     failed = true;
   }
-  if (!dialog) co_return;
+  if (!owner) co_return;
   if (failed) {
     dialog->setFailed();
   } else {

@@ -1,7 +1,7 @@
 #include "corvel/features/clients/presentation/cubit/client_form_cubit.h"
 
-#include <QPointer>
-
+#include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/features/clients/domain/usecases/clients_usecases.h"
 
@@ -21,24 +21,24 @@ ClientFormCubit::ClientFormCubit(std::shared_ptr<ClientsUseCases> useCases, QObj
     : SafeCubit<ClientFormState>(ClientFormEditing{}, parent), useCases_(std::move(useCases)) {}
 
 QCoro::Task<void> ClientFormCubit::saveIndividual(IndividualClientDraft draft, std::optional<QString> id) {
-  if (saving()) co_return;
+  if (saving()) return async::finished();
   const bool edit = id.has_value();
   QCoro::Task<ApiResult<ClientSaveResult>> pending = useCases_->saveIndividual(std::move(draft), std::move(id));
-  co_await save(std::move(pending), edit);
+  return save(std::move(pending), edit);
 }
 
 QCoro::Task<void> ClientFormCubit::saveCompany(CompanyClientDraft draft, std::optional<QString> id) {
-  if (saving()) co_return;
+  if (saving()) return async::finished();
   const bool edit = id.has_value();
   QCoro::Task<ApiResult<ClientSaveResult>> pending = useCases_->saveCompany(std::move(draft), std::move(id));
-  co_await save(std::move(pending), edit);
+  return save(std::move(pending), edit);
 }
 
 QCoro::Task<void> ClientFormCubit::save(QCoro::Task<ApiResult<ClientSaveResult>> pending, bool edit) {
+  const OwnerGuard owner(this);
   publish(ClientFormSaving{});
-  const QPointer<ClientFormCubit> alive(this);
   const ApiResult<ClientSaveResult> result = co_await std::move(pending);
-  if (!alive) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
     ClientFormSaved saved;
     saved.result = result.data();

@@ -5,11 +5,11 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QMetaObject>
-#include <QPointer>
 #include <memory>
 #include <variant>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/async/still_wanted.h"
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/network/failure_messages.h"
@@ -75,22 +75,22 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
   template <typename ReadLocal, typename Refresh>
   QCoro::Task<void> load(ReadLocal readLocal, Refresh refresh, bool loadingWhenEmpty, QString logName) {
     const quint64 number = ++loadsStarted_;
-    const QPointer<QObject> alive(this);
+    const OwnerGuard owner(this);
     QList<T> local;
     try {
       local = co_await readLocal();
     } catch (...) {
-      if (alive) publishError(describe(std::current_exception()).message);
+      if (owner) publishError(describe(std::current_exception()).message);
       co_return;
     }
-    if (!alive) co_return;
+    if (!owner) co_return;
     if (!local.isEmpty())
       publishList(local);
     else if (loadingWhenEmpty)
       this->publish(ClientListLoading<T>{});
     bool refreshed = false;
     bool refused = false;
-    const StillWanted stillWanted([this, alive, number] { return alive && number == loadsStarted_; });
+    const StillWanted stillWanted([this, owner, number] { return owner && number == loadsStarted_; });
     try {
       co_await refresh(stillWanted);
       refreshed = true;
@@ -98,9 +98,8 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
       refused = refusedToAccount(std::current_exception());
       consoleLine(QStringLiteral("❌ خطأ في جلب البيانات من الخادم: ") + describe(std::current_exception()).message);
     }
-    if (!alive || number != loadsStarted_) co_return;
+    if (!owner || number != loadsStarted_) co_return;
     if (refused) {
-      if (this->isClosed()) co_return;
       ClientListError<T> refusal;
       refusal.message = desktop_workspace::sectionRefusedText();
       refusal.refused = true;
@@ -113,11 +112,11 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
     }
     try {
       QList<T> stored = co_await readLocal();
-      if (!alive) co_return;
+      if (!owner) co_return;
       publishList(stored);
       consoleLine(logName + QStringLiteral(": the list was refreshed from the server"));
     } catch (...) {
-      publishError(describe(std::current_exception()).message);
+      if (owner) publishError(describe(std::current_exception()).message);
     }
   }
 

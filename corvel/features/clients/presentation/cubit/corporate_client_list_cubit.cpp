@@ -10,20 +10,26 @@ CorporateClientListCubit::CorporateClientListCubit(QObject* parent) : ClientList
         [this] { async::runDetached(fetchCorporateClients()); });
 }
 
+namespace corporate_client_list {
+
+// The server's list into the table, while the load that asked still wants it.
+QCoro::Task<void> refresh(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
+  const QList<CorporateClientListModel> listed = co_await CorporateClientRepository::getClients(stillWanted);
+  QList<ClientCorporate> companies;
+  companies.reserve(listed.size());
+  for (const auto& company : listed) companies << ClientCorporate::fromJson(company.toJson());
+  if (!stillWanted()) co_return;
+  CorporateClientRepositoryIsar table;
+  QCoro::Task<QList<ClientCorporate>> storing = table.replaceAllFromServerOnWorker(ticket, std::move(companies));
+  co_await std::move(storing);
+}
+
+}  // namespace corporate_client_list
+
 QCoro::Task<void> CorporateClientListCubit::fetchCorporateClients() {
   auto readLocal = [] { return CorporateClientRepositoryIsar().getAllOnWorker(); };
-  auto refresh = [](StillWanted stillWanted) -> QCoro::Task<void> {
-    const SessionTicket ticket = SessionTicket::current();
-    const QList<CorporateClientListModel> listed = co_await CorporateClientRepository::getClients(stillWanted);
-    QList<ClientCorporate> companies;
-    companies.reserve(listed.size());
-    for (const auto& company : listed) companies << ClientCorporate::fromJson(company.toJson());
-    if (!stillWanted()) co_return;
-    CorporateClientRepositoryIsar table;
-    QCoro::Task<QList<ClientCorporate>> storing = table.replaceAllFromServerOnWorker(ticket, std::move(companies));
-    co_await std::move(storing);
-  };
-  co_await load(readLocal, refresh, true, QStringLiteral("CorporateClients"));
+  return load(readLocal, corporate_client_list::refresh, true, QStringLiteral("CorporateClients"));
 }
 
 }  // namespace corvel

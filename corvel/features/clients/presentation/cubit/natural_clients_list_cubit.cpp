@@ -10,13 +10,16 @@ NaturalClientsListCubit::NaturalClientsListCubit(QObject* parent) : ClientListCu
         [this] { async::runDetached(fetchNaturalClients(false)); });
 }
 
+namespace natural_clients_list {
+
+// The repository stores the list it reads, into the table the load reads.
+QCoro::Task<void> refresh(StillWanted stillWanted) { co_await ClientsRepository::getClients(stillWanted); }
+
+}  // namespace natural_clients_list
+
 QCoro::Task<void> NaturalClientsListCubit::fetchNaturalClients(bool forceRefresh) {
   auto readLocal = [] { return ClientRepository().getAllOnWorker(); };
-  // The repository stores the list it reads, into the table readLocal reads.
-  auto refresh = [](StillWanted stillWanted) -> QCoro::Task<void> {
-    co_await ClientsRepository::getClients(stillWanted);
-  };
-  co_await load(readLocal, refresh, !forceRefresh, QStringLiteral("NaturalClients"));
+  return load(readLocal, natural_clients_list::refresh, !forceRefresh, QStringLiteral("NaturalClients"));
 }
 
 }  // namespace corvel

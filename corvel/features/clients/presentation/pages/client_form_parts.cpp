@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/widgets/entry_fields.h"
 
 namespace corvel::client_form {
@@ -63,8 +64,9 @@ QList<PoaEntry> poaEntriesOf(const QList<ClientPOA>& stored) {
 namespace {
 QCoro::Task<void> pickInto(QPointer<QWidget> page, std::optional<QString>* path, QStringList extensions,
                            std::function<void()> redraw) {
+  const OwnerGuard owner(page.data());
   const std::optional<QString> chosen = co_await pickOneFile(extensions, page);
-  if (!page || !chosen) co_return;
+  if (!owner || !chosen) co_return;
   *path = chosen;
   if (redraw) redraw();
 }

@@ -11,6 +11,7 @@
 #include "corvel/core/archive/domain/archive_kind.h"
 #include "corvel/core/archive/presentation/archive_actions.h"
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/chains/latest_in_chain.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/pending_client.h"
@@ -75,10 +76,11 @@ QCoro::Task<Json> liveDetails(std::shared_ptr<ClientsUseCases> useCases, ClientK
 }
 
 QCoro::Task<void> loadForEdit(QPointer<ClientsPage> page, std::shared_ptr<ClientsUseCases> useCases, Json row) {
+  const OwnerGuard owner(page.data());
   const ClientKind kind = clientKindOfRow(row);
   QCoro::Task<ApiResult<Json>> pending = useCases->details(kind, idOf(row));
   const ApiResult<Json> result = co_await std::move(pending);
-  if (!page) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
     dw::showTransientError(page, QStringLiteral("تعذّر تحميل التفاصيل — ") + workspaceMessageFor(result.failure()),
                            std::chrono::seconds(4));
@@ -188,6 +190,7 @@ QCoro::Task<void> shareAccount(QPointer<QWidget> context, QString text) {
 
 QCoro::Task<void> addContact(QPointer<ClientsPage> page, std::shared_ptr<ClientsUseCases> useCases, ClientKind kind,
                              QString id, bool phone) {
+  const OwnerGuard owner(page.data());
   ContactSave save = [useCases, kind, id, phone](QString value, QString type) -> QCoro::Task<ApiResult<void>> {
     return phone ? useCases->addPhone(kind, id, std::move(value), std::move(type))
                  : useCases->addAddress(kind, id, std::move(value), std::move(type));
@@ -201,7 +204,7 @@ QCoro::Task<void> addContact(QPointer<ClientsPage> page, std::shared_ptr<Clients
                            phone ? QStringLiteral("إضافة رقم هاتف") : QStringLiteral("إضافة عنوان"), types,
                            phone ? QStringLiteral("رقم الهاتف") : QStringLiteral("العنوان"));
   const bool saved = co_await std::move(dialog);
-  if (!saved || !page || !page->isVisible()) co_return;
+  if (!saved || !owner || !page->isVisible()) co_return;
   dw::showTransientNote(page, phone ? QStringLiteral("تم إضافة رقم الهاتف") : QStringLiteral("تم إضافة العنوان"),
                         std::chrono::seconds(3), QColor(dw::kSuccessGround));
   page->reload();
@@ -215,11 +218,12 @@ QCoro::Task<std::optional<QString>> pickPoaImage(QPointer<QWidget> parent) {
 }
 
 QCoro::Task<void> addPoa(QPointer<ClientsPage> page, ClientKind kind, QString id) {
+  const OwnerGuard owner(page.data());
   QPointer<QWidget> context(page.data());
   ImagePicker picker = [context]() { return pickPoaImage(context); };
   QCoro::Task<bool> dialog = showAddPoaDialog(context, id, kind, std::move(picker));
   const bool saved = co_await std::move(dialog);
-  if (!saved || !page || !page->isVisible()) co_return;
+  if (!saved || !owner || !page->isVisible()) co_return;
   dw::showTransientNote(page, QStringLiteral("تم إضافة التوكيل"), std::chrono::seconds(3), QColor(dw::kSuccessGround));
   page->reload();
 }
@@ -488,9 +492,10 @@ QString ClientsPage::archiveWarning() {
 void ClientsPage::showArchived() {
   const QPointer<ClientsPage> self(this);
   async::runDetached([](QPointer<ClientsPage> page) -> QCoro::Task<void> {
+    const OwnerGuard owner(page.data());
     QCoro::Task<std::optional<ArchiveKind>> choosing = chooseArchivedKind(QPointer<QWidget>(page.data()));
     const std::optional<ArchiveKind> kind = co_await std::move(choosing);
-    if (!kind || !page || !page->isVisible()) co_return;
+    if (!kind || !owner || !page->isVisible()) co_return;
     std::function<void()> changed = [page] {
       if (page && page->isVisible()) page->reload();
     };

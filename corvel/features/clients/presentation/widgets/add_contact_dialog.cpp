@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/entry_form/busy_indicator.h"
@@ -80,10 +81,10 @@ QCoro::Task<void> AddContactDialog::save() {
   if (saving_ || !save_) co_return;
   setSaving(true);
   error_->hide();
-  const QPointer<AddContactDialog> self(this);
+  const OwnerGuard owner(this);
   QCoro::Task<ApiResult<void>> pending = save_(value_->text(), type_->currentText());
   const ApiResult<void> result = co_await std::move(pending);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
     saving_ = false;
     accept();

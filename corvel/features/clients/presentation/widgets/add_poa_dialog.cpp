@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/forms/entry_values.h"
 #include "corvel/core/network/failure_messages.h"
@@ -146,9 +147,9 @@ void AddPoaDialog::setSaving(bool saving) {
 
 QCoro::Task<void> AddPoaDialog::pick() {
   if (saving_ || !pickImage_) co_return;
-  const QPointer<AddPoaDialog> self(this);
+  const OwnerGuard owner(this);
   const std::optional<QString> path = co_await pickImage_();
-  if (!self || !path) co_return;
+  if (!owner || !path) co_return;
   imagePath_ = path;
   image_->setText(QStringLiteral("تم اختيار الصورة"));
   image_->setIcon(desktop_workspace::namedIcon(QStringLiteral("check")));
@@ -168,11 +169,11 @@ QCoro::Task<void> AddPoaDialog::save() {
   poa.poaAttribute = attribute_;
   // Details typed before switching back to "in person" are not sent.
   poa.customAttribute = attribute_ == poa_attribute::kInPerson ? QString() : details_->text().trimmed();
-  const QPointer<AddPoaDialog> self(this);
+  const OwnerGuard owner(this);
   QCoro::Task<ApiResult<void>> pending =
       di::Registry::instance().get<ClientsUseCases>()->addPoa(kind_, clientId_, std::move(poa));
   const ApiResult<void> result = co_await std::move(pending);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
     saving_ = false;
     accept();

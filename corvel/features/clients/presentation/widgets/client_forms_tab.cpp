@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/services/desktop_file_picker.h"
@@ -92,13 +93,13 @@ void ClientFormsTab::load() {
     return;
   }
   draw();
-  const QPointer<ClientFormsTab> self(this);
+  const OwnerGuard owner(this);
   auto loader = [sources = sources_, id = clientId_](ApiMode mode) { return sources->clientDocuments(id, mode); };
-  std::function<bool()> wanted = [self, number] { return self && self->loads_ == number; };
-  auto take = [self](const FormsResult& result) {
-    if (!self) return;
-    self->latest_ = result;
-    self->draw();
+  std::function<bool()> wanted = [owner, this, number] { return owner && loads_ == number; };
+  auto take = [owner, this](const FormsResult& result) {
+    if (!owner) return;
+    latest_ = result;
+    draw();
   };
   async::runDetached(delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take)));
 }
@@ -157,13 +158,13 @@ void ClientFormsTab::draw() {
 }
 
 QCoro::Task<void> ClientFormsTab::deleteForm(SavedLegalDocument document) {
-  const QPointer<ClientFormsTab> self(this);
+  const OwnerGuard owner(this);
   QCoro::Task<bool> asking = confirmDelete(QPointer<QWidget>(this), document.title);
   const bool yes = co_await std::move(asking);
-  if (!yes || !self || !self->isVisible()) co_return;
+  if (!yes || !owner || !isVisible()) co_return;
   QCoro::Task<ApiResult<void>> deleting = sources_->deleteSavedDocument(document.id);
   const ApiResult<void> result = co_await std::move(deleting);
-  if (!self || !self->isVisible()) co_return;
+  if (!owner || !isVisible()) co_return;
   if (result.isSuccess()) {
     dw::showTransientNote(this, QStringLiteral("تم حذف النموذج"), std::chrono::seconds(3), QColor(dw::kSuccessGround));
     load();
@@ -174,7 +175,7 @@ QCoro::Task<void> ClientFormsTab::deleteForm(SavedLegalDocument document) {
 
 QCoro::Task<void> ClientFormsTab::exportWord(SavedLegalDocument document) {
   if (exporting_) co_return;
-  const QPointer<ClientFormsTab> self(this);
+  const OwnerGuard owner(this);
   std::shared_ptr<ClientWorkSources> sources = sources_;
   exporting_ = document.id;
   draw();
@@ -182,7 +183,7 @@ QCoro::Task<void> ClientFormsTab::exportWord(SavedLegalDocument document) {
   const ApiResult<SavedLegalDocument> full = co_await std::move(reading);
   QCoro::Task<ApiResult<Json>> letterhead = sources->officeData();
   const ApiResult<Json> office = co_await std::move(letterhead);
-  if (!self) co_return;
+  if (!owner) co_return;
   exporting_.reset();
   draw();
   if (full.isFailure()) {
@@ -195,7 +196,7 @@ QCoro::Task<void> ClientFormsTab::exportWord(SavedLegalDocument document) {
   QCoro::Task<ApiResult<QByteArray>> building =
       sources->wordFile(loaded.title, loaded.content.value_or(QString()), officeData, loaded.usesSubjectSidebar);
   const ApiResult<QByteArray> bytes = co_await std::move(building);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (bytes.isFailure()) {
     dw::showTransientError(this, messageOf(bytes.failure()), std::chrono::seconds(4));
     co_return;
@@ -206,10 +207,10 @@ QCoro::Task<void> ClientFormsTab::exportWord(SavedLegalDocument document) {
         wordFileName(loaded.title), bytes.data(), QStringLiteral("doc"), QPointer<QWidget>(this));
     saved = co_await std::move(saving);
   } catch (const std::exception& error) {
-    if (self) dw::showTransientError(this, QString::fromUtf8(error.what()), std::chrono::seconds(4));
+    if (owner) dw::showTransientError(this, QString::fromUtf8(error.what()), std::chrono::seconds(4));
     co_return;
   }
-  if (saved && self && self->isVisible()) {
+  if (saved && owner && isVisible()) {
     dw::showTransientNote(this, QStringLiteral("تم حفظ ملف Word"), std::chrono::seconds(3), QColor(dw::kSuccessGround));
   }
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
@@ -97,7 +98,7 @@ void ReportFormPage::submit() {
 }
 
 QCoro::Task<void> ReportFormPage::save() {
-  const QPointer<ReportFormPage> self(this);
+  const OwnerGuard owner(this);
   std::shared_ptr<CourtOfficerReportsUseCases> useCases = useCases_;
   const ReportDraft d = draft();
   QString message;
@@ -114,13 +115,13 @@ QCoro::Task<void> ReportFormPage::save() {
       message = result.data() ? QStringLiteral("تم حفظ المحضر بنجاح") : QString::fromUtf16(kSavedLocally);
     else failure = result.failure();
   }
-  if (!self) co_return;
+  if (!owner) co_return;
   if (failure) {
-    self->saveFailed(failure);
+    saveFailed(failure);
     co_return;
   }
-  entry_form_shell::showSavedMessage(self.data(), message);
-  self->finish(true);
+  entry_form_shell::showSavedMessage(this, message);
+  finish(true);
 }
 
 void ReportFormPage::rebuild() {

@@ -1,9 +1,9 @@
 #include "corvel/features/legal_studio/presentation/cubit/studio_cubits.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <utility>
 
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/features/delegation_note/presentation/cubit/cached_first_publisher.h"
 #include "corvel/features/legal_studio/domain/legal_studio_use_cases.h"
 
@@ -15,21 +15,22 @@ LegalStudioHubCubit::LegalStudioHubCubit(std::shared_ptr<LegalStudioUseCases> us
     : SafeCubit(LegalStudioHubState{}, parent), useCases_(std::move(useCases)) {}
 
 QCoro::Task<void> LegalStudioHubCubit::load() {
+  const OwnerGuard owner(this);
   LegalStudioHubState loading;
   loading.config = state().config;
   loading.loading = true;
   publish(std::move(loading));
-  const QPointer<LegalStudioHubCubit> self(this);
   // The studio keeps no copies, so both passes reach the server; the mode is not needed.
   auto loader = [useCases = useCases_](ApiMode) { return useCases->config(); };
-  std::function<bool()> wanted = [self] { return !self.isNull(); };
-  auto take = [self](const ApiResult<StudioConfig>& result) {
+  std::function<bool()> wanted = [owner] { return owner.alive(); };
+  // Asked only while `wanted` holds.
+  auto take = [this](const ApiResult<StudioConfig>& result) {
     LegalStudioHubState next;
     if (result.isSuccess())
       next.config = result.data();
     else
       next.failure = result.failure();
-    self->publish(std::move(next));
+    publish(std::move(next));
   };
   co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
 }
@@ -40,25 +41,25 @@ StudioJobsCubit::StudioJobsCubit(std::shared_ptr<LegalStudioUseCases> useCases, 
     : SafeCubit(StudioJobsState{}, parent), useCases_(std::move(useCases)) {}
 
 QCoro::Task<void> StudioJobsCubit::load() {
+  const OwnerGuard owner(this);
   publish(StudioJobsState{state().jobs, true});
-  const QPointer<StudioJobsCubit> self(this);
   auto loader = [useCases = useCases_](ApiMode) { return useCases->jobs(); };
-  std::function<bool()> wanted = [self] { return !self.isNull(); };
-  auto take = [self](const ApiResult<QList<StudioJob>>& result) {
+  std::function<bool()> wanted = [owner] { return owner.alive(); };
+  auto take = [this](const ApiResult<QList<StudioJob>>& result) {
     // A failed reading is not shown: the list stays as it was.
-    self->publish(StudioJobsState{result.isSuccess() ? result.data() : self->state().jobs, false});
+    publish(StudioJobsState{result.isSuccess() ? result.data() : state().jobs, false});
   };
   co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
 }
 
 QCoro::Task<bool> StudioJobsCubit::remove(qint64 id) {
-  const QPointer<StudioJobsCubit> self(this);
+  const OwnerGuard owner(this);
   const ApiResult<void> deleted = co_await useCases_->deleteJob(id);
   if (deleted.isFailure()) co_return false;
-  if (self) {
-    QList<StudioJob> kept = self->state().jobs;
+  if (owner) {
+    QList<StudioJob> kept = state().jobs;
     kept.removeIf([id](const StudioJob& job) { return job.id == id; });
-    self->publish(StudioJobsState{std::move(kept), self->state().loading});
+    publish(StudioJobsState{std::move(kept), state().loading});
   }
   co_return true;
 }
@@ -116,21 +117,21 @@ QCoro::Task<void> StudioWorkCubit::open(qint64 id) {
   opening.failure = nullptr;
   opening.idempotencyKey.reset();
   publish(std::move(opening));
-  const QPointer<StudioWorkCubit> self(this);
+  const OwnerGuard owner(this);
   const ApiResult<StudioJob> loaded = co_await useCases_->job(id);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (loaded.isFailure()) {
-    self->fail(loaded.failure());
+    fail(loaded.failure());
     co_return;
   }
-  StudioWorkState next = self->state();
+  StudioWorkState next = state();
   const StudioJob& job = loaded.data();
   next.phase = job.status == StudioJobStatus::awaitingFields ? StudioWorkPhase::fields : StudioWorkPhase::ready;
   next.job = job;
   next.fields = job.fields;
   next.busyLabel.reset();
   next.failure = nullptr;
-  self->publish(std::move(next));
+  publish(std::move(next));
 }
 
 void StudioWorkCubit::reset() { publish(StudioWorkState{}); }
@@ -168,42 +169,42 @@ void StudioWorkCubit::reorder(qsizetype oldIndex, qsizetype newIndex) {
 QCoro::Task<void> StudioWorkCubit::analyze(StudioAnalysisLane lane) {
   if (state().files.isEmpty()) co_return;
   const QString key = beginWork(kBusyUploading);
-  const QPointer<StudioWorkCubit> self(this);
-  UploadProgress progress = [self](qint64 sent, qint64 total) {
-    if (self) self->onUpload(sent, total);
+  const OwnerGuard owner(this);
+  UploadProgress progress = [owner, this](qint64 sent, qint64 total) {
+    if (owner) onUpload(sent, total);
   };
   const QStringList files = state().files;
   const ApiResult<StudioTurn> answer = co_await useCases_->analyze(files, lane, key, std::move(progress));
-  if (!self) co_return;
+  if (!owner) co_return;
   if (answer.isFailure()) {
-    self->fail(answer.failure());
+    fail(answer.failure());
     co_return;
   }
-  StudioWorkState next = self->state();
+  StudioWorkState next = state();
   next.phase = StudioWorkPhase::ready;
   next.job = answer.data().job;
   next.busyLabel.reset();
   next.failure = nullptr;
   next.idempotencyKey.reset();
-  self->publish(std::move(next));
+  publish(std::move(next));
 }
 
 QCoro::Task<void> StudioWorkCubit::startContract(qint64 contractTypeId) {
   if (state().files.isEmpty()) co_return;
   const QString key = beginWork(kBusyUploading);
-  const QPointer<StudioWorkCubit> self(this);
-  UploadProgress progress = [self](qint64 sent, qint64 total) {
-    if (self) self->onUpload(sent, total);
+  const OwnerGuard owner(this);
+  UploadProgress progress = [owner, this](qint64 sent, qint64 total) {
+    if (owner) onUpload(sent, total);
   };
   const QStringList files = state().files;
   const ApiResult<StudioTurn> answer =
       co_await useCases_->startContract(contractTypeId, files, key, std::move(progress));
-  if (!self) co_return;
+  if (!owner) co_return;
   if (answer.isFailure()) {
-    self->fail(answer.failure());
+    fail(answer.failure());
     co_return;
   }
-  StudioWorkState next = self->state();
+  StudioWorkState next = state();
   const StudioJob& job = answer.data().job;
   next.phase = job.status == StudioJobStatus::awaitingFields ? StudioWorkPhase::fields : StudioWorkPhase::ready;
   next.job = job;
@@ -211,7 +212,7 @@ QCoro::Task<void> StudioWorkCubit::startContract(qint64 contractTypeId) {
   next.busyLabel.reset();
   next.failure = nullptr;
   next.idempotencyKey.reset();
-  self->publish(std::move(next));
+  publish(std::move(next));
 }
 
 void StudioWorkCubit::setField(const QString& key, const QString& value) {
@@ -226,22 +227,22 @@ QCoro::Task<void> StudioWorkCubit::generate() {
   if (!state().job) co_return;
   const qint64 jobId = state().job->id;
   const QString key = beginWork(kBusyWriting);
-  const QPointer<StudioWorkCubit> self(this);
+  const OwnerGuard owner(this);
   const QList<StudioField> fields = state().fields;
   const ApiResult<StudioTurn> answer = co_await useCases_->generate(jobId, fields, key);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (answer.isFailure()) {
-    self->fail(answer.failure());
+    fail(answer.failure());
     co_return;
   }
-  StudioWorkState next = self->state();
+  StudioWorkState next = state();
   next.phase = StudioWorkPhase::ready;
   next.job = answer.data().job;
   next.fields = next.job->fields;
   next.busyLabel.reset();
   next.failure = nullptr;
   next.idempotencyKey.reset();
-  self->publish(std::move(next));
+  publish(std::move(next));
 }
 
 void StudioWorkCubit::backToFields() {
@@ -259,16 +260,16 @@ QCoro::Task<bool> StudioWorkCubit::saveEdit(QString text) {
   saving.savingEdit = true;
   saving.failure = nullptr;
   publish(std::move(saving));
-  const QPointer<StudioWorkCubit> self(this);
+  const OwnerGuard owner(this);
   const ApiResult<StudioJob> answer = co_await useCases_->saveEdit(jobId, std::move(text));
-  if (!self) co_return answer.isSuccess();
-  StudioWorkState next = self->state();
+  if (!owner) co_return answer.isSuccess();
+  StudioWorkState next = state();
   next.savingEdit = false;
   if (answer.isSuccess())
     next.job = answer.data();
   else
     next.failure = answer.failure();
-  self->publish(std::move(next));
+  publish(std::move(next));
   co_return answer.isSuccess();
 }
 

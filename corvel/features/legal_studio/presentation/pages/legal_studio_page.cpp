@@ -31,6 +31,7 @@
 #include <chrono>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/desktop_file_picker.h"
@@ -625,9 +626,9 @@ void LegalStudioPage::confirmDelete(qint64 id) {
 }
 
 QCoro::Task<void> LegalStudioPage::deleteJob(qint64 id) {
-  const QPointer<LegalStudioPage> self(this);
+  const OwnerGuard owner(this);
   const bool deleted = co_await jobsHolder().remove(id);
-  if (self && !deleted) dw::showTransientError(self, QStringLiteral("تعذّر حذف العمل"), std::chrono::seconds(4));
+  if (owner && !deleted) dw::showTransientError(this, QStringLiteral("تعذّر حذف العمل"), std::chrono::seconds(4));
 }
 
 // --- The work panel.
@@ -942,10 +943,10 @@ void LegalStudioPage::fillResult() {
 }
 
 QCoro::Task<void> LegalStudioPage::pickFiles() {
-  const QPointer<LegalStudioPage> self(this);
-  const QList<PickedFile> picked = co_await desktop_file_picker::pickDesktopFiles(kPickExtensions, true, self.data());
-  if (!self) co_return;
-  const StudioLimits limits = self->hubHolder().state().config ? self->hubHolder().state().config->limits : StudioLimits{};
+  const OwnerGuard owner(this);
+  const QList<PickedFile> picked = co_await desktop_file_picker::pickDesktopFiles(kPickExtensions, true, this);
+  if (!owner) co_return;
+  const StudioLimits limits = hubHolder().state().config ? hubHolder().state().config->limits : StudioLimits{};
   QStringList kept;
   int tooLarge = 0;
   for (const PickedFile& file : picked) {
@@ -956,9 +957,9 @@ QCoro::Task<void> LegalStudioPage::pickFiles() {
       kept << file.path;
     }
   }
-  self->workHolder().addFiles(kept, limits.maxPages);
+  workHolder().addFiles(kept, limits.maxPages);
   if (tooLarge > 0) {
-    dw::showTransientNote(self, QString::number(tooLarge) + QStringLiteral(" ملف أكبر من الحد المسموح ولم يُضف"),
+    dw::showTransientNote(this, QString::number(tooLarge) + QStringLiteral(" ملف أكبر من الحد المسموح ولم يُضف"),
                           std::chrono::seconds(4));
   }
 }
@@ -986,10 +987,10 @@ void LegalStudioPage::copyResult() {
 }
 
 QCoro::Task<void> LegalStudioPage::saveEdit() {
-  const QPointer<LegalStudioPage> self(this);
+  const OwnerGuard owner(this);
   const QString text = output_->toPlainText();
   const bool saved = co_await workHolder().saveEdit(text);
-  if (self && saved) dw::showTransientNote(self, QStringLiteral("تم حفظ التعديل"), std::chrono::seconds(3));
+  if (owner && saved) dw::showTransientNote(this, QStringLiteral("تم حفظ التعديل"), std::chrono::seconds(3));
 }
 
 }  // namespace corvel::studio

@@ -1,9 +1,9 @@
 #include "corvel/features/legal_templates_writing/presentation/cubit/legal_writer_cubit.h"
 
-#include <QPointer>
 #include <exception>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
@@ -68,17 +68,17 @@ LegalWriterCubit::LegalWriterCubit(std::shared_ptr<LegalWriterRepository> reposi
 template <typename T, typename Refuse, typename Apply>
 QCoro::Task<void> LegalWriterCubit::awaitAnswer(QCoro::Task<T> answer, Refuse refuse, Apply apply,
                                                 QString failureMessage) {
-  const QPointer<LegalWriterCubit> self(this);
+  const OwnerGuard owner(this);
   std::optional<QString> failure;
   try {
     const T value = co_await std::move(answer);
-    if (!self) co_return;
+    if (!owner) co_return;
     failure = refuse(value);
     if (!failure) update([&](LegalWriterState& s) { apply(s, value); });
   } catch (...) {
     failure = failureMessage;
   }
-  if (failure && self) fail(*failure);
+  if (failure && owner) fail(*failure);
 }
 
 void LegalWriterCubit::fail(const QString& message, bool refused) {
@@ -104,13 +104,13 @@ QCoro::Task<void> LegalWriterCubit::init() {
     s.status = LwStatus::checkingOffice;
     s.errorMessage.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
+  const OwnerGuard owner(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
   bool failed = false;
   bool refused = false;
   try {
     const OfficeDataCheckModel check = co_await repository->checkOfficeData();
-    if (!self) co_return;
+    if (!owner) co_return;
     if (!check.isComplete) {
       update([&](LegalWriterState& s) {
         s.status = LwStatus::officeIncomplete;
@@ -119,9 +119,9 @@ QCoro::Task<void> LegalWriterCubit::init() {
       co_return;
     }
     const OfficeDataModel office = co_await repository->getOfficeData();
-    if (!self) co_return;
+    if (!owner) co_return;
     const QList<LwCategoryModel> categories = co_await repository->getCategories();
-    if (!self) co_return;
+    if (!owner) co_return;
     update([&](LegalWriterState& s) {
       s.status = LwStatus::categorySelection;
       s.officeCheck = check;
@@ -132,7 +132,7 @@ QCoro::Task<void> LegalWriterCubit::init() {
     failed = true;
     refused = refusedToAccount(std::current_exception());
   }
-  if (failed && self) fail(kLoadFailed, refused);
+  if (failed && owner) fail(kLoadFailed, refused);
 }
 
 QCoro::Task<void> LegalWriterCubit::skipOfficeCheck() {
@@ -140,7 +140,7 @@ QCoro::Task<void> LegalWriterCubit::skipOfficeCheck() {
     s.status = LwStatus::loading;
     s.errorMessage.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
+  const OwnerGuard owner(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
   std::optional<OfficeDataModel> office;
   try {
@@ -148,11 +148,11 @@ QCoro::Task<void> LegalWriterCubit::skipOfficeCheck() {
   } catch (...) {
     office.reset();  // the letterhead is optional here
   }
-  if (!self) co_return;
+  if (!owner) co_return;
   std::exception_ptr failure;
   try {
     const QList<LwCategoryModel> categories = co_await repository->getCategories();
-    if (!self) co_return;
+    if (!owner) co_return;
     update([&](LegalWriterState& s) {
       s.status = LwStatus::categorySelection;
       if (office) s.officeData = office;
@@ -161,7 +161,7 @@ QCoro::Task<void> LegalWriterCubit::skipOfficeCheck() {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure || !self) co_return;
+  if (!failure || !owner) co_return;
   const ErrorInfo info = describe(failure);
   consoleLine(QStringLiteral("❌ skipOfficeCheck failed: ") + info.message + u'\n' + info.stackTrace);
   fail(kLoadFailed);
@@ -182,8 +182,7 @@ QCoro::Task<void> LegalWriterCubit::selectCategory(LwCategoryModel category) {
     s.status = LwStatus::documentSelection;
     s.documents = answer;
   };
-  QCoro::Task<void> waiting = awaitAnswer(std::move(documents), refuse, apply, kDocumentsFailed);
-  co_await std::move(waiting);
+  return awaitAnswer(std::move(documents), refuse, apply, kDocumentsFailed);
 }
 
 QCoro::Task<void> LegalWriterCubit::selectDocument(LwDocumentModel document) {
@@ -202,8 +201,7 @@ QCoro::Task<void> LegalWriterCubit::selectDocument(LwDocumentModel document) {
     s.status = LwStatus::dataSourceSelection;
     s.variant = answer;
   };
-  QCoro::Task<void> waiting = awaitAnswer(std::move(variant), refuse, apply, kVariantFailed);
-  co_await std::move(waiting);
+  return awaitAnswer(std::move(variant), refuse, apply, kVariantFailed);
 }
 
 QCoro::Task<void> LegalWriterCubit::chooseClientLinking() {
@@ -218,8 +216,7 @@ QCoro::Task<void> LegalWriterCubit::chooseClientLinking() {
     s.status = LwStatus::clientSelection;
     s.clients = answer;
   };
-  QCoro::Task<void> waiting = awaitAnswer(std::move(clients), acceptAny, apply, kClientsFailed);
-  co_await std::move(waiting);
+  return awaitAnswer(std::move(clients), acceptAny, apply, kClientsFailed);
 }
 
 void LegalWriterCubit::chooseManualInput() {
@@ -236,7 +233,7 @@ void LegalWriterCubit::chooseManualInput() {
 }
 
 QCoro::Task<void> LegalWriterCubit::chooseEmptyTemplate() {
-  if (!state().variant) co_return;
+  if (!state().variant) return async::finished();
   const qint64 variantId = state().variant->id;
   update([](LegalWriterState& s) {
     s.status = LwStatus::loading;
@@ -245,8 +242,7 @@ QCoro::Task<void> LegalWriterCubit::chooseEmptyTemplate() {
   });
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
   QCoro::Task<QString> content = repository->renderVariant(QStringLiteral("dotted"), variantId);
-  QCoro::Task<void> waiting = awaitAnswer(std::move(content), acceptAny, showPreview, kEmptyFailed);
-  co_await std::move(waiting);
+  return awaitAnswer(std::move(content), acceptAny, showPreview, kEmptyFailed);
 }
 
 QCoro::Task<void> LegalWriterCubit::selectClient(ClientModel client) {
@@ -262,8 +258,7 @@ QCoro::Task<void> LegalWriterCubit::selectClient(ClientModel client) {
     s.status = LwStatus::clientLinkInput;
     s.clientCases = answer;
   };
-  QCoro::Task<void> waiting = awaitAnswer(std::move(cases), acceptAny, apply, kCasesFailed);
-  co_await std::move(waiting);
+  return awaitAnswer(std::move(cases), acceptAny, apply, kCasesFailed);
 }
 
 void LegalWriterCubit::selectClientCase(const Case& chosen) {
@@ -283,16 +278,16 @@ QCoro::Task<void> LegalWriterCubit::generateFromClient() {
     s.status = LwStatus::loading;
     s.errorMessage.reset();
   });
-  const QPointer<LegalWriterCubit> self(this);
+  const OwnerGuard owner(this);
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
   bool failed = false;
   try {
     const LwSmartFillResult filled = co_await repository->smartFill(variantId, clientId, caseId);
-    if (!self) co_return;
+    if (!owner) co_return;
     if (filled.needsUser.isEmpty()) {
       const QString content =
           co_await repository->renderVariant(QStringLiteral("filled"), variantId, filled.values, clientId, caseId);
-      if (!self) co_return;
+      if (!owner) co_return;
       update([&](LegalWriterState& s) {
         s.status = LwStatus::preview;
         s.renderedContent = content;
@@ -312,7 +307,7 @@ QCoro::Task<void> LegalWriterCubit::generateFromClient() {
   } catch (...) {
     failed = true;
   }
-  if (failed && self) fail(kGenerateFailed);
+  if (failed && owner) fail(kGenerateFailed);
 }
 
 void LegalWriterCubit::updateManualValue(const QString& key, const QString& value) {
@@ -320,7 +315,7 @@ void LegalWriterCubit::updateManualValue(const QString& key, const QString& valu
 }
 
 QCoro::Task<void> LegalWriterCubit::generateFromManual() {
-  if (!state().variant) co_return;
+  if (!state().variant) return async::finished();
   const qint64 variantId = state().variant->id;
   TextValues values = state().smartValues;
   for (const auto& [key, value] : state().manualValues.entries()) values.set(key, value);
@@ -332,8 +327,7 @@ QCoro::Task<void> LegalWriterCubit::generateFromManual() {
   });
   const std::shared_ptr<LegalWriterRepository> repository = repository_;
   QCoro::Task<QString> content = repository->renderVariant(QStringLiteral("filled"), variantId, values, clientId, caseId);
-  QCoro::Task<void> waiting = awaitAnswer(std::move(content), acceptAny, showPreview, kGenerateFailed);
-  co_await std::move(waiting);
+  return awaitAnswer(std::move(content), acceptAny, showPreview, kGenerateFailed);
 }
 
 void LegalWriterCubit::markSaved() {
@@ -342,16 +336,14 @@ void LegalWriterCubit::markSaved() {
 }
 
 QCoro::Task<void> LegalWriterCubit::resetToCategories() {
-  if (state().categories.isEmpty()) {
-    co_await init();
-    co_return;
-  }
+  if (state().categories.isEmpty()) return init();
   LegalWriterState fresh;
   fresh.status = LwStatus::categorySelection;
   fresh.officeCheck = state().officeCheck;
   fresh.officeData = state().officeData;
   fresh.categories = state().categories;
   publish(std::move(fresh));
+  return async::finished();
 }
 
 bool LegalWriterCubit::canGoBack() const {

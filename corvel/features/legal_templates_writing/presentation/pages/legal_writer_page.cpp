@@ -22,6 +22,7 @@
 #include <chrono>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
@@ -644,7 +645,7 @@ QWidget* LegalWriterPage::previewBody() {
 }
 
 QCoro::Task<void> LegalWriterPage::saveWord() {
-  const QPointer<LegalWriterPage> self(this);
+  const OwnerGuard owner(this);
   const QString name = documentName();
   const QByteArray bytes =
       LegalWriterUseCases::wordFile(categoryName(), name, content(), cubit_->state().officeData);
@@ -657,7 +658,7 @@ QCoro::Task<void> LegalWriterPage::saveWord() {
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }
-  if (!self) co_return;
+  if (!owner) co_return;
   if (!failure.isNull()) {
     dw::showTransientError(this, QStringLiteral("تعذّر حفظ ملف Word — ") + failure, std::chrono::seconds(4));
   } else if (path) {
@@ -670,13 +671,13 @@ QCoro::Task<void> LegalWriterPage::saveToCase() {
   const std::optional<qint64> caseId = s.selectedCase ? std::optional<qint64>(s.selectedCase->id) : std::nullopt;
   const std::optional<qint64> clientId = s.selectedClient ? lw::decimalId(s.selectedClient->id) : std::nullopt;
   const std::optional<qint64> variantId = s.variant ? std::optional<qint64>(s.variant->id) : std::nullopt;
-  const QPointer<LegalWriterPage> self(this);
+  const OwnerGuard owner(this);
   const std::shared_ptr<LegalWriterUseCases> useCases = useCases_;
   saving_ = true;
   updateInPlace();
   QCoro::Task<ApiResult<void>> saving = useCases->saveToCase(caseId, clientId, documentName(), content(), variantId);
   const ApiResult<void> result = co_await std::move(saving);
-  if (!self) co_return;
+  if (!owner) co_return;
   saving_ = false;
   if (result.isSuccess()) {
     cubit_->markSaved();

@@ -1,9 +1,9 @@
 #include "corvel/features/notification_settings/presentation/cubit/notification_settings_cubit.h"
 
 #include <QCoro/QCoroSignal>
-#include <QPointer>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/cached_first.h"
 #include "corvel/core/network/failure_mapper.h"
 #include "corvel/core/network/failure_messages.h"
@@ -88,23 +88,23 @@ QString NotificationSettingsCubit::messageFor(const FailureRef& failure) {
 
 QCoro::Task<void> NotificationSettingsCubit::load() {
   const quint64 number = ++loadsStarted_;
-  const QPointer<NotificationSettingsCubit> alive(this);
+  const OwnerGuard owner(this);
   publish(NotificationSettingsLoading{});
   const std::shared_ptr<NotificationSettingsUseCases> useCases = useCases_;
   auto loader = [useCases](ApiMode mode) { return useCases->get(mode); };
-  auto take = [alive, number](const ApiResult<NotificationSettingsModel>& result) {
-    if (!alive || alive->isClosed() || number != alive->loadsStarted_) return;
+  auto take = [owner, this, number](const ApiResult<NotificationSettingsModel>& result) {
+    if (!owner || number != loadsStarted_) return;
     if (result.isSuccess()) {
-      alive->confirmed_ = result.data();
+      confirmed_ = result.data();
       NotificationSettingsLoaded loaded;
       loaded.model = result.data();
-      alive->publish(std::move(loaded));
+      publish(std::move(loaded));
       return;
     }
     NotificationSettingsError error;
     error.message = messageFor(result.failure());
     error.refused = refusedToAccount(result.failure());
-    alive->publish(std::move(error));
+    publish(std::move(error));
   };
   std::exception_ptr error;
   try {
@@ -127,6 +127,7 @@ QCoro::Task<void> NotificationSettingsCubit::load() {
 QCoro::Task<void> NotificationSettingsCubit::save(Change change, Request request) {
   const auto* loaded = std::get_if<NotificationSettingsLoaded>(&state());
   if (!loaded) co_return;
+  const OwnerGuard owner(this);
   const NotificationSettingsModel before = loaded->model;
   NotificationSettingsLoaded shown;
   shown.model = change(before);
@@ -136,10 +137,9 @@ QCoro::Task<void> NotificationSettingsCubit::save(Change change, Request request
   auto ticket = std::make_shared<Ticket>();
   chain_->waiting.push_back(Chain::Entry{before, std::move(request), ticket});
   if (!chain_->draining) {
-    const QPointer<NotificationSettingsCubit> alive(this);
-    settings_chain::Answered answered = [alive](const NotificationSettingsModel& was,
-                                                const ApiResult<NotificationSettingsModel>& result) {
-      if (alive) alive->answered(was, result);
+    settings_chain::Answered answered = [owner, this](const NotificationSettingsModel& was,
+                                                      const ApiResult<NotificationSettingsModel>& result) {
+      if (owner) this->answered(was, result);
     };
     async::runDetached(settings_chain::drain(chain_, std::move(answered)));
   }
@@ -169,7 +169,7 @@ QCoro::Task<void> NotificationSettingsCubit::setEnabled(bool enabled) {
     return model.copyWith(enabled, std::nullopt, std::nullopt);
   };
   Request request = [useCases, enabled] { return useCases->setEnabled(enabled); };
-  co_await save(std::move(change), std::move(request));
+  return save(std::move(change), std::move(request));
 }
 
 QCoro::Task<void> NotificationSettingsCubit::setAgendaDay(QString day) {
@@ -178,7 +178,7 @@ QCoro::Task<void> NotificationSettingsCubit::setAgendaDay(QString day) {
     return model.copyWith(std::nullopt, std::nullopt, model.agenda.copyWith(day, std::nullopt));
   };
   Request request = [useCases, day] { return useCases->setAgendaDay(day); };
-  co_await save(std::move(change), std::move(request));
+  return save(std::move(change), std::move(request));
 }
 
 QCoro::Task<void> NotificationSettingsCubit::setAgendaTime(QString time) {
@@ -187,18 +187,18 @@ QCoro::Task<void> NotificationSettingsCubit::setAgendaTime(QString time) {
     return model.copyWith(std::nullopt, std::nullopt, model.agenda.copyWith(std::nullopt, time));
   };
   Request request = [useCases, time] { return useCases->setAgendaTime(time); };
-  co_await save(std::move(change), std::move(request));
+  return save(std::move(change), std::move(request));
 }
 
 QCoro::Task<void> NotificationSettingsCubit::enableAll() {
   const auto* loaded = std::get_if<NotificationSettingsLoaded>(&state());
   if (!loaded) co_return;
   const NotificationSettingsModel model = loaded->model;
-  const QPointer<NotificationSettingsCubit> alive(this);
+  const OwnerGuard owner(this);
   const std::shared_ptr<NotificationSettingsUseCases> useCases = useCases_;
   if (!model.enabled) {
     co_await setEnabled(true);
-    if (!alive) co_return;
+    if (!owner) co_return;
   }
   for (const NotificationCategorySetting& category : model.categories) {
     if (category.enabled) continue;
@@ -206,7 +206,7 @@ QCoro::Task<void> NotificationSettingsCubit::enableAll() {
     Change change = [key](const NotificationSettingsModel& shown) { return shown.withCategory(key); };
     Request request = [useCases, key] { return useCases->setCategory(key); };
     co_await save(std::move(change), std::move(request));
-    if (!alive) co_return;
+    if (!owner) co_return;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/utils/external_links.h"
@@ -83,9 +84,10 @@ int lineHeight() { return qRound(kBodyPixels * kBodyLineHeight); }
 
 QCoro::Task<void> markThenReload(std::shared_ptr<NotificationsUseCases> useCases, QList<NotificationEntity> marked,
                                  QPointer<NotificationsPage> page, std::function<void()> reload) {
+  const OwnerGuard owner(page.data());
   QCoro::Task<ApiResult<void>> sent = useCases->markRead(std::move(marked));
   co_await std::move(sent);  // a refusal shows nothing: the reload shows the stored flags
-  if (page && reload) reload();
+  if (owner && reload) reload();
 }
 
 }  // namespace notifications_page

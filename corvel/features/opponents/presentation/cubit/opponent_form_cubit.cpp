@@ -1,7 +1,6 @@
 #include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
 
-#include <QPointer>
-
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 
@@ -11,11 +10,11 @@ OpponentFormCubit::OpponentFormCubit(QObject* parent) : SafeCubit(OpponentFormEd
 
 QCoro::Task<void> OpponentFormCubit::save(AddOpponentModel payload, std::optional<qint64> editId) {
   if (std::holds_alternative<OpponentFormSaving>(state())) co_return;
+  const OwnerGuard owner(this);
   publish(OpponentFormSaving{});
-  const QPointer<OpponentFormCubit> self(this);
   QCoro::Task<ApiResult<bool>> saving = OpponentsUseCases::save(std::move(payload), editId);
   const ApiResult<bool> result = co_await std::move(saving);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
     OpponentFormEditing failed;
     failed.message = userMessageFor(result.failure()).value_or(result.failure()->message());

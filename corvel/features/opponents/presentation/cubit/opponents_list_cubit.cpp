@@ -1,8 +1,7 @@
 #include "corvel/features/opponents/presentation/cubit/opponents_list_cubit.h"
 
-#include <QPointer>
-
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/services/refresh_service.h"
@@ -59,13 +58,12 @@ void OpponentsListCubit::publishCurrent() {
 QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
   if (isClosed()) co_return;
   const quint64 number = ++loadsStarted_;
-  const QPointer<OpponentsListCubit> alive(this);
-  const SessionTicket ticket = SessionTicket::current();
+  const OwnerGuard owner(this);
   std::exception_ptr error;
   try {
     QCoro::Task<QList<OpponentDetailsModel>> reading = LocalOpponentsStorage::readOpponents();
     const QList<OpponentDetailsModel> local = co_await std::move(reading);
-    if (!alive || isClosed()) co_return;
+    if (!owner) co_return;
     if (!local.isEmpty() && number == loadsStarted_) {
       current_ = local;
       publishCurrent();
@@ -75,7 +73,7 @@ QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
     }
     std::shared_ptr<OpponentsListRepository> repository = repository_;
     const QList<OpponentDetailsModel> fromServer = co_await repository->getOpponents();
-    if (!alive || number != loadsStarted_) co_return;
+    if (!owner || number != loadsStarted_) co_return;
 
     // A record with a queued update or delete keeps its local state until the outbox has replayed it.
     const QSet<QString> waiting = OutboxService::unsyncedEndpoints(QStringLiteral("opponent"));
@@ -84,13 +82,13 @@ QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
     for (const OpponentDetailsModel& opponent : fromServer)
       if (!waiting.contains(QStringLiteral("/opponents/%1").arg(opponent.id))) kept << opponent;
     // Checked right before the hand-over: the worker's order puts a newer load's write after this one.
-    QCoro::Task<std::optional<QList<OpponentDetailsModel>>> storing = LocalOpponentsStorage::storeFromServer(ticket, kept);
+    QCoro::Task<std::optional<QList<OpponentDetailsModel>>> storing = LocalOpponentsStorage::storeFromServer(owner.ticket(), kept);
     std::optional<QList<OpponentDetailsModel>> stored = co_await std::move(storing);
     if (!stored) {
       QCoro::Task<QList<OpponentDetailsModel>> rereading = LocalOpponentsStorage::readOpponents();
       stored = co_await std::move(rereading);
     }
-    if (!alive || number != loadsStarted_) co_return;
+    if (!owner || number != loadsStarted_) co_return;
     current_ = std::move(*stored);
     publishCurrent();
     consoleLine(QStringLiteral("✅ Opponents: Fetched %1 from server and cached.").arg(fromServer.size()));
@@ -98,7 +96,7 @@ QCoro::Task<void> OpponentsListCubit::fetchOpponents() {
   } catch (...) {
     error = std::current_exception();
   }
-  if (!alive || number != loadsStarted_) co_return;
+  if (!owner || number != loadsStarted_) co_return;
   consoleLine(QStringLiteral("❌ Opponents Error: ") + errorText(error));
   const bool refused = listRefused(error);
   if (refused) current_.clear();

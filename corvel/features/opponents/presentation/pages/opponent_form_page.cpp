@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/widgets/entry_fields.h"
@@ -145,8 +146,9 @@ void OpponentFormPage::setImage(int index, const QString& path) {
 void OpponentFormPage::pickImage(int index) {
   const QPointer<OpponentFormPage> self(this);
   async::runDetached([](QPointer<OpponentFormPage> page, int which) -> QCoro::Task<void> {
+    const OwnerGuard owner(page.data());
     const std::optional<QString> path = co_await pickImageFile(QPointer<QWidget>(page.data()));
-    if (!page || !path) co_return;
+    if (!owner || !path) co_return;
     page->setImage(which, *path);
   }(self, index));
 }

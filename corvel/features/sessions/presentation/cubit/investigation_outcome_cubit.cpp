@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/services/smart_sync_service.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
@@ -178,6 +179,9 @@ QCoro::Task<void> InvestigationOutcomeCubit::save(std::optional<QString> caseId,
         QStringLiteral("تعذّر تحديد القضية لإضافة الجلسة — حدّث قائمة الجلسات وأعد المحاولة.")});
     co_return;
   }
+  // The page may close while the server answers: the save then still ends its writes and its
+  // clean-up with what it took here, and publishes nothing.
+  const OwnerGuard owner(this);
   publish(InvestigationOutcomeSaving{});
   const QString fallback = QStringLiteral("تعذّر حفظ القرار");
   try {
@@ -199,13 +203,7 @@ QCoro::Task<void> InvestigationOutcomeCubit::save(std::optional<QString> caseId,
       model.appealRequirements = trimmed(nextRequirements);
       model.appealNotes = trimmed(nextNotes);
     }
-    QCoro::Task<Json> posted = outcomes_->updateSessionOutcome(sessionId, std::move(model));
-    const Json answer = co_await std::move(posted);
-    if (const std::optional<QString> refused = session_outcome_answers::refusal(answer, fallback)) {
-      publish(InvestigationOutcomeError{*refused});
-      co_return;
-    }
-    bool nextFailed = false;
+    std::optional<NextInvestigationSession> detention;
     if (next == InvestigationNextSession::detention) {
       NextInvestigationSession session;
       session.caseId = caseKey;
@@ -214,21 +212,36 @@ QCoro::Task<void> InvestigationOutcomeCubit::save(std::optional<QString> caseId,
       session.time = nextTime_->trimmed();
       session.requirements = trimmed(nextRequirements);
       session.notes = trimmed(nextNotes);
+      detention = std::move(session);
+    }
+    const NextSessionAdder addNextSession = addNextSession_;
+    const std::shared_ptr<CaseDetailsRepository> cases = cases_;
+    QCoro::Task<Json> posted = outcomes_->updateSessionOutcome(sessionId, std::move(model));
+    const Json answer = co_await std::move(posted);
+    if (const std::optional<QString> refused = session_outcome_answers::refusal(answer, fallback)) {
+      if (owner) publish(InvestigationOutcomeError{*refused});
+      co_return;
+    }
+    bool nextFailed = false;
+    // The next session goes out with the token of the session that saved the outcome, or not at all.
+    if (detention && owner.sessionOpen()) {
       try {
-        QCoro::Task<void> added = addNextSession_(std::move(session));
+        QCoro::Task<void> added = addNextSession(std::move(*detention));
         co_await std::move(added);
       } catch (const std::exception& e) {
         consoleLine(QStringLiteral("Next investigation session not added: ") + QString::fromUtf8(e.what()));
         nextFailed = true;
       }
     }
-    if (!caseKey.isEmpty()) cases_->clearCaseCache(caseKey);
-    SmartSyncService::notifyRelatedEntities(QStringLiteral("session"),
-                                            caseKey.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{caseKey}));
-    publish(InvestigationOutcomeSaved{nextFailed});
+    if (owner.sessionOpen()) {
+      if (!caseKey.isEmpty()) cases->clearCaseCache(caseKey);
+      SmartSyncService::notifyRelatedEntities(QStringLiteral("session"),
+                                              caseKey.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{caseKey}));
+    }
+    if (owner) publish(InvestigationOutcomeSaved{nextFailed});
   } catch (const std::exception& e) {
     consoleLine(QStringLiteral("Investigation outcome not saved: ") + QString::fromUtf8(e.what()));
-    publish(InvestigationOutcomeError{fallback});
+    if (owner) publish(InvestigationOutcomeError{fallback});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/smart_sync_service.h"
 #include "corvel/core/utils/console.h"
@@ -38,12 +39,16 @@ std::optional<QString> SettlementOutcomeCubit::validate() const {
   return std::nullopt;
 }
 
-QCoro::Task<bool> SettlementOutcomeCubit::uploadCertificate(QString caseId) {
-  if (!certificateReceived_ || !certificateImage_ || certificateImage_->isEmpty()) co_return false;
+namespace settlement_outcome {
+
+// True when an image was due and did not reach the case's documents.
+QCoro::Task<bool> uploadCertificate(std::shared_ptr<CaseDetailsRepository> cases, std::optional<QString> image,
+                                    QString caseId) {
+  if (!image || image->isEmpty()) co_return false;
   // A folder or a device path is no picture to send.
-  if (caseId.isEmpty() || !QFileInfo(*certificateImage_).isFile()) co_return true;
+  if (caseId.isEmpty() || !QFileInfo(*image).isFile()) co_return true;
   try {
-    QCoro::Task<Json> sent = cases_->addDocument(caseId, *certificateImage_, QStringLiteral("شهادة التسوية"));
+    QCoro::Task<Json> sent = cases->addDocument(caseId, *image, QStringLiteral("شهادة التسوية"));
     co_await std::move(sent);
   } catch (const ApiException& e) {
     consoleLine(QStringLiteral("Settlement certificate not uploaded: ") + e.message());
@@ -55,11 +60,16 @@ QCoro::Task<bool> SettlementOutcomeCubit::uploadCertificate(QString caseId) {
   co_return false;
 }
 
+}  // namespace settlement_outcome
+
 QCoro::Task<void> SettlementOutcomeCubit::save(std::optional<QString> caseId, QString sessionId) {
   if (const std::optional<QString> problem = validate()) {
     publish(SettlementOutcomeError{*problem});
     co_return;
   }
+  // The page may close while the server answers: the save then still ends its writes and its
+  // clean-up with what it took here, and publishes nothing.
+  const OwnerGuard owner(this);
   publish(SettlementOutcomeSaving{});
   const QString fallback = QStringLiteral("تعذّر حفظ نتيجة الجلسة");
   const QString caseKey = caseId.value_or(QString()).trimmed();
@@ -69,21 +79,29 @@ QCoro::Task<void> SettlementOutcomeCubit::save(std::optional<QString> caseId, QS
     model.outcomeType = QStringLiteral("settlement");
     model.outcome = certificateReceived_ ? QStringLiteral("تم استلام شهادة التسوية") : QStringLiteral("لم تُستلم شهادة التسوية");
     model.decision = decisionText->text().trimmed();
+    const std::optional<QString> certificate = certificateReceived_ ? certificateImage_ : std::nullopt;
+    const std::shared_ptr<CaseDetailsRepository> cases = cases_;
     QCoro::Task<Json> posted = outcomes_->updateSessionOutcome(sessionId, std::move(model));
     const Json answer = co_await std::move(posted);
     if (const std::optional<QString> refused = session_outcome_answers::refusal(answer, fallback)) {
-      publish(SettlementOutcomeError{*refused});
+      if (owner) publish(SettlementOutcomeError{*refused});
       co_return;
     }
-    QCoro::Task<bool> upload = uploadCertificate(caseKey);
-    const bool uploadFailed = co_await std::move(upload);
-    if (!caseKey.isEmpty()) cases_->clearCaseCache(caseKey);
-    SmartSyncService::notifyRelatedEntities(QStringLiteral("session"),
-                                            caseKey.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{caseKey}));
-    publish(SettlementOutcomeSaved{uploadFailed});
+    // The certificate goes out with the token of the session that saved the outcome, or not at all.
+    bool uploadFailed = false;
+    if (owner.sessionOpen()) {
+      QCoro::Task<bool> upload = settlement_outcome::uploadCertificate(cases, certificate, caseKey);
+      uploadFailed = co_await std::move(upload);
+    }
+    if (owner.sessionOpen()) {
+      if (!caseKey.isEmpty()) cases->clearCaseCache(caseKey);
+      SmartSyncService::notifyRelatedEntities(QStringLiteral("session"),
+                                              caseKey.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{caseKey}));
+    }
+    if (owner) publish(SettlementOutcomeSaved{uploadFailed});
   } catch (const std::exception& e) {
     consoleLine(QStringLiteral("Settlement outcome not saved: ") + QString::fromUtf8(e.what()));
-    publish(SettlementOutcomeError{fallback});
+    if (owner) publish(SettlementOutcomeError{fallback});
   }
 }
 

@@ -48,9 +48,6 @@ class SettlementOutcomeCubit : public SafeCubit<SettlementOutcomeState> {
   desktop_workspace::TextController* const decisionText;
 
  private:
-  // True when an image was due and did not reach the case's documents.
-  QCoro::Task<bool> uploadCertificate(QString caseId);
-
   std::shared_ptr<SessionOutcomeRepository> outcomes_;
   std::shared_ptr<CaseDetailsRepository> cases_;
   bool certificateReceived_ = false;

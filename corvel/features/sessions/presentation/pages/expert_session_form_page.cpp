@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/utils/json_kit.h"
 #include "corvel/core/widgets/entry_fields.h"
@@ -104,17 +105,17 @@ void ExpertSessionFormPage::submit() {
 }
 
 QCoro::Task<void> ExpertSessionFormPage::save(std::optional<qint64> id) {
-  const QPointer<ExpertSessionFormPage> self(this);
+  const OwnerGuard owner(this);
   std::shared_ptr<SessionsUseCases> useCases = useCases_;
   QCoro::Task<ApiResult<void>> sent = useCases->saveExpertSession(draft(), id);
   const ApiResult<void> result = co_await std::move(sent);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
-    self->saveFailed(result.failure());
+    saveFailed(result.failure());
     co_return;
   }
-  entry_form_shell::showSavedMessage(self.data(), id ? QStringLiteral("تم تحديث جلسة الخبراء") : QStringLiteral("تم إضافة جلسة الخبراء"));
-  self->leave(true);
+  entry_form_shell::showSavedMessage(this, id ? QStringLiteral("تم تحديث جلسة الخبراء") : QStringLiteral("تم إضافة جلسة الخبراء"));
+  leave(true);
 }
 
 void ExpertSessionFormPage::rebuild() {

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
@@ -59,7 +60,7 @@ void SessionEditPage::submit() {
 }
 
 QCoro::Task<void> SessionEditPage::send() {
-  const QPointer<SessionEditPage> self(this);
+  const OwnerGuard owner(this);
   const std::optional<QString> rowTime = session_edit::rowText(row_, "session_time");
   // A period left as the row had it keeps the row's own time ("10:30" stays "10:30").
   const QString time = period_ == periodOf(rowTime) ? rowTime.value_or(QString()) : period_;
@@ -69,13 +70,13 @@ QCoro::Task<void> SessionEditPage::send() {
   QCoro::Task<ApiResult<void>> sent =
       useCases->edit(sessionId, date_->text(), notes_->text(), requirements_->text(), time, title_->text());
   const ApiResult<void> result = co_await std::move(sent);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
-    entry_form_shell::showSavedMessage(self.data(), QStringLiteral("تم تحديث الجلسة"));
-    self->leave(true);
+    entry_form_shell::showSavedMessage(this, QStringLiteral("تم تحديث الجلسة"));
+    leave(true);
     co_return;
   }
-  self->saveFailed(result.failure());
+  saveFailed(result.failure());
 }
 
 void SessionEditPage::rebuild() {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/chains/case_session_chain.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/formatting/court_degree.h"
@@ -148,22 +149,25 @@ QString rowId(const Json& row) {
 bool isExpertRow(const Json& row) { return dw::member(row, "record_type") == "expert"; }
 
 QCoro::Task<QString> afterOutcome(QPointer<SessionsPage> page, QCoro::Task<QString> saving) {
+  const OwnerGuard owner(page.data());
   const QString message = co_await std::move(saving);
-  if (page) page->reload();
+  if (owner) page->reload();
   co_return message;
 }
 
 QCoro::Task<QString> saveExpertOutcome(QPointer<SessionsPage> page, std::shared_ptr<SessionsUseCases> sessions,
                                        qint64 id, ExpertOutcomeDraft draft, std::optional<QString> caseId) {
+  const OwnerGuard owner(page.data());
   QCoro::Task<ApiResult<void>> sent = sessions->saveExpertOutcome(id, std::move(draft), std::move(caseId));
   co_await unwrapDone(std::move(sent));
-  if (page) page->reload();
+  if (owner) page->reload();
   co_return QStringLiteral("تم حفظ ما تم في جلسة الخبراء");
 }
 
 QCoro::Task<QString> postpone(QPointer<SessionsPage> page, QCoro::Task<ApiResult<void>> sent) {
+  const OwnerGuard owner(page.data());
   co_await unwrapDone(std::move(sent));
-  if (page) page->reload();
+  if (owner) page->reload();
   co_return QStringLiteral("تم التأجيل لحين ورود التقرير وإضافة الجلسة الجديدة");
 }
 

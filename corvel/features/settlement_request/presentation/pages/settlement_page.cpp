@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/services/desktop_file_picker.h"
@@ -166,16 +167,16 @@ QCoro::Task<std::optional<QByteArray>> SettlementPage::preview(SettlementPageSer
 
 QCoro::Task<std::optional<QMap<QString, QString>>> SettlementPage::loadParty(int tab) {
   const bool clients = tab == 0;
-  QPointer<SettlementPage> self(this);
+  const OwnerGuard owner(this);
   const SettlementPageServices services = services_;
   QCoro::Task<QList<Json>> loading = services.partyOptions(clients);
   const QList<Json> choices = co_await std::move(loading);
-  if (!self) co_return std::nullopt;
+  if (!owner) co_return std::nullopt;
   QStringList names;
   for (const Json& row : choices) names << nameOf(row);
-  QCoro::Task<std::optional<int>> choosing = chooseParty(self.data(), clients, names);
+  QCoro::Task<std::optional<int>> choosing = chooseParty(this, clients, names);
   const std::optional<int> index = co_await std::move(choosing);
-  if (!self || !index || *index < 0 || *index >= choices.size()) co_return std::nullopt;
+  if (!owner || !index || *index < 0 || *index >= choices.size()) co_return std::nullopt;
   const Json& row = choices[*index];
   QMap<QString, QString> onlyName;
   onlyName.insert(QStringLiteral("name"), nameOf(row));
@@ -186,7 +187,7 @@ QCoro::Task<std::optional<QMap<QString, QString>>> SettlementPage::loadParty(int
   const std::shared_ptr<SettlementUseCases> useCases = services.useCases();
   QCoro::Task<std::optional<SettlementParty>> reading = useCases->party(idText, clients);
   const std::optional<SettlementParty> party = co_await std::move(reading);
-  if (!self) co_return std::nullopt;
+  if (!owner) co_return std::nullopt;
   if (!party) co_return onlyName;
   co_return partyFields(*party);
 }
