@@ -225,6 +225,64 @@ TEST_F(AccountPagesTest, FailedDeletionStaysSignedInWithTheMessage) {
   EXPECT_TRUE(std::holds_alternative<AuthSignedIn>(registry_.get<AuthCubit>()->state()));
 }
 
+// A page freed while its save waits for the server: the save still ends what it owes beyond the
+// page (the kept password follows the change; a deleted account is forgotten and signed out of),
+// and nothing of the page is touched when the answer comes.
+struct FreedPageSave {
+  const char* name;
+  bool deletion;
+};
+
+class FreedPageSaves : public AccountPagesTest, public ::testing::WithParamInterface<FreedPageSave> {};
+
+TEST_P(FreedPageSaves, FinishTheirWorkAndTouchNothingOfThePage) {
+  const bool deletion = GetParam().deletion;
+  RecentAccount tile;
+  tile.userId = kUserId;
+  tile.name = QStringLiteral("هالة منير");
+  tile.identifier = QStringLiteral("hala@office.test");
+  recent()->save({tile});
+  runSync(recent()->savePassword(kUserId, QStringLiteral("old-secret")));
+  const QString path = deletion ? QStringLiteral("/api/users") : QStringLiteral("/api/user/change-password");
+  if (deletion) {
+    server_.onJson("DELETE", path, 200, Json{{"message", "ok"}});
+  } else {
+    server_.onJson("POST", path, 200, Json{{"success", true}});
+  }
+  server_.holdAnswers(true);
+  if (deletion) {
+    auto* page = open<DeleteAccountPage>();
+    press(page, QStringLiteral("entry-form-save"));
+    page->confirmation()->findChild<QPushButton*>(QStringLiteral("delete-account-confirm"))->click();
+  } else {
+    auto* page = open<PasswordPage>();
+    type(page, QStringLiteral("password-current"), QStringLiteral("old-secret"));
+    type(page, QStringLiteral("password-new"), QStringLiteral("new-secret"));
+    type(page, QStringLiteral("password-confirm"), QStringLiteral("new-secret"));
+    press(page, QStringLiteral("entry-form-save"));
+  }
+  waitUntil([&] { return server_.heldCount() == 1; });
+  windows_.clear();
+  server_.holdAnswers(false);
+  server_.releaseHeld();
+
+  if (deletion) {
+    waitUntil([&] { return std::holds_alternative<AuthSignedOut>(registry_.get<AuthCubit>()->state()); });
+    EXPECT_EQ(keptPassword(), std::nullopt);
+    const QList<RecentAccount> tiles = runSync(recent()->load());
+    EXPECT_TRUE(std::none_of(tiles.begin(), tiles.end(), [](const RecentAccount& a) { return a.userId == kUserId; }));
+  } else {
+    waitUntil([&] { return keptPassword() == QStringLiteral("new-secret"); });
+    EXPECT_TRUE(std::holds_alternative<AuthSignedIn>(registry_.get<AuthCubit>()->state()));
+  }
+  EXPECT_EQ(server_.requestsTo(path).size(), 1u);
+  EXPECT_EQ(backs_, 0) << "the freed page's way back was taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FreedPageSaves,
+                         ::testing::Values(FreedPageSave{"PasswordChange", false}, FreedPageSave{"AccountDeletion", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AccountPagesTest, SupportPagesSendTheirTypeAndRefuseBlankMessages) {
   server_.onJson("POST", "/api/feedbacks", 200, Json{{"success", true}});
   for (const auto& [problem, type] : {std::pair{true, "problem"}, std::pair{false, "idea"}}) {

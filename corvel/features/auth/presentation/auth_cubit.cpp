@@ -1,7 +1,6 @@
 #include "corvel/features/auth/presentation/auth_cubit.h"
 
-#include <QPointer>
-
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/network/server_reachability.h"
 #include "corvel/core/services/session_expiry_handler.h"
@@ -21,7 +20,11 @@ bool refusesSession(const FailureRef& failure) {
 AuthCubit::AuthCubit(std::shared_ptr<AuthUseCases> useCases, QObject* parent)
     : AuthStateHolder(AuthChecking{}, parent), useCases_(std::move(useCases)) {}
 
+// The session holder lives as long as the process, and its own work starts and ends sessions: only
+// its life bounds its coroutines, never the session they began in.
+
 QCoro::Task<void> AuthCubit::start() {
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   if (!expirySubscription_)
     expirySubscription_ = connect(useCases_->watchSessionExpiry(), &SessionExpiryHandler::expired, this,
                                   [this] { expired(); });
@@ -29,9 +32,8 @@ QCoro::Task<void> AuthCubit::start() {
     offlineSubscription_ = connect(useCases_->watchServerOffline(), &ServerReachability::changes, this,
                                    [this](bool offline) { async::runDetached(offlineChanged(offline)); });
 
-  QPointer<AuthCubit> self(this);
   const auto result = co_await useCases_->restore();
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
     publish(AuthSignedOut{kRestoreFailedNotice});
     co_return;
@@ -53,15 +55,15 @@ void AuthCubit::signedIn(const SessionUser& user) {
 }
 
 QCoro::Task<void> AuthCubit::offlineChanged(bool offline) {
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   const auto* signedIn = std::get_if<AuthSignedIn>(&state());
   if (!signedIn) co_return;
   publish(AuthSignedIn{signedIn->user, offline});
   if (offline || !restoredOffline_) co_return;
 
-  QPointer<AuthCubit> self(this);
   const ApiResult<SessionUser> result = co_await useCases_->revalidate();
   // A sign-out (or anything else) meanwhile makes the answer stale.
-  if (!self) co_return;
+  if (!owner) co_return;
   const auto* current = std::get_if<AuthSignedIn>(&state());
   if (!current) co_return;
   if (result.isSuccess()) {
@@ -78,9 +80,13 @@ void AuthCubit::expired() {
   async::runDetached(signOut(kSessionExpiredNotice, false));
 }
 
-QCoro::Task<void> AuthCubit::logout() { co_await signOut(std::nullopt, true); }
+QCoro::Task<void> AuthCubit::logout() {
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
+  co_await signOut(std::nullopt, true);
+}
 
 QCoro::Task<void> AuthCubit::signOut(std::optional<QString> notice, bool notifyServer) {
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   if (!signingOut_.isValid() || signingOut_.isFinished())
     signingOut_ = async::SharedTask<void>::start(runSignOut(std::move(notice), notifyServer));
   const async::SharedTask<void> running = signingOut_;
@@ -88,14 +94,14 @@ QCoro::Task<void> AuthCubit::signOut(std::optional<QString> notice, bool notifyS
 }
 
 QCoro::Task<void> AuthCubit::runSignOut(std::optional<QString> notice, bool notifyServer) {
-  QPointer<AuthCubit> self(this);
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   std::exception_ptr error;
   try {
     co_await useCases_->logout(notifyServer);
   } catch (...) {
     error = std::current_exception();
   }
-  if (self) {
+  if (owner) {
     restoredOffline_ = false;
     publish(AuthSignedOut{std::move(notice)});
   }

@@ -1,7 +1,6 @@
 #include "corvel/features/auth/presentation/login_cubit.h"
 
-#include <QPointer>
-
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 
 namespace corvel {
@@ -45,39 +44,42 @@ void LoginCubit::publishOutcome(const ApiResult<LoginResult>& result) {
   publish(withKind(LoginIdle{}, std::get<AccountChoiceRequired>(result.data()).accounts));
 }
 
+// Signing in starts the session this holder's work waits for, and the kept accounts belong to no
+// session: only the holder's life bounds its coroutines.
+
 QCoro::Task<void> LoginCubit::loadRecent() {
-  QPointer<LoginCubit> self(this);
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   QList<RecentAccount> loaded = co_await useCases_->recentAccounts();
-  if (!self) co_return;
+  if (!owner) co_return;
   recent_ = std::move(loaded);
   republish();
 }
 
 QCoro::Task<void> LoginCubit::forgetRecent(QString userId) {
-  QPointer<LoginCubit> self(this);
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   QList<RecentAccount> left = co_await useCases_->forgetRecentAccount(userId);
-  if (!self) co_return;
+  if (!owner) co_return;
   recent_ = std::move(left);
   republish();
 }
 
 QCoro::Task<void> LoginCubit::submit(QString loginName, QString password, bool remember) {
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   if (!canStart()) co_return;
   publish(withKind(LoginSubmitting{false}, state().accountChoices));
-  QPointer<LoginCubit> self(this);
   const ApiResult<LoginResult> result = co_await useCases_->login(loginName, password, remember);
-  if (!self) co_return;
+  if (!owner) co_return;
   publishOutcome(result);
 }
 
 QCoro::Task<void> LoginCubit::signInWith(SocialProvider provider, bool remember) {
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   if (!canStart()) co_return;
   const quint64 attempt = ++generation_;
   publish(withKind(LoginSubmitting{true}));
-  QPointer<LoginCubit> self(this);
   const ApiResult<LoginResult> result = co_await useCases_->loginWithSocial(provider, remember);
   // Cancelled or overtaken meanwhile: this attempt's outcome must not land.
-  if (!self || generation_ != attempt) co_return;
+  if (!owner || generation_ != attempt) co_return;
   if (result.isSuccess() && std::holds_alternative<AccountChoiceRequired>(result.data())) {
     publish(withKind(LoginIdle{kBrowserIncompleteText}));
     co_return;
@@ -93,12 +95,12 @@ void LoginCubit::cancelBrowser() {
 }
 
 QCoro::Task<bool> LoginCubit::loginRemembered(RecentAccount entry) {
+  const OwnerGuard owner = OwnerGuard::acrossSessions(this);
   if (!entry.hasPassword) co_return false;
   if (!canStart()) co_return true;
   publish(withKind(LoginSubmitting{false}));
-  QPointer<LoginCubit> self(this);
   const std::optional<ApiResult<LoginResult>> result = co_await useCases_->loginRemembered(entry);
-  if (!self) co_return false;
+  if (!owner) co_return false;
   if (!result) {
     publish(withKind(LoginIdle{}));
     co_return false;
@@ -109,7 +111,7 @@ QCoro::Task<bool> LoginCubit::loginRemembered(RecentAccount entry) {
   }
   // The kept password may have just been forgotten: show the list as it is now.
   QList<RecentAccount> reloaded = co_await useCases_->recentAccounts();
-  if (!self) co_return false;
+  if (!owner) co_return false;
   recent_ = std::move(reloaded);
   publish(withKind(LoginIdle{loginFailureText(result->failure())}));
   co_return false;

@@ -1,26 +1,26 @@
 #include "corvel/features/client_portal/presentation/client_portal_cubit.h"
 
-#include <QPointer>
 #include <exception>
 
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/cached_first.h"
 #include "corvel/core/network/failure_mapper.h"
 #include "corvel/core/network/failure_messages.h"
 
 namespace corvel {
 
-
 ClientPortalCubit::ClientPortalCubit(std::shared_ptr<const ClientPortalUseCases> useCases, QObject* parent)
     : SafeCubit<client_portal::ClientPortalState>(client_portal::ClientPortalLoading{}, parent), useCases_(std::move(useCases)) {}
 
 QCoro::Task<void> ClientPortalCubit::load() {
   const quint64 number = ++loadsStarted_;
-  const QPointer<ClientPortalCubit> alive(this);
+  const OwnerGuard owner(this);
   if (!std::holds_alternative<client_portal::ClientPortalLoaded>(state())) publish(client_portal::ClientPortalLoading{});
 
   const std::shared_ptr<const ClientPortalUseCases> useCases = useCases_;
   auto loader = [useCases](ApiMode mode) { return useCases->load(mode); };
-  auto wanted = [alive, number] { return alive && !alive->isClosed() && number == alive->loadsStarted_; };
+  // The holder is read only once the guard says it lives; a later load overtakes this one.
+  auto wanted = [this, &owner, number] { return owner && number == loadsStarted_; };
 
   std::exception_ptr error;
   try {

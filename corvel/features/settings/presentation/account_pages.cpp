@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/widgets/entry_fields.h"
@@ -150,27 +151,29 @@ EntryFormShellConfig PasswordPage::config() {
 }
 
 QCoro::Task<void> PasswordPage::save() {
-  QPointer<PasswordPage> self(this);
+  // The page may go while the server answers: the change then still reaches the kept password, and
+  // the page hears nothing.
+  const OwnerGuard owner(this);
   setSaving(true);
   const QString password = next_->text();
   di::Registry& registry = registry_;
   const std::shared_ptr<SettingsUseCases> useCases = registry.get<SettingsUseCases>();
+  const std::optional<QString> userId = signedInUserId(registry);
   const ApiResult<void> result = co_await useCases->changePassword(current_->text(), password, confirm_->text());
-  if (!self) co_return;
   if (result.isFailure()) {
-    setSaving(false, failureText(result));
+    if (owner) setSaving(false, failureText(result));
     co_return;
   }
   // One-click sign-in must not keep offering the old password.
-  if (const std::optional<QString> userId = signedInUserId(registry)) {
+  if (userId && owner.sessionOpen()) {
     try {
       const std::shared_ptr<RecentAccountsRepository> recent = registry.get<RecentAccountsRepository>();
       const std::optional<QString> kept = co_await recent->password(*userId);
-      if (kept) co_await recent->savePassword(*userId, password);
+      if (kept && owner.sessionOpen()) co_await recent->savePassword(*userId, password);
     } catch (...) {
     }
-    if (!self) co_return;
   }
+  if (!owner) co_return;
   current_->setText({});
   next_->setText({});
   confirm_->setText({});
@@ -224,25 +227,29 @@ void DeleteAccountPage::confirm() {
 }
 
 QCoro::Task<void> DeleteAccountPage::remove() {
-  QPointer<DeleteAccountPage> self(this);
+  // A deleted account is forgotten and signed out of even when its page went meanwhile; the page
+  // itself hears of it only while it lives.
+  const OwnerGuard owner(this);
   setSaving(true);
   di::Registry& registry = registry_;
   const std::shared_ptr<SettingsUseCases> useCases = registry.get<SettingsUseCases>();
+  const std::optional<QString> userId = signedInUserId(registry);
   const ApiResult<void> result = co_await useCases->deleteAccount(reason_->text(), suggestions_->text());
-  if (!self) co_return;
   if (result.isFailure()) {
-    setSaving(false, failureText(result));
+    if (owner) setSaving(false, failureText(result));
     co_return;
   }
-  entry_form_shell::showSavedMessage(this, QStringLiteral("تم حذف الحساب"));
+  if (owner) entry_form_shell::showSavedMessage(this, QStringLiteral("تم حذف الحساب"));
   // The account is gone: its tile and kept password must not outlive it.
-  if (const std::optional<QString> userId = signedInUserId(registry)) {
+  if (userId) {
     try {
       const std::shared_ptr<AuthUseCases> auth = registry.get<AuthUseCases>();
       co_await auth->forgetRecentAccount(*userId);
     } catch (...) {
     }
   }
+  // A session that ended meanwhile was this account's: the one open now is someone else's.
+  if (!owner.sessionOpen()) co_return;
   const std::shared_ptr<AuthCubit> session = registry.get<AuthCubit>();
   co_await session->logout();
 }
@@ -284,13 +291,13 @@ EntryFormShellConfig SupportPage::config() {
 }
 
 QCoro::Task<void> SupportPage::send() {
+  const OwnerGuard owner(this);
   if (!form_->validate()) co_return;
-  QPointer<SupportPage> self(this);
   setSaving(true);
   const std::shared_ptr<SettingsUseCases> useCases = registry_.get<SettingsUseCases>();
   const ApiResult<void> result =
       co_await useCases->sendFeedback(isProblem_ ? QStringLiteral("problem") : QStringLiteral("idea"), message_->text());
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
     setSaving(false, failureText(result));
     co_return;

@@ -17,6 +17,7 @@
 #include <array>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/network/failure_messages.h"
@@ -132,12 +133,12 @@ void OfficeProfilePage::setAssistants(const QStringList& names) {
 }
 
 QCoro::Task<void> OfficeProfilePage::load() {
-  QPointer<OfficeProfilePage> self(this);
+  const OwnerGuard owner(this);
   const std::shared_ptr<SettingsUseCases> useCases = registry_.get<SettingsUseCases>();
   const ApiResult<std::optional<Json>> profile = co_await useCases->officeProfile();
-  if (!self) co_return;
+  if (!owner) co_return;
   const ApiResult<SignedInLawyer> lawyer = co_await useCases->signedInLawyer();
-  if (!self) co_return;
+  if (!owner) co_return;
   loading_ = false;
   if (lawyer.isSuccess()) {
     loadedName_ = lawyer.data().name;
@@ -159,6 +160,7 @@ QCoro::Task<void> OfficeProfilePage::load() {
 }
 
 QCoro::Task<void> OfficeProfilePage::save() {
+  const OwnerGuard owner(this);
   if (!form_->validate()) co_return;
   // Before any profile was read the page does not know what it would overwrite: read first.
   if (!everLoaded_) {
@@ -167,49 +169,55 @@ QCoro::Task<void> OfficeProfilePage::save() {
     co_await load();
     co_return;
   }
-  QPointer<OfficeProfilePage> self(this);
   setSaving(true);
   QStringList names;
   for (const desktop_workspace::TextController* row : assistants_) names << row->text();
   fields_.value(QStringLiteral("assistant_lawyers"))->setText(OfficeProfileDraft::joinAssistants(names));
-  const std::shared_ptr<SettingsUseCases> useCases = registry_.get<SettingsUseCases>();
+  // All that the writes need is taken now: the page may go while the server answers, and the
+  // save still ends (in the session that asked for it); the page then hears nothing.
+  di::Registry& registry = registry_;
+  const std::shared_ptr<SettingsUseCases> useCases = registry.get<SettingsUseCases>();
   const QString name = lawyerName_->text().trimmed();
-  if (name != loadedName_.trimmed()) {
-    const ApiResult<void> renamed = co_await useCases->saveLawyerName(name);
-    if (!self) co_return;
-    if (renamed.isFailure()) {
-      setSaving(false, profileFailureText(renamed));
-      co_return;
-    }
-    loadedName_ = name;
-  }
+  const bool renaming = name != loadedName_.trimmed();
   OfficeProfileDraft draft;
   for (auto it = fields_.begin(); it != fields_.end(); ++it) draft.fields.insert(it.key(), it.value()->text());
   draft.files = chosen_;
-  const ApiResult<void> saved = co_await useCases->saveOffice(draft, profile_.has_value() && profile_->is_object());
-  if (!self) co_return;
+  const bool exists = profile_.has_value() && profile_->is_object();
+  if (renaming) {
+    const ApiResult<void> renamed = co_await useCases->saveLawyerName(name);
+    if (renamed.isFailure()) {
+      if (owner) setSaving(false, profileFailureText(renamed));
+      co_return;
+    }
+    if (owner) loadedName_ = name;
+    if (!owner.sessionOpen()) co_return;
+  }
+  const ApiResult<void> saved = co_await useCases->saveOffice(draft, exists);
   if (saved.isFailure()) {
-    setSaving(false, profileFailureText(saved));
+    if (owner) setSaving(false, profileFailureText(saved));
     co_return;
   }
-  chosen_.clear();
-  setSaving(false);
-  entry_form_shell::showSavedMessage(this, QStringLiteral("تم حفظ بيانات المكتب"));
-  if (registry_.isRegistered<OfficeLogoUseCase>()) async::runDetached(registry_.get<OfficeLogoUseCase>()->refresh());
-  co_await load();
+  if (owner) {
+    chosen_.clear();
+    setSaving(false);
+    entry_form_shell::showSavedMessage(this, QStringLiteral("تم حفظ بيانات المكتب"));
+  }
+  if (owner.sessionOpen() && registry.isRegistered<OfficeLogoUseCase>())
+    async::runDetached(registry.get<OfficeLogoUseCase>()->refresh());
+  if (owner) co_await load();
 }
 
 QCoro::Task<void> OfficeProfilePage::pick(QString slot) {
-  QPointer<OfficeProfilePage> self(this);
+  const OwnerGuard owner(this);
   const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
   const std::optional<QString> path = co_await pickOneFile(extensions, this);
-  if (!self || !path) co_return;
+  if (!owner || !path) co_return;
   chosen_.insert(slot, *path);
   rebuild();
 }
 
 QCoro::Task<void> OfficeProfilePage::download(QString slot, QString label) {
-  QPointer<OfficeProfilePage> self(this);
+  const OwnerGuard owner(this);
   const std::optional<QString> value = currentValue(slot);
   if (!value) co_return;
   bool failed = false;
@@ -227,18 +235,18 @@ QCoro::Task<void> OfficeProfilePage::download(QString slot, QString label) {
   } else {
     failed = true;  // a server value that is not an https link is neither fetched nor read
   }
-  if (!self) co_return;
+  if (!owner) co_return;
   if (!failed) {
     try {
       const std::optional<QString> written =
           co_await desktop_file_picker::saveDesktopFile(label, bytes, downloadExtension(*value), this);
-      if (!self) co_return;
+      if (!owner) co_return;
       if (written) entry_form_shell::showSavedMessage(this, QStringLiteral("تم حفظ الملف"));
       co_return;
     } catch (...) {
       failed = true;
     }
-    if (!self) co_return;
+    if (!owner) co_return;
   }
   desktop_workspace::showTransientNote(this, kDownloadFailed, std::chrono::seconds(4));
 }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/widgets/login_parts.h"
@@ -466,10 +467,11 @@ void LoginScreen::pickRecent(const RecentAccount& account) {
   async::runDetached(pickRemembered(this, cubit_, account));
 }
 
-QCoro::Task<void> LoginScreen::pickRemembered(QPointer<LoginScreen> screen, QPointer<LoginCubit> cubit,
+QCoro::Task<void> LoginScreen::pickRemembered(LoginScreen* screen, QPointer<LoginCubit> cubit,
                                               RecentAccount account) {
+  const OwnerGuard owner = OwnerGuard::acrossSessions(screen);
   const bool handled = co_await cubit->loginRemembered(account);
-  if (!handled && screen) screen->fillFromRecent(account);
+  if (!handled && owner) screen->fillFromRecent(account);
 }
 
 void LoginScreen::fillFromRecent(const RecentAccount& account) {

@@ -65,7 +65,7 @@ class LoginScreen : public QWidget {
   void pickRecent(const RecentAccount& account);
   void startBrowser(SocialProvider provider);
   void arrange();
-  static QCoro::Task<void> pickRemembered(QPointer<LoginScreen> screen, QPointer<LoginCubit> cubit,
+  static QCoro::Task<void> pickRemembered(LoginScreen* screen, QPointer<LoginCubit> cubit,
                                           RecentAccount account);
   void fillFromRecent(const RecentAccount& account);
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/utils/input_validator.h"
 #include "corvel/core/widgets/entry_dialogs.h"
@@ -39,16 +40,19 @@ QIcon spinnerIcon(const QColor& color, int side, int angle) {
   return QIcon(pixmap);
 }
 
-QCoro::Task<void> runSave(QPointer<PhoneRequiredDialog> dialog, std::shared_ptr<PhoneRequirementUseCases> useCases,
+// `done` and `open` touch the dialog and the gate: only while they live and their session is open.
+QCoro::Task<void> runSave(PhoneRequiredDialog* dialog, std::shared_ptr<PhoneRequirementUseCases> useCases,
                           QString typed, std::function<void(const ApiResult<void>&)> done) {
+  const OwnerGuard owner(dialog);
   const ApiResult<void> result = co_await useCases->save(std::move(typed));
-  if (dialog) done(result);
+  if (owner) done(result);
 }
 
-QCoro::Task<void> runCheck(QPointer<PhoneRequiredGate> gate, std::shared_ptr<PhoneRequirementUseCases> useCases,
+QCoro::Task<void> runCheck(PhoneRequiredGate* gate, std::shared_ptr<PhoneRequirementUseCases> useCases,
                            SessionUser user, std::function<QDialog*()> open) {
+  const OwnerGuard owner(gate);
   const ApiResult<bool> answer = co_await useCases->isRequired(std::move(user));
-  if (!gate || answer.isFailure() || !answer.data()) co_return;
+  if (!owner || answer.isFailure() || !answer.data()) co_return;
   QDialog* dialog = open();
   co_await awaitDialog(dialog);
 }
@@ -182,7 +186,7 @@ void PhoneRequiredDialog::save() {
   }
   setSaving(true);
   QPointer<PhoneRequiredDialog> self(this);
-  async::runDetached(runSave(self, useCases_, field_->text(), [self](const ApiResult<void>& result) {
+  async::runDetached(runSave(this, useCases_, field_->text(), [self](const ApiResult<void>& result) {
     if (!self) return;
     if (result.isSuccess()) {
       self->accept();
@@ -224,7 +228,7 @@ void PhoneRequiredGate::showEvent(QShowEvent* event) {
 
 void PhoneRequiredGate::check() {
   QPointer<PhoneRequiredGate> self(this);
-  async::runDetached(runCheck(self, useCases_, user_, [self]() -> QDialog* {
+  async::runDetached(runCheck(this, useCases_, user_, [self]() -> QDialog* {
     auto* dialog = new PhoneRequiredDialog(self->useCases_, self->signOut_, self, self->metrics_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     self->dialog_ = dialog;

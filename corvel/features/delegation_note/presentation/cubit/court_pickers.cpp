@@ -1,7 +1,6 @@
 #include "corvel/features/delegation_note/presentation/cubit/court_pickers.h"
 
-#include <QPointer>
-
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/features/delegation_note/presentation/cubit/court_name_matching.h"
 
 namespace corvel {
@@ -21,18 +20,18 @@ QCoro::Task<void> CourtsPickerCubit::loadCourts() {
   CourtsPickerState loading = next();
   loading.loadingCourts = true;
   publish(std::move(loading));
-  QPointer<CourtsPickerCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = getCourts_;
   const ApiResult<QList<CourtModel>> result = co_await useCase->call(ApiMode::live);
-  if (!self || self->courtsGeneration_ != generation) co_return;
-  CourtsPickerState done = self->next();
+  if (!owner || courtsGeneration_ != generation) co_return;
+  CourtsPickerState done = next();
   done.loadingCourts = false;
   if (result.isSuccess()) {
     done.courts = result.data();
   } else {
     done.error = result.failure()->message();
   }
-  self->publish(std::move(done));
+  publish(std::move(done));
 }
 
 quint64 CourtsPickerCubit::beginCourt(const CourtModel& court) {
@@ -48,21 +47,22 @@ quint64 CourtsPickerCubit::beginCourt(const CourtModel& court) {
 }
 
 QCoro::Task<void> CourtsPickerCubit::loadDepartments(qint64 courtId, quint64 generation) {
-  QPointer<CourtsPickerCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = getDepartments_;
   const ApiResult<QList<CourtDepartmentModel>> result = co_await useCase->call(courtId, ApiMode::live);
-  if (!self || self->departmentsGeneration_ != generation) co_return;
-  CourtsPickerState done = self->next();
+  if (!owner || departmentsGeneration_ != generation) co_return;
+  CourtsPickerState done = next();
   done.loadingDepartments = false;
   if (result.isSuccess()) {
     done.departments = result.data();
   } else {
     done.error = result.failure()->message();
   }
-  self->publish(std::move(done));
+  publish(std::move(done));
 }
 
 QCoro::Task<void> CourtsPickerCubit::selectCourt(CourtModel court) {
+  const OwnerGuard owner(this);  // nothing of the holder is touched after the load
   const quint64 generation = beginCourt(court);
   co_await loadDepartments(court.id, generation);
 }
@@ -85,10 +85,10 @@ void CourtsPickerCubit::selectDepartment(CourtDepartmentModel department) {
 }
 
 QCoro::Task<void> CourtsPickerCubit::autoMatch(std::optional<QString> circuitHint, std::optional<QString> courtHint) {
-  QPointer<CourtsPickerCubit> self(this);
+  const OwnerGuard owner(this);
   if (state().courts.isEmpty()) {
     co_await loadCourts();
-    if (!self) co_return;
+    if (!owner) co_return;
   }
   QStringList hints;
   for (const auto& hint : {circuitHint, courtHint}) {
@@ -97,19 +97,19 @@ QCoro::Task<void> CourtsPickerCubit::autoMatch(std::optional<QString> circuitHin
   if (hints.isEmpty()) co_return;
 
   QStringList courtNames;
-  for (const CourtModel& court : self->state().courts) courtNames.append(court.name);
+  for (const CourtModel& court : state().courts) courtNames.append(court.name);
   const qsizetype courtIndex = court_matching::bestMatch(courtNames, hints);
   if (courtIndex < 0) co_return;
-  const CourtModel court = self->state().courts.at(courtIndex);
-  const quint64 generation = self->beginCourt(court);
-  co_await self->loadDepartments(court.id, generation);
+  const CourtModel court = state().courts.at(courtIndex);
+  const quint64 generation = beginCourt(court);
+  co_await loadDepartments(court.id, generation);
   // Another court chosen meanwhile (by the user, or by a later match) owns the circuit choice.
-  if (!self || self->departmentsGeneration_ != generation) co_return;
+  if (!owner || departmentsGeneration_ != generation) co_return;
 
   QStringList departmentNames;
-  for (const CourtDepartmentModel& department : self->state().departments) departmentNames.append(department.name);
+  for (const CourtDepartmentModel& department : state().departments) departmentNames.append(department.name);
   const qsizetype departmentIndex = court_matching::bestMatch(departmentNames, hints);
-  if (departmentIndex >= 0) self->selectDepartment(self->state().departments.at(departmentIndex));
+  if (departmentIndex >= 0) selectDepartment(state().departments.at(departmentIndex));
 }
 
 LawsuitCourtsPickerCubit::LawsuitCourtsPickerCubit(std::shared_ptr<const GetLawsuitPrimaryCourts> getPrimary,
@@ -128,36 +128,37 @@ QCoro::Task<void> LawsuitCourtsPickerCubit::loadPrimary() {
   LawsuitCourtsPickerState loading = next();
   loading.loadingPrimary = true;
   publish(std::move(loading));
-  QPointer<LawsuitCourtsPickerCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = getPrimary_;
   const ApiResult<QList<LawsuitPrimaryCourtModel>> result = co_await useCase->call(ApiMode::live);
-  if (!self || self->primaryGeneration_ != generation) co_return;
-  LawsuitCourtsPickerState done = self->next();
+  if (!owner || primaryGeneration_ != generation) co_return;
+  LawsuitCourtsPickerState done = next();
   done.loadingPrimary = false;
   if (result.isSuccess()) {
     done.primaryCourts = result.data();
   } else {
     done.error = result.failure()->message();
   }
-  self->publish(std::move(done));
+  publish(std::move(done));
 }
 
 QCoro::Task<void> LawsuitCourtsPickerCubit::loadPartial(qint64 primaryCourtId, quint64 generation) {
-  QPointer<LawsuitCourtsPickerCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = getPartial_;
   const ApiResult<QList<LawsuitPartialCourtModel>> result = co_await useCase->call(primaryCourtId, ApiMode::live);
-  if (!self || self->partialGeneration_ != generation) co_return;
-  LawsuitCourtsPickerState done = self->next();
+  if (!owner || partialGeneration_ != generation) co_return;
+  LawsuitCourtsPickerState done = next();
   done.loadingPartial = false;
   if (result.isSuccess()) {
     done.partialCourts = result.data();
   } else {
     done.error = result.failure()->message();
   }
-  self->publish(std::move(done));
+  publish(std::move(done));
 }
 
 QCoro::Task<void> LawsuitCourtsPickerCubit::selectPrimary(LawsuitPrimaryCourtModel court) {
+  const OwnerGuard owner(this);  // nothing of the holder is touched after the load
   const quint64 generation = ++partialGeneration_;
   const qint64 courtId = court.id;
   LawsuitCourtsPickerState selecting = next();
@@ -191,6 +192,7 @@ void LawsuitCourtsPickerCubit::selectCaseType(QString key) {
 }
 
 QCoro::Task<void> LawsuitCourtsPickerCubit::setCourtLevel(QString level) {
+  const OwnerGuard owner(this);  // nothing of the holder is touched after the load
   const quint64 generation = ++partialGeneration_;
   LawsuitCourtsPickerState changed = next();
   changed.courtLevel = std::move(level);

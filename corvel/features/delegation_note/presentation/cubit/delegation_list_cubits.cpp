@@ -1,7 +1,6 @@
 #include "corvel/features/delegation_note/presentation/cubit/delegation_list_cubits.h"
 
-#include <QPointer>
-
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/features/delegation_note/presentation/cubit/cached_first_publisher.h"
 
@@ -11,18 +10,18 @@ DelegationDashboardCubit::DelegationDashboardCubit(std::shared_ptr<const GetDash
     : SafeCubit(DelegationDashboardInitial{}, parent), getSummary_(std::move(getSummary)) {}
 
 QCoro::Task<void> DelegationDashboardCubit::load() {
+  const OwnerGuard owner(this);
   const quint64 generation = ++generation_;
   publish(DelegationDashboardLoading{});
-  QPointer<DelegationDashboardCubit> self(this);
   auto useCase = getSummary_;
   // Named first: GCC 12 mishandles closures made inside a co_await expression.
   auto loader = [useCase](ApiMode mode) { return useCase->call(mode); };
-  std::function<bool()> wanted = [self, generation] { return self && self->generation_ == generation; };
-  auto take = [self](const ApiResult<DashboardSummaryModel>& result) {
+  std::function<bool()> wanted = [this, owner, generation] { return owner && generation_ == generation; };
+  auto take = [this](const ApiResult<DashboardSummaryModel>& result) {
     if (result.isSuccess()) {
-      self->publish(DelegationDashboardLoaded{result.data()});
+      publish(DelegationDashboardLoaded{result.data()});
     } else {
-      self->publish(DelegationDashboardError{result.failure()->message(), refusedToAccount(result.failure())});
+      publish(DelegationDashboardError{result.failure()->message(), refusedToAccount(result.failure())});
     }
   };
   co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
@@ -32,20 +31,20 @@ MyRequestsCubit::MyRequestsCubit(std::shared_ptr<const GetMyRequests> getRequest
     : SafeCubit(MyRequestsInitial{}, parent), getRequests_(std::move(getRequests)) {}
 
 QCoro::Task<void> MyRequestsCubit::load(std::optional<QString> status) {
+  const OwnerGuard owner(this);
   if (status) status_ = *status;
   const quint64 generation = ++generation_;
   publish(MyRequestsLoading{});
-  QPointer<MyRequestsCubit> self(this);
   auto useCase = getRequests_;
   const QString started = status_;
   // The filter is read at each run: the stored copy and the live answer belong to one filter.
-  auto loader = [useCase, self, started](ApiMode mode) { return useCase->call(self ? self->status_ : started, mode); };
-  std::function<bool()> wanted = [self, generation] { return self && self->generation_ == generation; };
-  auto take = [self](const ApiResult<QList<ServiceRequestModel>>& result) {
+  auto loader = [useCase, this, owner, started](ApiMode mode) { return useCase->call(owner ? status_ : started, mode); };
+  std::function<bool()> wanted = [this, owner, generation] { return owner && generation_ == generation; };
+  auto take = [this](const ApiResult<QList<ServiceRequestModel>>& result) {
     if (result.isSuccess()) {
-      self->publish(MyRequestsLoaded{result.data(), self->status_});
+      publish(MyRequestsLoaded{result.data(), status_});
     } else {
-      self->publish(MyRequestsError{result.failure()->message(), refusedToAccount(result.failure())});
+      publish(MyRequestsError{result.failure()->message(), refusedToAccount(result.failure())});
     }
   };
   co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
@@ -61,34 +60,34 @@ DelegationNotificationsCubit::DelegationNotificationsCubit(std::shared_ptr<const
       markAllRead_(std::move(markAllRead)) {}
 
 QCoro::Task<void> DelegationNotificationsCubit::load() {
+  const OwnerGuard owner(this);
   const quint64 generation = ++generation_;
   publish(DelegationNotificationsLoading{});
-  QPointer<DelegationNotificationsCubit> self(this);
   auto useCase = getNotifications_;
   auto loader = [useCase](ApiMode mode) { return useCase->call(mode); };
-  std::function<bool()> wanted = [self, generation] { return self && self->generation_ == generation; };
-  auto take = [self](const ApiResult<QList<DelegationNotificationModel>>& result) {
+  std::function<bool()> wanted = [this, owner, generation] { return owner && generation_ == generation; };
+  auto take = [this](const ApiResult<QList<DelegationNotificationModel>>& result) {
     if (result.isSuccess()) {
-      self->publish(DelegationNotificationsLoaded{result.data()});
+      publish(DelegationNotificationsLoaded{result.data()});
     } else {
-      self->publish(DelegationNotificationsError{result.failure()->message(), refusedToAccount(result.failure())});
+      publish(DelegationNotificationsError{result.failure()->message(), refusedToAccount(result.failure())});
     }
   };
   co_await delegation::publishCachedFirst(std::move(loader), std::move(wanted), std::move(take));
 }
 
 QCoro::Task<void> DelegationNotificationsCubit::markRead(qint64 notificationId) {
-  QPointer<DelegationNotificationsCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = markRead_;
   co_await useCase->call(notificationId);
-  if (self) co_await self->load();
+  if (owner) co_await load();
 }
 
 QCoro::Task<void> DelegationNotificationsCubit::markAllRead() {
-  QPointer<DelegationNotificationsCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = markAllRead_;
   co_await useCase->call();
-  if (self) co_await self->load();
+  if (owner) co_await load();
 }
 
 }  // namespace corvel

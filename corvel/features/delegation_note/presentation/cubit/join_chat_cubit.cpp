@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "corvel/core/async/owner_guard.h"
+
 namespace corvel {
 
 namespace {
@@ -14,8 +16,6 @@ const QString kDefaultHint = QStringLiteral("اختار رقم:");
 const QString kDefaultSummary = QStringLiteral("راجع بياناتك:");
 const QString kReceived = QStringLiteral("وصلنا طلبك.");
 const QString kPickANumber = QStringLiteral("اكتب رقم من الاختيارات اللي تحت آخر رسالة.");
-
-bool alive(const QPointer<JoinChatCubit>& self) { return self && !self->isClosed(); }
 
 QString menuTitle(const QString& key) {
   if (key == QLatin1String("main")) return kWelcomeTitle;
@@ -86,12 +86,15 @@ void JoinChatCubit::publishReady() {
   publish(std::move(ready));
 }
 
+// Every step asks its guard after each wait, also after a nested step: a step that ends early (its
+// holder closed or gone) answers false, but the guard is what says the holder may be touched.
+
 QCoro::Task<void> JoinChatCubit::start() {
+  const OwnerGuard owner(this);
   publish(JoinChatLoading{});
-  QPointer<JoinChatCubit> self(this);
   auto useCase = getScript_;
   const ApiResult<JoinChatScriptModel> result = co_await useCase->call();
-  if (!alive(self)) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
     publish(JoinChatError{result.failure()->message()});
     co_return;
@@ -103,18 +106,18 @@ QCoro::Task<void> JoinChatCubit::start() {
   questionIndex_.reset();
   title_ = kWelcomeTitle;
   const bool said = co_await botSay(script_.text(QStringLiteral("chat.join.welcome")));
-  if (!said) co_return;
+  if (!said || !owner) co_return;
   co_await showMenu(kJoinMainMenu, joinWelcomeNeedsHint(script_));
 }
 
 QCoro::Task<bool> JoinChatCubit::botSay(QString text) {
+  const OwnerGuard owner(this);
   if (text.isEmpty()) co_return true;
-  QPointer<JoinChatCubit> self(this);
   typing_ = true;
   publishReady();
   const std::chrono::milliseconds delay = typingDelay_(text);
   co_await QCoro::sleepFor(delay);
-  if (!alive(self)) co_return false;
+  if (!owner) co_return false;
   typing_ = false;
   JoinChatMessage message;
   message.text = text;
@@ -124,13 +127,14 @@ QCoro::Task<bool> JoinChatCubit::botSay(QString text) {
 }
 
 QCoro::Task<bool> JoinChatCubit::showMenu(QString key, bool withHint) {
+  const OwnerGuard owner(this);
   questionIndex_.reset();
   title_ = menuTitle(key);
   if (withHint) {
     QString hint = script_.text(QStringLiteral("chat.join.menu_hint"));
     if (hint.isEmpty()) hint = kDefaultHint;
     const bool said = co_await botSay(hint);
-    if (!said) co_return false;
+    if (!said || !owner) co_return false;
   }
   options_ = joinMenuOptions(script_, key);
   publishReady();
@@ -138,6 +142,7 @@ QCoro::Task<bool> JoinChatCubit::showMenu(QString key, bool withHint) {
 }
 
 QCoro::Task<void> JoinChatCubit::pick(JoinChatOptionRef option) {
+  const OwnerGuard owner(this);  // nothing of the holder is touched after the step
   if (busy_ || !option || !options_.contains(option)) co_return;
   busy_ = true;
   BusyRelease release{QPointer<JoinChatCubit>(this), &busy_};
@@ -151,6 +156,7 @@ QCoro::Task<void> JoinChatCubit::pick(JoinChatOptionRef option) {
 }
 
 QCoro::Task<bool> JoinChatCubit::run(JoinChatStep step) {
+  const OwnerGuard owner(this);  // nothing of the holder is touched after the step
   bool done = false;
   if (const auto* open = std::get_if<OpenJoinMenu>(&step)) {
     done = co_await showMenu(open->menuKey, open->withHint);
@@ -165,9 +171,10 @@ QCoro::Task<bool> JoinChatCubit::run(JoinChatStep step) {
 }
 
 QCoro::Task<bool> JoinChatCubit::runNode(JoinChatNodeModel node, QString menuKey) {
+  const OwnerGuard owner(this);
   const QString menuPrefix = QStringLiteral("menu:");
   const bool said = co_await botSay(node.body);
-  if (!said) co_return false;
+  if (!said || !owner) co_return false;
   if (node.action.startsWith(menuPrefix)) {
     const bool shown = co_await showMenu(node.action.mid(menuPrefix.size()), node.body.isEmpty());
     co_return shown;
@@ -188,9 +195,10 @@ QCoro::Task<bool> JoinChatCubit::runNode(JoinChatNodeModel node, QString menuKey
 }
 
 QCoro::Task<bool> JoinChatCubit::startSubscribe() {
+  const OwnerGuard owner(this);
   if (hasOpenRequest_) {
     const bool said = co_await botSay(script_.text(QStringLiteral("chat.join.duplicate")));
-    if (!said) co_return false;
+    if (!said || !owner) co_return false;
     const bool shown = co_await showMenu(kJoinMainMenu, true);
     co_return shown;
   }
@@ -201,6 +209,7 @@ QCoro::Task<bool> JoinChatCubit::startSubscribe() {
 }
 
 QCoro::Task<bool> JoinChatCubit::ask(int index) {
+  const OwnerGuard owner(this);
   options_.clear();
   if (index >= script_.questions.size()) {
     const bool reviewed = co_await review();
@@ -208,13 +217,14 @@ QCoro::Task<bool> JoinChatCubit::ask(int index) {
   }
   questionIndex_ = index;
   const bool said = co_await botSay(joinQuestionText(script_.questions.at(index)));
-  if (!said) co_return false;
+  if (!said || !owner) co_return false;
   ++questionSerial_;
   publishReady();
   co_return true;
 }
 
 QCoro::Task<void> JoinChatCubit::send(QString text) {
+  const OwnerGuard owner(this);  // nothing of the holder is touched after a step
   if (busy_ || !std::holds_alternative<JoinChatReady>(state())) co_return;
   if (const std::optional<JoinChatQuestionModel> open = question()) {
     busy_ = true;
@@ -235,6 +245,7 @@ QCoro::Task<void> JoinChatCubit::send(QString text) {
 }
 
 QCoro::Task<bool> JoinChatCubit::answer(JoinChatQuestionModel question, QString text) {
+  const OwnerGuard owner(this);  // nothing of the holder is touched after a step
   const int index = questionIndex_.value_or(0);
   if (const std::optional<QString> refusal = validateJoinAnswer(question, text)) {
     const bool said = co_await botSay(*refusal);
@@ -251,11 +262,12 @@ QCoro::Task<bool> JoinChatCubit::answer(JoinChatQuestionModel question, QString 
 }
 
 QCoro::Task<bool> JoinChatCubit::review() {
+  const OwnerGuard owner(this);
   questionIndex_.reset();
   QString summary = script_.text(QStringLiteral("chat.join.summary"));
   if (summary.isEmpty()) summary = kDefaultSummary;
   const bool said = co_await botSay(summary);
-  if (!said) co_return false;
+  if (!said || !owner) co_return false;
   JoinChatMessage rows;
   for (const auto& [field, value] : answers_.entries()) rows.rows.append({answerLabel(field), value});
   addMessage(std::move(rows));
@@ -266,13 +278,13 @@ QCoro::Task<bool> JoinChatCubit::review() {
 }
 
 QCoro::Task<bool> JoinChatCubit::submitAnswers() {
-  QPointer<JoinChatCubit> self(this);
+  const OwnerGuard owner(this);
   typing_ = true;
   publishReady();
   auto useCase = submit_;
   JoinAnswers answers = answers_;
   const ApiResult<JoinSubmitResult> result = co_await useCase->call(std::move(answers));
-  if (!alive(self)) co_return false;
+  if (!owner) co_return false;
   typing_ = false;
   if (result.isSuccess()) {
     JoinChatMessage message;
@@ -284,7 +296,7 @@ QCoro::Task<bool> JoinChatCubit::submitAnswers() {
     co_return shown;
   }
   const bool said = co_await botSay(result.failure()->message());
-  if (!said) co_return false;
+  if (!said || !owner) co_return false;
   const bool reviewed = co_await review();
   co_return reviewed;
 }

@@ -1,6 +1,6 @@
 #include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
 
-#include <QPointer>
+#include "corvel/core/async/owner_guard.h"
 
 #include "corvel/core/config/app_config.h"
 
@@ -25,64 +25,64 @@ void PaymentCubit::publishError(const QString& message) { publish(PaymentError{m
 
 QCoro::Task<void> PaymentCubit::load(qint64 requestId) {
   publish(PaymentLoading{});
-  QPointer<PaymentCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = getInfo_;
   const ApiResult<PaymentInfoModel> result = co_await useCase->call(requestId, ApiMode::live);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
-    self->lastInfo_ = result.data();
-    self->publish(PaymentLoaded{result.data()});
+    lastInfo_ = result.data();
+    publish(PaymentLoaded{result.data()});
   } else {
-    self->publish(PaymentError{result.failure()->message(), std::nullopt, self->reachedPaymob_});
+    publish(PaymentError{result.failure()->message(), std::nullopt, reachedPaymob_});
   }
 }
 
 QCoro::Task<void> PaymentCubit::submitManual(qint64 requestId, ManualProofPayload payload) {
   publish(PaymentSubmitting{});
-  QPointer<PaymentCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = submitManual_;
   const ApiResult<bool> result = co_await useCase->call(requestId, std::move(payload));
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
-    self->publish(PaymentManualSuccess{});
+    publish(PaymentManualSuccess{});
   } else {
-    self->publishError(result.failure()->message());
+    publishError(result.failure()->message());
   }
 }
 
 QCoro::Task<void> PaymentCubit::startPaymob(qint64 requestId) {
   publish(PaymentSubmitting{});
-  QPointer<PaymentCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = initiatePaymob_;
   const ApiResult<PaymobInitiateResult> result = co_await useCase->call(requestId);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
-    self->publishError(result.failure()->message());
+    publishError(result.failure()->message());
     co_return;
   }
   // The page takes card data: only a page of the payment hosts is opened, and an address that
   // cannot be opened is said so instead of being told as opened.
   const QString url = result.data().iframeUrl;
   if (!AppConfig::isPaymentPageUrl(url)) {
-    self->publishError(kPaymentPageRefused);
+    publishError(kPaymentPageRefused);
     co_return;
   }
-  self->reachedPaymob_ = true;
-  self->publish(PaymentPaymobReady{url});
+  reachedPaymob_ = true;
+  publish(PaymentPaymobReady{url});
 }
 
 QCoro::Task<void> PaymentCubit::confirmPaymob(qint64 requestId) {
   publish(PaymentSubmitting{});
-  QPointer<PaymentCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = confirmPaymob_;
   const ApiResult<std::optional<QString>> result = co_await useCase->call(requestId);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
-    self->publishError(result.failure()->message());
+    publishError(result.failure()->message());
   } else if (result.data() == QStringLiteral("approved")) {
-    self->publish(PaymentPaid{});
+    publish(PaymentPaid{});
   } else {
-    self->publish(PaymentPending{result.data()});
+    publish(PaymentPending{result.data()});
   }
 }
 

@@ -1,6 +1,6 @@
 #include "corvel/features/delegation_note/presentation/cubit/prosecution_cubit.h"
 
-#include <QPointer>
+#include "corvel/core/async/owner_guard.h"
 
 namespace corvel {
 
@@ -14,16 +14,16 @@ ProsecutionCubit::ProsecutionCubit(std::shared_ptr<const InitiateProsecution> in
 
 QCoro::Task<void> ProsecutionCubit::initiate(ProsecutionInitiatePayload payload) {
   publish(ProsecutionSending{});
-  QPointer<ProsecutionCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = initiate_;
   const ApiResult<OtpInitiateResult> result = co_await useCase->call(std::move(payload));
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isFailure()) {
-    self->publish(ProsecutionFailure{result.failure()->message()});
+    publish(ProsecutionFailure{result.failure()->message()});
     co_return;
   }
-  self->token_ = result.data().token;
-  self->publish(ProsecutionOtpSent{});
+  token_ = result.data().token;
+  publish(ProsecutionOtpSent{});
 }
 
 QCoro::Task<void> ProsecutionCubit::verify(QString code) {
@@ -32,19 +32,20 @@ QCoro::Task<void> ProsecutionCubit::verify(QString code) {
     co_return;
   }
   publish(ProsecutionVerifying{});
-  QPointer<ProsecutionCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = verify_;
   const QString token = *token_;
   const ApiResult<CreateRequestResult> result = co_await useCase->call(token, std::move(code));
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
-    self->publish(ProsecutionSuccess{result.data()});
+    publish(ProsecutionSuccess{result.data()});
   } else {
-    self->publish(ProsecutionFailure{result.failure()->message()});
+    publish(ProsecutionFailure{result.failure()->message()});
   }
 }
 
 QCoro::Task<void> ProsecutionCubit::resend() {
+  const OwnerGuard owner(this);  // nothing of the holder is touched after the send
   if (!token_ || token_->isEmpty()) co_return;
   auto useCase = resend_;
   const QString token = *token_;

@@ -1,6 +1,6 @@
 #include "corvel/features/delegation_note/presentation/cubit/request_submission_cubits.h"
 
-#include <QPointer>
+#include "corvel/core/async/owner_guard.h"
 
 namespace corvel {
 
@@ -9,14 +9,14 @@ AddSessionRequestCubit::AddSessionRequestCubit(std::shared_ptr<const CreateSessi
 
 QCoro::Task<void> AddSessionRequestCubit::submit(SessionRequestPayload payload) {
   publish(AddSessionRequestSubmitting{});
-  QPointer<AddSessionRequestCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = create_;
   const ApiResult<CreateRequestResult> result = co_await useCase->call(std::move(payload));
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result.isSuccess()) {
-    self->publish(AddSessionRequestSuccess{result.data()});
+    publish(AddSessionRequestSuccess{result.data()});
   } else {
-    self->publish(AddSessionRequestFailure{result.failure()->message()});
+    publish(AddSessionRequestFailure{result.failure()->message()});
   }
 }
 
@@ -34,18 +34,18 @@ void AddLawsuitCubit::publishResult(const ApiResult<CreateRequestResult>& result
 
 QCoro::Task<void> AddLawsuitCubit::submitCivil(LawsuitRequestPayload payload) {
   publish(AddLawsuitSubmitting{});
-  QPointer<AddLawsuitCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = createCivil_;
   const ApiResult<CreateRequestResult> result = co_await useCase->call(std::move(payload));
-  if (self) self->publishResult(result);
+  if (owner) publishResult(result);
 }
 
 QCoro::Task<void> AddLawsuitCubit::submitSignature(LawsuitRequestPayload payload) {
   publish(AddLawsuitSubmitting{});
-  QPointer<AddLawsuitCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = createSignature_;
   const ApiResult<CreateRequestResult> result = co_await useCase->call(std::move(payload));
-  if (self) self->publishResult(result);
+  if (owner) publishResult(result);
 }
 
 SessionPickerCubit::SessionPickerCubit(std::shared_ptr<const GetSessionsForAutofill> getSessions, QObject* parent)
@@ -54,14 +54,14 @@ SessionPickerCubit::SessionPickerCubit(std::shared_ptr<const GetSessionsForAutof
 QCoro::Task<void> SessionPickerCubit::load() {
   const quint64 generation = ++generation_;
   publish(SessionPickerLoading{});
-  QPointer<SessionPickerCubit> self(this);
+  const OwnerGuard owner(this);
   auto useCase = getSessions_;
   const ApiResult<QList<SessionAutofillModel>> result = co_await useCase->call(ApiMode::live);
-  if (!self || self->generation_ != generation) co_return;
+  if (!owner || generation_ != generation) co_return;
   if (result.isSuccess()) {
-    self->publish(SessionPickerLoaded{result.data()});
+    publish(SessionPickerLoaded{result.data()});
   } else {
-    self->publish(SessionPickerError{result.failure()->message()});
+    publish(SessionPickerError{result.failure()->message()});
   }
 }
 

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/delegation/request_status_ui.h"
 #include "corvel/features/delegation_note/presentation/cubit/join_chat_cubit.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_lists.h"
@@ -626,6 +627,7 @@ void CooperationPage::openService(const DelegationServiceModel& service) {
 }
 
 QCoro::Task<void> CooperationPage::pickChild(DelegationServiceModel service) {
+  const OwnerGuard owner(this);
   const bool prosecution = service.type == u"prosecution_request";
   QList<ChildOption> options;
   if (prosecution) {
@@ -633,9 +635,8 @@ QCoro::Task<void> CooperationPage::pickChild(DelegationServiceModel service) {
   } else {
     for (const DelegationServiceModel& child : service.children) options.append({child.type, child.label, child.comingSoon});
   }
-  QPointer<CooperationPage> self(this);
   const std::optional<QString> key = co_await showChildPicker(this, service.label, options, metrics_);
-  if (!self || !key) co_return;
+  if (!owner || !key) co_return;
   if (prosecution) {
     form_ = CooperationForm::prosecution(*key);
   } else if (*key == u"signature_lawsuit") {
@@ -651,15 +652,15 @@ QCoro::Task<void> CooperationPage::pickChild(DelegationServiceModel service) {
 }
 
 QCoro::Task<void> CooperationPage::join(QList<DelegationServiceModel> services) {
+  const OwnerGuard owner(this);
   if (!chat_) {
     chat_ = registry_.create<JoinChatCubit>();
     runDetached(chat_->start());
   }
   chatServices_ = services;
-  QPointer<CooperationPage> self(this);
   JoinChatCubit* chat = chat_.get();
   const std::optional<QString> result = co_await showJoinChat(this, chat, metrics_);
-  if (!self) co_return;
+  if (!owner) co_return;
   if (result && *result == u"order") {
     const auto session = std::find_if(services.begin(), services.end(),
                                       [](const DelegationServiceModel& s) { return s.type == u"session"; });

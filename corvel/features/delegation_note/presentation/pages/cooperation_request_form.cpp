@@ -3,6 +3,7 @@
 #include <QRegularExpressionValidator>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/core/widgets/entry_form_shell.h"
 #include "corvel/features/delegation_note/presentation/pages/cooperation_forms.h"
@@ -61,12 +62,13 @@ QWidget* CooperationRequestForm::filesTile(const QString& label, QStringList* pa
       metrics_);
 }
 
+// `paths` is one of the form's own lists: it lives as long as the form.
 QCoro::Task<void> CooperationRequestForm::addFiles(QStringList* paths, bool imagesOnly) {
-  QPointer<CooperationRequestForm> self(this);
-  const QStringList picked = co_await pickCooperationFiles(self.data(), imagesOnly);
-  if (!self || picked.isEmpty()) co_return;
+  const OwnerGuard owner(this);
+  const QStringList picked = co_await pickCooperationFiles(this, imagesOnly);
+  if (!owner || picked.isEmpty()) co_return;
   *paths << picked;
-  self->rebuild();
+  rebuild();
 }
 
 void CooperationRequestForm::digitsOnly(desktop_workspace::DecoratedField* field) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/utils/external_links.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "corvel/features/delegation_note/presentation/cubit/payment_cubit.h"
@@ -220,11 +221,11 @@ void PaymentDialog::render() {
 }
 
 QCoro::Task<void> PaymentDialog::addReceipts() {
-  QPointer<PaymentDialog> self(this);
-  const QStringList picked = co_await pickCooperationFiles(self.data(), true);
-  if (!self || picked.isEmpty()) co_return;
-  self->receipts_ << picked;
-  self->render();
+  const OwnerGuard owner(this);
+  const QStringList picked = co_await pickCooperationFiles(this, true);
+  if (!owner || picked.isEmpty()) co_return;
+  receipts_ << picked;
+  render();
 }
 
 void PaymentDialog::finishWith(bool paid) {

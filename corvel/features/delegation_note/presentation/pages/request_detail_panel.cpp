@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <cmath>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/delegation/request_status_ui.h"
 #include "corvel/core/utils/external_links.h"
 #include "corvel/features/delegation_note/presentation/pages/payment_dialog.h"
@@ -234,21 +234,21 @@ QWidget* RequestDetailPanel::buildDetail(const ServiceRequestDetailModel& detail
 }
 
 QCoro::Task<void> RequestDetailPanel::cancel() {
-  QPointer<RequestDetailPanel> self(this);
+  const OwnerGuard owner(this);
   RequestDetailCubit* holder = holder_.get();
   const bool cancelled = co_await holder->cancel(requestId_);
-  if (!self || !cancelled) co_return;
+  if (!owner || !cancelled) co_return;
   // Loaded anew so that the actions match the request's new status.
-  runDetached(self->holder_->load(self->requestId_));
-  if (self->onChanged_) self->onChanged_();
+  runDetached(holder_->load(requestId_));
+  if (onChanged_) onChanged_();
 }
 
 QCoro::Task<void> RequestDetailPanel::pay() {
-  QPointer<RequestDetailPanel> self(this);
+  const OwnerGuard owner(this);
   const std::optional<bool> paid = co_await showPaymentDialog(this, requestId_, registry_, metrics_);
-  if (!self || paid != true) co_return;
-  runDetached(self->holder_->load(self->requestId_));
-  if (self->onChanged_) self->onChanged_();
+  if (!owner || paid != true) co_return;
+  runDetached(holder_->load(requestId_));
+  if (onChanged_) onChanged_();
 }
 
 }  // namespace corvel

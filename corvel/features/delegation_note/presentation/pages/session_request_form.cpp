@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/delegation/working_days.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/external_links.h"
@@ -288,18 +289,18 @@ QStringList SessionRequestForm::missing() const {
 }
 
 QCoro::Task<void> SessionRequestForm::loadPaymentConfig() {
-  QPointer<SessionRequestForm> self(this);
+  const OwnerGuard owner(this);
   std::shared_ptr<const GetPaymentConfig> useCase = paymentConfig_;
   const ApiResult<PaymentConfigModel> result = co_await useCase->call();
-  if (!self || self->finished_) co_return;
+  if (!owner || finished_) co_return;
   if (result.isSuccess()) {
-    self->paymentMode_ = result.data().mode;
-    self->manualDetails_ = result.data().manualDetails;
-    if (!self->method_ && !self->manualDetails_.accounts.isEmpty()) self->method_ = self->manualDetails_.accounts.first().method;
+    paymentMode_ = result.data().mode;
+    manualDetails_ = result.data().manualDetails;
+    if (!method_ && !manualDetails_.accounts.isEmpty()) method_ = manualDetails_.accounts.first().method;
   } else {
-    self->paymentMode_ = QStringLiteral("manual");
+    paymentMode_ = QStringLiteral("manual");
   }
-  self->rebuild();
+  rebuild();
 }
 
 void SessionRequestForm::refresh() {
@@ -654,21 +655,21 @@ void SessionRequestForm::rebuild() {
 }
 
 QCoro::Task<void> SessionRequestForm::fromSession() {
-  QPointer<SessionRequestForm> self(this);
+  const OwnerGuard owner(this);
   QPointer<SessionPickerCubit> picker(sessions_);
   runDetached(picker->load());
-  const std::optional<int> position = co_await chooseOfficeSession(self.data(), picker.data(), metrics_);
-  if (!self || !picker || !position || self->finished_) co_return;
+  const std::optional<int> position = co_await chooseOfficeSession(this, picker.data(), metrics_);
+  if (!owner || !picker || !position || finished_) co_return;
   const auto* loaded = std::get_if<SessionPickerLoaded>(&picker->state());
   if (!loaded || *position < 0 || *position >= loaded->sessions.size()) co_return;
   const SessionAutofillModel session = loaded->sessions[*position];
-  self->caseNumber_->setText(session.caseNumber);
-  if (session.caseYear) self->caseYear_->setText(QString::number(*session.caseYear));
-  if (session.sessionDate) self->sessionDate_->setText(session.sessionDate->section(QLatin1Char(' '), 0, 0));
-  self->requiredAction_->setText(session.requiredAction);
-  self->caseDescription_->setText(session.partiesLine);
-  self->rebuild();
-  runDetached(self->courts_->autoMatch(session.chamberName, session.courtName));
+  caseNumber_->setText(session.caseNumber);
+  if (session.caseYear) caseYear_->setText(QString::number(*session.caseYear));
+  if (session.sessionDate) sessionDate_->setText(session.sessionDate->section(QLatin1Char(' '), 0, 0));
+  requiredAction_->setText(session.requiredAction);
+  caseDescription_->setText(session.partiesLine);
+  rebuild();
+  runDetached(courts_->autoMatch(session.chamberName, session.courtName));
 }
 
 void SessionRequestForm::submit() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/cubits/records_board_cubit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
@@ -441,26 +442,28 @@ dw::AccountActions EmployeesPage::account(const Json& row) {
 
 namespace {
 
-QCoro::Task<void> saveEmployee(QPointer<EmployeesPage> page, std::shared_ptr<EmployeesUseCases> useCases, Json source,
+// The write goes whatever becomes of the page; only a page that lives in the open session hears of it.
+QCoro::Task<void> saveEmployee(EmployeesPage* page, std::shared_ptr<EmployeesUseCases> useCases, Json source,
                                Json values) {
+  const OwnerGuard owner(page);
   const EmployeeDraft draft = employeeDraftFrom(values);
   if (source.is_object() && !source.empty()) {
     QCoro::Task<ApiResult<bool>> sent = useCases->edit(EmployeesPage::keyOf(source), draft);
     const bool reached = co_await unwrapResult(std::move(sent));
-    if (!page) co_return;
+    if (!owner) co_return;
     page->closeForm(reached ? QStringLiteral("تم تعديل بيانات الموظف")
                             : QStringLiteral("تم حفظ التعديل محلياً وسيُرفع عند عودة الاتصال"));
     co_return;
   }
   QCoro::Task<ApiResult<EmployeeAddResult>> sent = useCases->add(draft);
   const EmployeeAddResult added = co_await unwrapResult(std::move(sent));
-  if (!page) co_return;
+  if (!owner) co_return;
   page->selectAddedFor(added.userId, draft.name.trimmed());
   page->closeForm(added.queued ? QStringLiteral("تم حفظ الموظف محلياً؛ بيانات دخوله تظهر بعد الرفع")
                                : QStringLiteral("تم إضافة الموظف بنجاح"));
   if (!added.login) co_return;
   QCoro::Task<void> shown = credentials_dialog::showCredentialsDialog(
-      QPointer<QWidget>(page.data()), added.login->login, added.login->password,
+      QPointer<QWidget>(page), added.login->login, added.login->password,
       QStringLiteral("بيانات دخول ") + draft.name.trimmed());
   co_await std::move(shown);
 }
@@ -484,7 +487,7 @@ void EmployeesPage::selectAddedFor(std::optional<qint64> userId, const QString& 
 }
 
 QFuture<void> EmployeesPage::saveForm(const Json& values) {
-  return async::toFuture(saveEmployee(QPointer<EmployeesPage>(this), useCases_, formSource_.value_or(Json::object()), values));
+  return async::toFuture(saveEmployee(this, useCases_, formSource_.value_or(Json::object()), values));
 }
 
 void EmployeesPage::closeForm(const std::optional<QString>& message) {

@@ -3,13 +3,13 @@
 #include <QFontMetrics>
 #include <QListView>
 #include <QPainter>
-#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
 
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/owner_guard.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/network/cached_first.h"
 #include "corvel/core/network/failure_mapper.h"
@@ -208,7 +208,7 @@ void MyFinancePage::showEvent(QShowEvent* event) {
 }
 
 QCoro::Task<void> MyFinancePage::follow() {
-  const QPointer<MyFinancePage> alive(this);
+  const OwnerGuard owner(this);
   const std::shared_ptr<EmployeesUseCases> useCases = useCases_;
   auto loader = [useCases](ApiMode mode) { return useCases->myFinance(mode); };
   std::exception_ptr error;
@@ -216,16 +216,16 @@ QCoro::Task<void> MyFinancePage::follow() {
     auto stream = cachedFirstResult(std::move(loader));
     auto it = co_await stream.begin();
     while (it != stream.end()) {
-      if (!alive) co_return;
-      alive->take(*it);
+      if (!owner) co_return;
+      take(*it);
       co_await ++it;
     }
   } catch (...) {
     error = std::current_exception();
   }
-  if (error && alive) {
+  if (error && owner) {
     const Answer failed(ResultFailure{mapExceptionToFailure(error)});
-    alive->take(failed);
+    take(failed);
   }
 }
 
