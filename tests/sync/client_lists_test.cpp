@@ -67,7 +67,9 @@ TEST_F(ClientListsTest, ServerListsAskWithTheirQueriesAndKeepOrder) {
   QStringList ids;
   for (const auto& c : companies) ids << c.id;
   EXPECT_EQ(ids, (QStringList{"9", "11"}));  // the nameless and the non-map entries are left out
-  const auto& query = server_.requestsTo("/api/getCompanyList").front().query;
+  const auto asked = server_.requestsTo("/api/getCompanyList");
+  ASSERT_EQ(asked.size(), 1u);
+  const QUrlQuery& query = asked.front().query;
   EXPECT_EQ(query.queryItemValue("type"), "corporate");
   EXPECT_EQ(query.queryItemValue("max_id"), "0");
 }
