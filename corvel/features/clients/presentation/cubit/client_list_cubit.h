@@ -117,7 +117,8 @@ class ClientListCubit : public SafeCubit<ClientListState<T>> {
       publishList(stored);
       consoleLine(logName + QStringLiteral(": the list was refreshed from the server"));
     } catch (...) {
-      publishError(describe(std::current_exception()).message);
+      // The read fails when the account closed under it, which may also have taken the holder.
+      if (alive) publishError(describe(std::current_exception()).message);
     }
   }
 
