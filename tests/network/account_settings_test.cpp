@@ -108,7 +108,9 @@ TEST_F(AccountSettingsTest, AnOfficeSaveSendsTheTwelveTextsInOrderThenTheChosenI
   draft.files.insert("logo", image("شعار.png", "PNG-BYTES"));
   ASSERT_TRUE(runSync(settings_.saveOffice(draft, true)).isSuccess());
 
-  const RecordedRequest& request = server_.requestsTo("/api/office_data/update").at(0);
+  const auto updates = server_.requestsTo("/api/office_data/update");
+  ASSERT_EQ(updates.size(), 1u);
+  const RecordedRequest& request = updates.at(0);
   EXPECT_TRUE(request.header("Content-Type").startsWith("multipart/form-data"));
   const QList<FormPart> parts = formParts(request);
   ASSERT_EQ(parts.size(), 14);

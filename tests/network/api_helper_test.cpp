@@ -291,14 +291,16 @@ class TricklingServer {
 // The receive time-out counts from the last sign of progress: an answer that keeps coming, however
 // long it takes in all, is read whole; one that stops is given up once it has been quiet that long.
 TEST_F(ApiHelperTest, TheReceiveTimeOutCountsFromTheLastPieceOfTheAnswer) {
-  ApiHelper::setTimeoutsForTesting(std::pair{20'000, 300});
+  // Pieces 200 ms apart against a 1 s silence: a loaded machine may send one late by most of a
+  // second, and the whole answer still takes longer than the time-out.
+  ApiHelper::setTimeoutsForTesting(std::pair{20'000, 1000});
   const QByteArray body = R"({"ok":1})";
-  TricklingServer steady(body, 80, body.size());  // 8 pieces: about 0.65 s in all
+  TricklingServer steady(body, 200, body.size());  // 8 pieces: about 1.6 s in all
   pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(steady.port()));
   EXPECT_EQ(runSync(ApiHelper::get(QStringLiteral("/slow"))), (Json{{"ok", 1}}));
 
   // Three pieces, then silence: given up long before the connect time-out would end it.
-  TricklingServer stalling(body, 80, 3);
+  TricklingServer stalling(body, 200, 3);
   pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(stalling.port()));
   QElapsedTimer waited;
   waited.start();

@@ -54,7 +54,9 @@ TEST_F(AppUpdateTest, TheCheckSendsTheBuildVersionAndThePlatform) {
   const UpdateInfo info = runSync(updates.check());
   EXPECT_TRUE(info.forceUpdate);
   EXPECT_EQ(info.latestVersion, QStringLiteral("2.0"));
-  const auto& request = server_.requestsTo("/api/app/check-update").at(0);
+  const auto checks = server_.requestsTo("/api/app/check-update");
+  ASSERT_EQ(checks.size(), 1u);
+  const testing::RecordedRequest& request = checks.at(0);
   EXPECT_EQ(request.query.queryItemValue("version"), QString::fromUtf8(build::kVersion));
   EXPECT_EQ(request.query.queryItemValue("platform"), QStringLiteral("windows"));
 }

@@ -171,10 +171,21 @@ TEST_F(CooperationFormsTest, ListedCourtWithReceiptGoesWithItsProofAndOpensTheNe
 TEST_F(CooperationFormsTest, AnotherCourtGoesByNameWithTheTypedDayWrittenAsTheCalendarDay) {
   Json config{{"session_allow_other_court", true}};
   serveCourts(350, config);
+  // The dashboard, which says whether another court may be named, answers after the courts: the
+  // form offers that court once it has.
+  const auto served = server_.handler;
+  server_.handler = [served](const RecordedRequest& request) {
+    std::optional<CannedAnswer> answer = served(request);
+    if (answer && request.path == u"/api/delegation/dashboard") answer->delayMs = 400;
+    return answer;
+  };
   server_.onJson("POST", "/api/delegation/requests/session", 200, ok(Json{{"id", 56}, {"reference_number", "S-56"}}));
   open(CooperationView::services, CooperationForm::Session);
-  auto* courts = waitFor<QComboBox>(QStringLiteral("court-null-1"));
-  ASSERT_EQ(courts->count(), 2);
+  QComboBox* courts = nullptr;
+  waitUntil([&] {
+    courts = find<QComboBox>(QStringLiteral("court-null-1"));
+    return courts && courts->count() == 2;
+  });
   EXPECT_EQ(courts->itemText(1), QStringLiteral("محكمة أخرى"));
   choose(QStringLiteral("court-null-1"), 1);
   typeInto(QStringLiteral("session-other-court"), QStringLiteral(" محكمة بنها "));

@@ -68,7 +68,9 @@ TEST_F(SharedRepositoriesTest, RevealAndResetGiveTheLoginPair) {
   ASSERT_TRUE(renewed.has_value());
   EXPECT_EQ(renewed->password, QStringLiteral("new"));
 
-  const auto& resetRequest = server_.requestsTo(QStringLiteral("/api/managed-credentials/8/reset")).at(0);
+  const auto resets = server_.requestsTo(QStringLiteral("/api/managed-credentials/8/reset"));
+  ASSERT_EQ(resets.size(), 1u);
+  const testing::RecordedRequest& resetRequest = resets.at(0);
   EXPECT_EQ(resetRequest.json(), Json::object());
   EXPECT_EQ(resetRequest.header("Authorization"), "Bearer owner-token");
   EXPECT_EQ(storedAnswers(), 0);  // a password never reaches the stored answers

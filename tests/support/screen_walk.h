@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
@@ -35,6 +36,23 @@ inline QStringList walkedScreens(const std::function<bool(const QString&)>& keep
   return kept;
 }
 
+// What shows work in progress in the window, each named by its path of object names: what a
+// screen that never stops loading is still waiting for.
+inline QStringList workInProgressIn(const QWidget* root) {
+  QStringList shown;
+  const auto pathOf = [root](const QWidget* widget) {
+    QStringList names;
+    for (const QWidget* up = widget; up && up != root; up = up->parentWidget())
+      if (!up->objectName().isEmpty()) names.prepend(up->objectName());
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ") + names.join(QLatin1Char('/'));
+  };
+  for (const auto* spinner : root->findChildren<desktop_workspace::Spinner*>())
+    if (spinner->isVisible() && spinner->turning()) shown << pathOf(spinner);
+  for (const auto* bar : root->findChildren<QProgressBar*>())
+    if (bar->isVisible() && bar->minimum() == 0 && bar->maximum() == 0) shown << pathOf(bar);
+  return shown;
+}
+
 // Opens the screen as a sidebar click would and waits (generously: a loaded machine) until the
 // frame shows it and nothing in the window is loading any more.
 inline void openScreen(desktop_workspace::DesktopWorkspace* frame, const QString& id, int timeoutMs = 20000) {
@@ -44,7 +62,11 @@ inline void openScreen(desktop_workspace::DesktopWorkspace* frame, const QString
   // own event processing never returns there.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   settleLayouts();
-  waitUntil([&] { return !showsWorkInProgress(frame->window()); }, timeoutMs);
+  try {
+    waitUntil([&] { return !showsWorkInProgress(frame->window()); }, timeoutMs);
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error("still loading: " + workInProgressIn(frame->window()).join(QStringLiteral(", ")).toStdString());
+  }
   settleLayouts();
 }
 

@@ -7,9 +7,17 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace corvel::testing {
+
+// What requestsTo() hands out cannot be left dangling by a reference taken from an element of it.
+static_assert(!std::is_reference_v<decltype(std::declval<RequestList>().at(0))>);
+static_assert(!std::is_reference_v<decltype(std::declval<RequestList>()[0])>);
+static_assert(!std::is_reference_v<decltype(std::declval<RequestList>().front())>);
+static_assert(!std::is_reference_v<decltype(std::declval<RequestList>().back())>);
+static_assert(std::is_reference_v<decltype(std::declval<const RequestList&>().at(0))>);
 
 QByteArray RecordedRequest::header(const QByteArray& name) const {
   for (const auto& [key, value] : headers)
@@ -48,8 +56,8 @@ void TestServer::onJson(const QString& method, const QString& path, int status, 
   on(method, path, CannedAnswer::json(status, body));
 }
 
-std::vector<RecordedRequest> TestServer::requestsTo(const QString& path) const {
-  std::vector<RecordedRequest> found;
+RequestList TestServer::requestsTo(const QString& path) const {
+  RequestList found;
   for (const auto& r : requests_)
     if (r.path == path) found.push_back(r);
   return found;

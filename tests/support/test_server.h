@@ -28,6 +28,32 @@ struct RecordedRequest {
   Json json() const;                                // the body as JSON (null when not JSON)
 };
 
+// The requests to one path, in arrival order: a copy the caller owns. An element read from a
+// temporary list is handed out by value, so `const auto& r = server.requestsTo(p).at(0);` keeps its
+// own request alive instead of pointing into a list destroyed at the end of the statement. A named
+// list hands out references as a vector does.
+class RequestList : public std::vector<RecordedRequest> {
+  using Base = std::vector<RecordedRequest>;
+
+ public:
+  using Base::Base;
+
+  const RecordedRequest& at(size_type i) const& { return Base::at(i); }
+  RecordedRequest at(size_type i) && { return std::move(Base::at(i)); }
+  const RecordedRequest& operator[](size_type i) const& { return Base::operator[](i); }
+  RecordedRequest operator[](size_type i) && { return std::move(Base::operator[](i)); }
+  const RecordedRequest& front() const& { return Base::front(); }
+  RecordedRequest front() && { return std::move(Base::front()); }
+  const RecordedRequest& back() const& { return Base::back(); }
+  RecordedRequest back() && { return std::move(Base::back()); }
+  // An iterator into a temporary list would dangle the same way; a range-for over the list itself
+  // keeps it alive.
+  const_iterator begin() const& { return Base::begin(); }
+  const_iterator end() const& { return Base::end(); }
+  void begin() && = delete;
+  void end() && = delete;
+};
+
 struct CannedAnswer {
   int status = 200;
   QByteArray body;
@@ -60,7 +86,7 @@ class TestServer : public QAbstractHttpServer {
   void releaseHeld();
 
   const std::vector<RecordedRequest>& requests() const { return requests_; }
-  std::vector<RecordedRequest> requestsTo(const QString& path) const;
+  RequestList requestsTo(const QString& path) const;
   void clearRequests() { requests_.clear(); }
 
  signals:

@@ -67,7 +67,9 @@ TEST_F(ClientListsTest, ServerListsAskWithTheirQueriesAndKeepOrder) {
   QStringList ids;
   for (const auto& c : companies) ids << c.id;
   EXPECT_EQ(ids, (QStringList{"9", "11"}));  // the nameless and the non-map entries are left out
-  const auto& query = server_.requestsTo("/api/getCompanyList").front().query;
+  const auto asked = server_.requestsTo("/api/getCompanyList");
+  ASSERT_EQ(asked.size(), 1u);
+  const QUrlQuery& query = asked.front().query;
   EXPECT_EQ(query.queryItemValue("type"), "corporate");
   EXPECT_EQ(query.queryItemValue("max_id"), "0");
 }
@@ -193,18 +195,22 @@ TEST_F(ClientListsTest, RefreshEventsOfClientsReloadUntilClosed) {
   NaturalClientsListCubit natural;
   CorporateClientListCubit corporate;
   waitUntil([&] { return server_.requests().size() == 2; });
-  const auto requestsAfter = [&](RefreshType type) {
+  // A reload is waited for as it comes; an event that brings none is given the time a reload takes
+  // to ask (a loaded machine may let one pass unseen, but never fails a sound holder).
+  const auto requestsAfter = [&](RefreshType type, std::size_t reloads) {
     server_.clearRequests();
     RefreshService::instance().notify(type);
-    QTest::qWait(150);
+    if (reloads == 0) QTest::qWait(150);
+    else waitUntil([&] { return server_.requests().size() >= reloads; });
+    QCoreApplication::processEvents();
     return server_.requests().size();
   };
-  EXPECT_EQ(requestsAfter(RefreshType::session), 0u);
-  EXPECT_EQ(requestsAfter(RefreshType::client), 2u);
-  EXPECT_EQ(requestsAfter(RefreshType::all), 2u);
+  EXPECT_EQ(requestsAfter(RefreshType::session, 0), 0u);
+  EXPECT_EQ(requestsAfter(RefreshType::client, 2), 2u);
+  EXPECT_EQ(requestsAfter(RefreshType::all, 2), 2u);
   natural.close();
   corporate.close();
-  EXPECT_EQ(requestsAfter(RefreshType::client), 0u);
+  EXPECT_EQ(requestsAfter(RefreshType::client, 0), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the action bundle.
 
 #include <QApplication>
+#include <algorithm>
 #include <QDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -524,10 +525,13 @@ TEST_F(ClientsPageTest, TheAccountCardFollowsTheRowAndTheRight) {
   const size_t before = server_.requests().size();
   QFuture<std::optional<dw::AccountCredentials>> reset = card.regenerate();
   waitUntil([&] { return reset.isFinished(); });
-  EXPECT_GT(server_.requests().size(), before);
-  EXPECT_TRUE(QString::fromUtf8(server_.requests().back().body).contains(QStringLiteral("66")) ||
-              server_.requests().back().path.contains(QStringLiteral("66")) ||
-              server_.requests().back().query.toString().contains(QStringLiteral("66")));
+  // The page's own loads may ask the server meanwhile: the reset is one of the requests since.
+  const auto namesTheAccount = [](const RecordedRequest& r) {
+    return QString::fromUtf8(r.body).contains(QStringLiteral("66")) || r.path.contains(QStringLiteral("66")) ||
+           r.query.toString().contains(QStringLiteral("66"));
+  };
+  ASSERT_GT(server_.requests().size(), before);
+  EXPECT_TRUE(std::any_of(server_.requests().begin() + qsizetype(before), server_.requests().end(), namesTheAccount));
 
   EXPECT_TRUE(page->account(Json{{"id", "1"}, {"info", Json{{"account_user_id", "12"}}}}).load);
 }

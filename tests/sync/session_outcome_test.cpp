@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 #include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
@@ -17,6 +19,8 @@
 #include "corvel/features/sessions/presentation/cubit/settlement_outcome_cubit.h"
 #include "corvel/features/sessions/presentation/session_outcome_saver.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
+#include "desktop_workspace/src/session_decision/session_decision_rules.h"
+#include "tests/support/cairo_zone.h"
 #include "tests/sync/sync_fixture.h"
 
 // Its own namespace: the unity build joins this file with others that have helpers of the same
@@ -113,7 +117,7 @@ TEST(SessionOutcomeModelTest, WritesOnlyWhatCarriesSomethingInTheServersOrder) {
   full.outcomeType = QStringLiteral("release_follow");
   full.outcome = QStringLiteral("إخلاء سبيل");
   full.decision = QStringLiteral("بكفالة");
-  full.administrativeWorkDate = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+  full.administrativeWorkDate = QDate(2025, 3, 1);
   full.administrativeWorkRequirements = QStringLiteral("متابعة القسم");
   full.administrativeWorkExecutionPlace = QString();
   full.appealTitle = QStringLiteral("استئناف حبس");
@@ -195,6 +199,36 @@ TEST_F(SessionOutcomeTest, AFollowUpCarriesItsWorkAndADetentionAddsTheNextInvest
       "nextTitle": "تجديد", "nextDate": "2025-03-01", "nextTime": "10:00"})")),
             QStringLiteral("تم حفظ القرار، لكن تعذّر إضافة الجلسة التالية"));
   EXPECT_EQ(server_.requestsTo("/api/sessions/update/31").size(), 3u);
+}
+
+// Every day picked alone goes out as the text of its midnight, also on the day Cairo's clocks jump
+// from 00:00 to 01:00, where the day's first moment is 01:00.
+TEST_F(SessionOutcomeTest, ADayAloneGoesOutAsItsMidnightOnTheDayTheClocksGoForward) {
+  if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/Africa/Cairo"))) GTEST_SKIP() << "no zone data";
+  const testing::CairoZone cairo;
+  const QDate day(2025, 4, 25);
+  ASSERT_EQ(day.startOfDay().time(), QTime(1, 0)) << "not in Cairo time";
+
+  dw::DecisionForm postponed;
+  postponed.decision = dw::SessionDecision::tajil;
+  postponed.nextDate = day;
+  postponed.workDate = day;
+  const Json decision = dw::decisionPayload(parsed(R"({"id": 31})"), postponed);
+  struct Writer {
+    const char* name;
+    std::function<Json()> written;
+  };
+  const Writer writers[] = {
+      {"decision: next_session_date", [&] { return decision.value("next_session_date", Json()); }},
+      {"decision: administrative_work_date", [&] { return decision.value("administrative_work_date", Json()); }},
+      {"investigation follow-up: administrative_work_date",
+       [&] {
+         save(kRow, investigation(R"({"nature": "جلسة متابعة", "decision": "followUp", "decisionText": "يتابع",
+             "adminWorkDate": "2025-04-25", "adminRequirements": "متابعة القسم"})"));
+         return posted("/api/sessions/update/31").value("administrative_work_date", Json());
+       }},
+  };
+  for (const Writer& writer : writers) EXPECT_EQ(writer.written(), Json("2025-04-25T00:00:00.000")) << writer.name;
 }
 
 TEST_F(SessionOutcomeTest, ARefusingAnswerFailsWithItsOwnTextAndChangesNothing) {

@@ -311,21 +311,26 @@ namespace iso {
 namespace {
 // Written by hand: Qt's "yyyy" prints its own year numbers, which have no year 0, so a year before
 // the common era would come back one year earlier from the reader, which counts ISO years.
-QString isoDateTime(const QDateTime& time) {
-  const QDate date = time.date();
+QString isoDate(const QDate& date) {
   int year = date.year();
   if (year < 0) year += 1;
   const QString yearText = (year >= 0 && year <= 9999)
                                ? QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))
                                : (year < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
                                      QStringLiteral("%1").arg(std::abs(year), 6, 10, QLatin1Char('0'));
-  return yearText + date.toString(QStringLiteral("-MM-dd")) + time.time().toString(QStringLiteral("'T'HH:mm:ss.zzz"));
+  return yearText + date.toString(QStringLiteral("-MM-dd"));
+}
+
+QString isoDateTime(const QDateTime& time) {
+  return isoDate(time.date()) + time.time().toString(QStringLiteral("'T'HH:mm:ss.zzz"));
 }
 }  // namespace
 
 QString local(const QDateTime& time) { return isoDateTime(time.toLocalTime()); }
 
 QString localNow() { return local(QDateTime::currentDateTime()); }
+
+QString midnight(const QDate& day) { return day.isValid() ? isoDate(day) + QStringLiteral("T00:00:00.000") : QString(); }
 
 std::optional<QDateTime> parse(const QString& text) { return desktop_workspace::parseIsoDateTime(text); }
 

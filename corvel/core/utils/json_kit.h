@@ -131,6 +131,10 @@ namespace iso {
 // Local date and time in extended ISO-8601 form without a zone: "2026-12-14T09:05:03.120".
 QString localNow();
 QString local(const QDateTime& time);
+// A day alone as the text of its midnight: "2025-04-25T00:00:00.000". Written from the day itself,
+// never through a moment: where the clocks go forward at midnight (Cairo, 25 April 2025) the day
+// starts at 01:00, and its moment would be written so. Empty for an invalid day.
+QString midnight(const QDate& day);
 // Reads ISO-8601 texts as the server writes them: date only, "T" or blank separator, fractions
 // of any length, "Z" or an offset (converted to local time). nullopt when unreadable. A plain
 // date is the start of that day, and a time that daylight saving skips moves past the jump.

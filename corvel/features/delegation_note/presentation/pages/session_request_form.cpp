@@ -241,6 +241,9 @@ SessionRequestForm::SessionRequestForm(CourtsPickerCubit* courts, AddSessionRequ
     connect(input, &dw::TextController::textChanged, this, [this] { refresh(); });
   }
   connect(courts_, &StateHolder::stateChanged, this, [this] { rebuild(); });
+  // Whether another court may be named, and the WhatsApp way, come with the dashboard, which may
+  // answer after the courts: the form is drawn again when it does.
+  if (page_) connect(page_->dashboard(), &StateHolder::stateChanged, this, [this] { rebuild(); });
   connect(add_, &StateHolder::stateChanged, this,
           [this] { answered<AddSessionRequestSuccess, AddSessionRequestFailure>(add_->state()); });
   rebuild();

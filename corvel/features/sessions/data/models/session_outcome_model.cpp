@@ -26,7 +26,7 @@ Json SessionOutcomeModel::toJson() const {
     body["outcome"] = json::str(outcomeLabel(outcomeType));
   }
   if (present(decision)) body["decision"] = json::str(*decision);
-  if (administrativeWorkDate) body["administrative_work_date"] = json::str(iso::local(*administrativeWorkDate));
+  if (administrativeWorkDate) body["administrative_work_date"] = json::str(iso::midnight(*administrativeWorkDate));
   const std::pair<const char*, const std::optional<QString>*> rest[] = {
       {"administrative_work_requirements", &administrativeWorkRequirements},
       {"administrative_work_execution_place", &administrativeWorkExecutionPlace},

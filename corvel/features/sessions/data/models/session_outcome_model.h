@@ -2,7 +2,7 @@
 // What was decided at an investigation or settlement session, as the server's session update
 // receives it.
 
-#include <QDateTime>
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -15,7 +15,8 @@ struct SessionOutcomeModel {
   QString outcomeType;
   std::optional<QString> outcome;
   std::optional<QString> decision;
-  std::optional<QDateTime> administrativeWorkDate;
+  // A day alone: the holder picks no time, and the server reads its midnight text.
+  std::optional<QDate> administrativeWorkDate;
   std::optional<QString> administrativeWorkRequirements;
   std::optional<QString> administrativeWorkExecutionPlace;
   std::optional<QString> appealTitle;

@@ -192,7 +192,7 @@ QCoro::Task<void> InvestigationOutcomeCubit::save(std::optional<QString> caseId,
     model.outcome = chosen.outcomeText;
     if (chosen.decisionTextRequired) model.decision = trimmed(decisionText);
     if (addsAdminWork()) {
-      model.administrativeWorkDate = adminWorkDate_->startOfDay();
+      model.administrativeWorkDate = *adminWorkDate_;
       model.administrativeWorkRequirements = trimmed(adminRequirements);
       model.administrativeWorkExecutionPlace = trimmed(adminPlace);
     }
