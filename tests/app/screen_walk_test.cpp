@@ -1,5 +1,7 @@
 // Every screen of the workspace, opened in the application's own frame at the window sizes it must
-// fit, over a small office served from 127.0.0.1: nothing may lie where no scroll bar reaches.
+// fit, over an office served from 127.0.0.1 whose lists run to hundreds of rows and whose counts
+// run to five digits: nothing may lie where no scroll bar reaches, and no text may be cut where no
+// tooltip gives it whole.
 #include <gtest/gtest.h>
 
 #include "corvel/features/workspace/presentation/workspace_screen.h"
@@ -10,22 +12,84 @@
 #include "tests/app/seeded_office.h"
 #include "tests/support/screen_walk.h"
 #include "tests/support/snapshot.h"
+#include "tests/tools/large_office.h"
 
 namespace corvel::testing {
 namespace {
 
+// The office the walk shows: 120 cases, 399 clients and as many opponents, staff, notifications
+// and expert sessions as cases (three-digit counts on the boards), and counts given by the server
+// alone in five digits: each day of the month's calendar, and today's kinds that the day's answer
+// counts without listing. Only 99 court sessions are served: the sessions board shows them as soon
+// as it opens and the 120 expert sessions join them later, so its count grows by a digit while it
+// is shown.
+class WalkedOffice {
+ public:
+  WalkedOffice() : large_(120, QDate::currentDate()) {
+    const seeded::Office office = seeded::office(120, QDate::currentDate());
+    const Json sessions(office.sessions.begin(), office.sessions.begin() + 99);
+    sessions_ = CannedAnswer::json(200, seeded_office::listAnswer(sessions));
+    // Today's agenda: what of the office falls on today, and the two counts.
+    const Json today = json::toStd(QDate::currentDate().toString(Qt::ISODate));
+    Json day = Json{{"date", today}, {"session", Json::array()}, {"administrative_orders", Json::array()},
+                    {"court_officer_reports", Json::array()}, {"expert_sessions_count", 10234}, {"reminders_count", 20480}};
+    for (const Json& session : sessions)
+      if (session["session_date"] == today) {
+        Json entry = session;
+        entry["client_name"] = session["client"];
+        day["session"].push_back(std::move(entry));
+      }
+    for (const Json& work : office.works)
+      if (work["work_date"] == today) day["administrative_orders"].push_back(work);
+    for (const Json& report : office.reports)
+      if (report["delivery_date"] == today) day["court_officer_reports"].push_back(report);
+    today_ = CannedAnswer::json(200, seeded_office::listAnswer(Json::array({day})));
+  }
+
+  CannedAnswer answer(const RecordedRequest& request) const {
+    const QString path = request.path.mid(QStringLiteral("/api").size());
+    if (request.method == QLatin1String("GET") && path.startsWith(QLatin1String("/home/"))) {
+      const QStringList parts = path.split(u'/');
+      const QDate first(parts.value(2).toInt(), parts.value(3).toInt(), 1);
+      Json statistics = Json::array();
+      for (int d = 1; d <= first.daysInMonth(); d += 3)
+        statistics.push_back(Json{{"date", json::toStd(first.addDays(d - 1).toString(Qt::ISODate))},
+                                  {"total_count", 10000 + 997 * d}});
+      return CannedAnswer::json(200, seeded_office::listAnswer(Json{{"statistics", statistics}}));
+    }
+    if (request.method == QLatin1String("GET") &&
+        path == QStringLiteral("/events-by-date/") + QDate::currentDate().toString(Qt::ISODate))
+      return today_;
+    if (request.method == QLatin1String("GET") && path == QLatin1String("/sessions")) return sessions_;
+    return large_.answer(request);
+  }
+
+ private:
+  LargeOfficeAnswers large_;
+  CannedAnswer today_;
+  CannedAnswer sessions_;
+};
+
 class ScreenWalkTest : public OwnerWorkspaceTest, public ::testing::WithParamInterface<QSize> {
  protected:
   // The walk measures what a person sees: the application's own fonts and style.
-  static void SetUpTestSuite() { desktop_workspace::installApplicationLook(); }
+  static void SetUpTestSuite() {
+    desktop_workspace::installApplicationLook();
+    office_ = new WalkedOffice;
+  }
+  static void TearDownTestSuite() {
+    delete office_;
+    office_ = nullptr;
+  }
   void SetUp() override {
     OwnerWorkspaceTest::SetUp();
-    serveSeededOffice(server_);
+    server_.handler = [](const RecordedRequest& request) -> std::optional<CannedAnswer> { return office_->answer(request); };
     // The cooperation service's host, too, is the test server: no screen waits on a name lookup.
     ApiHelper::setNetworkManagerForTesting(&loopback_);
   }
 
   LoopbackManager loopback_{server_.port()};
+  static inline const WalkedOffice* office_ = nullptr;
 };
 
 TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
@@ -45,7 +109,8 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
       walked.insert(id);
       ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
       const QStringList faults = faultsAtRest([&] {
-        return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get());
+        return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get()) +
+               cutTexts(app_.get());
       });
       EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
       saveSnapshot(app_.get(), QStringLiteral("walk-") + id + suffix);
