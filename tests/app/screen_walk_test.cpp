@@ -20,9 +20,9 @@ namespace {
 // The office the walk shows: 120 cases, 399 clients and as many opponents, staff, notifications
 // and expert sessions as cases (three-digit counts on the boards), and counts given by the server
 // alone in five digits: each day of the month's calendar, and today's kinds that the day's answer
-// counts without listing. Only 99 court sessions are served: the sessions board shows them as soon
-// as it opens and the 120 expert sessions join them later, so its count grows by a digit while it
-// is shown.
+// counts without listing. Only 99 court sessions are served, 79 rows once the settlement and
+// investigation sessions are grouped: the sessions board may show them before the 120 expert
+// sessions join them, its count growing by a digit while it is shown.
 class WalkedOffice {
  public:
   WalkedOffice() : large_(120, QDate::currentDate()) {
@@ -44,6 +44,12 @@ class WalkedOffice {
     for (const Json& report : office.reports)
       if (report["delivery_date"] == today) day["court_officer_reports"].push_back(report);
     today_ = CannedAnswer::json(200, seeded_office::listAnswer(Json::array({day})));
+  }
+
+  // The fewest rows a records board shows once the server's lists are in: the sessions board's
+  // court sessions alone are fewer than 100.
+  static qsizetype boardRows(const QString& screen) {
+    return screen == QLatin1String("tasks") || screen == QLatin1String("reports") ? 60 : 100;
   }
 
   CannedAnswer answer(const RecordedRequest& request) const {
@@ -108,6 +114,13 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
       SCOPED_TRACE(id.toStdString());
       walked.insert(id);
       ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
+      // A board may show the rows it stored (none, at first) before the server's lists replace
+      // them: the walk looks at the server's rows.
+      for (desktop_workspace::OfficeRecordsDesign* board : app_->findChildren<desktop_workspace::OfficeRecordsDesign*>())
+        if (board->isVisible())
+          ASSERT_NO_THROW(waitUntil([&] { return ids(board).size() >= WalkedOffice::boardRows(id); }, 20000))
+              << "the server's rows never came";
+      settleLayouts();
       const QStringList faults = faultsAtRest([&] {
         return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get()) +
                cutTexts(app_.get());
