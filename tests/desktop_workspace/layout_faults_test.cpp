@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "desktop_workspace/src/case_record_cards/case_record_card.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/plain_text.h"
@@ -165,6 +166,23 @@ TEST_F(CutTexts, ATagWhoseTextGrowsWidensToShowItWhole) {
     EXPECT_GE(tag->width(), QFontMetrics(tag->textFont()).horizontalAdvance(text) + 18);
     EXPECT_TRUE(cut().isEmpty()) << cut().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(tag->toolTip().isEmpty());
+  }
+}
+
+// A record card's number badge is a circle for a short number and a pill as wide as a long one.
+TEST_F(CutTexts, ARecordCardShowsItsNumberWhole) {
+  for (const int number : {7, 123, 12345}) {
+    SCOPED_TRACE(number);
+    dw::CaseRecordCardContent content;
+    content.accent = Qt::darkBlue;
+    content.number = number;
+    content.title = QStringLiteral("جلسة مرافعة");
+    QWidget* card = show(new dw::CaseRecordCard(content));
+    const QWidget* badge = card->findChild<QWidget*>(QStringLiteral("record-number-%1").arg(number));
+    ASSERT_NE(badge, nullptr);
+    if (number == 7) EXPECT_EQ(badge->width(), badge->height());
+    EXPECT_GT(badge->width(), QFontMetrics(dw::textFont(14, QFont::Bold)).horizontalAdvance(QString::number(number)));
+    EXPECT_TRUE(cut().isEmpty()) << cut().join(QLatin1Char('\n')).toStdString();
   }
 }
 

@@ -308,7 +308,7 @@ inline QString lettersOf(const QString& read) {
 // ellipsis fits by its nature. A tag, chip or badge capped by its own maximum width below what
 // its text needs counts even when it elides: such a widget sizes to its text, and only a row
 // without room for it may cut it. One line per fault.
-inline QStringList cutTexts(const QWidget* root, qreal across = 3, qreal down = 1) {
+inline QStringList cutTexts(const QWidget* root, qreal across = 2.5, qreal down = 1) {
   QStringList faults;
   for (QWidget* widget : root->findChildren<QWidget*>()) {
     if (!widget->isVisible() || widget->isWindow() || widget->width() <= 0 || widget->height() <= 0) continue;
