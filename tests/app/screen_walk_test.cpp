@@ -4,6 +4,8 @@
 // tooltip gives it whole.
 #include <gtest/gtest.h>
 
+#include "corvel/features/auth/data/recent_accounts_repository.h"
+#include "corvel/features/auth/presentation/widgets/login_parts.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
@@ -133,6 +135,60 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
   // The one screen of the table an owner has no use for.
   walk(signInEmployee(QStringLiteral("LawyerEmployee")));
   EXPECT_TRUE(walked.contains(QStringLiteral("myFinance")));
+}
+
+// The session of nobody: the application shows its sign-in screen.
+class SignedOutSession : public AuthStateHolder {
+ public:
+  SignedOutSession() : AuthStateHolder(AuthSignedOut{}) {}
+};
+
+// Two accounts of one office remembered on this computer, both with their passwords: their tiles
+// differ only in their e-mails, which are longer than the tiles' room.
+TEST_P(ScreenWalkTest, TheSignInScreenTellsTwoRememberedAccountsOfOneOfficeApart) {
+  const QSize size = GetParam();
+  const struct {
+    const char* id;
+    const char* name;
+    const char* email;
+  } accounts[] = {{"17", "أحمد سالم", "ahmed.office@lawfirm-example.com"},
+                  {"18", "منى عادل", "mona.office@lawfirm-example.com"}};
+  RecentAccountsRepositoryImpl recent;
+  QList<RecentAccount> remembered;
+  for (const auto& account : accounts) {
+    RecentAccount entry;
+    entry.userId = QString::fromLatin1(account.id);
+    entry.name = QString::fromUtf8(account.name);
+    entry.officeName = QStringLiteral("مكتب سالم للمحاماة");
+    entry.identifier = QString::fromLatin1(account.email);
+    remembered << entry;
+    runSync(recent.savePassword(entry.userId, QStringLiteral("kept")));
+  }
+  recent.save(remembered);
+
+  SignedOutSession session;
+  CorvelApp app(&session, Startup::defaultPages(registry_));
+  app.resize(size);
+  app.show();
+  ASSERT_NO_THROW(waitUntil([&] {
+    const auto* tile = app.findChild<AccountTile*>(QStringLiteral("recent-18"));
+    return tile && tile->isVisible() && tile->subtitleLabel()->text().contains(QStringLiteral("دخول بضغطة"));
+  }));
+  settleLayouts();
+  const QStringList faults = layoutFaults(&app) + cutTexts(&app);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+  QStringList shown;
+  for (const auto& account : accounts) {
+    const auto* tile = app.findChild<AccountTile*>(QStringLiteral("recent-") + QLatin1String(account.id));
+    const QString email = QString::fromLatin1(account.email);
+    // Enough of the e-mail to tell the two apart, read from its start; all of it in the tooltip.
+    const QString subtitle = tile->subtitleLabel()->text();
+    EXPECT_TRUE(subtitle.contains(email.left(email.indexOf(u'@') + 1))) << subtitle.toStdString();
+    EXPECT_TRUE(tile->subtitleLabel()->toolTip().contains(email) || subtitle.contains(email));
+    shown << subtitle;
+  }
+  EXPECT_NE(shown.first(), shown.last());
+  saveSnapshot(&app, QStringLiteral("sign-in-two-accounts-%1x%2").arg(size.width()).arg(size.height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenWalkTest, ::testing::ValuesIn(kWalkedWindowSizes),
