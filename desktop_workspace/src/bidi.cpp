@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "desktop_workspace/src/plain_text.h"
-
 namespace desktop_workspace {
 
 QString isolate(const QString& text) {
@@ -23,12 +21,6 @@ QString isolateNumbers(const QString& text) {
     last = match.capturedEnd();
   }
   return result + text.mid(last);
-}
-
-QString elidedIsolate(const QFontMetrics& metrics, const QString& value, int width) {
-  // The end is the end of the value's own reading: the ellipsis inside the isolate stands at its
-  // right for an e-mail, at its left for an Arabic name.
-  return isolate(metrics.horizontalAdvance(value) <= width ? value : elidedLine(metrics, value, width));
 }
 
 }  // namespace desktop_workspace
