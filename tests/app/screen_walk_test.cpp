@@ -125,7 +125,7 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
       settleLayouts();
       const QStringList faults = faultsAtRest([&] {
         return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get()) +
-               cutTexts(app_.get());
+               cutTexts(app_.get()) + overlappingNeighbours(app_.get());
       });
       EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
       saveSnapshot(app_.get(), QStringLiteral("walk-") + id + suffix);

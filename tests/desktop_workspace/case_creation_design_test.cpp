@@ -506,8 +506,8 @@ TEST_F(CaseWizardView, TheSavedViewsMessageStandsClearOfTheCheckMark) {
     ASSERT_GT(message->heightForWidth(message->width()), message->fontMetrics().lineSpacing()) << "one line only";
     EXPECT_GE(message->mapTo(wizard_.get(), QPoint()).y(), glyph->mapTo(wizard_.get(), QPoint()).y() + glyph->height() + 14);
     EXPECT_GE(message->height(), message->heightForWidth(message->width()));
-    const QStringList cut = corvel::testing::cutTexts(wizard_.get());
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    const QStringList faults = corvel::testing::cutTexts(wizard_.get()) + corvel::testing::overlappingNeighbours(wizard_.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLayout>
@@ -373,6 +374,42 @@ inline QStringList cutTexts(const QWidget* root, qreal across = 2.5, qreal down 
                     .arg(shown.size())
                     .arg(expected.size())
                     .arg(text);
+  }
+  return faults;
+}
+
+// Widgets a box layout stacks one after the other that overlap: one laid over the next by more than
+// `tolerance` pixels, a layout squeezed below what its widgets must have (a fixed-size tile over the
+// first line of the text under it). Layouts with negative spacing overlap by design. One line per
+// pair.
+inline QStringList overlappingNeighbours(const QWidget* root, int tolerance = 1) {
+  QStringList faults;
+  for (const QWidget* owner : root->findChildren<QWidget*>()) {
+    if (!owner->isVisible()) continue;
+    QList<const QBoxLayout*> layouts;
+    if (const auto* top = qobject_cast<const QBoxLayout*>(owner->layout())) layouts << top;
+    for (qsizetype i = 0; i < layouts.size(); ++i)
+      for (int k = 0; k < layouts[i]->count(); ++k)
+        if (const auto* inner = qobject_cast<const QBoxLayout*>(layouts[i]->itemAt(k)->layout())) layouts << inner;
+    for (const QBoxLayout* layout : layouts) {
+      if (layout->spacing() < 0 && layout->spacing() != -1) continue;
+      const bool down = layout->direction() == QBoxLayout::TopToBottom || layout->direction() == QBoxLayout::BottomToTop;
+      const QWidget* previous = nullptr;
+      for (int k = 0; k < layout->count(); ++k) {
+        const QWidget* widget = layout->itemAt(k)->widget();
+        if (!widget || !widget->isVisible()) continue;
+        if (previous) {
+          const QRect a = previous->geometry();
+          const QRect b = widget->geometry();
+          const int overlap = down ? qMin(a.bottom(), b.bottom()) - qMax(a.top(), b.top()) + 1
+                                   : qMin(a.right(), b.right()) - qMax(a.left(), b.left()) + 1;
+          const bool across = down ? a.left() <= b.right() && b.left() <= a.right() : a.top() <= b.bottom() && b.top() <= a.bottom();
+          if (across && overlap > tolerance)
+            faults << QStringLiteral("%1 and %2 overlap by %3 px").arg(walk_detail::nameOf(previous), walk_detail::nameOf(widget)).arg(overlap);
+        }
+        previous = widget;
+      }
+    }
   }
   return faults;
 }
