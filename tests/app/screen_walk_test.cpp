@@ -118,10 +118,12 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
       ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
       // A board may show the rows it stored (none, at first) before the server's lists replace
       // them: the walk looks at the server's rows.
+      QList<desktop_workspace::OfficeRecordsDesign*> boards;
       for (desktop_workspace::OfficeRecordsDesign* board : app_->findChildren<desktop_workspace::OfficeRecordsDesign*>())
-        if (board->isVisible())
-          ASSERT_NO_THROW(waitUntil([&] { return ids(board).size() >= WalkedOffice::boardRows(id); }, 20000))
-              << "the server's rows never came";
+        if (board->isVisible()) boards << board;
+      for (desktop_workspace::OfficeRecordsDesign* board : boards)
+        ASSERT_NO_THROW(waitUntil([&] { return ids(board).size() >= WalkedOffice::boardRows(id); }, 20000))
+            << "the server's rows never came";
       settleLayouts();
       const QStringList faults = faultsAtRest([&] {
         return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get()) +
@@ -129,6 +131,13 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
       });
       EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
       saveSnapshot(app_.get(), QStringLiteral("walk-") + id + suffix);
+      if (!qEnvironmentVariableIsEmpty("CORVEL_SNAPSHOT_DIR") && !boards.isEmpty()) {
+        // A board's list stands below its header and filters: the page scrolled down to it.
+        if (const QAbstractScrollArea* page =
+                walk_detail::scrollAreaOf(boards.first()->findChild<QAbstractItemView*>(), app_.get()))
+          page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        saveSnapshot(app_.get(), QStringLiteral("walk-") + id + QStringLiteral("-list") + suffix);
+      }
     }
   };
   walk(signInOwner());
