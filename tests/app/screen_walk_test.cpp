@@ -33,8 +33,12 @@ class WalkedOffice {
     sessions_ = CannedAnswer::json(200, seeded_office::listAnswer(sessions));
     // Today's agenda: what of the office falls on today, and the two counts.
     const Json today = json::toStd(QDate::currentDate().toString(Qt::ISODate));
-    Json day = Json{{"date", today}, {"session", Json::array()}, {"administrative_orders", Json::array()},
-                    {"court_officer_reports", Json::array()}, {"expert_sessions_count", 10234}, {"reminders_count", 20480}};
+    Json day = Json{{"date", today},
+                    {"session", Json::array()},
+                    {"administrative_orders", Json::array()},
+                    {"court_officer_reports", Json::array()},
+                    {"expert_sessions_count", 10234},
+                    {"reminders_count", 20480}};
     for (const Json& session : sessions)
       if (session["session_date"] == today) {
         Json entry = session;
@@ -91,7 +95,9 @@ class ScreenWalkTest : public OwnerWorkspaceTest, public ::testing::WithParamInt
   }
   void SetUp() override {
     OwnerWorkspaceTest::SetUp();
-    server_.handler = [](const RecordedRequest& request) -> std::optional<CannedAnswer> { return office_->answer(request); };
+    server_.handler = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+      return office_->answer(request);
+    };
     // The cooperation service's host, too, is the test server: no screen waits on a name lookup.
     ApiHelper::setNetworkManagerForTesting(&loopback_);
   }

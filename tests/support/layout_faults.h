@@ -2,8 +2,8 @@
 // What of a shown widget nobody can see or read as meant: parts beyond their scroll area's
 // viewport (or the window) with no scroll bar to bring them in, scroll areas that stop short of
 // the room they were given, text areas of a right-to-left window written from the left, text cut
-// by the box it is drawn in, and work still in progress. Plain widget inspection, for any test that
-// shows widgets.
+// by the box it is drawn in, widgets laid over their neighbours, and work still in progress. Plain
+// widget inspection, for any test that shows widgets.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -222,7 +222,6 @@ class RunRecorder final : public QPaintEngine {
 class RunDevice final : public QPaintDevice {
  public:
   explicit RunDevice(const QWidget* widget) : widget_(widget) { engine_.size = widget->size(); }
-  ~RunDevice() override = default;
   QPaintEngine* paintEngine() const override { return &engine_; }
   const QList<DrawnRun>& runs() const { return engine_.runs; }
 
@@ -304,11 +303,11 @@ inline QString lettersOf(const QString& read) {
 
 // Texts a reader cannot read whole: any label, tag, button or other shown widget of the root that
 // draws a run of text past the box it may be seen in (by more than `across` pixels sideways, by
-// more than `down` pixels of ink up or down), or a label or button that leaves part of its text undrawn (a wrapped text
-// taller than its box), unless the widget's tooltip holds that text; a text elided with an
-// ellipsis fits by its nature. A tag, chip or badge capped by its own maximum width below what
-// its text needs counts even when it elides: such a widget sizes to its text, and only a row
-// without room for it may cut it. One line per fault.
+// more than `down` pixels of ink up or down), or a label or button that leaves part of its text
+// undrawn (a wrapped text taller than its box), unless the widget's tooltip holds that text; a
+// text elided with an ellipsis fits by its nature. A tag, chip or badge capped by its own maximum
+// width below what its text needs counts even when it elides: such a widget sizes to its text,
+// and only a row without room for it may cut it. One line per fault.
 inline QStringList cutTexts(const QWidget* root, qreal across = 2.5, qreal down = 1) {
   QStringList faults;
   for (QWidget* widget : root->findChildren<QWidget*>()) {
@@ -355,7 +354,10 @@ inline QStringList cutTexts(const QWidget* root, qreal across = 2.5, qreal down 
                     .arg(sides.join(QStringLiteral(", ")));
     }
     if (capped && shortened) {
-      faults << QStringLiteral("%1 capped at %2 px shows \"%3\" of its text").arg(name).arg(widget->maximumWidth()).arg(drawn);
+      faults << QStringLiteral("%1 capped at %2 px shows \"%3\" of its text")
+                    .arg(name)
+                    .arg(widget->maximumWidth())
+                    .arg(drawn);
       continue;
     }
     // Labels and buttons say what they show: the letters of their text must all be drawn.
@@ -378,10 +380,9 @@ inline QStringList cutTexts(const QWidget* root, qreal across = 2.5, qreal down 
   return faults;
 }
 
-// Widgets a box layout stacks one after the other that overlap: one laid over the next by more than
-// `tolerance` pixels, a layout squeezed below what its widgets must have (a fixed-size tile over the
-// first line of the text under it). Layouts with negative spacing overlap by design. One line per
-// pair.
+// Widgets a box layout stacks one after the other that overlap by more than `tolerance` pixels:
+// a layout squeezed below what its widgets must have (a fixed-size tile laid over the first line
+// of the text under it). Layouts given a negative spacing overlap by design. One line per pair.
 inline QStringList overlappingNeighbours(const QWidget* root, int tolerance = 1) {
   QStringList faults;
   for (const QWidget* owner : root->findChildren<QWidget*>()) {
@@ -393,7 +394,8 @@ inline QStringList overlappingNeighbours(const QWidget* root, int tolerance = 1)
         if (const auto* inner = qobject_cast<const QBoxLayout*>(layouts[i]->itemAt(k)->layout())) layouts << inner;
     for (const QBoxLayout* layout : layouts) {
       if (layout->spacing() < 0 && layout->spacing() != -1) continue;
-      const bool down = layout->direction() == QBoxLayout::TopToBottom || layout->direction() == QBoxLayout::BottomToTop;
+      const bool down =
+          layout->direction() == QBoxLayout::TopToBottom || layout->direction() == QBoxLayout::BottomToTop;
       const QWidget* previous = nullptr;
       for (int k = 0; k < layout->count(); ++k) {
         const QWidget* widget = layout->itemAt(k)->widget();
@@ -403,9 +405,12 @@ inline QStringList overlappingNeighbours(const QWidget* root, int tolerance = 1)
           const QRect b = widget->geometry();
           const int overlap = down ? qMin(a.bottom(), b.bottom()) - qMax(a.top(), b.top()) + 1
                                    : qMin(a.right(), b.right()) - qMax(a.left(), b.left()) + 1;
-          const bool across = down ? a.left() <= b.right() && b.left() <= a.right() : a.top() <= b.bottom() && b.top() <= a.bottom();
-          if (across && overlap > tolerance)
-            faults << QStringLiteral("%1 and %2 overlap by %3 px").arg(walk_detail::nameOf(previous), walk_detail::nameOf(widget)).arg(overlap);
+          const bool beside = down ? a.left() <= b.right() && b.left() <= a.right()
+                                   : a.top() <= b.bottom() && b.top() <= a.bottom();
+          if (beside && overlap > tolerance)
+            faults << QStringLiteral("%1 and %2 overlap by %3 px")
+                          .arg(walk_detail::nameOf(previous), walk_detail::nameOf(widget))
+                          .arg(overlap);
         }
         previous = widget;
       }
