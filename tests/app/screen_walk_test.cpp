@@ -1,7 +1,11 @@
 // Every screen of the workspace, opened in the application's own frame at the window sizes it must
-// fit, over a small office served from 127.0.0.1: nothing may lie where no scroll bar reaches.
+// fit, over an office served from 127.0.0.1 whose lists run to hundreds of rows and whose counts
+// run to five digits: nothing may lie where no scroll bar reaches, and no text may be cut where no
+// tooltip gives it whole.
 #include <gtest/gtest.h>
 
+#include "corvel/features/auth/data/recent_accounts_repository.h"
+#include "corvel/features/auth/presentation/widgets/login_parts.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
@@ -10,22 +14,96 @@
 #include "tests/app/seeded_office.h"
 #include "tests/support/screen_walk.h"
 #include "tests/support/snapshot.h"
+#include "tests/tools/large_office.h"
 
 namespace corvel::testing {
 namespace {
 
+// The office the walk shows: 120 cases, 399 clients and as many opponents, staff, notifications
+// and expert sessions as cases (three-digit counts on the boards), and counts given by the server
+// alone in five digits: each day of the month's calendar, and today's kinds that the day's answer
+// counts without listing. Only 99 court sessions are served, 79 rows once the settlement and
+// investigation sessions are grouped: the sessions board may show them before the 120 expert
+// sessions join them, its count growing by a digit while it is shown.
+class WalkedOffice {
+ public:
+  WalkedOffice() : large_(120, QDate::currentDate()) {
+    const seeded::Office office = seeded::office(120, QDate::currentDate());
+    const Json sessions(office.sessions.begin(), office.sessions.begin() + 99);
+    sessions_ = CannedAnswer::json(200, seeded_office::listAnswer(sessions));
+    // Today's agenda: what of the office falls on today, and the two counts.
+    const Json today = json::toStd(QDate::currentDate().toString(Qt::ISODate));
+    Json day = Json{{"date", today},
+                    {"session", Json::array()},
+                    {"administrative_orders", Json::array()},
+                    {"court_officer_reports", Json::array()},
+                    {"expert_sessions_count", 10234},
+                    {"reminders_count", 20480}};
+    for (const Json& session : sessions)
+      if (session["session_date"] == today) {
+        Json entry = session;
+        entry["client_name"] = session["client"];
+        day["session"].push_back(std::move(entry));
+      }
+    for (const Json& work : office.works)
+      if (work["work_date"] == today) day["administrative_orders"].push_back(work);
+    for (const Json& report : office.reports)
+      if (report["delivery_date"] == today) day["court_officer_reports"].push_back(report);
+    today_ = CannedAnswer::json(200, seeded_office::listAnswer(Json::array({day})));
+  }
+
+  // The fewest rows a records board shows once the server's lists are in: the sessions board's
+  // court sessions alone are fewer than 100.
+  static qsizetype boardRows(const QString& screen) {
+    return screen == QLatin1String("tasks") || screen == QLatin1String("reports") ? 60 : 100;
+  }
+
+  CannedAnswer answer(const RecordedRequest& request) const {
+    const QString path = request.path.mid(QStringLiteral("/api").size());
+    if (request.method == QLatin1String("GET") && path.startsWith(QLatin1String("/home/"))) {
+      const QStringList parts = path.split(u'/');
+      const QDate first(parts.value(2).toInt(), parts.value(3).toInt(), 1);
+      Json statistics = Json::array();
+      for (int d = 1; d <= first.daysInMonth(); d += 3)
+        statistics.push_back(Json{{"date", json::toStd(first.addDays(d - 1).toString(Qt::ISODate))},
+                                  {"total_count", 10000 + 997 * d}});
+      return CannedAnswer::json(200, seeded_office::listAnswer(Json{{"statistics", statistics}}));
+    }
+    if (request.method == QLatin1String("GET") &&
+        path == QStringLiteral("/events-by-date/") + QDate::currentDate().toString(Qt::ISODate))
+      return today_;
+    if (request.method == QLatin1String("GET") && path == QLatin1String("/sessions")) return sessions_;
+    return large_.answer(request);
+  }
+
+ private:
+  LargeOfficeAnswers large_;
+  CannedAnswer today_;
+  CannedAnswer sessions_;
+};
+
 class ScreenWalkTest : public OwnerWorkspaceTest, public ::testing::WithParamInterface<QSize> {
  protected:
   // The walk measures what a person sees: the application's own fonts and style.
-  static void SetUpTestSuite() { desktop_workspace::installApplicationLook(); }
+  static void SetUpTestSuite() {
+    desktop_workspace::installApplicationLook();
+    office_ = new WalkedOffice;
+  }
+  static void TearDownTestSuite() {
+    delete office_;
+    office_ = nullptr;
+  }
   void SetUp() override {
     OwnerWorkspaceTest::SetUp();
-    serveSeededOffice(server_);
+    server_.handler = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+      return office_->answer(request);
+    };
     // The cooperation service's host, too, is the test server: no screen waits on a name lookup.
     ApiHelper::setNetworkManagerForTesting(&loopback_);
   }
 
   LoopbackManager loopback_{server_.port()};
+  static inline const WalkedOffice* office_ = nullptr;
 };
 
 TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
@@ -44,17 +122,88 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
       SCOPED_TRACE(id.toStdString());
       walked.insert(id);
       ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
+      // A board may show the rows it stored (none, at first) before the server's lists replace
+      // them: the walk looks at the server's rows.
+      QList<desktop_workspace::OfficeRecordsDesign*> boards;
+      for (desktop_workspace::OfficeRecordsDesign* board : app_->findChildren<desktop_workspace::OfficeRecordsDesign*>())
+        if (board->isVisible()) boards << board;
+      for (desktop_workspace::OfficeRecordsDesign* board : boards)
+        ASSERT_NO_THROW(waitUntil([&] { return ids(board).size() >= WalkedOffice::boardRows(id); }, 20000))
+            << "the server's rows never came";
+      settleLayouts();
       const QStringList faults = faultsAtRest([&] {
-        return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get());
+        return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get()) +
+               cutTexts(app_.get()) + overlappingNeighbours(app_.get());
       });
       EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
       saveSnapshot(app_.get(), QStringLiteral("walk-") + id + suffix);
+      if (!qEnvironmentVariableIsEmpty("CORVEL_SNAPSHOT_DIR") && !boards.isEmpty()) {
+        // A board's list stands below its header and filters: the page scrolled down to it.
+        if (const QAbstractScrollArea* page =
+                walk_detail::scrollAreaOf(boards.first()->findChild<QAbstractItemView*>(), app_.get()))
+          page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        saveSnapshot(app_.get(), QStringLiteral("walk-") + id + QStringLiteral("-list") + suffix);
+      }
     }
   };
   walk(signInOwner());
   // The one screen of the table an owner has no use for.
   walk(signInEmployee(QStringLiteral("LawyerEmployee")));
   EXPECT_TRUE(walked.contains(QStringLiteral("myFinance")));
+}
+
+// The session of nobody: the application shows its sign-in screen.
+class SignedOutSession : public AuthStateHolder {
+ public:
+  SignedOutSession() : AuthStateHolder(AuthSignedOut{}) {}
+};
+
+// Two accounts of one office remembered on this computer, both with their passwords: their tiles
+// differ only in their e-mails, which are longer than the tiles' room.
+TEST_P(ScreenWalkTest, TheSignInScreenTellsTwoRememberedAccountsOfOneOfficeApart) {
+  const QSize size = GetParam();
+  const struct {
+    const char* id;
+    const char* name;
+    const char* email;
+  } accounts[] = {{"17", "أحمد سالم", "ahmed.office@lawfirm-example.com"},
+                  {"18", "منى عادل", "mona.office@lawfirm-example.com"}};
+  RecentAccountsRepositoryImpl recent;
+  QList<RecentAccount> remembered;
+  for (const auto& account : accounts) {
+    RecentAccount entry;
+    entry.userId = QString::fromLatin1(account.id);
+    entry.name = QString::fromUtf8(account.name);
+    entry.officeName = QStringLiteral("مكتب سالم للمحاماة");
+    entry.identifier = QString::fromLatin1(account.email);
+    remembered << entry;
+    runSync(recent.savePassword(entry.userId, QStringLiteral("kept")));
+  }
+  recent.save(remembered);
+
+  SignedOutSession session;
+  CorvelApp app(&session, Startup::defaultPages(registry_));
+  app.resize(size);
+  app.show();
+  ASSERT_NO_THROW(waitUntil([&] {
+    const auto* tile = app.findChild<AccountTile*>(QStringLiteral("recent-18"));
+    return tile && tile->isVisible() && tile->subtitleLabel()->text().contains(QStringLiteral("دخول بضغطة"));
+  }));
+  settleLayouts();
+  const QStringList faults = layoutFaults(&app) + cutTexts(&app);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+  QStringList shown;
+  for (const auto& account : accounts) {
+    const auto* tile = app.findChild<AccountTile*>(QStringLiteral("recent-") + QLatin1String(account.id));
+    const QString email = QString::fromLatin1(account.email);
+    // Enough of the e-mail to tell the two apart, read from its start; all of it in the tooltip.
+    const QString subtitle = tile->subtitleLabel()->text();
+    EXPECT_TRUE(subtitle.contains(email.left(email.indexOf(u'@') + 1))) << subtitle.toStdString();
+    EXPECT_TRUE(tile->subtitleLabel()->toolTip().contains(email) || subtitle.contains(email));
+    shown << subtitle;
+  }
+  EXPECT_NE(shown.first(), shown.last());
+  saveSnapshot(&app, QStringLiteral("sign-in-two-accounts-%1x%2").arg(size.width()).arg(size.height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenWalkTest, ::testing::ValuesIn(kWalkedWindowSizes),

@@ -16,13 +16,16 @@
 
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/case_wizard/case_creation_design.h"
-#include "desktop_workspace/src/design/clamped_label.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
+#include "desktop_workspace/src/design/clamped_label.h"
+#include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/documents_panel/document_type_badge.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
 #include "desktop_workspace/src/office_forms/office_entry_design.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
+#include "tests/support/layout_faults.h"
 #include "tests/support/widget_driving.h"
 
 using namespace desktop_workspace;
@@ -479,6 +482,33 @@ TEST(CaseWizardCatalog, TheCaseFormPreviewIsTheWizard) {
   ASSERT_NE(view.caseWizard(), nullptr);
   EXPECT_FALSE(view.caseWizard()->model().connected());
   EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("case-type-مدني")), nullptr);
+}
+
+// The offline answer's message wraps to two lines in the saved view: it stands the kit's 14 below
+// the check mark's tile, whole, at every width.
+TEST_F(CaseWizardView, TheSavedViewsMessageStandsClearOfTheCheckMark) {
+  installApplicationLook();
+  open(true);
+  applyTheme(wizard_.get(), workspaceTheme());
+  click(QStringLiteral("case-type-أسرة"));
+  click(QStringLiteral("case-degree-settlement"));
+  toReview();
+  click(QStringLiteral("case-wizard-save"));
+  host_.answer->addResult(CaseWizardSaved{QStringLiteral("تم حفظ القضية محلياً وسترفع تلقائياً عند عودة الاتصال"), std::nullopt});
+  host_.answer->finish();
+  for (const QSize size : {QSize(1280, 800), QSize(1024, 640), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    wizard_->resize(size);
+    settleLayouts();
+    const auto* message = find<QLabel>(QStringLiteral("case-saved-message"));
+    const auto* glyph = wizard_->findChild<Glyph*>();
+    ASSERT_TRUE(message && glyph);
+    ASSERT_GT(message->heightForWidth(message->width()), message->fontMetrics().lineSpacing()) << "one line only";
+    EXPECT_GE(message->mapTo(wizard_.get(), QPoint()).y(), glyph->mapTo(wizard_.get(), QPoint()).y() + glyph->height() + 14);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    const QStringList faults = corvel::testing::cutTexts(wizard_.get()) + corvel::testing::overlappingNeighbours(wizard_.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+  }
 }
 
 }  // namespace

@@ -27,7 +27,9 @@
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/workspace/page_back.h"
+#include "desktop_workspace/src/design/theme.h"
 #include "tests/desktop_workspace/panel_test_kit.h"
+#include "tests/support/layout_faults.h"
 
 namespace catalog_designs_test {
 
@@ -556,6 +558,27 @@ TEST(SettingsLayout, TilesShareOneRowFrom1000AndTheFooterStandsSideBySideFrom560
   window.window->resize(559, 1400);
   settle();
   EXPECT_FALSE(footerSideBySide(design));
+}
+
+// The footer's buttons are wider than their labels: in a right-to-left application each shows its
+// text beside its icon, the two in its middle.
+TEST(SettingsLayout, TheFooterButtonsShowTheirTextBesideTheirIcons) {
+  dw::installApplicationLook();
+  const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  auto* design = new dw::SettingsDesign(dw::SettingsInputs{});
+  ShownWindow window{design, 1000, 1400};
+  for (const char* name : {"settings-logout", "settings-delete-account"}) {
+    SCOPED_TRACE(name);
+    auto* button = design->findChild<QPushButton*>(QLatin1String(name));
+    const auto runs = corvel::testing::walk_detail::runsDrawnBy(button);
+    ASSERT_EQ(runs.size(), 1);
+    const qreal icon = button->iconSize().width();
+    const qreal label = runs.first().line.width() + icon;
+    // The text's right edge stands a few pixels left of the icon, the two centred together.
+    EXPECT_NEAR(runs.first().line.right(), (button->width() + label) / 2 - icon, 8);
+  }
+  QGuiApplication::setLayoutDirection(direction);
 }
 
 }  // namespace catalog_designs_test

@@ -47,23 +47,28 @@ class ThemedWidget : public QWidget {
   }
 };
 
-// The round badge with the record's number.
+// The round badge with the record's number; a number too long for the circle stretches it into a
+// pill as wide as the number.
 class NumberBadge : public QWidget {
  public:
   NumberBadge(int number, const QColor& accent, const Metrics& metrics) : number_(number), accent_(accent), metrics_(metrics) {
     setObjectName(QStringLiteral("record-number-") + QString::number(number));
-    setFixedSize(metrics_.px(34), metrics_.px(34));
+    const int side = metrics_.px(34);
+    const int text = QFontMetrics(numberFont()).horizontalAdvance(QString::number(number_));
+    setFixedSize(qMax(side, text + 2 * metrics_.px(8)), side);
   }
 
  protected:
+  QFont numberFont() const { return textFont(metrics_.fontPixels(14), QFont::Bold); }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(accent_);
-    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.setPen(Qt::white);
-    painter.setFont(textFont(metrics_.fontPixels(14), QFont::Bold));
+    painter.setFont(numberFont());
     painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
   }
 

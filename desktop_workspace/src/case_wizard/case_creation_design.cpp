@@ -1064,7 +1064,14 @@ QWidget* CaseCreationDesign::savedView() {
     connect(close, &QPushButton::clicked, this, [onClose] { onClose(); });
     column->addWidget(close);
   }
-  outerColumn->addWidget(view, 0, Qt::AlignHCenter);
+  // Centred between stretches rather than by alignment: an aligned widget is given the height it
+  // needs at the whole row's width, and a message wrapping to two lines at the view's own width
+  // would then be squeezed up under the check mark.
+  auto* centred = new QHBoxLayout;
+  centred->addStretch();
+  centred->addWidget(view);
+  centred->addStretch();
+  outerColumn->addLayout(centred);
   outerColumn->addStretch();
   return outer;
 }

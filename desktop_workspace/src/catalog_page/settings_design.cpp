@@ -382,14 +382,21 @@ QWidget* SettingsDesign::footer() {
   logout->setObjectName(QStringLiteral("settings-logout"));
   logout->setFixedHeight(m.px(48));
   logout->setIcon(iconOf(catalog_icons::logout, rgba(tokens::white), m.px(18)));
-  logout->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(danger.name()));
+  // The fixed height is the button's whole box: the kit's vertical padding would leave the text
+  // less than a line. A button as wide as half the footer draws its label itself (text-align):
+  // the common style would put a right-to-left text at the far end, away from its icon.
+  logout->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding-top: 0px; padding-bottom: 0px; "
+                                       "text-align: center; }")
+                            .arg(danger.name()));
   connect(logout, &QPushButton::clicked, this, [this] { confirmLogout(false); });
   auto* remove = new QPushButton(QStringLiteral("حذف الحساب نهائيًا"));
   remove->setObjectName(QStringLiteral("settings-delete-account"));
   remove->setFixedHeight(m.px(48));
   remove->setProperty("variant", QStringLiteral("outlined"));
   remove->setIcon(iconOf(catalog_icons::deleteOutline, danger, m.px(18)));
-  remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(danger.name()));
+  remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; padding-top: 0px; padding-bottom: 0px; "
+                                       "text-align: center; }")
+                            .arg(danger.name()));
   connect(remove, &QPushButton::clicked, this, [this] {
     if (inputs_.open) inputs_.open(QStringLiteral("deleteAccount"));
   });

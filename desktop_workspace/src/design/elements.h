@@ -98,12 +98,14 @@ class Tag : public QWidget {
  private:
   int chromeWidth() const;
   int textWidth() const;
+  void updateCutTip();
 
   QString text_;
   QColor color_;
   std::optional<MaterialIcon> icon_;
   Metrics metrics_;
   mutable int textWidth_ = -1;
+  bool cutTip_ = false;
 };
 
 // The empty-state and error-state message of a page, with a retry button when a retry is given.

@@ -27,9 +27,23 @@ void Tag::setText(const QString& text) {
   if (text == text_) return;
   const QSize before = sizeHint();
   text_ = text;
+  textWidth_ = -1;
   setAccessibleName(text);
   if (sizeHint() != before) updateGeometry();
+  updateCutTip();
   update();
+}
+
+void Tag::updateCutTip() {
+  // The tooltip is the tag's own only while its row cuts it; a text set from outside stays.
+  const bool cut = width() < sizeHint().width();
+  if (cut) {
+    setToolTip(plainToolTip(text_));
+    cutTip_ = true;
+  } else if (cutTip_) {
+    setToolTip(QString());
+    cutTip_ = false;
+  }
 }
 
 QFont Tag::textFont() const { return desktop_workspace::textFont(metrics_.fontPixels(kTagText), QFont::DemiBold); }
@@ -39,7 +53,7 @@ int Tag::chromeWidth() const {
 }
 
 int Tag::textWidth() const {
-  // The text never changes: it is measured once.
+  // Measured once for each text: a count that follows every keystroke stays cheap.
   if (textWidth_ < 0) textWidth_ = QFontMetrics(textFont()).horizontalAdvance(oneLine(text_));
   return textWidth_;
 }
@@ -57,7 +71,7 @@ QSize Tag::minimumSizeHint() const {
 
 void Tag::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (width() < sizeHint().width()) setToolTip(plainToolTip(text_));
+  updateCutTip();
 }
 
 void Tag::paintEvent(QPaintEvent*) {

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/design/fitted_line.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/images.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -157,6 +158,10 @@ void InitialAvatar::paintEvent(QPaintEvent*) {
 
 AccountTile::AccountTile(const QString& name, const QString& subtitle, QWidget* trailing, const dw::Metrics& metrics,
                          QWidget* parent)
+    : AccountTile(name, subtitle.isEmpty() ? QStringList() : QStringList{subtitle}, -1, trailing, metrics, parent) {}
+
+AccountTile::AccountTile(const QString& name, const QStringList& subtitleParts, qsizetype subtitleValue,
+                         QWidget* trailing, const dw::Metrics& metrics, QWidget* parent)
     : QAbstractButton(parent), metrics_(metrics) {
   setCursor(Qt::PointingHandCursor);
   setText(name);
@@ -167,12 +172,16 @@ AccountTile::AccountTile(const QString& name, const QString& subtitle, QWidget* 
   row->addWidget(avatar_);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(metrics.px(2));
-  title_ = desktop_workspace::plainTextLabel(name, this);
-  title_->setProperty("textStyle", QStringLiteral("strong"));
+  auto* title = new dw::FittedLine(this);
+  title->setParts({name});
+  title->setProperty("textStyle", QStringLiteral("strong"));
+  title_ = title;
   texts->addWidget(title_);
-  subtitle_ = desktop_workspace::plainTextLabel(subtitle, this);
-  subtitle_->setProperty("textStyle", QStringLiteral("smallBody"));
-  subtitle_->setVisible(!subtitle.isEmpty());
+  auto* subtitle = new dw::FittedLine(this);
+  subtitle->setParts(subtitleParts, subtitleValue);
+  subtitle->setProperty("textStyle", QStringLiteral("smallBody"));
+  subtitle_ = subtitle;
+  subtitle_->setVisible(!subtitleParts.isEmpty());
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);
   if (trailing) {
@@ -182,6 +191,10 @@ AccountTile::AccountTile(const QString& name, const QString& subtitle, QWidget* 
 }
 
 QSize AccountTile::sizeHint() const { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
+
+QSize AccountTile::minimumSizeHint() const {
+  return layout() ? layout()->minimumSize() : QAbstractButton::minimumSizeHint();
+}
 
 void AccountTile::enterEvent(QEnterEvent* event) {
   hovered_ = true;

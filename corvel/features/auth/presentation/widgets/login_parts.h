@@ -48,17 +48,22 @@ class InitialAvatar : public QWidget {
 
 // A bordered row that acts as one button: an avatar, a title over a subtitle, and an optional
 // control at its end. The labels pass their clicks through to the tile; a control keeps its own.
+// Title and subtitle keep to one line each, fitted to the tile's width (the whole in a tooltip);
+// the subtitle may be made of parts, one of them a value read in its own direction (an e-mail),
+// which gives way first (desktop_workspace::FittedLine).
 class AccountTile : public QAbstractButton {
   Q_OBJECT
  public:
   AccountTile(const QString& name, const QString& subtitle, QWidget* trailing,
+              const desktop_workspace::Metrics& metrics = {}, QWidget* parent = nullptr);
+  AccountTile(const QString& name, const QStringList& subtitleParts, qsizetype subtitleValue, QWidget* trailing,
               const desktop_workspace::Metrics& metrics = {}, QWidget* parent = nullptr);
 
   QLabel* titleLabel() const { return title_; }
   QLabel* subtitleLabel() const { return subtitle_; }
   InitialAvatar* avatar() const { return avatar_; }
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

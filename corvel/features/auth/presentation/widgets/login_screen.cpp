@@ -19,7 +19,6 @@
 #include "corvel/core/config/app_config.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
 #include "corvel/features/auth/presentation/widgets/login_parts.h"
-#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
@@ -101,25 +100,30 @@ QPushButton* socialButton(const QString& key, const QString& text, const char* v
   return button;
 }
 
-// What a remembered account's tile says under its name.
-QString recentSubtitle(const RecentAccount& account) {
+// What a remembered account's tile says under its name, part by part; `identifier` is set to the
+// index of the account's identifier (an e-mail or a phone, read left to right), -1 when it shows
+// none.
+QStringList recentSubtitle(const RecentAccount& account, qsizetype* identifier = nullptr) {
   QStringList parts;
   const QString office = account.officeName.value_or(QString()).trimmed();
   if (!office.isEmpty()) parts << office;
-  if (account.provider == SocialProvider::google)
+  if (identifier) *identifier = -1;
+  if (account.provider == SocialProvider::google) {
     parts << QStringLiteral("بحساب Google");
-  else if (account.provider == SocialProvider::apple)
+  } else if (account.provider == SocialProvider::apple) {
     parts << QStringLiteral("بحساب Apple");
-  else
-    parts << dw::isolate(account.identifier.value_or(QString()));
+  } else {
+    if (identifier) *identifier = parts.size();
+    parts << account.identifier.value_or(QString());
+  }
   if (account.hasPassword) parts << QStringLiteral("دخول بضغطة");
-  return parts.join(QStringLiteral(" • "));
+  return parts;
 }
 
 QString recentListKey(const QList<RecentAccount>& accounts) {
   QStringList key;
   for (const auto& a : accounts)
-    key << a.userId + QLatin1Char('|') + a.name + QLatin1Char('|') + recentSubtitle(a);
+    key << a.userId + QLatin1Char('|') + a.name + QLatin1Char('|') + recentSubtitle(a).join(QChar(0x1f));
   return key.join(QChar(0x1e));
 }
 
@@ -400,7 +404,9 @@ void LoginScreen::renderRecent(const LoginState& state, bool busy) {
       remove->setIcon(dw::iconOf(dw::icons::close, dw::rgba(loginTokens().smallText), metrics_.px(18)));
       remove->setIconSize(QSize(metrics_.px(18), metrics_.px(18)));
       remove->setCursor(Qt::PointingHandCursor);
-      auto* tile = new AccountTile(account.name.trimmed(), recentSubtitle(account), remove, metrics_, recentBlock_);
+      qsizetype identifier = -1;
+      const QStringList subtitle = recentSubtitle(account, &identifier);
+      auto* tile = new AccountTile(account.name.trimmed(), subtitle, identifier, remove, metrics_, recentBlock_);
       tile->setObjectName(QStringLiteral("recent-") + account.userId);
       const QString userId = account.userId;
       connect(remove, &QToolButton::clicked, this, [this, userId] {

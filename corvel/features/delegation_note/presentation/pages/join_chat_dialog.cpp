@@ -178,25 +178,26 @@ QWidget* bubbleRow(JoinChatBubble* bubble, bool fromUser) {
   return row;
 }
 
-// The round number badge of an option.
+// The round number badge of an option; a number too long for the circle stretches it into a pill.
 class JoinOptionBadge : public QWidget {
  public:
   JoinOptionBadge(qint64 number, bool secondary, const dw::Metrics& metrics)
       : number_(QString::number(number)), secondary_(secondary), metrics_(metrics) {
     const int side = metrics.px(24);
-    setFixedSize(side, side);
+    setFixedSize(qMax(side, QFontMetrics(numberFont()).horizontalAdvance(number_) + 2 * metrics.px(6)), side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
  protected:
+  QFont numberFont() const { return dw::textFont(metrics_.fontPixels(12), QFont::Bold); }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(dw::rgba(secondary_ ? dw::tokens::slate : dw::tokens::navy));
-    painter.drawEllipse(QRectF(rect()));
+    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     painter.setPen(dw::rgba(dw::tokens::white));
-    painter.setFont(dw::textFont(metrics_.fontPixels(12), QFont::Bold));
+    painter.setFont(numberFont());
     painter.drawText(rect(), Qt::AlignCenter, number_);
   }
 
