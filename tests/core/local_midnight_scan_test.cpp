@@ -10,20 +10,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "tests/support/source_tree.h"
+
 namespace {
 
-// The source tree holds the build folders, so it is found by walking up from the test binary (or
-// from the working folder).
-QDir sourceTree() {
-  for (QString start : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
-    for (QDir dir(start);;) {
-      if (dir.exists(QStringLiteral("corvel/main.cpp")) && dir.exists(QStringLiteral("desktop_workspace/src")))
-        return dir;
-      if (!dir.cdUp()) break;
-    }
-  }
-  return QDir();
-}
+using corvel::testing::sourceTree;
 
 // A QDateTime built, as a temporary or a variable, from arguments (up to the statement's end) that
 // hold QTime(0, 0), QTime(0,0) or the same with zero seconds.

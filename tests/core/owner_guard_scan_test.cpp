@@ -11,18 +11,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "tests/support/source_tree.h"
+
 namespace owner_guard_scan {
 
-QDir sourceTree() {
-  for (QString start : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
-    for (QDir dir(start);;) {
-      if (dir.exists(QStringLiteral("corvel/main.cpp")) && dir.exists(QStringLiteral("desktop_workspace/src")))
-        return dir;
-      if (!dir.cdUp()) break;
-    }
-  }
-  return QDir();
-}
+using corvel::testing::sourceTree;
 
 // Where pages, dialogs and state holders live.
 bool holdsOwners(const QString& relative) {

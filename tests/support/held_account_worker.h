@@ -1,8 +1,8 @@
 #pragma once
-// The open account's worker in the middle of a write, as while a long list is being stored: a job
-// that holds a write transaction on the account file until released. Work that writes the file on
-// the window's own connection meanwhile waits in SQLite's busy handler; work handed to the worker
-// queues behind the held write.
+// Jobs that keep the open account's worker waiting until released: one that holds a write transaction
+// on the account file, as while a long list is being stored (work that writes the file on the
+// window's own connection meanwhile waits in SQLite's busy handler), and one that only keeps the worker
+// busy. Work handed to the worker queues behind either.
 
 #include <gtest/gtest.h>
 
@@ -21,44 +21,65 @@
 
 namespace corvel::testing {
 
-class HeldAccountWorker {
+// A job on the open account's worker that waits until released.
+class GatedWorkerJob {
  public:
-  // Returns once the worker holds the write lock.
-  HeldAccountWorker() {
-    std::shared_ptr<Gates> gates = gates_;
-    DbManager::accountWorker()->post(
-        [gates](const QSqlDatabase& db) {
-          sql::Transaction transaction(db);
-          // A write of its own, so the lock is the file's writer lock and not only a claim on it.
-          sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS held_by_worker (n INTEGER)"));
-          sql::exec(db, QStringLiteral("INSERT INTO held_by_worker (n) VALUES (1)"));
-          gates->holding.release();
-          gates->release.acquire();
-          transaction.commit();
-        },
-        [](std::exception_ptr) { ADD_FAILURE() << "the holding job was refused"; });
-    held_ = gates_->holding.tryAcquire(1, 5000);
-    EXPECT_TRUE(held_) << "the worker never took the file";
-  }
-  ~HeldAccountWorker() { release(); }
-  HeldAccountWorker(const HeldAccountWorker&) = delete;
-  HeldAccountWorker& operator=(const HeldAccountWorker&) = delete;
+  GatedWorkerJob(const GatedWorkerJob&) = delete;
+  GatedWorkerJob& operator=(const GatedWorkerJob&) = delete;
+  ~GatedWorkerJob() { release(); }
 
-  // Lets the held write commit; callable from any thread, once.
+  // Lets the job end; callable from any thread, once.
   void release() {
     if (released_) return;
     released_ = true;
     gates_->release.release();
   }
 
- private:
+ protected:
   struct Gates {
     QSemaphore holding;
     QSemaphore release;
   };
+  // Posts a job that runs `inside` around its wait (given the wait), and returns once it waits.
+  explicit GatedWorkerJob(std::function<void(const QSqlDatabase&, const std::function<void()>&)> inside) {
+    std::shared_ptr<Gates> gates = gates_;
+    DbManager::accountWorker()->post(
+        [gates, inside = std::move(inside)](const QSqlDatabase& db) {
+          inside(db, [&gates] {
+            gates->holding.release();
+            gates->release.acquire();
+          });
+        },
+        [](std::exception_ptr) { ADD_FAILURE() << "the waiting job was refused"; });
+    held_ = gates_->holding.tryAcquire(1, 5000);
+    EXPECT_TRUE(held_) << "the worker never took the job";
+  }
+
+ private:
   std::shared_ptr<Gates> gates_ = std::make_shared<Gates>();
   bool held_ = false;
   bool released_ = false;
+};
+
+class HeldAccountWorker : public GatedWorkerJob {
+ public:
+  // Returns once the worker holds the write lock.
+  HeldAccountWorker()
+      : GatedWorkerJob([](const QSqlDatabase& db, const std::function<void()>& wait) {
+          sql::Transaction transaction(db);
+          // A write of its own, so the lock is the file's writer lock and not only a claim on it.
+          sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS held_by_worker (n INTEGER)"));
+          sql::exec(db, QStringLiteral("INSERT INTO held_by_worker (n) VALUES (1)"));
+          wait();
+          transaction.commit();
+        }) {}
+};
+
+// The account's worker busy with a job that holds no lock on the file: what is handed over after it
+// waits, while the window's own connection writes freely.
+class BusyAccountWorker : public GatedWorkerJob {
+ public:
+  BusyAccountWorker() : GatedWorkerJob([](const QSqlDatabase&, const std::function<void()>& wait) { wait(); }) {}
 };
 
 // Turns the event loop until `done`, with a timer ticking every 2 ms on this thread, and gives the

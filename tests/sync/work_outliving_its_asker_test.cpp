@@ -20,6 +20,7 @@
 #include "corvel/features/clients/data/client_write_checks.h"
 #include "corvel/features/clients/data/clients_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
+#include "tests/support/held_account_worker.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/sync/sync_fixture.h"
 
@@ -54,35 +55,6 @@ class BusyAnswerWorkers {
   };
   std::shared_ptr<Gates> gates_ = std::make_shared<Gates>();
   int threads_ = 0;
-  bool released_ = false;
-};
-
-// The account's worker busy with a job that holds no lock on the file: what is handed over after
-// it waits, while the window's own connection writes freely.
-class BusyAccountWorker {
- public:
-  BusyAccountWorker() {
-    DbManager::accountWorker()->post(
-        [gates = gates_](const QSqlDatabase&) {
-          gates->busy.release();
-          gates->release.acquire();
-        },
-        [](std::exception_ptr) { ADD_FAILURE() << "the busy job was refused"; });
-    EXPECT_TRUE(gates_->busy.tryAcquire(1, 5000));
-  }
-  ~BusyAccountWorker() { release(); }
-  void release() {
-    if (released_) return;
-    released_ = true;
-    gates_->release.release();
-  }
-
- private:
-  struct Gates {
-    QSemaphore busy;
-    QSemaphore release;
-  };
-  std::shared_ptr<Gates> gates_ = std::make_shared<Gates>();
   bool released_ = false;
 };
 
