@@ -17,6 +17,7 @@
 #include "desktop_workspace/src/case_wizard/case_creation_design.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
+#include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/entry_form/date_time_picker.h"
 #include "desktop_workspace/src/entry_form/text_controller.h"
 #include "desktop_workspace/src/entry_form/time_dialog.h"
@@ -493,19 +494,6 @@ INSTANTIATE_TEST_SUITE_P(Themes, PickerTheme, ::testing::Bool(),
 
 // --- In the case wizard.
 
-namespace {
-
-template <typename T>
-QFuture<T> ready(T value) {
-  QPromise<T> promise;
-  promise.start();
-  promise.addResult(std::move(value));
-  promise.finish();
-  return promise.future();
-}
-
-}  // namespace
-
 class WizardPicker : public UiToday, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WizardPicker, OpensUnderTheSessionFieldsAndWritesTheirTexts) {
@@ -515,7 +503,7 @@ TEST_P(WizardPicker, OpensUnderTheSessionFieldsAndWritesTheirTexts) {
   window.setLayoutDirection(Qt::RightToLeft);
   window.resize(1280, 800);
   CaseCreationInputs inputs;
-  inputs.loadRows = [](const QString&) { return ready(QList<Json>{}); };
+  inputs.loadRows = [](const QString&) { return readyFuture(QList<Json>{}); };
   auto* wizard = new CaseCreationDesign(std::move(inputs), std::nullopt, &window);
   wizard->setGeometry(window.rect().adjusted(24, 24, -24, -24));
   window.show();
