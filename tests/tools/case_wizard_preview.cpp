@@ -1,12 +1,15 @@
 // The case wizard against a made-up host, walked to one of its stages, for looking at:
-//   case_wizard_preview [type|degree|mandatory|documents|review|saved|settlement|investigation]
-//                       [--width W --height H]
+//   case_wizard_preview [type|degree|mandatory|session|documents|review|saved|settlement|investigation]
+//                       [--pick-date] [--width W --height H]
 //                       [--snapshot file.png]
 // Every stage is reached through the wizard's own buttons, as a user's clicks would. With
-// --snapshot the window is saved once it has been drawn, and the tool ends.
+// --pick-date the session step's date field is clicked and the picker opens beside it (elsewhere
+// every picker answers at once). With --snapshot the window is saved once it has been drawn, and
+// the tool ends.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPromise>
 #include <QTimer>
 
@@ -104,6 +107,7 @@ void walk(dw::CaseCreationDesign* wizard, const QString& stage) {
   if (stage == QStringLiteral("mandatory")) return;
   press(wizard, QStringLiteral("case-next"));
   press(wizard, QStringLiteral("case-next"));
+  if (stage == QStringLiteral("session")) return;
   type(wizard, QStringLiteral("case-field-sessionTitle"), QStringLiteral("الجلسة الأولى"));
   wizard->model().field(QStringLiteral("sessionDate"))->setText(QStringLiteral("5/3/2026"));
   press(wizard, QStringLiteral("case-period-مسائي"));
@@ -128,7 +132,8 @@ int main(int argc, char** argv) {
   };
   const QString stage = args.size() > 1 && !args.at(1).startsWith(QStringLiteral("--")) ? args.at(1) : QStringLiteral("review");
   const QString snapshot = value(QStringLiteral("--snapshot"), QString());
-  dw::setDateDialogs(std::make_shared<FixedDays>());
+  const bool pickDate = args.contains(QStringLiteral("--pick-date"));
+  if (!pickDate) dw::setDateDialogs(std::make_shared<FixedDays>());
 
   QWidget window;
   dw::applyTheme(&window, dw::workspaceTheme());
@@ -138,6 +143,17 @@ int main(int argc, char** argv) {
   wizard->setGeometry(window.rect().adjusted(24, 24, -24, -24));
   window.show();
   walk(wizard, stage);
+  if (pickDate) {
+    QTimer::singleShot(300, wizard, [wizard] {
+      auto* date = wizard->findChild<QLineEdit*>(QStringLiteral("case-field-sessionDate"));
+      if (!date) return;
+      const QPointF at = QRectF(date->rect()).center();
+      QMouseEvent pressed(QEvent::MouseButtonPress, at, date->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+      QMouseEvent released(QEvent::MouseButtonRelease, at, date->mapToGlobal(at), Qt::LeftButton, {}, {});
+      QCoreApplication::sendEvent(date, &pressed);
+      QCoreApplication::sendEvent(date, &released);
+    });
+  }
 
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(600, &window, [&window, snapshot] {
