@@ -12,7 +12,9 @@ std::atomic<quint64> accounts{1};
 SessionEnded::SessionEnded()
     : StateError(QStringLiteral("The session that asked for this work has ended; nothing of it is kept.")) {}
 
-SessionTicket SessionTicket::current() { return SessionTicket(account_session::sessionSerial(), account_session::accountSerial()); }
+SessionTicket SessionTicket::current() {
+  return SessionTicket(account_session::sessionSerial(), account_session::accountSerial());
+}
 
 bool SessionTicket::isCurrent() const { return belongsTo(account_session::accountSerial()); }
 

@@ -220,7 +220,8 @@ QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
   // The job and what it captures (often a whole list) are destroyed on the worker before the value
   // is handed back: freeing them on the GUI thread would stall the window.
   auto work = std::make_shared<Job>(std::move(job));
-  AccountWorker::Job run = [state, work = std::move(work), token, ticket, accountSerial](const QSqlDatabase& db) mutable {
+  AccountWorker::Job run = [state, work = std::move(work), token, ticket,
+                            accountSerial](const QSqlDatabase& db) mutable {
     const auto call = [&]() -> decltype(auto) {
       if constexpr (takesToken)
         return (*work)(db, *token);
