@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/contracts/readers.h"
@@ -196,6 +198,25 @@ class PickerLayer : public QWidget {
   QPointer<QWidget> field_;
   PickerCard* card_ = nullptr;
 };
+
+// A page of cells in rows of `columns`, each kept in `cells`, named by `name` (when given) and
+// answering `chosen` with its place.
+template <std::size_t N>
+QWidget* cellPage(const Metrics& m, std::array<PickerCell*, N>& cells, int columns, int spacing,
+                  const std::function<QString(int)>& name, const std::function<void(int)>& chosen) {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(m.px(spacing));
+  for (int i = 0; i < int(N); ++i) {
+    auto* cell = new PickerCell(m, 14);
+    if (name) cell->setObjectName(name(i));
+    QObject::connect(cell, &PickerCell::clicked, page, [chosen, i] { chosen(i); });
+    grid->addWidget(cell, i / columns, i % columns);
+    cells[std::size_t(i)] = cell;
+  }
+  return page;
+}
 
 }  // namespace
 
@@ -386,37 +407,17 @@ DatePicker::DatePicker(QWidget* field, QDate first, QDate initial, QDate last, D
   }
   pages_->addWidget(days);
 
-  auto* months = new QWidget;
-  auto* monthGrid = new QGridLayout(months);
-  monthGrid->setContentsMargins(0, 0, 0, 0);
-  monthGrid->setSpacing(m.px(4));
-  for (int i = 0; i < 12; ++i) {
-    auto* cell = new PickerCell(m, 14);
-    cell->setObjectName(QStringLiteral("date-picker-month-%1").arg(i + 1));
-    connect(cell, &PickerCell::clicked, this, [this, i] {
-      month_ = QDate(month_.year(), i + 1, 1);
-      showPage(Page::days);
-    });
-    monthGrid->addWidget(cell, i / 3, i % 3);
-    months_[std::size_t(i)] = cell;
-  }
-  pages_->addWidget(months);
-
-  auto* years = new QWidget;
-  auto* yearGrid = new QGridLayout(years);
-  yearGrid->setContentsMargins(0, 0, 0, 0);
-  yearGrid->setSpacing(m.px(4));
-  for (int i = 0; i < kYearsShown; ++i) {
-    auto* cell = new PickerCell(m, 14);
-    connect(cell, &PickerCell::clicked, this, [this, i] {
-      const int year = yearsFrom_ + i;
-      month_ = std::clamp(QDate(year, month_.month(), 1), monthOf(first_), monthOf(last_));
-      showPage(Page::months);
-    });
-    yearGrid->addWidget(cell, i / 4, i % 4);
-    years_[std::size_t(i)] = cell;
-  }
-  pages_->addWidget(years);
+  pages_->addWidget(cellPage(
+      m, months_, 3, 4, [](int i) { return QStringLiteral("date-picker-month-%1").arg(i + 1); },
+      [this](int i) {
+        month_ = QDate(month_.year(), i + 1, 1);
+        showPage(Page::days);
+      }));
+  pages_->addWidget(cellPage(m, years_, 4, 4, {}, [this](int i) {
+    const int year = yearsFrom_ + i;
+    month_ = std::clamp(QDate(year, month_.month(), 1), monthOf(first_), monthOf(last_));
+    showPage(Page::months);
+  }));
   body()->addLayout(pages_);
   refresh();
 }
@@ -590,33 +591,15 @@ TimePicker::TimePicker(QWidget* field, QTime initial)
   body()->addWidget(head);
 
   grids_ = new QStackedLayout;
-  auto* hours = new QWidget;
-  auto* hourGrid = new QGridLayout(hours);
-  hourGrid->setContentsMargins(0, 0, 0, 0);
-  hourGrid->setSpacing(m.px(2));
-  for (int h = 0; h < 24; ++h) {
-    auto* cell = new PickerCell(m, 14);
-    cell->setObjectName(QStringLiteral("time-picker-hour-") + twoDigits(h));
-    connect(cell, &PickerCell::clicked, this, [this, h] {
-      setTime(QTime(h, time_.minute()));
-      showPart(Part::minute);
-    });
-    hourGrid->addWidget(cell, h / 6, h % 6);
-    hours_[std::size_t(h)] = cell;
-  }
-  grids_->addWidget(hours);
-  auto* minutes = new QWidget;
-  auto* minuteGrid = new QGridLayout(minutes);
-  minuteGrid->setContentsMargins(0, 0, 0, 0);
-  minuteGrid->setSpacing(m.px(2));
-  for (int i = 0; i < 12; ++i) {
-    auto* cell = new PickerCell(m, 14);
-    cell->setObjectName(QStringLiteral("time-picker-minute-") + twoDigits(i * 5));
-    connect(cell, &PickerCell::clicked, this, [this, i] { setTime(QTime(time_.hour(), i * 5)); });
-    minuteGrid->addWidget(cell, i / 6, i % 6);
-    minutes_[std::size_t(i)] = cell;
-  }
-  grids_->addWidget(minutes);
+  grids_->addWidget(cellPage(
+      m, hours_, 6, 2, [](int h) { return QStringLiteral("time-picker-hour-") + twoDigits(h); },
+      [this](int h) {
+        setTime(QTime(h, time_.minute()));
+        showPart(Part::minute);
+      }));
+  grids_->addWidget(cellPage(
+      m, minutes_, 6, 2, [](int i) { return QStringLiteral("time-picker-minute-") + twoDigits(i * 5); },
+      [this](int i) { setTime(QTime(time_.hour(), i * 5)); }));
   body()->addLayout(grids_);
   refresh();
 }
