@@ -112,7 +112,7 @@ TEST_F(AccountWorkerTest, RunsJobsInOrderOnItsOwnConnectionAndHandsBackValuesAnd
   EXPECT_EQ(runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase& db) { return logged(db).size(); })), 20);
 }
 
-TEST_F(AccountWorkerTest, ClosingTheAccountEndsTheRunningJobFailsTheQueuedOnesAndClosesTheConnection) {
+TEST_F(AccountWorkerTest, ClosingTheAccountEndsTheRunningJobFailsTheQueuedOnesRunsTheKeptOnesAndClosesTheConnection) {
   QSemaphore entered;
   QSemaphore release;
   auto running = launch(onAccountWorker(SessionTicket::current(), [&](const QSqlDatabase& db) {
@@ -125,6 +125,11 @@ TEST_F(AccountWorkerTest, ClosingTheAccountEndsTheRunningJobFailsTheQueuedOnesAn
     sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (2)"));
     return 2;
   }));
+  // A write the account asked for into its own file, which nothing awaits.
+  std::atomic<bool> keptRefused = false;
+  DbManager::accountWorker()->post(
+      [](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO worker_log (n) VALUES (3)")); },
+      [&keptRefused](std::exception_ptr) { keptRefused = true; }, AccountWorker::AtStop::run);
   ASSERT_TRUE(entered.tryAcquire(1, 5000));
   std::thread releaser([&release] {
     QThread::msleep(50);
@@ -133,13 +138,43 @@ TEST_F(AccountWorkerTest, ClosingTheAccountEndsTheRunningJobFailsTheQueuedOnesAn
   DbManager::closeUser();
   releaser.join();
   EXPECT_FALSE(workerConnectionLeft()) << "closed and removed before closeUser returned";
+  EXPECT_FALSE(keptRefused);
 
   waitUntil([&] { return running->done && queued->done; });
   // The running job did its write, but its account is gone by the time the value comes back.
   EXPECT_THROW(std::rethrow_exception(running->error), StateError);
   EXPECT_THROW(std::rethrow_exception(queued->error), StateError);
   DbManager::initUser(QStringLiteral("7"));
-  EXPECT_EQ(logged(DbManager::ensureUserDb()), QList<qint64>{1});
+  EXPECT_EQ(logged(DbManager::ensureUserDb()), (QList<qint64>{1, 3})) << "the kept write ran before the file closed";
+}
+
+// Removals are kept while some work begun before them lives, and only for it: a ticket taken later
+// sees none of them, and once no ticket is left the log is let go.
+TEST_F(AccountWorkerTest, RemovalsAreKeptWhileWorkBegunBeforeThemLives) {
+  const int keptBefore = removal_log::kept();
+  DbManager::noteRowsRemoved(QStringLiteral("cases"), QStringLiteral("server_id"), QStringLiteral("1"));
+  EXPECT_EQ(removal_log::kept(), keptBefore) << "nothing begun before it: nothing to keep it for";
+  {
+    const SessionTicket before = SessionTicket::current();
+    DbManager::noteRowsRemoved(QStringLiteral("cases"), QStringLiteral("server_id"), QStringLiteral("2"));
+    const SessionTicket after = SessionTicket::current();
+    DbManager::noteRowsRemoved(QStringLiteral("cases"), QStringLiteral("client_id"), QStringLiteral("9"));
+    EXPECT_TRUE(before.removedSince(QStringLiteral("cases")).covers(QStringLiteral("server_id"), QStringLiteral("2")));
+    EXPECT_TRUE(before.removedSince(QStringLiteral("cases")).covers(QStringLiteral("client_id"), QStringLiteral("9")));
+    EXPECT_FALSE(before.removedSince(QStringLiteral("cases")).covers(QStringLiteral("server_id"), QStringLiteral("1")));
+    EXPECT_FALSE(after.removedSince(QStringLiteral("cases")).covers(QStringLiteral("server_id"), QStringLiteral("2")));
+    EXPECT_TRUE(after.removedSince(QStringLiteral("cases")).covers(QStringLiteral("client_id"), QStringLiteral("9")));
+    EXPECT_TRUE(after.removedSince(QStringLiteral("sessions")).empty());
+
+    // Another account's removals are not this one's.
+    DbManager::initUser(QStringLiteral("8"));
+    const SessionTicket other = SessionTicket::current();
+    EXPECT_TRUE(other.removedSince(QStringLiteral("cases")).empty());
+    DbManager::noteRowsRemoved(QStringLiteral("cases"), QStringLiteral("server_id"), QStringLiteral("3"));
+    EXPECT_FALSE(before.removedSince(QStringLiteral("cases")).covers(QStringLiteral("server_id"), QStringLiteral("3")));
+    EXPECT_EQ(removal_log::kept(), keptBefore + 3);
+  }
+  EXPECT_EQ(removal_log::kept(), 0) << "let go once no work that began before a removal is left";
 }
 
 TEST_F(AccountWorkerTest, AnotherAccountGetsAWorkerOnItsOwnFile) {
@@ -319,24 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
 // What a job captured (often a whole answer) is freed on the worker, never on the GUI thread
 // when the value comes back: freeing a large answer there stalls the window.
 TEST_F(AccountWorkerTest, WhatAJobCapturedIsFreedOnTheWorker) {
-  for (const bool takesToken : {false, true}) {
-    SCOPED_TRACE(takesToken ? "a job that takes its token" : "a plain job");
-    auto freedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
-    auto captured = std::shared_ptr<int>(new int(1), [freedOn](int* value) {
-      freedOn->store(QThread::currentThread());
-      delete value;
-    });
-    if (takesToken) {
-      std::shared_ptr<AccountWorker::Outstanding> token;
-      runSync(onAccountWorker(SessionTicket::current(), [captured = std::move(captured)](const QSqlDatabase&, const AccountWorker::Outstanding&) {
-        return *captured;
-      }, &token));
-    } else {
-      runSync(onAccountWorker(SessionTicket::current(), [captured = std::move(captured)](const QSqlDatabase&) { return *captured; }));
-    }
-    ASSERT_NE(freedOn->load(), nullptr);
-    EXPECT_NE(freedOn->load(), QThread::currentThread());
-  }
+  auto freedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+  auto captured = std::shared_ptr<int>(new int(1), [freedOn](int* value) {
+    freedOn->store(QThread::currentThread());
+    delete value;
+  });
+  runSync(onAccountWorker(SessionTicket::current(), [captured = std::move(captured)](const QSqlDatabase&) { return *captured; }));
+  ASSERT_NE(freedOn->load(), nullptr);
+  EXPECT_NE(freedOn->load(), QThread::currentThread());
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "corvel/core/services/response_cache_storage.h"
 #include "tests/network/network_fixture.h"
 #include "tests/support/gui_thread_watch.h"
+#include "tests/support/held_account_worker.h"
+
+#include <QThread>
+#include <thread>
 
 namespace corvel {
 namespace {
@@ -193,6 +197,62 @@ TEST_F(CachedReadsTest, LargeAnswersAreStoredAndReadBackWithoutAParseOnTheGuiThr
   // The direct read above is the one parse of a stored copy made on the GUI thread.
   EXPECT_EQ(watch.parses().size(), 1u) << watch.describe();
 }
+
+// A read that keeps a copy of its answer, closed right after by a sign-out or a switch to another
+// account: the copy is written into the reading account's own file, and only there.
+struct CopyThenClose {
+  const char* name;
+  bool cachedReader;  // CachedReader::read, or ApiHelper's saveCopies mode
+  bool signOut;       // a sign-out, or a switch to another account
+};
+void PrintTo(const CopyThenClose& c, std::ostream* os) { *os << c.name; }
+
+class CopyReadBeforeAClose : public CachedReadsTest, public ::testing::WithParamInterface<CopyThenClose> {
+ protected:
+  static QCoro::Task<Json> read(bool cachedReader, ApiMode mode) {
+    if (cachedReader) return mode == ApiMode::savedOnly ? CachedReader::saved(QStringLiteral("/agenda")) : CachedReader::read(QStringLiteral("/agenda"));
+    return ApiHelper::get(QStringLiteral("/agenda"), ApiOptions().withMode(mode));
+  }
+  static std::optional<Json> stored(bool cachedReader) {
+    const QString key = ResponseCacheStorage::keyFor(QStringLiteral("/agenda"), Json::object());
+    return ResponseCacheStorage::get(cachedReader ? key : QStringLiteral("get:") + key);
+  }
+};
+
+TEST_P(CopyReadBeforeAClose, ReachesItsOwnAccountsFileAndNoOther) {
+  const CopyThenClose& c = GetParam();
+  const Json agenda{{"success", true}, {"data", "جلسات الغد"}};
+  server_.onJson("GET", "/api/agenda", 200, agenda);
+  signIn();
+  {
+    // The copy's write waits behind a long store of the worker's; the account closes meanwhile.
+    testing::BusyAccountWorker busy;
+    EXPECT_EQ(runSync(read(c.cachedReader, c.cachedReader ? ApiMode::live : ApiMode::saveCopies)), agenda);
+    std::thread releaser([&busy] {
+      QThread::msleep(100);
+      busy.release();
+    });
+    if (c.signOut)
+      runSync(AuthStorageService::logout());
+    else
+      DbManager::initUser(QStringLiteral("other@office.test"));
+    releaser.join();
+  }
+  DbManager::initUser(QStringLiteral("other@office.test"));
+  EXPECT_FALSE(stored(c.cachedReader)) << "another account never sees it";
+
+  DbManager::initUser(QStringLiteral("tester@office.test"));
+  signIn();
+  goOffline();
+  EXPECT_EQ(runSync(read(c.cachedReader, ApiMode::savedOnly)), agenda) << "the reading account has it, offline";
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, CopyReadBeforeAClose,
+                         ::testing::Values(CopyThenClose{"ApiHelperThenSignOut", false, true},
+                                           CopyThenClose{"ApiHelperThenSwitch", false, false},
+                                           CopyThenClose{"CachedReaderThenSignOut", true, true},
+                                           CopyThenClose{"CachedReaderThenSwitch", true, false}),
+                         [](const ::testing::TestParamInfo<CopyThenClose>& info) { return std::string(info.param.name); });
 
 TEST_F(CachedReadsTest, TheWorksheetIsSentAndItsAnswerChecked) {
   server_.onJson("POST", "/api/worksheets", 200, {{"success", false}, {"message", "x"}});

@@ -2,7 +2,9 @@
 // - a list answer still being read when its session ended is not stored into the next account's
 //   file (it was asked for by the old session);
 // - a store handed to a busy account worker before a removal does not bring back what the removal
-//   took away, while a store handed over after the removal (a fresh answer) still stores.
+//   took away, while a store handed over after the removal (a fresh answer) still stores;
+// - an answer asked for before a removal, in already but still being read when the removal runs,
+//   does not bring back what the removal took away either, while a load begun after it stores.
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -15,6 +17,21 @@
 #include "corvel/core/database/models/session_collection.h"
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_client_storage.h"
+#include "corvel/core/services/local_clients_with_cases_storage.h"
+#include "corvel/core/services/local_employee_details_storage.h"
+#include "corvel/core/services/local_employees_list_storage.h"
+#include "corvel/core/repositories/employee_repository_isar.h"
+#include "corvel/core/repositories/court_officer_report_repository_isar.h"
+#include "corvel/core/repositories/administrative_work_repository_isar.h"
+#include "corvel/features/administrative_works/data/repositories/add_administrative_work_repository.h"
+#include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"
+#include "corvel/features/cases/data/parties_repository.h"
+#include "corvel/features/clients/data/client_details_repository.h"
+#include "corvel/features/clients/data/client_records_repository.h"
+#include "corvel/features/court_officer_reports/data/repositories/court_officer_report_records_repository.h"
+#include "corvel/features/court_officer_reports/data/repositories/court_officer_reports_repository.h"
+#include "corvel/features/employees/data/employee_records_repository.h"
+#include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 #include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/features/clients/data/client_write_checks.h"
@@ -173,7 +190,7 @@ const char* const kCaseAnswer = R"({"case": {"id": 5, "title": "أ"},
     "court_officer_reports": [{"id": 33, "notice_type": "إعلان", "case_id": 5}]})";
 
 const char* const kClientAnswer = R"({"success": true, "data": {"info": {"name": "سعيد"},
-    "cases": [{"id": 41, "case_title": "إيجار"}], "sessions": [{"id": 42, "case_id": 41}],
+    "cases": [{"id": 41, "case_title": "إيجار"}], "sesstion": [{"id": 42, "case_id": 41}],
     "document": [{"id": 43, "title": "عقد"}], "poa": [{"id": 44, "type": "عام"}]}})";
 
 QCoro::Task<void> storeCase(SessionTicket ticket) {
@@ -183,6 +200,21 @@ QCoro::Task<void> storeCase(SessionTicket ticket) {
 QCoro::Task<void> storeClient(SessionTicket ticket) {
   co_await LocalClientStorage::storeClientDetails(ticket, client_writes::userKey(), QStringLiteral("7"),
                                                   LocalClientStorage::normalizeServerResponse(parse(kClientAnswer)));
+}
+
+QCoro::Task<void> storeEmployee(SessionTicket ticket) {
+  co_await LocalEmployeeDetailsStorage().storeEmployeeDetails(
+      ticket, QStringLiteral("12"), parse(R"({"success": true, "data": {"employee": {"id": 12, "name": "هدى"}}})"));
+}
+
+// The employee's row, which the details are kept in.
+void seedEmployee() {
+  if (sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT COUNT(*) FROM employees WHERE server_id = 12"))->toInt() > 0)
+    return;
+  EmployeeModel employee;
+  employee.id = 12;
+  employee.name = QStringLiteral("هدى");
+  EmployeeRepositoryIsar().saveAll({employee});
 }
 
 const StoreAndRemoval kRemovals[] = {
@@ -198,6 +230,13 @@ const StoreAndRemoval kRemovals[] = {
       {"cases", "client_id", "7"},
       {"client_documents", "client_id", "7"},
       {"client_poas", "client_id", "7"}}},
+    {"EmployeeDeleted",
+     [](SessionTicket ticket) {
+       seedEmployee();
+       return storeEmployee(ticket);
+     },
+     [] { LocalEmployeeDetailsStorage().removeEmployeeDetails(QStringLiteral("12")); },
+     {{"employees", "details_json IS NOT NULL AND server_id", "12"}}},
 };
 
 class StoresBehindARemoval : public SyncTest, public ::testing::WithParamInterface<StoreAndRemoval> {
@@ -238,6 +277,238 @@ TEST_P(StoresBehindARemoval, AStoreHandedOverBeforeTheRemovalBringsNothingBackAn
 
 INSTANTIATE_TEST_SUITE_P(Removals, StoresBehindARemoval, ::testing::ValuesIn(kRemovals),
                          [](const ::testing::TestParamInfo<StoreAndRemoval>& info) { return std::string(info.param.name); });
+
+// A load whose answer is in but still being read when a removal of rows it stores runs.
+struct RemovalDuringARead {
+  const char* name;
+  // What the server answers to the load (GET) and to the delete, if the removal sends one.
+  std::vector<std::pair<const char*, const char*>> answers;
+  // Run before each load: a load that reads its stored copy first must find none to go out.
+  std::function<void()> prepare;
+  std::function<QCoro::Task<void>()> load;
+  std::function<QCoro::Task<void>()> remove;
+  // "table, condition, value": rows that the load stores and the removal removes.
+  std::vector<std::array<const char*, 3>> rows;
+};
+
+void PrintTo(const RemovalDuringARead& c, std::ostream* out) { *out << c.name; }
+
+// Each answer is made longer than what the window's thread reads itself, so that every load reads
+// it on the answer workers, where it is held.
+QByteArray padded(const char* answer) {
+  Json value = parse(answer);
+  value["padding"] = std::string(96 * 1024, 'x');
+  return QByteArray::fromStdString(value.dump());
+}
+
+// A call on a repository that lives as long as the call.
+template <typename Repository, typename Call>
+std::function<QCoro::Task<void>()> on(Call call) {
+  return [call]() -> QCoro::Task<void> {
+    auto repository = std::make_shared<Repository>();
+    auto running = call(*repository);
+    co_await std::move(running);
+  };
+}
+
+// The same for a call that needs no repository.
+template <typename Call>
+std::function<QCoro::Task<void>()> on(Call call) {
+  return [call]() -> QCoro::Task<void> {
+    auto running = call();
+    co_await std::move(running);
+  };
+}
+
+struct EmployeeRecords : EmployeeRecordsRepository {
+  EmployeeRecords()
+      : EmployeeRecordsRepository(std::make_shared<const LocalEmployeesListStorage>(std::make_shared<EmployeeRepositoryIsar>()),
+                                  std::make_shared<const LocalEmployeeDetailsStorage>()) {}
+};
+
+struct WorkRecords : AdministrativeWorkRecordsRepository {
+  WorkRecords()
+      : AdministrativeWorkRecordsRepository(std::make_shared<AdministrativeWorkRepositoryIsar>(),
+                                            std::make_shared<AddAdministrativeWorkRepository>()) {}
+};
+
+const char* const kClientsList = R"({"data": [{"id": 7, "name": "سعيد"}, {"id": 8, "name": "منى"}]})";
+const char* const kCasesList =
+    R"({"data": [{"id": 201, "case_title": "إيجار", "client_id": 7}, {"id": 202, "case_title": "عمالي"}]})";
+const char* const kSessionsList =
+    R"({"data": [{"id": 901, "case_id": 201}, {"id": 902, "case_id": 202}]})";
+const char* const kCaseDetails = R"({"data": {"case": {"id": 201, "title": "إيجار"},
+    "sessions": [{"id": 31, "date": "2025-01-01"}], "tasks": [{"id": 32, "title": "إنذار"}],
+    "court_officer_reports": [{"id": 33, "notice_type": "إعلان", "case_id": 201}]}})";
+const char* const kPicker = R"({"data": [{"id": 7, "name": "سعيد", "type": "فرد",
+    "cases": [{"id": 201, "case_title": "إيجار"}, {"id": 202, "case_title": "عمالي"}]}]})";
+const char* const kOpponents = R"({"data": [{"id": 61, "name": "خصم"}, {"id": 62, "name": "آخر"}]})";
+const char* const kWorks = R"({"data": [{"id": 71, "administrative_work_name": "إنذار"}, {"id": 72}]})";
+const char* const kReports = R"({"data": [{"id": 81, "notice_type": "إعلان"}, {"id": 82}]})";
+const char* const kEmployee = R"({"success": true, "data": {"employee": {"id": 12, "name": "هدى"}}})";
+const char* const kDone = R"({"success": true, "status": true})";
+
+QCoro::Task<void> removeCase(QString id) {
+  CaseRecordsRepository repository;
+  QCoro::Task<void> removing = repository.remove(id, CaseDeleteScope::single);
+  co_await std::move(removing);
+}
+
+const RemovalDuringARead kReadsAndRemovals[] = {
+    {"ClientsListAndClientDelete",
+     {{"/api/clients", kClientsList}, {"/api/clients/7", kDone}},
+     {},
+     on([] { return ClientsRepository::getClients(StillWanted()); }),
+     on<ClientRecordsRepository>([](ClientRecordsRepository& r) { return r.remove(ClientKind::individual, QStringLiteral("7")); }),
+     {{"clients", "server_id", "7"}}},
+    {"ClientDetailsAndClientDelete",
+     {{"/api/clint/info", kClientAnswer}, {"/api/clients/7", kDone}},
+     {},
+     on([] { return ClientDetailsRepository::getClientDetails(QStringLiteral("7")); }),
+     on<ClientRecordsRepository>([](ClientRecordsRepository& r) { return r.remove(ClientKind::individual, QStringLiteral("7")); }),
+     {{"client_details", "client_id", "7"},
+      {"cases", "client_id", "7"},
+      {"sessions", "client_id", "7"},
+      {"client_documents", "client_id", "7"},
+      {"client_poas", "client_id", "7"}}},
+    {"CasesListAndCaseDelete",
+     {{"/api/cases", kCasesList}, {"/api/cases/delete", kDone}},
+     {},
+     on<CaseRecordsRepository>([](CaseRecordsRepository& r) { return r.refreshCases(StillWanted()); }),
+     [] { return removeCase(QStringLiteral("201")); },
+     {{"cases", "server_id", "201"}}},
+    {"CaseDetailsAndCopyDropped",
+     {{"/api/cases/details", kCaseDetails}},
+     {},
+     on<CaseRecordsRepository>([](CaseRecordsRepository& r) { return r.details(QStringLiteral("201")); }),
+     []() -> QCoro::Task<void> {
+       CaseDetailsRepository().clearCaseCache(QStringLiteral("201"));
+       co_return;
+     },
+     {{"case_details", "case_id", "201"}}},
+    {"CaseDetailsAndCaseDelete",
+     {{"/api/cases/details", kCaseDetails}, {"/api/cases/delete", kDone}},
+     {},
+     on<CaseRecordsRepository>([](CaseRecordsRepository& r) { return r.details(QStringLiteral("201")); }),
+     [] { return removeCase(QStringLiteral("201")); },
+     {{"case_details", "case_id", "201"},
+      {"sessions", "case_id", "201"},
+      {"administrative_works", "case_id", "201"},
+      {"court_officer_reports", "case_id", "201"}}},
+    {"SessionsListAndSessionDelete",
+     {{"/api/sessions", kSessionsList}, {"/api/sessions/delete", kDone}},
+     {},
+     on<SessionsRepository>([](SessionsRepository& r) { return r.getSessionsList(StillWanted()); }),
+     on<SessionDetailsRepository>([](SessionDetailsRepository& r) { return r.deleteSession(QStringLiteral("901")); }),
+     {{"sessions", "server_id", "901"}}},
+    {"SessionsListAndCaseDelete",
+     {{"/api/sessions", kSessionsList}, {"/api/cases/delete", kDone}},
+     {},
+     on<SessionsRepository>([](SessionsRepository& r) { return r.getSessionsList(StillWanted()); }),
+     [] { return removeCase(QStringLiteral("201")); },
+     {{"sessions", "case_id", "201"}}},
+    {"PickerAndCaseDelete",
+     {{"/api/allClientsWithCases", kPicker}, {"/api/cases/delete", kDone}},
+     [] { LocalClientsWithCasesStorage::clearClientsWithCases(); },
+     on<EmployeeRecords>([](EmployeeRecords& r) { return r.assignable(PermissionCategory::cases); }),
+     [] { return removeCase(QStringLiteral("201")); },
+     {{"clients_with_cases", "instr(cases_json, '201') > 0 AND server_id", "7"}}},
+    {"OpponentsListAndOpponentDelete",
+     {{"/api/opponents", kOpponents}, {"/api/opponents/61", kDone}},
+     {},
+     on([] { return PartiesRepository::getOpponentsForCase(); }),
+     on<OpponentsListRepository>([](OpponentsListRepository& r) {
+       OpponentDetailsModel opponent;
+       opponent.id = 61;
+       return r.deleteOpponent(opponent);
+     }),
+     {{"opponents", "server_id", "61"}}},
+    {"WorksListAndWorkDelete",
+     {{"/api/administrative-orders", kWorks}, {"/api/administrative-orders/71", kDone}},
+     {},
+     on<WorkRecords>([](WorkRecords& r) { return r.refreshWorks(StillWanted()); }),
+     on<AddAdministrativeWorkRepository>([](AddAdministrativeWorkRepository& r) { return r.deleteAdministrativeOrder(71); }),
+     {{"administrative_works", "server_id", "71"}}},
+    {"ReportsListAndReportDelete",
+     {{"/api/court_officer_reports", kReports}, {"/api/court_officer_reports/81", kDone}},
+     {},
+     on<CourtOfficerReportRecordsRepository>([](CourtOfficerReportRecordsRepository& r) { return r.refreshReports(StillWanted()); }),
+     on<CourtOfficerReportsRepository>([](CourtOfficerReportsRepository& r) { return r.deleteCourtOfficerReport(81); }),
+     {{"court_officer_reports", "server_id", "81"}}},
+    {"EmployeeDetailsAndEmployeeDelete",
+     {{"/api/employee/info", kEmployee}, {"/api/employee/delete", kDone}},
+     [] { seedEmployee(); },
+     on<EmployeeRecords>([](EmployeeRecords& r) { return r.details(12, ApiMode::live); }),
+     on<EmployeeRecords>([](EmployeeRecords& r) { return r.remove(QStringLiteral("12")); }),
+     {{"employees", "details_json IS NOT NULL AND server_id", "12"}}},
+};
+
+class RemovalsDuringARead : public SyncTest, public ::testing::WithParamInterface<RemovalDuringARead> {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    startOwnerSession();
+    for (const auto& [path, answer] : GetParam().answers) {
+      const QString route = QString::fromLatin1(path);
+      const bool isDelete = QByteArray(answer) == kDone;
+      // A delete's own answer is short: read on the window's thread, while the answer workers wait.
+      const QByteArray body = isDelete ? QByteArray(answer) : padded(answer);
+      for (const char* method : isDelete ? std::vector<const char*>{"DELETE", "POST"} : std::vector<const char*>{"GET"})
+        server_.on(QString::fromLatin1(method), route, CannedAnswer{200, body, {{"Content-Type", "application/json"}}});
+    }
+  }
+  static int count(const std::array<const char*, 3>& row) {
+    return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(row[0], row[1]),
+                       {QString::fromLatin1(row[2])})
+        ->toInt();
+  }
+  void runLoad() {
+    if (GetParam().prepare) GetParam().prepare();
+    runSync(GetParam().load());
+    settleReads();
+  }
+  // Waits for what the load left running (a refresh started without waiting) to be read and stored.
+  static void settleReads() {
+    for (int round = 0; round < 3; ++round) {
+      async::answerWorkers().waitForDone(5000);
+      QCoreApplication::processEvents();
+      runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {}));
+    }
+  }
+  int readsOf(const char* path) const {
+    return int(server_.requestsTo(QString::fromLatin1(path)).size());
+  }
+};
+
+TEST_P(RemovalsDuringARead, TheRemovedRowsStayRemovedAndALoadBegunAfterStores) {
+  const RemovalDuringARead& c = GetParam();
+  const char* loadPath = c.answers.front().first;
+  runLoad();
+  for (const auto& row : c.rows) ASSERT_GT(count(row), 0) << row[0] << " is stored by the load";
+
+  {
+    const int before = readsOf(loadPath);
+    BusyAnswerWorkers readers;
+    if (c.prepare) c.prepare();
+    auto loaded = launch(c.load());
+    waitUntil([&] { return readsOf(loadPath) > before; });
+    QTest::qWait(100);  // the answer is in and waits to be read
+
+    runSync(c.remove());
+    for (const auto& row : c.rows) ASSERT_EQ(count(row), 0) << row[0] << " is removed";
+
+    readers.release();
+    waitUntil([&] { return loaded->done; });
+    settleReads();
+  }
+  for (const auto& row : c.rows) EXPECT_EQ(count(row), 0) << row[0] << " came back from an answer older than the removal";
+
+  runLoad();
+  for (const auto& row : c.rows) EXPECT_GT(count(row), 0) << row[0] << " of a load begun after the removal is stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, RemovalsDuringARead, ::testing::ValuesIn(kReadsAndRemovals),
+                         [](const ::testing::TestParamInfo<RemovalDuringARead>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvel::testing

@@ -31,6 +31,9 @@ quint64 sessionSerial() { return sessions.load(std::memory_order_acquire); }
 quint64 accountSerial() { return accounts.load(std::memory_order_acquire); }
 void sessionChanged() { sessions.fetch_add(1, std::memory_order_acq_rel); }
 void accountChanged() { accounts.fetch_add(1, std::memory_order_acq_rel); }
+void rowsRemoved(const QString& table, const QString& column, const QString& value) {
+  removal_log::note(accountSerial(), table, column, value);
+}
 }  // namespace account_session
 
 }  // namespace corvel

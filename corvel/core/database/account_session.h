@@ -7,10 +7,15 @@
 // Two serials make the ticket: the session's, moved on whenever a session starts or ends, and the
 // account's, moved on whenever the open account database changes (opened, switched or closed).
 // Both are read from any thread.
+//
+// A ticket also marks where the removal log stood when it was taken (removed_rows.h): what its work
+// stores leaves out the rows removed since, and while it lives the removals are kept.
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
+#include "corvel/core/database/removed_rows.h"
 #include "corvel/core/utils/errors.h"
 
 namespace corvel {
@@ -38,12 +43,22 @@ class SessionTicket {
 
   quint64 session() const { return session_; }
   quint64 account() const { return account_; }
-  bool operator==(const SessionTicket&) const = default;
+  // Same account and session, whenever each was taken.
+  bool operator==(const SessionTicket& other) const {
+    return session_ == other.session_ && account_ == other.account_;
+  }
+
+  // Where the removal log stood when the ticket was taken.
+  const std::shared_ptr<const removal_log::Mark>& removalMark() const { return mark_; }
+  // What was removed from `table` of the ticket's account since it was taken.
+  RemovedRows removedSince(const QString& table) const { return removal_log::since(*mark_, table); }
 
  private:
-  SessionTicket(quint64 session, quint64 account) : session_(session), account_(account) {}
+  SessionTicket(quint64 session, quint64 account)
+      : session_(session), account_(account), mark_(removal_log::take(account)) {}
   quint64 session_;
   quint64 account_;
+  std::shared_ptr<const removal_log::Mark> mark_;
 };
 
 namespace account_session {
@@ -53,6 +68,9 @@ quint64 accountSerial();
 void sessionChanged();
 // The open account database changed (the database owner calls it).
 void accountChanged();
+// Rows of the open account were removed on this device (the database owner calls it, before the
+// rows go): work begun before, whose ticket marks an earlier point, leaves them out.
+void rowsRemoved(const QString& table, const QString& column, const QString& value);
 }  // namespace account_session
 
 }  // namespace corvel

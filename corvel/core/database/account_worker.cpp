@@ -57,12 +57,12 @@ AccountWorker::AccountWorker(QString identifier, quint64 account, Connection con
 
 AccountWorker::~AccountWorker() { stop(); }
 
-void AccountWorker::post(Job job, Refusal refused) {
+void AccountWorker::post(Job job, Refusal refused, AtStop atStop) {
   bool queued = false;
   {
     const std::lock_guard guard(lock_);
     if (!stopping_) {
-      queue_.push_back(Queued{std::move(job), std::move(refused)});
+      queue_.push_back(Queued{std::move(job), std::move(refused), atStop});
       if (!started_) {
         started_ = true;
         thread_ = std::make_unique<Thread>(*this);
@@ -83,7 +83,8 @@ void AccountWorker::post(Job job, Refusal refused) {
 std::optional<AccountWorker::Queued> AccountWorker::next() {
   std::unique_lock guard(lock_);
   wake_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
-  if (stopping_) return std::nullopt;
+  // Once stopping, the queue holds only the jobs that run at stop.
+  if (queue_.empty()) return std::nullopt;
   Queued job = std::move(queue_.front());
   queue_.pop_front();
   return job;
@@ -129,7 +130,9 @@ void AccountWorker::stop() {
   {
     const std::lock_guard guard(lock_);
     stopping_ = true;
-    dropped.swap(queue_);
+    std::deque<Queued> kept;
+    for (Queued& queued : queue_) (queued.atStop == AtStop::run ? kept : dropped).push_back(std::move(queued));
+    queue_.swap(kept);
     wake_.notify_all();
   }
   for (Queued& queued : dropped) queued.refused(std::make_exception_ptr(closedAccount(identifier_)));
@@ -138,36 +141,6 @@ void AccountWorker::stop() {
     thread_->wait();
     thread_.reset();
   }
-}
-
-quint64 AccountWorker::mark() const {
-  const std::lock_guard guard(lock_);
-  return sequence_;
-}
-
-void AccountWorker::noteRemoved(const QString& table, const QString& column, const QString& value) {
-  const std::lock_guard guard(lock_);
-  if (outstanding_ == 0) return;
-  removals_.push_back(Removal{++sequence_, table, column, value});
-}
-
-RemovedRows AccountWorker::removedSince(quint64 mark, const QString& table) const {
-  const std::lock_guard guard(lock_);
-  RemovedRows removed;
-  for (const Removal& removal : removals_)
-    if (removal.at > mark && removal.table == table) removed.add(removal.column, removal.value);
-  return removed;
-}
-
-AccountWorker::Outstanding::Outstanding(std::shared_ptr<AccountWorker> worker) : worker_(std::move(worker)) {
-  const std::lock_guard guard(worker_->lock_);
-  ++worker_->outstanding_;
-  mark_ = worker_->sequence_;
-}
-
-AccountWorker::Outstanding::~Outstanding() {
-  const std::lock_guard guard(worker_->lock_);
-  if (--worker_->outstanding_ == 0) worker_->removals_.clear();
 }
 
 namespace account_worker_detail {

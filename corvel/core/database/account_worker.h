@@ -68,51 +68,26 @@ class AccountWorker {
   // The refusal of work for an account that is no longer open.
   static StateError closedError(const QString& identifier);
 
+  // What becomes of a queued job when the worker stops: refused, or run before the connection
+  // closes (a write the account asked for into its own file, which nothing awaits: a saved copy).
+  enum class AtStop { refuse, run };
+
   // Queues `job`; it runs after every job queued before it. A job that cannot run (the worker was
   // stopped, or its connection did not open) is handed to `refused` with the reason instead, on the
   // thread that found out.
-  void post(Job job, Refusal refused);
+  void post(Job job, Refusal refused, AtStop atStop = AtStop::refuse);
 
-  // Waits for the running job to end, fails the queued ones, closes the connection on the
-  // worker's thread and ends the thread. Further posts are refused. Safe to call again.
+  // Waits for the running job to end, fails the queued ones but those to run at stop, which it
+  // runs in their order, closes the connection on the worker's thread and ends the thread. Further
+  // posts are refused. Safe to call again.
   void stop();
-
-  // Rows removed on another connection while jobs are outstanding (those of `table` whose
-  // `column` holds `value`), so that a job queued before a removal does not bring the rows back.
-  // mark() is taken when a job is queued; removedSince gives what was removed from `table` after it.
-  quint64 mark() const;
-  void noteRemoved(const QString& table, const QString& column, const QString& value);
-  void noteRemoved(const QString& table, const QString& serverId) {
-    noteRemoved(table, QStringLiteral("server_id"), serverId);
-  }
-  RemovedRows removedSince(quint64 mark, const QString& table) const;
-
-  // Outstanding jobs keep the log of removals; it is let go when none is left.
-  class Outstanding {
-   public:
-    explicit Outstanding(std::shared_ptr<AccountWorker> worker);
-    ~Outstanding();
-    Outstanding(const Outstanding&) = delete;
-    Outstanding& operator=(const Outstanding&) = delete;
-    quint64 mark() const { return mark_; }
-    AccountWorker& worker() const { return *worker_; }
-
-   private:
-    std::shared_ptr<AccountWorker> worker_;
-    quint64 mark_ = 0;
-  };
 
  private:
   class Thread;
   struct Queued {
     Job job;
     Refusal refused;
-  };
-  struct Removal {
-    quint64 at;
-    QString table;
-    QString column;
-    QString value;
+    AtStop atStop = AtStop::refuse;
   };
 
   void loop();
@@ -128,10 +103,6 @@ class AccountWorker {
   std::deque<Queued> queue_;
   bool stopping_ = false;
   bool started_ = false;
-
-  quint64 sequence_ = 0;
-  int outstanding_ = 0;
-  std::vector<Removal> removals_;
 };
 
 namespace account_worker_detail {
@@ -188,55 +159,38 @@ struct Posting {
   void await_resume() const noexcept {}
 };
 template <typename Job>
-constexpr bool kTakesToken = std::is_invocable_v<Job, const QSqlDatabase&, const AccountWorker::Outstanding&>;
-template <typename Job>
-using JobResult = typename std::conditional_t<kTakesToken<Job>,
-                                              std::invoke_result<Job, const QSqlDatabase&, const AccountWorker::Outstanding&>,
-                                              std::invoke_result<Job, const QSqlDatabase&>>::type;
+using JobResult = std::invoke_result_t<Job, const QSqlDatabase&>;
 }  // namespace account_worker_detail
 
-// Runs `job` (a callable taking the worker's connection, and the job's token when it wants it) on
-// the open account's worker, for the account and session of `ticket`: taken when the work began
-// (before the request whose answer it stores), so that an answer of a session that has ended is
-// never stored into the next one. The task throws what the job threw, SessionEnded when the
-// ticket's session or account is no longer the open one (before the job is queued, when it is about
-// to run, or when its value comes back), or StateError when the account closed before the job ran.
-// Rows removed after the job was handed over (AccountWorker::noteRemoved) are not written by it
-// (removed_rows.h). What the job captures must not be touched by anyone else until the task
-// completes. `outstanding`, when given, receives the job's token before anything is queued.
+// Runs `job` (a callable taking the worker's connection) on the open account's worker, for the
+// account and session of `ticket`: taken when the work began (before the request whose answer it
+// stores), so that an answer of a session that has ended is never stored into the next one, and no
+// row removed since it was taken is written back (removed_rows.h), however long the answer took to
+// arrive or to be read. The task throws what the job threw, SessionEnded when the ticket's session
+// or account is no longer the open one (before the job is queued, when it is about to run, or when
+// its value comes back), or StateError when the account closed before the job ran. What the job
+// captures must not be touched by anyone else until the task completes.
 template <typename Job>
-QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(
-    SessionTicket ticket, Job job, std::shared_ptr<AccountWorker::Outstanding>* outstanding = nullptr) {
+QCoro::Task<account_worker_detail::JobResult<Job>> onAccountWorker(SessionTicket ticket, Job job) {
   using T = account_worker_detail::JobResult<Job>;
-  constexpr bool takesToken = account_worker_detail::kTakesToken<Job>;
   using State = account_worker_detail::Handover<T>;
   ticket.require();
   std::shared_ptr<AccountWorker> worker = account_worker_detail::openWorker();
   const QString account = worker->identifier();
   const quint64 accountSerial = worker->accountSerial();
-  auto token = std::make_shared<AccountWorker::Outstanding>(worker);
-  if (outstanding) *outstanding = token;
   auto state = std::make_shared<State>();
   // The job and what it captures (often a whole list) are destroyed on the worker before the value
   // is handed back: freeing them on the GUI thread would stall the window.
   auto work = std::make_shared<Job>(std::move(job));
-  AccountWorker::Job run = [state, work = std::move(work), token, ticket,
-                            accountSerial](const QSqlDatabase& db) mutable {
-    const auto call = [&]() -> decltype(auto) {
-      if constexpr (takesToken)
-        return (*work)(db, *token);
-      else
-        return (*work)(db);
-    };
+  AccountWorker::Job run = [state, work = std::move(work), ticket, accountSerial](const QSqlDatabase& db) mutable {
     try {
       if (!ticket.belongsTo(accountSerial)) throw SessionEnded();
-      const sql::LeaveOutRemoved leaveOut(
-          [&token](const QString& table) { return token->worker().removedSince(token->mark(), table); });
+      const sql::LeaveOutRemoved leaveOut(ticket.removalMark());
       if constexpr (std::is_void_v<T>) {
-        call();
+        (*work)(db);
         state->outcome.value.emplace();
       } else {
-        state->outcome.value.emplace(call());
+        state->outcome.value.emplace((*work)(db));
       }
     } catch (...) {
       state->outcome.error = std::current_exception();

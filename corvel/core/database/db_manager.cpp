@@ -349,7 +349,7 @@ std::shared_ptr<AccountWorker> DbManager::accountWorker() {
 std::shared_ptr<AccountWorker> DbManager::runningAccountWorker() { return state().worker; }
 
 void DbManager::noteRowsRemoved(const QString& table, const QString& column, const QString& value) {
-  if (std::shared_ptr<AccountWorker> worker = runningAccountWorker()) worker->noteRemoved(table, column, value);
+  account_session::rowsRemoved(table, column, value);
 }
 
 namespace account_worker_detail {

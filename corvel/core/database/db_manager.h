@@ -45,9 +45,10 @@ class DbManager {
   static std::shared_ptr<AccountWorker> accountWorker();
   // The open account's worker if one runs; starts none.
   static std::shared_ptr<AccountWorker> runningAccountWorker();
-  // Tells the open account's worker, if one runs, that the rows of `table` whose `column` holds
-  // `value` were removed on this connection, so that a list stored by a job queued earlier leaves
-  // them out. Every removal from a table the worker stores goes through here, before the DELETE.
+  // Tells the removal log (removed_rows.h) that the rows of `table` whose `column` holds `value`
+  // were removed from the open account, so that what a load begun earlier stores leaves them out,
+  // whenever its answer arrives. Every removal from a table that a load stores goes through here,
+  // before the DELETE (or the job that runs it) is made.
   static void noteRowsRemoved(const QString& table, const QString& column, const QString& value);
   static void closeUser();
   static void deleteUserDatabase(const QString& identifier);

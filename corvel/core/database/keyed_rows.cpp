@@ -240,9 +240,9 @@ KeyedRow keyedRowOf(const Json& map, const KeyedRow* previous) {
 
 void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vector<KeyedRow>& given, Unlisted unlisted,
                     const QStringList& notCompared, std::vector<qint64>* keptUnlisted) {
-  // Rows removed on another connection after this work was handed over stay out.
+  // Rows removed on another connection since this work began stay out.
   std::vector<KeyedRow> kept;
-  const RemovedRows removed = removedFrom(table);
+  const RemovedRows& removed = removedFrom(table);
   if (!removed.empty()) {
     kept.reserve(given.size());
     for (const KeyedRow& row : given)

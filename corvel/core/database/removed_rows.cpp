@@ -1,5 +1,9 @@
 #include "corvel/core/database/removed_rows.h"
 
+#include <atomic>
+#include <mutex>
+#include <vector>
+
 namespace corvel {
 
 bool RemovedRows::covers(const Json& row) const {
@@ -20,19 +24,111 @@ bool RemovedRows::covers(const QStringList& columns, const QVariantList& values)
   return false;
 }
 
+bool RemovedRows::covers(const QString& column, const QString& value) const {
+  const auto found = where_.find(column);
+  return found != where_.end() && found->second.contains(value);
+}
+
+namespace removal_log {
+
+namespace {
+struct Removal {
+  quint64 at;
+  quint64 account;
+  QString column;
+  QString value;
+};
+
+struct Log {
+  std::mutex lock;
+  quint64 sequence = 0;
+  int marks = 0;
+  int kept = 0;
+  std::map<QString, std::vector<Removal>> byTable;
+};
+
+Log& log() {
+  // Never destroyed: a mark may be let go by a thread that ends after static objects are.
+  static Log* const instance = new Log;
+  return *instance;
+}
+
+std::atomic<quint64> logVersion{0};
+}  // namespace
+
+Mark::~Mark() {
+  Log& l = log();
+  const std::lock_guard guard(l.lock);
+  if (--l.marks == 0 && l.kept > 0) {
+    l.byTable.clear();
+    l.kept = 0;
+  }
+}
+
+std::shared_ptr<const Mark> take(quint64 account) {
+  Log& l = log();
+  const std::lock_guard guard(l.lock);
+  ++l.marks;
+  return std::make_shared<const Mark>(account, l.sequence);
+}
+
+void note(quint64 account, const QString& table, const QString& column, const QString& value) {
+  Log& l = log();
+  {
+    const std::lock_guard guard(l.lock);
+    // Nothing begun before this removal can store any more: there is nothing to keep it for.
+    if (l.marks == 0) return;
+    l.byTable[table].push_back(Removal{++l.sequence, account, column, value});
+    ++l.kept;
+  }
+  logVersion.fetch_add(1, std::memory_order_acq_rel);
+}
+
+RemovedRows since(const Mark& mark, const QString& table) {
+  Log& l = log();
+  const std::lock_guard guard(l.lock);
+  RemovedRows removed;
+  const auto found = l.byTable.find(table);
+  if (found == l.byTable.end()) return removed;
+  for (const Removal& removal : found->second)
+    if (removal.at > mark.at() && removal.account == mark.account()) removed.add(removal.column, removal.value);
+  return removed;
+}
+
+quint64 version() { return logVersion.load(std::memory_order_acquire); }
+
+int kept() {
+  Log& l = log();
+  const std::lock_guard guard(l.lock);
+  return l.kept;
+}
+
+}  // namespace removal_log
+
 namespace sql {
 
 namespace {
 thread_local LeaveOutRemoved* innermost = nullptr;
 }
 
-LeaveOutRemoved::LeaveOutRemoved(Source removed) : removed_(std::move(removed)), outer_(innermost) { innermost = this; }
+LeaveOutRemoved::LeaveOutRemoved(std::shared_ptr<const removal_log::Mark> mark)
+    : mark_(std::move(mark)), outer_(innermost) {
+  innermost = this;
+}
 
 LeaveOutRemoved::~LeaveOutRemoved() { innermost = outer_; }
 
-RemovedRows removedFrom(const QString& table) {
-  if (!innermost || !innermost->removed_) return {};
-  return innermost->removed_(table);
+const RemovedRows& removedFrom(const QString& table) {
+  static const RemovedRows nothing;
+  if (!innermost || !innermost->mark_) return nothing;
+  // Asked for every row written: read from the log again only once a removal was logged since.
+  const quint64 now = removal_log::version();
+  auto [cached, fresh] = innermost->cache_.try_emplace(table);
+  if (fresh || cached->second.version != now) {
+    cached->second.rows = removal_log::since(*innermost->mark_, table);
+    cached->second.version = now;
+  }
+  return cached->second.rows;
 }
 
 }  // namespace sql

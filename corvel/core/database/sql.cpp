@@ -432,7 +432,7 @@ std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement,
 }
 
 qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Conflict conflict) {
-  if (const RemovedRows removed = removedFrom(table); !removed.empty() && removed.covers(row)) return 0;
+  if (const RemovedRows& removed = removedFrom(table); !removed.empty() && removed.covers(row)) return 0;
   QStringList names;
   QStringList marks;
   QVariantList args;
@@ -460,7 +460,7 @@ InsertStatement::InsertStatement(const QSqlDatabase& db, const QString& table, c
 }
 
 void InsertStatement::run(const QVariantList& values) {
-  if (const RemovedRows removed = removedFrom(table_); !removed.empty() && removed.covers(columns_, values)) return;
+  if (const RemovedRows& removed = removedFrom(table_); !removed.empty() && removed.covers(columns_, values)) return;
   for (int i = 0; i < columnCount_; ++i) query_.bindValue(i, i < values.size() ? values[i] : QVariant());
   if (!query_.exec()) fail(query_.lastError(), statement_);
   // One statement run row by row is one write of many rows; noticed once, when it becomes many.

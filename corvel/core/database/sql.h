@@ -60,7 +60,7 @@ std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& statement,
 
 // Inserts one row given as a JSON object (keys are column names, which must be the
 // program's own names, never outside input). Returns the new row id, or 0 for a row left out
-// because it was removed on another connection after the work that writes it was handed over
+// because it was removed on another connection since the work that writes it began
 // (removed_rows.h).
 qint64 insert(const QSqlDatabase& db, const QString& table, const Json& row, Conflict conflict = Conflict::Abort);
 // Updates rows; returns the number of rows changed.
@@ -73,7 +73,7 @@ class InsertStatement {
                   Conflict conflict = Conflict::Abort);
   // Binds values given in column order (missing ones as null) and runs the statement; throws
   // SqlError on failure.
-  // A row removed on another connection after the work that writes it was handed over is left
+  // A row removed on another connection since the work that writes it began is left
   // out (removed_rows.h).
   void run(const QVariantList& values);
 

@@ -302,18 +302,15 @@ class BaseSqfliteRepository {
     std::shared_ptr<const BaseSqfliteRepository> adapter = copy();
     const QDateTime now = appClock().now();
     const QString table = tableName();
-    std::shared_ptr<AccountWorker::Outstanding> token;
     QCoro::Task<QList<Model>> storing = onAccountWorker(
-        ticket,
-        [adapter, now, table, unlisted, readBack, mark, parse = std::move(parse)](
-            const QSqlDatabase& database, const AccountWorker::Outstanding& job) mutable {
+        ticket, [adapter, now, table, unlisted, readBack, mark, parse = std::move(parse)](const QSqlDatabase& database) mutable {
           QList<Model> parsed = parse();
           // Taken for writing at once: a read first would let a write of the GUI connection in
           // between, and the later upgrade would fail instead of waiting.
           sql::Transaction transaction(database, sql::Transaction::Mode::Immediate);
           // With the table read back afterwards, the models stored need not be kept as well.
           QList<Model> kept;
-          const RemovedRows removed = job.worker().removedSince(job.mark(), table);
+          const RemovedRows& removed = sql::removedFrom(table);
           if (mark && !removed.empty()) mark->clear();
           const std::vector<sql::KeyedRow> rows = adapter->rowsOf(parsed, now, removed, readBack ? nullptr : &kept);
           if (unlisted == sql::Unlisted::Keep && rows.empty()) return kept;
@@ -327,11 +324,10 @@ class BaseSqfliteRepository {
           // The list stored is freed beside the hand-back rather than before it.
           async::freeOnWorker(std::move(parsed));
           return kept;
-        },
-        &token);
+        });
     QList<Model> models = co_await std::move(storing);
     // Removed while the job ran or its value travelled back: gone from the table, so from the list.
-    const RemovedRows removed = token->worker().removedSince(token->mark(), table);
+    const RemovedRows removed = ticket.removedSince(table);
     if (!removed.empty()) {
       if (mark) mark->clear();
       QList<Model> shown;

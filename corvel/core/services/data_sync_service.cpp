@@ -14,6 +14,7 @@
 #include "corvel/core/database/sql.h"
 #include "corvel/core/database/sql_rows.h"
 #include "corvel/core/navigation/pending_client.h"
+#include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
@@ -327,7 +328,11 @@ void DataSyncService::deleteCaseData(const QString& caseId) {
   deleteCaseData(*db, caseId);
 }
 
-void DataSyncService::noteCaseRemovals(const QString& caseId) { noteRemovals(caseRemovals(), caseId); }
+void DataSyncService::noteCaseRemovals(const QString& caseId) {
+  noteRemovals(caseRemovals(), caseId);
+  // The case also leaves the pickers' embedded case lists, rows that stay.
+  DbManager::noteRowsRemoved(LocalClientsWithCasesStorage::embeddedCases(), QStringLiteral("id"), caseId);
+}
 
 void DataSyncService::deleteCaseData(const QSqlDatabase& database, const QString& caseId) {
   runCascade(database, QStringLiteral("✅ Successfully deleted all local data for case: "),

@@ -19,10 +19,19 @@ void pickerFailure(const char* what, const std::exception& error) {
 }
 
 void writeList(const QSqlDatabase& db, const QList<ClientWithCasesModel>& clients) {
+  const RemovedRows& removedCases = sql::removedFrom(LocalClientsWithCasesStorage::embeddedCases());
   QList<Json> rows;
   rows.reserve(clients.size());
   for (const ClientWithCasesModel& client : clients) {
-    ClientWithCasesCollection row = ClientWithCasesMapper::toCollection(client);
+    ClientWithCasesCollection row;
+    if (removedCases.empty()) {
+      row = ClientWithCasesMapper::toCollection(client);
+    } else {
+      ClientWithCasesModel kept = client;
+      kept.cases.removeIf(
+          [&](const ClientCaseEntry& entry) { return removedCases.covers(QStringLiteral("id"), entry.id); });
+      row = ClientWithCasesMapper::toCollection(kept);
+    }
     row.category = kPickerCategory;
     rows << row.toMap();
   }
@@ -103,6 +112,11 @@ Json LocalClientsWithCasesStorage::getLastUpdateDates() {
     pickerFailure("reading the save time of", error);
   }
   return dates;
+}
+
+const QString& LocalClientsWithCasesStorage::embeddedCases() {
+  static const QString name = QStringLiteral("clients_with_cases.cases_json");
+  return name;
 }
 
 void LocalClientsWithCasesStorage::clearClientsWithCases() {

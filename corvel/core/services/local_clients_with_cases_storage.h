@@ -31,6 +31,11 @@ class LocalClientsWithCasesStorage {
   static Json getLastUpdateDates();
   static void clearClientsWithCases();
 
+  // The removal log's name (removed_rows.h) for the cases embedded in the rows of this table, by
+  // "id": a case deleted on this device leaves every row's list, and a list asked for before the
+  // delete is stored without it.
+  static const QString& embeddedCases();
+
   LocalClientsWithCasesStorage() = delete;
 };
 

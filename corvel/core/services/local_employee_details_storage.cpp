@@ -12,6 +12,10 @@ namespace corvel {
 namespace {
 qint64 employeeServerId(const QString& id) { return json::parseDecimal(id).value_or(0); }
 
+// The details live in a column of the employee's row, which a delete clears and leaves: the log
+// names the column, so that details asked for before the delete do not come back.
+const QString kDetailsColumn = QStringLiteral("employees.details_json");
+
 void writeEmployeeDetails(const QSqlDatabase& db, const QString& id, const Json& detailsJson) {
   sql::update(db, QStringLiteral("employees"), Json{{"details_json", detailsJson}}, QStringLiteral("server_id = ?"),
               {employeeServerId(id)});
@@ -35,6 +39,7 @@ std::optional<EmployeeDetailsData> readEmployeeDetailsOn(const QSqlDatabase& db,
 }
 
 void storeEmployeeDetailsOn(const QSqlDatabase& db, const QString& id, const Json& answer) {
+  if (sql::removedFrom(kDetailsColumn).covers(QStringLiteral("server_id"), QString::number(employeeServerId(id)))) return;
   const Json* data = json::find(answer, "data");
   const Json& details = data && !data->is_null() ? *data : answer;
   // Updating no row is the rule: details are kept only for an employee the list holds.
@@ -84,6 +89,7 @@ QCoro::Task<void> LocalEmployeeDetailsStorage::storeEmployeeDetails(SessionTicke
 
 void LocalEmployeeDetailsStorage::removeEmployeeDetails(const QString& id) const {
   try {
+    DbManager::noteRowsRemoved(kDetailsColumn, QStringLiteral("server_id"), QString::number(employeeServerId(id)));
     writeEmployeeDetails(DbManager::ensureUserDb(), id, Json());
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("⚠️ Removing the stored details of employee %1 failed: %2")

@@ -144,7 +144,10 @@ void ResponseCacheStorage::putText(const QString& key, std::string objectText) {
         // The text goes here, on the worker, unless a read still holds it.
         text.reset();
       },
-      [entry, serial](std::exception_ptr) { stillPending(entry, serial, true); });
+      [entry, serial](std::exception_ptr) { stillPending(entry, serial, true); },
+      // The read it keeps has returned already: a close of the account right after writes it into
+      // the account's own file before the file closes.
+      AccountWorker::AtStop::run);
 }
 
 namespace {

@@ -20,7 +20,8 @@ class ResponseCacheStorage {
   // The same for an object already printed as JSON text (a large answer is printed on a worker),
   // written by the account's worker after what was handed to it before: on the GUI thread the write
   // would wait for the worker's long transactions. Reads see the entry at once all the same. An
-  // entry not yet written when the account closes is not stored.
+  // entry not yet written when the account closes or changes is written into its own account's
+  // file before that file closes.
   static void putText(const QString& key, std::string objectText);
   // The stored object; nullopt when absent, not an object, or on any failure.
   static std::optional<Json> get(const QString& key);

@@ -59,17 +59,14 @@ QSet<QString> idsWhere(const QSqlDatabase& db, const QString& table, const QStri
   return ids;
 }
 
-// Writes the server's rows of `table` on the worker, but none whose id is in `kept`, and none
-// removed on this device since the job was queued (it stays removed).
+// Writes the server's rows of `table` on the worker, but none whose id is in `kept` (the insert
+// itself leaves out a row removed on this device since the load began: it stays removed).
 template <typename Model, typename ToRow>
-void writeServerRows(const QSqlDatabase& db, const AccountWorker::Outstanding& job, const QString& table,
-                     const QList<Model>& models, const QSet<QString>& kept, ToRow toRow) {
-  const RemovedRows removed = job.worker().removedSince(job.mark(), table);
+void writeServerRows(const QSqlDatabase& db, const QString& table, const QList<Model>& models,
+                     const QSet<QString>& kept, ToRow toRow) {
   for (const Model& model : models) {
     if (kept.contains(model.id)) continue;
-    const Json row = toRow(model).toMap();
-    if (!removed.empty() && removed.covers(row)) continue;
-    sql::insert(db, table, row, sql::Conflict::Replace);
+    sql::insert(db, table, toRow(model).toMap(), sql::Conflict::Replace);
   }
 }
 
@@ -115,7 +112,7 @@ QCoro::Task<QList<Json>> PartiesRepository::getClientsForCase() {
     // a malformed answer leaves the table and the marks as they were.
     QCoro::Task<ClientsAnswer> storing = onAccountWorker(
         ticket, [answer, clients, companies = std::move(companies), clientMark, companyMark](
-            const QSqlDatabase& db, const AccountWorker::Outstanding& job) mutable {
+            const QSqlDatabase& db) mutable {
           ClientsAnswer taken{{}, clientMark, companyMark};
           QList<ClientModel> people;
           QList<const Json*> answered;
@@ -146,7 +143,7 @@ QCoro::Task<QList<Json>> PartiesRepository::getClientsForCase() {
           const QSet<QString> pending = sql::hasColumn(db, table, QStringLiteral("sync_status"))
                                             ? idsWhere(db, table, QStringLiteral("sync_status = 'pending'"))
                                             : QSet<QString>();
-          writeServerRows(db, job, table, people, pending, ClientMapper::toCollection);
+          writeServerRows(db, table, people, pending, ClientMapper::toCollection);
           transaction.commit();
           return taken;
         });
@@ -206,7 +203,7 @@ QCoro::Task<QList<Json>> PartiesRepository::getOpponentsForCase() {
     if (!list || !list->is_array()) throw ApiException(kFormatError, 422);
 
     QCoro::Task<QList<Json>> storing =
-        onAccountWorker(ticket, [answer, list](const QSqlDatabase& db, const AccountWorker::Outstanding& job) {
+        onAccountWorker(ticket, [answer, list](const QSqlDatabase& db) {
           QList<OpponentModel> models;
           models.reserve(qsizetype(list->size()));
           for (const Json& element : *list) {
@@ -216,7 +213,7 @@ QCoro::Task<QList<Json>> PartiesRepository::getOpponentsForCase() {
           sql::Transaction transaction(db);
           // Short rows only fill gaps: a stored full record or an unsynced edit is never overwritten.
           const QString table = QStringLiteral("opponents");
-          writeServerRows(db, job, table, models,
+          writeServerRows(db, table, models,
                           idsWhere(db, table, QStringLiteral("data IS NOT NULL OR sync_status = 'pending'")),
                           OpponentMapper::toCollection);
           transaction.commit();

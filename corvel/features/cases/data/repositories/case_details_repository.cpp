@@ -1,6 +1,7 @@
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 
 #include "corvel/core/database/account_worker.h"
+#include "corvel/core/database/db_manager.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/data_sync_service.h"
@@ -143,6 +144,9 @@ void CaseDetailsRepository::clearCaseCache(const QString& id) {
 QCoro::Task<void> CaseDetailsRepository::dropCaseCache(SessionTicket ticket, QString id) {
   const std::optional<QString> user = signedInUser();
   if (!user) co_return;
+  // Told now, not when the job runs: a load of the case's details begun before the drop and
+  // handed over after it must not bring the dropped copy back.
+  if (ticket.isCurrent()) DbManager::noteRowsRemoved(QStringLiteral("case_details"), QStringLiteral("case_id"), id);
   try {
     QCoro::Task<void> removing = onAccountWorker(
         ticket, [user = *user, id](const QSqlDatabase& db) { LocalCaseStorage::removeCaseDetails(db, user, id); });
