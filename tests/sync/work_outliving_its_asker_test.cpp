@@ -31,7 +31,9 @@
 #include "corvel/features/court_officer_reports/data/repositories/court_officer_report_records_repository.h"
 #include "corvel/features/court_officer_reports/data/repositories/court_officer_reports_repository.h"
 #include "corvel/features/employees/data/employee_records_repository.h"
+#include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
+#include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/features/clients/data/client_write_checks.h"
@@ -287,7 +289,8 @@ struct RemovalDuringARead {
   std::function<void()> prepare;
   std::function<QCoro::Task<void>()> load;
   std::function<QCoro::Task<void>()> remove;
-  // "table, condition, value": rows that the load stores and the removal removes.
+  // "table, condition, value": rows that the load stores and the removal removes; a table named
+  // "global.<name>" is one of the global database.
   std::vector<std::array<const char*, 3>> rows;
 };
 
@@ -347,6 +350,7 @@ const char* const kWorks = R"({"data": [{"id": 71, "administrative_work_name": "
 const char* const kReports = R"({"data": [{"id": 81, "notice_type": "إعلان"}, {"id": 82}]})";
 const char* const kEmployee = R"({"success": true, "data": {"employee": {"id": 12, "name": "هدى"}}})";
 const char* const kDone = R"({"success": true, "status": true})";
+const char* const kOpponent = R"({"status": true, "data": {"id": 61, "name": "خصم"}})";
 
 QCoro::Task<void> removeCase(QString id) {
   CaseRecordsRepository repository;
@@ -441,6 +445,24 @@ const RemovalDuringARead kReadsAndRemovals[] = {
      on<EmployeeRecords>([](EmployeeRecords& r) { return r.details(12, ApiMode::live); }),
      on<EmployeeRecords>([](EmployeeRecords& r) { return r.remove(QStringLiteral("12")); }),
      {{"employees", "details_json IS NOT NULL AND server_id", "12"}}},
+    {"OpponentDetailsAndOfflineEdit",
+     {{"/api/opponents/61", kOpponent}},
+     {},
+     on([] {
+       auto repository = std::make_shared<OpponentDetailsRepository>(std::make_shared<OpponentsListRepository>());
+       return [](std::shared_ptr<OpponentDetailsRepository> r) -> QCoro::Task<Json> {
+         QCoro::Task<Json> reading = r->details(61);
+         co_return co_await std::move(reading);
+       }(repository);
+     }),
+     []() -> QCoro::Task<void> {
+       // What an edit that could not reach the server keeps: its own row, and no older details.
+       AddOpponentModel form;
+       form.name = QStringLiteral("خصم معدّل");
+       LocalOpponentsStorage::saveFromForm(QStringLiteral("61"), form);
+       co_return;
+     },
+     {{"global.local_key_values", "kv_key", "opponent_details:7:61"}}},
 };
 
 class RemovalsDuringARead : public SyncTest, public ::testing::WithParamInterface<RemovalDuringARead> {
@@ -458,7 +480,10 @@ class RemovalsDuringARead : public SyncTest, public ::testing::WithParamInterfac
     }
   }
   static int count(const std::array<const char*, 3>& row) {
-    return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(row[0], row[1]),
+    QString table = QString::fromLatin1(row[0]);
+    const bool global = table.startsWith(QLatin1String("global."));
+    if (global) table = table.mid(7);
+    return sql::scalar(global ? DbManager::globalDb() : db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, row[1]),
                        {QString::fromLatin1(row[2])})
         ->toInt();
   }

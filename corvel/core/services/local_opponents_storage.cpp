@@ -87,6 +87,16 @@ QString LocalOpponentsStorage::detailsCacheKey(const QString& id) {
   return QStringLiteral("opponent_details:") + owner + QLatin1Char(':') + id;
 }
 
+namespace {
+// The removal log's name (removed_rows.h) for the stored details of opponents, by "id".
+const QString kStoredDetails = QStringLiteral("opponent_details");
+}  // namespace
+
+void LocalOpponentsStorage::saveDetails(const SessionTicket& ticket, const QString& id, const Json& details) {
+  if (ticket.removedSince(kStoredDetails).covers(QStringLiteral("id"), id)) return;
+  LocalKeyValueStorage::save(detailsCacheKey(id), details);
+}
+
 void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentModel& form) {
   const std::optional<OpponentDetailsModel> stored = opponentsTable().getByServerId(id);
 
@@ -110,6 +120,7 @@ void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentMod
   columns["sync_status"] = "pending";
   sql::insert(DbManager::ensureUserDb(), QStringLiteral("opponents"), columns, sql::Conflict::Replace);
 
+  DbManager::noteRowsRemoved(kStoredDetails, QStringLiteral("id"), id);
   LocalKeyValueStorage::remove(detailsCacheKey(id));
 }
 

@@ -40,6 +40,7 @@ QCoro::Task<std::optional<SettlementParty>> SettlementPartyLoader::loadClient(QS
 
 QCoro::Task<std::optional<SettlementParty>> SettlementPartyLoader::loadOpponent(QString opponentId) {
   try {
+    const SessionTicket ticket = SessionTicket::current();
     const QString key = LocalOpponentsStorage::detailsCacheKey(opponentId);
     std::optional<Json> data;
     // An id that names no server record (a queued create, "..", "a/b") is not sent at all.
@@ -50,7 +51,7 @@ QCoro::Task<std::optional<SettlementParty>> SettlementPartyLoader::loadOpponent(
         const Json answer = co_await std::move(fetching);
         if (answer.is_object() && answer.contains("data") && answer["data"].is_object()) {
           data = answer["data"];
-          LocalKeyValueStorage::save(key, *data);
+          LocalOpponentsStorage::saveDetails(ticket, opponentId, *data);
         }
       } catch (...) {
         qDebug().noquote() << QStringLiteral("Opponent server fetch failed, trying cache: ") +

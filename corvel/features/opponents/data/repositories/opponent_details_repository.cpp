@@ -41,6 +41,7 @@ OpponentDetailsRepository::OpponentDetailsRepository(std::shared_ptr<OpponentsLi
     : list_(std::move(list)) {}
 
 QCoro::Task<Json> OpponentDetailsRepository::details(qint64 id) const {
+  const SessionTicket ticket = SessionTicket::current();
   const QString key = LocalOpponentsStorage::detailsCacheKey(QString::number(id));
   const QString path = ApiPath(u"/opponents").id(id).orRefuse(QString::fromUtf16(kOpponentNotOnServer));
   std::optional<ApiException> unanswered;
@@ -49,7 +50,7 @@ QCoro::Task<Json> OpponentDetailsRepository::details(qint64 id) const {
     const Json answer = co_await ApiHelper::get(path, ApiOptions().withToken(token));
     const Json* data = accepted(answer) ? json::find(answer, "data") : nullptr;
     if (!data || !data->is_object()) throw ApiException(QStringLiteral("حدث خطأ في جلب البيانات"), 422);
-    LocalKeyValueStorage::save(key, *data);
+    LocalOpponentsStorage::saveDetails(ticket, QString::number(id), *data);
     Json copy = *data;
     co_return copy;
   } catch (const ApiException& e) {
