@@ -227,7 +227,8 @@ QDialog* openNewsArticle(QWidget* context, const LegalNewsEntry& item) {
   column->setSpacing(0);
   column->addWidget(newsReaderHeader(reader, item.title, newsIcons::article));
   auto* divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
+  divider->setProperty("role", QStringLiteral("rule"));
+  divider->setFixedHeight(1);
   column->addWidget(divider);
 
   auto* scroll = new QScrollArea;
