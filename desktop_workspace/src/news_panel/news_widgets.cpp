@@ -213,7 +213,7 @@ QWidget* newsReaderHeader(QDialog* reader, const QString& title, MaterialIcon ic
 
 QDialog* openNewsArticle(QWidget* context, const LegalNewsEntry& item) {
   QWidget* window = context ? context->window() : nullptr;
-  auto* reader = new QDialog(window);
+  auto* reader = new QDialog(context ? themedTopOf(context) : nullptr);
   reader->setObjectName(QStringLiteral("news-reader"));
   reader->setAttribute(Qt::WA_DeleteOnClose);
   reader->setLayoutDirection(Qt::RightToLeft);
