@@ -1,11 +1,15 @@
 // Every screen of the workspace, opened in the application's own frame at the window sizes it must
 // fit, over an office served from 127.0.0.1 whose lists run to hundreds of rows and whose counts
-// run to five digits: nothing may lie where no scroll bar reaches, and no text may be cut where no
-// tooltip gives it whole.
+// run to five digits: nothing may lie where no scroll bar reaches, no text may be cut where no
+// tooltip gives it whole, and no frame may be left in the platform's look.
 #include <gtest/gtest.h>
+
+#include <QScrollArea>
 
 #include "corvel/features/auth/data/recent_accounts_repository.h"
 #include "corvel/features/auth/presentation/widgets/login_parts.h"
+#include "corvel/features/cases/presentation/pages/case_edit_page.h"
+#include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/workspace/desktop_workspace.h"
@@ -50,7 +54,21 @@ class WalkedOffice {
     for (const Json& report : office.reports)
       if (report["delivery_date"] == today) day["court_officer_reports"].push_back(report);
     today_ = CannedAnswer::json(200, seeded_office::listAnswer(Json::array({day})));
+    // The case the edit page opens: two clients, one a company with a long name, and an opponent.
+    const Json& edited = office.cases.front();
+    editedCase_ = QString::fromStdString(edited["id"].get<std::string>());
+    Json data = Json::object();
+    data["case"] = Json{{"id", edited["id"]}, {"title", edited["case_title"]}, {"subject", edited["case_title"]},
+                        {"court_type", "مدني"}, {"lawyer", "مدني"}, {"court_degree_type", "first"},
+                        {"degree_date", "2026-03-09"}, {"year", "2026"}, {"date", "1234"},
+                        {"court", edited["court"]}, {"champer", "12"}, {"details", "المستأجر امتنع عن سداد الأجرة."}};
+    data["clients"] = OwnerWorkspaceTest::parsed(R"([{"id": 7, "name": "سارة محمود عبد الله", "type": "فرد", "role": "مدعية", "fees": "15000"},
+        {"id": 20, "name": "شركة النيل للتجارة والتوريدات", "type": "شركة", "role": "مدعية", "fees": "2500"}])");
+    data["opponents"] = OwnerWorkspaceTest::parsed(R"([{"id": 3, "name": "كريم فؤاد", "role": "مدعى عليه"}])");
+    details_ = CannedAnswer::json(200, Json{{"data", data}});
   }
+
+  const QString& editedCase() const { return editedCase_; }
 
   // The fewest rows a records board shows once the server's lists are in: the sessions board's
   // court sessions alone are fewer than 100.
@@ -73,6 +91,7 @@ class WalkedOffice {
         path == QStringLiteral("/events-by-date/") + QDate::currentDate().toString(Qt::ISODate))
       return today_;
     if (request.method == QLatin1String("GET") && path == QLatin1String("/sessions")) return sessions_;
+    if (request.method == QLatin1String("GET") && path == QLatin1String("/cases/details")) return details_;
     return large_.answer(request);
   }
 
@@ -80,13 +99,23 @@ class WalkedOffice {
   LargeOfficeAnswers large_;
   CannedAnswer today_;
   CannedAnswer sessions_;
+  CannedAnswer details_;
+  QString editedCase_;
 };
+
+// Every fault the walk looks for in the window.
+QStringList screenFaults(const QWidget* window) {
+  return layoutFaults(window) + crampedScrollAreas(window) + textAreasWritingFromTheLeft(window) + cutTexts(window) +
+         overlappingNeighbours(window) + stockFrames(window);
+}
 
 class ScreenWalkTest : public OwnerWorkspaceTest, public ::testing::WithParamInterface<QSize> {
  protected:
-  // The walk measures what a person sees: the application's own fonts and style.
+  // The walk measures what a person sees: the application's own fonts and style, the latter
+  // watched for the frames it draws in the platform's look.
   static void SetUpTestSuite() {
     desktop_workspace::installApplicationLook();
+    StockFrameWatch::install();
     office_ = new WalkedOffice;
   }
   static void TearDownTestSuite() {
@@ -131,10 +160,7 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
         ASSERT_NO_THROW(waitUntil([&] { return ids(board).size() >= WalkedOffice::boardRows(id); }, 20000))
             << "the server's rows never came";
       settleLayouts();
-      const QStringList faults = faultsAtRest([&] {
-        return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get()) +
-               cutTexts(app_.get()) + overlappingNeighbours(app_.get());
-      });
+      const QStringList faults = faultsAtRest([&] { return screenFaults(app_.get()); });
       EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
       saveSnapshot(app_.get(), QStringLiteral("walk-") + id + suffix);
       if (!qEnvironmentVariableIsEmpty("CORVEL_SNAPSHOT_DIR") && !boards.isEmpty()) {
@@ -150,6 +176,43 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
   // The one screen of the table an owner has no use for.
   walk(signInEmployee(QStringLiteral("LawyerEmployee")));
   EXPECT_TRUE(walked.contains(QStringLiteral("myFinance")));
+}
+
+// The edit page of a case with two clients and an opponent, opened from the cases screen as its
+// edit action opens it: the party groups below the case's fields fit and wear the kit's look.
+TEST_P(ScreenWalkTest, TheCaseEditPageShowsItsPartiesInTheKitsLook) {
+  const QSize size = GetParam();
+  WorkspaceScreen* screen = signInOwner();
+  ASSERT_NE(screen, nullptr);
+  app_->resize(size);
+  settleLayouts();
+  ASSERT_NO_THROW(openScreen(screen->root()->frame(), QStringLiteral("cases")));
+  auto* cases = app_->findChild<CasesPage*>();
+  ASSERT_NE(cases, nullptr);
+  cases->openEdit(Json{{"id", json::toStd(office_->editedCase())}});
+  CaseEditPage* edit = nullptr;
+  ASSERT_NO_THROW(waitUntil([&] {
+    edit = app_->findChild<CaseEditPage*>();
+    return edit && !edit->loading() && edit->isVisible();
+  }));
+  settleLayouts();
+  ASSERT_EQ(edit->clientRows().size(), 2u);
+  ASSERT_EQ(edit->opponentRows().size(), 1u);
+  ASSERT_NE(edit->findChild<QWidget*>(QStringLiteral("case-edit-clients")), nullptr);
+  const QStringList faults = faultsAtRest([&] { return screenFaults(app_.get()); });
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+  saveSnapshot(app_.get(), QStringLiteral("walk-case-edit-%1x%2").arg(size.width()).arg(size.height()));
+  if (!qEnvironmentVariableIsEmpty("CORVEL_SNAPSHOT_DIR")) {
+    // The party groups stand below the case's fields: the page scrolled down to them.
+    auto* opponents = edit->findChild<QWidget*>(QStringLiteral("case-edit-opponents"));
+    for (QWidget* up = opponents; up; up = up->parentWidget())
+      if (auto* page = qobject_cast<QScrollArea*>(up)) {
+        page->ensureWidgetVisible(opponents, 0, 24);
+        break;
+      }
+    settleLayouts();
+    saveSnapshot(app_.get(), QStringLiteral("walk-case-edit-parties-%1x%2").arg(size.width()).arg(size.height()));
+  }
 }
 
 // The session of nobody: the application shows its sign-in screen.

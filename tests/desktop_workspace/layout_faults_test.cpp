@@ -1,18 +1,22 @@
-// What the screen walk calls a cut text or a cramped list, over small right-to-left pages: the
-// faults it must find and the layouts it must leave alone.
+// What the screen walk calls a cut text, a cramped list or a frame in the platform's look, over
+// small right-to-left pages: the faults it must find and the layouts it must leave alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <functional>
 #include <memory>
 
 #include "desktop_workspace/src/case_record_cards/case_record_card.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/outlined_group.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/plain_text.h"
 #include "tests/support/layout_faults.h"
@@ -210,5 +214,94 @@ TEST(CrampedScrollAreas, AListCountsOnlyTheRoomItWasNotGiven) {
     EXPECT_EQ(corvel::testing::crampedScrollAreas(&page).size(), capped ? 1 : 0);
   }
 }
+
+QFrame* shaped(QFrame::Shape shape, const QString& name = {}) {
+  auto* frame = new QFrame;
+  frame->setObjectName(name);
+  frame->setFrameShape(shape);
+  frame->setMinimumSize(120, 40);
+  return frame;
+}
+
+struct Framed {
+  const char* name;
+  std::function<QWidget*()> make;
+  bool stock;
+};
+
+class StockFrameCases : public ::testing::TestWithParam<Framed> {
+ protected:
+  static void SetUpTestSuite() {
+    dw::installApplicationLook();
+    corvel::testing::StockFrameWatch::install();
+  }
+  static void TearDownTestSuite() { dw::installApplicationLook(); }
+};
+
+// The widget on a themed right-to-left page, below a spacer taller than the page's scroll area:
+// out of sight, as the party groups of a form below the fold are.
+TEST_P(StockFrameCases, FindsFramesTheStyleSheetLeavesToThePlatform) {
+  QWidget page;
+  page.setLayoutDirection(Qt::RightToLeft);
+  dw::applyTheme(&page, dw::workspaceTheme());
+  auto* column = new QVBoxLayout(&page);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  auto* body = new QWidget;
+  auto* inside = new QVBoxLayout(body);
+  auto* spacer = new QWidget;
+  spacer->setFixedHeight(900);
+  inside->addWidget(spacer);
+  inside->addWidget(GetParam().make());
+  scroll->setWidget(body);
+  column->addWidget(scroll);
+  page.resize(500, 300);
+  page.show();
+  QApplication::processEvents();
+  const QStringList faults = corvel::testing::stockFrames(&page);
+  EXPECT_EQ(faults.size(), GetParam().stock ? 1 : 0) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, StockFrameCases,
+    ::testing::Values(
+        Framed{"styledPanel", [] { return shaped(QFrame::StyledPanel); }, true},
+        Framed{"box", [] { return shaped(QFrame::Box); }, true},
+        Framed{"line", [] { return shaped(QFrame::HLine); }, true},
+        Framed{"groupBox", [] { return new QGroupBox(QStringLiteral("الأطراف")); }, true},
+        Framed{"listWithItsFrame", [] { return new QListWidget; }, true},
+        // A rule of the sheet that names another widget leaves this one to the platform.
+        Framed{"panelTheSelectorMisses",
+               [] {
+                 QFrame* frame = shaped(QFrame::StyledPanel, QStringLiteral("party-row"));
+                 frame->setStyleSheet(QStringLiteral("#party-rows { border: 1px solid #DDE2E9; border-radius: 14px; }"));
+                 return frame;
+               },
+               true},
+        Framed{"panelTheSelectorReaches",
+               [] {
+                 QFrame* frame = shaped(QFrame::StyledPanel, QStringLiteral("party-row"));
+                 frame->setStyleSheet(QStringLiteral("#party-row { border: 1px solid #DDE2E9; border-radius: 14px; }"));
+                 return frame;
+               },
+               false},
+        Framed{"kitRule",
+               [] {
+                 QFrame* rule = shaped(QFrame::HLine);
+                 rule->setProperty("role", QStringLiteral("rule"));
+                 return rule;
+               },
+               false},
+        Framed{"outlinedGroup", [] { return new dw::OutlinedGroup; }, false},
+        Framed{"listWithoutAFrame",
+               [] {
+                 auto* list = new QListWidget;
+                 list->setFrameShape(QFrame::NoFrame);
+                 return list;
+               },
+               false},
+        Framed{"kitLineEdit", [] { return new QLineEdit(QStringLiteral("مدعية")); }, false},
+        Framed{"kitTextArea", [] { return new QPlainTextEdit(QStringLiteral("ملاحظات")); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace layout_faults_test

@@ -2,16 +2,20 @@
 // What of a shown widget nobody can see or read as meant: parts beyond their scroll area's
 // viewport (or the window) with no scroll bar to bring them in, scroll areas that stop short of
 // the room they were given, text areas of a right-to-left window written from the left, text cut
-// by the box it is drawn in, widgets laid over their neighbours, and work still in progress. Plain
-// widget inspection, for any test that shows widgets.
+// by the box it is drawn in, widgets laid over their neighbours, frames left in the platform's
+// look, and work still in progress. Plain widget inspection, for any test that shows widgets.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPaintDevice>
@@ -19,15 +23,19 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QStringList>
+#include <QStyleOption>
+#include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
 
+#include "desktop_workspace/src/design/base_style.h"
 #include "desktop_workspace/src/design/spinner.h"
 
 namespace corvel::testing {
@@ -108,6 +116,89 @@ inline QStringList layoutFaults(const QWidget* root, int tolerance = 2) {
                   .arg(box->width())
                   .arg(box->height())
                   .arg(sides.join(QStringLiteral(", ")));
+  }
+  return faults;
+}
+
+// The application's style with an eye on the frames it is asked to draw. The style sheet draws
+// every frame it has a rule for itself, in the kit's look, and hands the rest to the style beneath
+// it, the application's: what reaches this style is a frame in the platform's look (a square line
+// of one pixel), whatever the widget's class. It notes the widgets only while watching.
+class StockFrameWatch : public QProxyStyle {
+ public:
+  StockFrameWatch() : QProxyStyle(desktop_workspace::makeBaseStyle()) {}
+
+  // Makes it the application's style; stockFrames needs it there.
+  static void install() { QApplication::setStyle(new StockFrameWatch); }
+  static StockFrameWatch* installed() { return dynamic_cast<StockFrameWatch*>(QApplication::style()); }
+
+  // Whether painting the widget alone asks this style for a frame.
+  bool framesInStock(QWidget* widget) {
+    drawn_.clear();
+    watching_ = true;
+    QImage canvas(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    widget->render(&canvas, QPoint(), QRegion(), QWidget::RenderFlags());
+    watching_ = false;
+    return drawn_.contains(widget);
+  }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    switch (element) {
+      case PE_Frame:
+      case PE_FrameGroupBox:
+      case PE_FrameTabWidget:
+      case PE_FrameLineEdit:
+      case PE_PanelLineEdit:
+      case PE_FrameDockWidget:
+      case PE_FrameStatusBarItem: note(widget); break;
+      default: break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_ShapedFrame)
+      if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+          frame && frame->frameShape != QFrame::NoFrame)
+        note(widget);
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    if (control == CC_GroupBox) note(widget);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+
+ private:
+  void note(const QWidget* widget) const {
+    if (watching_ && widget) drawn_.insert(widget);
+  }
+
+  bool watching_ = false;
+  mutable QSet<const QWidget*> drawn_;
+};
+
+// Frames and group boxes of the root drawn in the platform's look rather than the kit's: a shown
+// frame with a shape (a box, a panel, a line) that no rule of the style sheet draws, a group box,
+// a tab frame, a line edit outside the sheet's reach. Each is painted alone, so that one below the
+// fold of its scroll area counts too. One line per widget, with its path of object names. Needs
+// StockFrameWatch installed; without it the check says it cannot look.
+inline QStringList stockFrames(const QWidget* root) {
+  StockFrameWatch* watch = StockFrameWatch::installed();
+  if (!watch) return {QStringLiteral("no StockFrameWatch is the application's style: stock frames go unseen")};
+  QStringList faults;
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || widget->isWindow() || widget->width() <= 0 || widget->height() <= 0) continue;
+    const auto* frame = qobject_cast<const QFrame*>(widget);
+    const bool framed = (frame && frame->frameShape() != QFrame::NoFrame) || qobject_cast<const QGroupBox*>(widget) ||
+                        qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QLineEdit*>(widget);
+    if (!framed || !watch->framesInStock(widget)) continue;
+    QStringList path;
+    for (const QWidget* up = widget->parentWidget(); up && up != root; up = up->parentWidget())
+      if (!up->objectName().isEmpty()) path.prepend(up->objectName());
+    faults << QStringLiteral("%1 in %2 is framed in the platform's look")
+                  .arg(walk_detail::nameOf(widget), path.join(QLatin1Char('/')));
   }
   return faults;
 }

@@ -1,10 +1,13 @@
 // Shows the cases screen of a signed-in owner against a server on 127.0.0.1 that keeps a dozen cases,
 // for a person to look at (not installed).
-//   cases_preview [--snapshot file.png] [--width W --height H] [--edit ID] [--select ID]
-// --edit opens the edit page of that case; --select clicks the case on the board. With --snapshot
+//   cases_preview [--snapshot file.png] [--width W --height H] [--edit ID] [--select ID] [--scroll-to NAME]
+// --edit opens the edit page of that case (two clients and an opponent); --select clicks the case
+// on the board; --scroll-to scrolls the page down to the widget of that object name once it is
+// shown (case-edit-clients: the edit page's parties). With --snapshot
 // the window is saved once it has settled, and the tool ends.
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,9 +74,10 @@ Json detailsOf(const Json& row) {
                       {"degree_date", "2026-03-09"},
                       {"details", "المستأجر امتنع عن سداد الأجرة منذ ستة أشهر."},
                       {"court_id", 12}};
-  data["clients"] = Json::array({Json{{"id", 7}, {"name", row["client"]}, {"type", "فرد"}, {"role", "مدعية"}, {"fees", "15000"}}});
-  data["opponents"] = Json::array({Json{{"id", 3}, {"name", "خالد إبراهيم"}, {"role", "مدعى عليه"}},
-                                   Json{{"id", 4}, {"name", "النيابة العامة"}, {"role", "سلطة اتهام"}}});
+  data["clients"] = Json::array({Json{{"id", 7}, {"name", row["client"]}, {"type", "فرد"}, {"role", "مدعية"}, {"fees", "15000"}},
+                                 Json{{"id", 20}, {"name", "شركة النيل للتجارة والتوريدات"}, {"type", "شركة"},
+                                      {"role", "مدعية"}, {"fees", "2500"}}});
+  data["opponents"] = Json::array({Json{{"id", 3}, {"name", "خالد إبراهيم"}, {"role", "مدعى عليه"}}});
   return Json{{"data", data}};
 }
 
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
   const QString snapshot = value("--snapshot", QString());
   const QString editId = value("--edit", QString());
   const QString selectId = value("--select", QString());
+  const QString scrollTo = value("--scroll-to", QString());
 
   TempSupportDir support;
   DbManager::initGlobal();
@@ -139,6 +144,16 @@ int main(int argc, char** argv) {
       }
     }
   });
+  if (!scrollTo.isEmpty()) {
+    QTimer::singleShot(2000, &window, [&window, scrollTo] {
+      QWidget* target = window.findChild<QWidget*>(scrollTo);
+      for (QWidget* up = target; up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+          scroll->ensureWidgetVisible(target, 0, 24);
+          break;
+        }
+    });
+  }
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(2600, &window, [&window, snapshot] {
       window.grab().save(snapshot);

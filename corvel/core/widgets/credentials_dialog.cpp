@@ -14,6 +14,7 @@
 #include "corvel/core/utils/whatsapp_helper.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/bidi.h"
+#include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/icons/icons.h"
 
 namespace corvel {
@@ -127,7 +128,7 @@ namespace credentials_dialog {
 // No owner to outlive: only the dialog, which the pointer follows.
 QCoro::Task<void> showCredentialsDialog(QPointer<QWidget> context, QString userName, QString password, QString title) {
   QPointer<CredentialsDialog> dialog =
-      new CredentialsDialog(userName, password, title, context ? context->window() : nullptr);
+      new CredentialsDialog(userName, password, title, context ? desktop_workspace::themedTopOf(context) : nullptr);
   co_await awaitDialog(dialog);
   if (dialog) dialog->deleteLater();
 }

@@ -14,6 +14,7 @@
 #include "corvel/core/async/owner_guard.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "desktop_workspace/src/bidi.h"
+#include "desktop_workspace/src/design/outlined_group.h"
 #include "desktop_workspace/src/entry_form/entry_form_layout.h"
 #include "desktop_workspace/src/icons/icons.h"
 #include "desktop_workspace/src/plain_text.h"
@@ -222,9 +223,8 @@ QList<QWidget*> PoaRowsController::fields(bool enabled, ChangeCallback onChanged
     const std::shared_ptr<Row>& row = rows_.at(i);
     std::weak_ptr<Row> weak = row;
 
-    auto* block = new QFrame();
+    auto* block = new desktop_workspace::OutlinedGroup();
     block->setObjectName(QStringLiteral("poa-block-%1").arg(i));
-    block->setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(block);
 
     auto* header = new QHBoxLayout();

@@ -916,8 +916,8 @@ QWidget* CaseCreationDesign::reviewStep() {
     for (int r = 0; r < section.rows.size(); ++r) {
       if (r > 0) {
         auto* divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(tokensFor(this).divider).name()));
+        divider->setProperty("role", QStringLiteral("rule"));
+        divider->setFixedHeight(1);
         inner->addWidget(divider);
       }
       auto* line = new QWidget;

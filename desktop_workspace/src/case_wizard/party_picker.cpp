@@ -24,8 +24,8 @@
 namespace desktop_workspace {
 namespace {
 
-constexpr QRgb kGold = 0xFFA77D3B;
-constexpr QRgb kGrey = 0xFF677587;
+constexpr QRgb kGold = tokens::gold;
+constexpr QRgb kGrey = tokens::neutralIcon;
 constexpr MaterialIcon kPersonAdd{0xe7fe};
 constexpr MaterialIcon kBadge{0xea67};
 constexpr MaterialIcon kPayments{0xef63};
@@ -94,31 +94,83 @@ PartyRanking rankParties(const QList<PartyRow>& options, const QList<PartyRow>& 
   return ranking;
 }
 
+PartyGroupHeading partyGroupHeading(MaterialIcon icon, const QString& title, QWidget* group, const Metrics& m) {
+  PartyGroupHeading heading;
+  heading.row = new QHBoxLayout();
+  heading.row->setSpacing(m.px(8));
+  auto* glyph = plainTextLabel(QString(), group);
+  glyph->setPixmap(iconPixmap(icon, rgba(kGold), m.px(20), group->devicePixelRatioF()));
+  heading.row->addWidget(glyph);
+  heading.title = plainTextLabel(title, group);
+  heading.title->setFont(textFont(m.body(), QFont::Bold));
+  heading.row->addWidget(heading.title);
+  heading.count = plainTextLabel(QString(), group);
+  heading.count->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(rgba(kGold).name()));
+  heading.count->hide();
+  heading.row->addWidget(heading.count);
+  heading.row->addStretch();
+  return heading;
+}
+
+void setPartyCount(const PartyGroupHeading& heading, int count) {
+  heading.count->setText(count > 0 ? QString::number(count) : QString());
+  heading.count->setVisible(count > 0);
+}
+
+QFrame* partyChip(const QString& name, MaterialIcon icon, const QString& key, const QString& removeKey,
+                  std::function<void()> onRemove, const QWidget* themed, const Metrics& m) {
+  auto* chip = new QFrame();
+  chip->setObjectName(key);
+  chip->setFrameShape(QFrame::NoFrame);
+  chip->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: %3px; }")
+                          .arg(key)
+                          .arg(rgba(tokensFor(themed).divider).name())
+                          .arg(m.px(16)));
+  auto* chipRow = new QHBoxLayout(chip);
+  chipRow->setContentsMargins(m.px(8), m.px(4), m.px(8), m.px(4));
+  chipRow->setSpacing(m.px(6));
+  auto* glyph = plainTextLabel(QString(), chip);
+  glyph->setPixmap(iconPixmap(icon, rgba(kGold), m.px(18), themed ? themed->devicePixelRatioF() : 1.0));
+  chipRow->addWidget(glyph);
+  chipRow->addWidget(plainTextLabel(name.isEmpty() ? QStringLiteral("—") : name, chip));
+  if (onRemove) {
+    auto* remove = new QToolButton(chip);
+    remove->setObjectName(removeKey);
+    remove->setIcon(iconOf(icons::close, rgba(kGrey), m.px(16)));
+    remove->setAutoRaise(true);
+    remove->setToolTip(QStringLiteral("إزالة"));
+    QObject::connect(remove, &QToolButton::clicked, chip, [action = std::move(onRemove)] { action(); });
+    chipRow->addWidget(remove);
+  }
+  return chip;
+}
+
+QHBoxLayout* partyLine(QWidget* chip, QWidget* role, QWidget* fee, const Metrics& m) {
+  auto* line = new QHBoxLayout();
+  line->setSpacing(m.px(10));
+  line->addWidget(chip, 0, Qt::AlignTop);
+  line->addWidget(role, 1);
+  if (fee) {
+    fee->setFixedWidth(m.px(170));
+    line->addWidget(fee);
+  }
+  return line;
+}
+
 PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<Json>> options, QWidget* parent)
     : PartyPicker(std::move(config), options.then([](QList<Json> rows) { return sharedParties(rows); }), parent) {}
 
 PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<PartyRow>> options, QWidget* parent)
-    : QFrame(parent), config_(std::move(config)) {
+    : OutlinedGroup(entryMetricsOf(parent), parent), config_(std::move(config)) {
   setObjectName(QStringLiteral("party-picker"));
-  const Metrics m = entryMetricsOf(parent);
+  const Metrics m = metrics();
   column_ = new QVBoxLayout(this);
   column_->setSpacing(m.px(10));
 
-  auto* heading = new QHBoxLayout();
-  heading->setSpacing(m.px(8));
-  auto* icon = plainTextLabel(QString(), this);
-  icon->setPixmap(iconPixmap(config_.icon, rgba(kGold), m.px(20), devicePixelRatioF()));
-  heading->addWidget(icon);
-  auto* title = plainTextLabel(config_.title, this);
-  title->setObjectName(QStringLiteral("party-picker-title"));
-  title->setFont(textFont(m.body(), QFont::Bold));
-  heading->addWidget(title);
-  count_ = plainTextLabel(QString(), this);
-  count_->setObjectName(QStringLiteral("party-picker-count"));
-  count_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(rgba(kGold).name()));
-  heading->addWidget(count_);
-  heading->addStretch();
-  column_->addLayout(heading);
+  heading_ = partyGroupHeading(config_.icon, config_.title, this, m);
+  heading_.title->setObjectName(QStringLiteral("party-picker-title"));
+  heading_.count->setObjectName(QStringLiteral("party-picker-count"));
+  column_->addLayout(heading_.row);
 
   search_ = new QLineEdit();
   search_->setObjectName(QStringLiteral("party-picker-search"));
@@ -155,19 +207,16 @@ PartyPicker::PartyPicker(PartyPickerConfig config, QFuture<QList<PartyRow>> opti
       .onCanceled(this, [this] { optionsArrived({}); });
 }
 
-void PartyPicker::paintEvent(QPaintEvent*) {
-  // The rounded, bordered box of the picker and, under the search field, of its results.
-  const DesignTokens& theme = tokensFor(this);
+void PartyPicker::paintEvent(QPaintEvent* event) {
+  OutlinedGroup::paintEvent(event);
+  // Under the search field, the outline of its results.
+  if (!results_->isVisible()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(rgba(theme.divider), 1));
-  painter.setBrush(rgba(theme.surface));
-  const qreal r = entryMetricsOf(this).px(14);
-  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
-  if (results_->isVisible()) {
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(results_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), r * 0.7, r * 0.7);
-  }
+  painter.setPen(QPen(rgba(tokensFor(this).divider), 1));
+  painter.setBrush(Qt::NoBrush);
+  const qreal r = radius() * 0.7;
+  painter.drawRoundedRect(QRectF(results_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
 }
 
 void PartyPicker::optionsArrived(const QList<PartyRow>& rows) {
@@ -200,8 +249,7 @@ void PartyPicker::showChosen() {
   delete chosen_;
   chosen_ = nullptr;
   const QList<PartyRow>& selected = config_.selected;
-  count_->setText(selected.isEmpty() ? QString() : QString::number(selected.size()));
-  count_->setVisible(!selected.isEmpty());
+  setPartyCount(heading_, int(selected.size()));
   if (selected.isEmpty()) return;
 
   chosen_ = new QWidget(this);
@@ -217,53 +265,30 @@ void PartyPicker::showChosen() {
   layout->setContentsMargins(0, 0, 0, 0);
   for (int i = 0; i < selected.size(); ++i) {
     const PartyRow& row = selected.at(i);
-    auto* chip = new QFrame();
-    chip->setObjectName(QStringLiteral("party-picker-chip-%1").arg(i));
-    chip->setFrameShape(QFrame::NoFrame);
-    chip->setStyleSheet(QStringLiteral("#party-picker-chip-%1 { border: 1px solid %2; border-radius: %3px; }")
-                            .arg(i)
-                            .arg(rgba(tokensFor(this).divider).name())
-                            .arg(m.px(16)));
-    auto* chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(m.px(8), m.px(4), m.px(8), m.px(4));
-    chipRow->setSpacing(m.px(6));
-    auto* icon = plainTextLabel(QString(), chip);
-    icon->setPixmap(iconPixmap(config_.icon, rgba(kGold), m.px(18), devicePixelRatioF()));
-    chipRow->addWidget(icon);
-    chipRow->addWidget(plainTextLabel(row ? displayName(*row) : QStringLiteral("—"), chip));
     const bool fixed = config_.fixedId && row && idOf(*row) == config_.fixedId;
-    if (!fixed) {
-      auto* remove = new QToolButton(chip);
-      remove->setObjectName(QStringLiteral("party-picker-remove-%1").arg(i));
-      remove->setIcon(iconOf(icons::close, rgba(kGrey), m.px(16)));
-      remove->setAutoRaise(true);
-      remove->setToolTip(QStringLiteral("إزالة"));
-      connect(remove, &QToolButton::clicked, this, [this, i] { removeAt(i); });
-      chipRow->addWidget(remove);
-    }
+    std::function<void()> onRemove;
+    if (!fixed) onRemove = [this, i] { removeAt(i); };
+    QFrame* chip = partyChip(row ? nameOf(*row) : QString(), config_.icon, QStringLiteral("party-picker-chip-%1").arg(i),
+                             QStringLiteral("party-picker-remove-%1").arg(i), std::move(onRemove), this, m);
     if (!config_.roleFor) {
       layout->addWidget(chip);
       continue;
     }
-    auto* line = new QHBoxLayout();
-    line->setSpacing(m.px(10));
-    line->addWidget(chip, 0, Qt::AlignTop);
     auto* role = new QLineEdit();
     role->setObjectName(QStringLiteral("party-picker-role-%1").arg(i));
     bindText(role, config_.roleFor(row));
     auto* roleField = new DecoratedField(entryFieldDecoration(QStringLiteral("الصفة"), QString(), {}, true), role);
     role->addAction(iconOf(kBadge, rgba(kGrey), m.px(19)), QLineEdit::LeadingPosition);
-    line->addWidget(roleField, 1);
+    DecoratedField* feeField = nullptr;
     if (config_.feeFor) {
       auto* fee = new QLineEdit();
       fee->setObjectName(QStringLiteral("party-picker-fee-%1").arg(i));
       fee->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
       bindText(fee, config_.feeFor(row));
       fee->addAction(iconOf(kPayments, rgba(kGrey), m.px(19)), QLineEdit::LeadingPosition);
-      auto* feeField = new DecoratedField(entryFieldDecoration(QStringLiteral("أتعاب القضية"), QString()), fee);
-      feeField->setFixedWidth(m.px(170));
-      line->addWidget(feeField);
+      feeField = new DecoratedField(entryFieldDecoration(QStringLiteral("أتعاب القضية"), QString()), fee);
     }
+    QHBoxLayout* line = partyLine(chip, roleField, feeField, m);
     static_cast<QVBoxLayout*>(layout)->addLayout(line);
   }
   column_->insertWidget(1, chosen_);

@@ -20,7 +20,10 @@
 
 #include "desktop_workspace/src/contracts/text_rules.h"
 #include "desktop_workspace/src/design/icons.h"
+#include "desktop_workspace/src/design/metrics.h"
+#include "desktop_workspace/src/design/outlined_group.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -61,7 +64,27 @@ struct PartyPickerConfig {
   std::function<TextController*(const PartyRow&)> feeFor;   // fee fields only when given
 };
 
-class PartyPicker : public QFrame {
+// The pieces a group of parties is drawn with, here and on the case edit page: the group's
+// heading, one chip per party, and the line that sets a party's fields beside its chip. The group
+// itself stands in an OutlinedGroup.
+struct PartyGroupHeading {
+  QHBoxLayout* row = nullptr;
+  QLabel* title = nullptr;
+  QLabel* count = nullptr;  // empty and hidden until setPartyCount gives it a number
+};
+PartyGroupHeading partyGroupHeading(MaterialIcon icon, const QString& title, QWidget* group, const Metrics& metrics);
+void setPartyCount(const PartyGroupHeading& heading, int count);
+
+// A party's name beside its icon in a rounded outline, with a remove button (named `removeKey`)
+// when onRemove is given. `themed` is a widget of the theme the chip will be shown in.
+QFrame* partyChip(const QString& name, MaterialIcon icon, const QString& key, const QString& removeKey,
+                  std::function<void()> onRemove, const QWidget* themed, const Metrics& metrics);
+
+// The chip at the start, then the role field taking the room left, then the fee field (if any) at
+// its fixed width.
+QHBoxLayout* partyLine(QWidget* chip, QWidget* role, QWidget* fee, const Metrics& metrics);
+
+class PartyPicker : public OutlinedGroup {
   Q_OBJECT
  public:
   enum class LoadState { loading, empty, ready };
@@ -93,7 +116,7 @@ class PartyPicker : public QFrame {
   PartyPickerConfig config_;
   QList<PartyRow> options_;
   LoadState state_ = LoadState::loading;
-  QLabel* count_;
+  PartyGroupHeading heading_;
   QWidget* chosen_ = nullptr;
   QVBoxLayout* column_;
   QLineEdit* search_;

@@ -725,6 +725,7 @@ void ConversationDesign::pickThread() {
   column->addWidget(styledLabel(QStringLiteral("محادثاتي"), "mediumTitle"));
   auto* list = new QListView;
   list->setObjectName(QStringLiteral("chat-thread-choices"));
+  list->setFrameShape(QFrame::NoFrame);
   list->setUniformItemSizes(true);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setModel(new QStringListModel(threadTitles(), list));

@@ -286,7 +286,7 @@ void DraftForm::review() {
   if (!valid) return;
 
   const Metrics& m = metrics_;
-  auto* dialog = new QDialog(window());
+  auto* dialog = new QDialog(themedTopOf(this));
   dialog->setObjectName(QStringLiteral("draft-review"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setLayoutDirection(Qt::RightToLeft);

@@ -290,7 +290,7 @@ void GenericRecordsView::track(QDialog* dialog) {
 void GenericRecordsView::showDetails(const Json& row) {
   const Metrics& m = metrics_;
   const ScreenSpec& spec = inputs_.spec;
-  auto* dialog = new QDialog(window());
+  auto* dialog = new QDialog(themedTopOf(this));
   dialog->setObjectName(QStringLiteral("catalog-details"));
   dialog->resize(m.px(850), int(window()->height() * 0.8));
   auto* column = new QVBoxLayout(dialog);
@@ -361,7 +361,7 @@ void GenericRecordsView::showEdit(const Json& row) {
   if (!inputs_.spec.primaryAction) return;
   const ScreenSpec* target = screenById(*inputs_.spec.primaryAction);
   if (!target) return;
-  auto* dialog = new QDialog(window());
+  auto* dialog = new QDialog(themedTopOf(this));
   dialog->setObjectName(QStringLiteral("catalog-edit-dialog"));
   dialog->resize(metrics_.px(950), int(window()->height() * 0.86));
   auto* column = new QVBoxLayout(dialog);
@@ -380,7 +380,7 @@ void GenericRecordsView::showEdit(const Json& row) {
 
 void GenericRecordsView::confirmDelete(const Json& row) {
   const Metrics& m = metrics_;
-  auto* dialog = new QDialog(window());
+  auto* dialog = new QDialog(themedTopOf(this));
   dialog->setObjectName(QStringLiteral("catalog-delete-confirm"));
   auto* column = new QVBoxLayout(dialog);
   auto* heading = new QHBoxLayout;

@@ -515,7 +515,7 @@ void SettingsDesign::trackDialog(QDialog* dialog) {
 
 void SettingsDesign::showSocialDialog() {
   const Metrics& m = metrics_;
-  auto* dialog = new QDialog(window());
+  auto* dialog = new QDialog(themedTopOf(this));
   dialog->setObjectName(QStringLiteral("settings-social"));
   dialog->setWindowTitle(QStringLiteral("تابعنا على وسائل التواصل"));
   auto* column = new QVBoxLayout(dialog);
@@ -565,7 +565,7 @@ void SettingsDesign::showSocialDialog() {
 }
 
 void SettingsDesign::confirmLogout(bool switching) {
-  auto* dialog = new QDialog(window());
+  auto* dialog = new QDialog(themedTopOf(this));
   dialog->setObjectName(QStringLiteral("settings-logout-dialog"));
   auto* column = new QVBoxLayout(dialog);
   column->addWidget(settingsLabel(switching ? QStringLiteral("تبديل الحساب") : QStringLiteral("تأكيد الخروج"), "mediumTitle"));

@@ -400,7 +400,8 @@ QWidget* ClientRelatedDetails::fieldList(const std::vector<Json>& records) {
                                : fieldGrid(fields, metrics_));
     if (i + 1 < int(records.size())) {
       auto* divider = new QFrame;
-      divider->setFrameShape(QFrame::HLine);
+      divider->setProperty("role", QStringLiteral("rule"));
+      divider->setFixedHeight(1);
       divider->setObjectName(QStringLiteral("client-related-divider"));
       parts << divider;
     }

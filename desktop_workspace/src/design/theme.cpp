@@ -307,4 +307,10 @@ const DesignTokens& tokensFor(const QWidget* widget) {
   return lightTokens();
 }
 
+QWidget* themedTopOf(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (w->property(kThemeProperty).isValid() || w->isWindow()) return w;
+  return nullptr;
+}
+
 }  // namespace desktop_workspace

@@ -53,6 +53,11 @@ QPalette workspacePalette(const DesignTokens& tokens);
 void applyTheme(QWidget* top, const WorkspaceTheme& theme);
 // The tokens of the theme a widget is shown in: the nearest theme applied above it, else light.
 const DesignTokens& tokensFor(const QWidget* widget);
+// The widget of the widget's window that carries the theme it is shown in, else that window: the
+// parent of a dialog or an overlay opened from it. The application's window holds the themed
+// frame but wears no theme itself: a dialog parented to the window would miss the style sheet and
+// show the platform's frames, fields and buttons. (A dialog's own window inherits its parent's.)
+QWidget* themedTopOf(QWidget* widget);
 
 // The text families, in order; both come with fonts-noto-core. Naming a family that is not
 // installed makes Qt build its font aliases at start-up, which is slow.

@@ -239,6 +239,7 @@ AssignPicker::AssignPicker(const QString& title, QFuture<QList<Json>> items, QSe
   model_ = new QStandardItemModel(this);
   list_ = new QListView;
   list_->setObjectName(QStringLiteral("assign-list"));
+  list_->setFrameShape(QFrame::NoFrame);
   list_->setModel(model_);
   list_->setUniformItemSizes(true);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -222,7 +222,7 @@ QWidget* cellPage(const Metrics& m, std::array<PickerCell*, N>& cells, int colum
 
 PickerCard::PickerCard(QWidget* field, const QString& name) : metrics_(DesktopWorkspace::metricsOf(field)) {
   if (field) {
-    auto* layer = new PickerLayer(field, field->window());
+    auto* layer = new PickerLayer(field, themedTopOf(field));
     setParent(layer);
     layer->setCard(this);
     layer_ = layer;

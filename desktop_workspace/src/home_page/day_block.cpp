@@ -285,7 +285,8 @@ void DayBlock::buildCards() {
     group.heading = coloured(plainTextLabel(), taskColor(kind));
     line->addWidget(group.heading);
     auto* rule = new QFrame;
-    rule->setFrameShape(QFrame::HLine);
+    rule->setProperty("role", QStringLiteral("rule"));
+    rule->setFixedHeight(1);
     line->addWidget(rule, 1);
     column->addWidget(headingRow);
     for (int i = 0; i < int(day_->entries.size()); ++i)

@@ -184,7 +184,8 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   column->addWidget(errorHolder_);
 
   auto* rule = new QFrame;
-  rule->setFrameShape(QFrame::HLine);
+  rule->setProperty("role", QStringLiteral("rule"));
+  rule->setFixedHeight(1);
   column->addWidget(rule);
   auto* footer = new QHBoxLayout;
   footer->addStretch(1);

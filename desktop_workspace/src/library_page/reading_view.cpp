@@ -464,7 +464,8 @@ void ReadingDialog::buildBook() {
     side->addWidget(list, 1);
     row->addWidget(panel);
     auto* line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
+    line->setProperty("role", QStringLiteral("rule"));
+    line->setFixedWidth(1);
     line->setObjectName(QStringLiteral("reading-outline-divider"));
     row->addWidget(line);
   }

@@ -274,7 +274,8 @@ QWidget* NewsBulletinPage::storyCard(const LegalNewsEntry& item, double width, d
   excerpt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   inner->addWidget(excerpt, 1);
   auto* divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
+  divider->setProperty("role", QStringLiteral("rule"));
+  divider->setFixedHeight(1);
   inner->addWidget(divider);
   auto* footer = new QHBoxLayout;
   if (item.date) {
@@ -370,7 +371,8 @@ QWidget* NewsBulletinPage::headlines() {
     const LegalNewsEntry& item = shown_[i];
     if (i > 0) {
       auto* line = new QFrame;
-      line->setFrameShape(QFrame::HLine);
+      line->setProperty("role", QStringLiteral("rule"));
+      line->setFixedHeight(1);
       rows->addWidget(line);
     }
     auto* row = new TapCard([this, item] { openNewsArticle(this, item); });

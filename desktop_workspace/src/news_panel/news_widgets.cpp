@@ -213,7 +213,7 @@ QWidget* newsReaderHeader(QDialog* reader, const QString& title, MaterialIcon ic
 
 QDialog* openNewsArticle(QWidget* context, const LegalNewsEntry& item) {
   QWidget* window = context ? context->window() : nullptr;
-  auto* reader = new QDialog(window);
+  auto* reader = new QDialog(context ? themedTopOf(context) : nullptr);
   reader->setObjectName(QStringLiteral("news-reader"));
   reader->setAttribute(Qt::WA_DeleteOnClose);
   reader->setLayoutDirection(Qt::RightToLeft);
@@ -227,7 +227,8 @@ QDialog* openNewsArticle(QWidget* context, const LegalNewsEntry& item) {
   column->setSpacing(0);
   column->addWidget(newsReaderHeader(reader, item.title, newsIcons::article));
   auto* divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
+  divider->setProperty("role", QStringLiteral("rule"));
+  divider->setFixedHeight(1);
   column->addWidget(divider);
 
   auto* scroll = new QScrollArea;

@@ -80,8 +80,7 @@ QToolButton* iconButton(MaterialIcon icon, const QString& tip, const QString& ke
 
 // --- Row editor ----------------------------------------------------------------------------------
 
-PortfolioRowEditor::PortfolioRowEditor(PortfolioDesign* screen, const Metrics& metrics) {
-  setFrameShape(QFrame::StyledPanel);
+PortfolioRowEditor::PortfolioRowEditor(PortfolioDesign* screen, const Metrics& metrics) : OutlinedGroup(metrics) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(metrics.px(12), metrics.px(10), metrics.px(12), metrics.px(12));
   auto* header = new QHBoxLayout;
@@ -395,6 +394,7 @@ QWidget* PortfolioDesign::casePicker() {
   pickerBody_->addWidget(caseSearch_);
   caseList_ = new QListWidget;
   caseList_->setObjectName(QStringLiteral("portfolio-cases"));
+  caseList_->setFrameShape(QFrame::NoFrame);
   caseList_->setUniformItemSizes(true);
   caseList_->setLayoutDirection(Qt::RightToLeft);
   caseList_->setMinimumHeight(metrics_.px(320));

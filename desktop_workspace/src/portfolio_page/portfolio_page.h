@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "desktop_workspace/src/design/metrics.h"
+#include "desktop_workspace/src/design/outlined_group.h"
 #include "desktop_workspace/src/portfolio_page/portfolio_rules.h"
 
 class QBoxLayout;
@@ -126,7 +127,7 @@ class PortfolioDesign : public QWidget {
 };
 
 // One document being edited; keeps its identity when it moves.
-class PortfolioRowEditor : public QFrame {
+class PortfolioRowEditor : public OutlinedGroup {
   Q_OBJECT
  public:
   PortfolioRowEditor(PortfolioDesign* screen, const Metrics& metrics);

@@ -133,6 +133,7 @@ OtherWorksDialog::OtherWorksDialog(TaskKind kind, Loader loader, QSet<QString> o
   center->addWidget(new Spinner(rgba(tokens::gold), 28, metrics_), 0, Qt::AlignCenter);
   list_ = new QListView;
   list_->setObjectName(QStringLiteral("other-works-list"));
+  list_->setFrameShape(QFrame::NoFrame);
   list_->setModel(filter_);
   list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::NoSelection);

@@ -288,7 +288,7 @@ QCoro::Task<void> ArchivedItemsDialog::restorePressed(QString id) {
 
 QCoro::Task<bool> archived_items_dialog::showArchivedItems(QPointer<QWidget> context, ArchiveKind kind) {
   std::unique_ptr<ArchivedItemsCubit> cubit = di::Registry::instance().create<ArchivedItemsCubit>(kind);
-  QPointer<ArchivedItemsDialog> dialog = new ArchivedItemsDialog(std::move(cubit), context ? context->window() : nullptr);
+  QPointer<ArchivedItemsDialog> dialog = new ArchivedItemsDialog(std::move(cubit), context ? dw::themedTopOf(context) : nullptr);
   // A restore of a session that has ended since asks its caller for no reload.
   const OwnerGuard shown(dialog.data());
   const int result = co_await awaitDialog(dialog);

@@ -17,6 +17,7 @@
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/design/theme.h"
 
 namespace corvel {
 
@@ -68,7 +69,7 @@ using FormMaker = std::function<QWidget*(RelatedFormDone)>;
 QCoro::Task<bool> showFormDialog(QPointer<QWidget> context, FormMaker make) {
   if (!context || !context->isVisible()) co_return false;
   QWidget* window = context->window();
-  QPointer<QDialog> dialog = new QDialog(window);
+  QPointer<QDialog> dialog = new QDialog(desktop_workspace::themedTopOf(context));
   dialog->setObjectName(QStringLiteral("case-related-form"));
   dialog->setLayoutDirection(Qt::RightToLeft);
   auto* layout = new QVBoxLayout(dialog.data());

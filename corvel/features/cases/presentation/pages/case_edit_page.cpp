@@ -22,8 +22,9 @@
 #include "corvel/features/cases/presentation/constants/add_case_wizard_constants.h"
 #include "corvel/features/cases/presentation/cubit/add_case_cubit.h"
 #include "desktop_workspace/src/case_wizard/court_degree.h"
-#include "desktop_workspace/src/design/elements.h"
-#include "desktop_workspace/src/design/tokens.h"
+#include "desktop_workspace/src/case_wizard/party_picker.h"
+#include "desktop_workspace/src/design/outlined_group.h"
+#include "desktop_workspace/src/entry_form/entry_form_layout.h"
 #include "desktop_workspace/src/icons/icons.h"
 #include "desktop_workspace/src/plain_text.h"
 
@@ -97,6 +98,7 @@ QCoro::Task<std::optional<Json>> pickCaseEditParty(QPointer<QWidget> context, bo
   } else {
     auto* list = new QListView(dialog);
     list->setObjectName(QStringLiteral("case-edit-party-list"));
+    list->setFrameShape(QFrame::NoFrame);
     list->setUniformItemSizes(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* model = new EditPartyChoices(std::move(choices), list);
@@ -323,61 +325,49 @@ void CaseEditPage::submit() {
   async::runDetached(submitQuietly(cubit_.get()));
 }
 
+// A party's line as the wizard draws its chosen parties: the name in a chip with its remove
+// button, then the role and, for a client when fees are shown, the fee.
 QWidget* CaseEditPage::partyRow(bool clients, int index) {
   const PartyRow& row = (clients ? clientRows_ : opponentRows_).at(index);
-  auto* frame = new QFrame;
-  frame->setObjectName(QStringLiteral("case-edit-party-row"));
-  frame->setFrameShape(QFrame::StyledPanel);
-  auto* line = new QHBoxLayout(frame);
-  auto* name = desktop_workspace::plainTextLabel(fieldText(row.party, "name"));
-  QFont bold = name->font();
-  bold.setBold(true);
-  name->setFont(bold);
-  name->setMinimumWidth(140);
-  line->addWidget(name);
-  line->addWidget(entryText(row.role.get(), QStringLiteral("الصفة"), QStringLiteral("badge"), !saving_), 1);
-  if (clients && showFees_) {
-    EntryTextOptions number;
-    number.number = true;
-    line->addWidget(entryText(row.fees.get(), QStringLiteral("الأتعاب"), QStringLiteral("payments"), !saving_, number), 1);
-  }
-  auto* remove = new QToolButton;
-  remove->setObjectName(QStringLiteral("case-edit-remove"));
-  remove->setIcon(dw::namedIcon(QStringLiteral("delete_outline")));
-  remove->setToolTip(QStringLiteral("إزالة"));
-  // Readable even where the icon font is missing.
-  remove->setText(QStringLiteral("إزالة"));
-  remove->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  remove->setEnabled(!saving_);
+  const dw::Metrics m = dw::entryMetricsOf(this);
+  auto* line = new QWidget;
+  line->setObjectName(QStringLiteral("case-edit-party-row"));
   const QPointer<CaseEditPage> self(this);
-  connect(remove, &QToolButton::clicked, this, [self, clients, index] {
+  const auto onRemove = [self, clients, index] {
     // Deleting the view from inside its own button's signal is left to the event loop.
     QMetaObject::invokeMethod(
         self.data(), [self, clients, index] { if (self) self->removeRow(clients, index); }, Qt::QueuedConnection);
-  });
-  line->addWidget(remove);
-  return frame;
+  };
+  QFrame* chip = dw::partyChip(fieldText(row.party, "name"), clients ? dw::icons::person : dw::icons::personOff,
+                               QStringLiteral("case-edit-party-chip-%1").arg(index), QStringLiteral("case-edit-remove"),
+                               onRemove, this, m);
+  chip->findChild<QToolButton*>(QStringLiteral("case-edit-remove"))->setEnabled(!saving_);
+  QWidget* fee = nullptr;
+  if (clients && showFees_) {
+    EntryTextOptions number;
+    number.number = true;
+    fee = entryText(row.fees.get(), QStringLiteral("الأتعاب"), QStringLiteral("payments"), !saving_, number);
+  }
+  QHBoxLayout* fields =
+      dw::partyLine(chip, entryText(row.role.get(), QStringLiteral("الصفة"), QStringLiteral("badge"), !saving_), fee, m);
+  fields->setContentsMargins(0, 0, 0, 0);
+  line->setLayout(fields);
+  return line;
 }
 
 QWidget* CaseEditPage::partyGroup(bool clients) {
   const std::vector<PartyRow>& rows = clients ? clientRows_ : opponentRows_;
-  auto* box = new QFrame;
+  const dw::Metrics m = dw::entryMetricsOf(this);
+  auto* box = new dw::OutlinedGroup(m);
   box->setObjectName(clients ? QStringLiteral("case-edit-clients") : QStringLiteral("case-edit-opponents"));
-  box->setFrameShape(QFrame::StyledPanel);
   auto* column = new QVBoxLayout(box);
-  auto* head = new QHBoxLayout;
-  auto* heading = desktop_workspace::plainTextLabel(clients ? QStringLiteral("الموكلون") : QStringLiteral("الخصوم"));
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
-  head->addWidget(heading);
-  if (!rows.empty()) {
-    auto* count = new dw::Tag(QString::number(rows.size()), dw::rgba(dw::tokens::navy));
-    count->setObjectName(QStringLiteral("case-edit-party-count"));
-    head->addWidget(count);
-  }
-  head->addStretch();
-  column->addLayout(head);
+  column->setSpacing(m.px(10));
+  const dw::PartyGroupHeading heading = dw::partyGroupHeading(
+      clients ? dw::icons::person : dw::icons::personOff, clients ? QStringLiteral("الموكلون") : QStringLiteral("الخصوم"),
+      box, m);
+  heading.count->setObjectName(QStringLiteral("case-edit-party-count"));
+  dw::setPartyCount(heading, int(rows.size()));
+  column->addLayout(heading.row);
   for (int i = 0; i < int(rows.size()); ++i) column->addWidget(partyRow(clients, i));
   const QPointer<CaseEditPage> self(this);
   QPushButton* add = entry_form_shell::addButton(clients ? QStringLiteral("إضافة موكل") : QStringLiteral("إضافة خصم"),

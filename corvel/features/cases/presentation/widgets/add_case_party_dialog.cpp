@@ -95,6 +95,7 @@ AddCasePartyDialog::AddCasePartyDialog(bool isClient, QSet<QString> excludedKeys
   listArea_ = new QStackedWidget(chooser);
   list_ = new QListView(listArea_);
   list_->setObjectName(QStringLiteral("party-options"));
+  list_->setFrameShape(QFrame::NoFrame);
   list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   model_ = new PartyChoiceModel(list_);
@@ -112,7 +113,8 @@ AddCasePartyDialog::AddCasePartyDialog(bool isClient, QSet<QString> excludedKeys
   auto* entryLayout = new QVBoxLayout(entry_);
   entryLayout->setContentsMargins(0, 0, 0, 0);
   auto* divider = new QFrame(entry_);
-  divider->setFrameShape(QFrame::HLine);
+  divider->setProperty("role", QStringLiteral("rule"));
+  divider->setFixedHeight(1);
   entryLayout->addWidget(divider);
   role_ = new QLineEdit(entry_);
   role_->setObjectName(QStringLiteral("party-role"));

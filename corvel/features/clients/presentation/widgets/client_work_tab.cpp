@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/outlined_group.h"
 #include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
@@ -71,9 +72,8 @@ void ClientWorkTab::showRows(const QList<QWidget*>& rows) {
 
 QWidget* ClientWorkTab::rowWidget(const QString& key, dw::MaterialIcon icon, const QString& title,
                                   const QString& subtitle, const QList<QWidget*>& trailing) {
-  auto* row = new QFrame();
+  auto* row = new dw::OutlinedGroup();
   row->setObjectName(key);
-  row->setFrameShape(QFrame::StyledPanel);
   auto* line = new QHBoxLayout(row);
   line->addWidget(new dw::Glyph(icon, row->palette().color(QPalette::Highlight), 22, {}, row));
   auto* texts = new QVBoxLayout;

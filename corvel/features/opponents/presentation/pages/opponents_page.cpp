@@ -276,7 +276,7 @@ void OpponentsPage::openForm(const Json& record) {
   const bool adding = record.is_object() && record.empty();
   if (adding) beginAddingOnceShown(*holder_);
   const QPointer<OpponentsPage> self(this);
-  panel_ = new SidePanelOverlay(window(), QStringLiteral("opponent-form-panel"), [self](bool saved) {
+  panel_ = new SidePanelOverlay(dw::themedTopOf(this), QStringLiteral("opponent-form-panel"), [self](bool saved) {
     if (self) self->formClosed(saved);
   });
   const QPointer<SidePanelOverlay> panel = panel_;

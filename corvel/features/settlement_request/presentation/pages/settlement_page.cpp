@@ -80,6 +80,7 @@ QCoro::Task<std::optional<int>> chooseParty(QPointer<QWidget> parent, bool clien
     }
     auto* list = new QListView;
     list->setObjectName(QStringLiteral("settlement-party-view"));
+    list->setFrameShape(QFrame::NoFrame);
     list->setUniformItemSizes(true);
     list->setModel(model);
     list->setMinimumSize(360, 420);
