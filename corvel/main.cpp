@@ -1,3 +1,4 @@
+#include "corvel/app/shutdown.h"
 #include "corvel/app/startup.h"
 #include "desktop_workspace/src/design/theme.h"
 
@@ -11,7 +12,13 @@ int main(int argc, char** argv) {
   desktop_workspace::installApplicationLook();
 
   corvel::installErrorHooks();
-  corvel::Startup startup(corvel::Startup::defaultSteps());
-  startup.start(QApplication::arguments());
-  return QApplication::exec();
+  int code = 0;
+  {
+    corvel::Startup startup(corvel::Startup::defaultSteps());
+    startup.start(QApplication::arguments());
+    code = QApplication::exec();
+  }
+  // The window is gone; the threads end while the application object and the statics still stand.
+  corvel::shutDownWorkers();
+  return code;
 }

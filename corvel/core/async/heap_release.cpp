@@ -17,11 +17,12 @@ namespace {
 std::atomic<quint64> releaseCount{0};
 std::atomic<bool> releasing{false};
 std::atomic<int> holds{0};
+bool stopped = false;  // read and written on the application's thread
 
 // Handing back a few hundred megabytes takes a tenth of a second or more: never on the GUI thread.
 // Ticks while one release still runs add nothing: it takes whatever is free when it gets there.
 void releaseOnWorker() {
-  if (releasing.exchange(true)) return;
+  if (stopped || releasing.exchange(true)) return;
   QThreadPool::globalInstance()->start([] {
     releaseNow();
     releasing = false;
@@ -85,5 +86,12 @@ bool watching() {
 }
 
 quint64 releases() { return releaseCount; }
+
+void stop() {
+  stopped = true;
+  if (Watch& current = state(); current.timer) current.timer->stop();
+  // The release in flight is the pool's only work of ours.
+  QThreadPool::globalInstance()->waitForDone();
+}
 
 }  // namespace corvel::heap_release

@@ -40,4 +40,8 @@ bool watching();
 // How many releases ran since the start: the watched ones and those of releaseNow.
 quint64 releases();
 
+// As the application quits: the ticks end, no release starts any more, and the one in flight is
+// waited for. On the application's thread.
+void stop();
+
 }  // namespace corvel::heap_release

@@ -9,6 +9,7 @@
 #include <QPromise>
 #include <QThreadPool>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -23,16 +24,25 @@ namespace corvel::async {
 // that nothing else queued there delays an answer.
 QThreadPool& answerWorkers();
 
+// As the application quits: the workers take no more work, what is queued is dropped (its task
+// ends with SessionEnded) and the work that runs is waited for; its value goes to nobody. Called
+// on the GUI thread, once no event loop runs.
+void endAnswerWorkers();
+bool answerWorkersEnded();
+
 namespace detail {
 template <typename T>
 struct WorkerOutcome {
   std::optional<T> value;
   std::exception_ptr error;
 };
+// Starts `job` on answerWorkers(); false, and `job` dropped on the calling thread, once they ended.
+bool startOnWorkers(std::function<void()> job);
 }  // namespace detail
 
 // Runs `work` (a callable without parameters that returns a value) on answerWorkers(). What the
-// work captures must not be touched by anyone else until the task completes.
+// work captures must not be touched by anyone else until the task completes. Once the workers
+// ended, the work does not run and the task throws SessionEnded.
 template <typename Work>
 QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
   using T = std::invoke_result_t<Work>;
@@ -45,18 +55,24 @@ QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
   // The work and what it captures (often a large answer) are destroyed on the worker before the
   // value is handed back: freeing them on the GUI thread would stall the window.
   auto job = std::make_shared<Work>(std::move(work));
-  answerWorkers().start([promise, job = std::move(job)]() mutable {
+  const bool started = detail::startOnWorkers([promise, job = std::move(job)]() mutable {
     const heap_release::Hold busy;
     auto outcome = std::make_shared<Outcome>();
-    try {
-      outcome->value.emplace((*job)());
-    } catch (...) {
-      outcome->error = std::current_exception();
+    if (answerWorkersEnded()) {
+      // Queued when the application began to quit: dropped unrun.
+      outcome->error = std::make_exception_ptr(SessionEnded());
+    } else {
+      try {
+        outcome->value.emplace((*job)());
+      } catch (...) {
+        outcome->error = std::current_exception();
+      }
     }
     job.reset();
     promise->addResult(std::move(outcome));
     promise->finish();
   });
+  if (!started) throw SessionEnded();
   std::shared_ptr<Outcome> outcome = co_await future;
   if (outcome->error) std::rethrow_exception(outcome->error);
   co_return std::move(*outcome->value);
@@ -69,10 +85,11 @@ template <typename Work>
 QCoro::Task<std::invoke_result_t<Work>> onWorker(SessionTicket ticket, Work work);
 
 // Drops the value on answerWorkers(): the last reference to a large answer or list, freed on the
-// GUI thread, would stall the window for as long as freeing takes.
+// GUI thread, would stall the window for as long as freeing takes. Once the workers ended, it is
+// dropped on the calling thread.
 template <typename T>
 void freeOnWorker(T value) {
-  answerWorkers().start([value = std::move(value)]() mutable {
+  detail::startOnWorkers([value = std::move(value)]() mutable {
     const heap_release::Hold busy;
     T dropped = std::move(value);
   });

@@ -50,6 +50,8 @@ State& state() {
   return s;
 }
 
+bool closedAtExit = false;  // the application is quitting (closeAtExit)
+
 QString dbHost() { return AppConfig::apiUri().host(); }
 
 using Routine = std::function<void(const QSqlDatabase&)>;
@@ -329,6 +331,7 @@ bool DbManager::hasUser() {
 }
 
 std::shared_ptr<AccountWorker> DbManager::accountWorker() {
+  if (closedAtExit) throw SessionEnded();
   ensureUserDb();
   State& s = state();
   if (!s.worker || s.worker->identifier() != s.currentIdentifier) {
@@ -365,6 +368,11 @@ void requireOpen(const QString& account, const SessionTicket& ticket) {
 
 void DbManager::closeUser() {
   forgetUserIdentifier();
+  closeUserDb();
+}
+
+void DbManager::closeAtExit() {
+  closedAtExit = true;
   closeUserDb();
 }
 

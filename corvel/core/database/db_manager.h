@@ -51,6 +51,10 @@ class DbManager {
   // before the DELETE (or the job that runs it) is made.
   static void noteRowsRemoved(const QString& table, const QString& column, const QString& value);
   static void closeUser();
+  // As the application quits: closes the open account database as closeUser does, its worker
+  // included, but keeps the account remembered for the next start. No worker starts after it:
+  // accountWorker() throws SessionEnded.
+  static void closeAtExit();
   static void deleteUserDatabase(const QString& identifier);
 
   // "databases/<API host>" under the application-support directory, created when missing.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <utility>
 
 #include "corvel/core/database/removed_rows.h"
 #include "corvel/core/database/sql_rows.h"
@@ -567,13 +568,38 @@ ManualCheckpoints::~ManualCheckpoints() {
   query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(previous_));
 }
 
+namespace {
+// The write-behinds whose thread runs, so that the application's end can stop them.
+struct LiveWriteBehinds {
+  std::mutex lock;
+  std::vector<WalWriteBehind*> live;
+  bool stopped = false;
+};
+
+LiveWriteBehinds& liveWriteBehinds() {
+  static LiveWriteBehinds instance;
+  return instance;
+}
+}  // namespace
+
 WalWriteBehind::WalWriteBehind(const QSqlDatabase& db, std::chrono::milliseconds period) {
   const QString path = db.databaseName();
   if (path.isEmpty() || path == QLatin1String(":memory:")) return;
+  LiveWriteBehinds& all = liveWriteBehinds();
+  const std::lock_guard guard(all.lock);
+  if (all.stopped) return;
   thread_ = std::thread([this, walPath = path + QStringLiteral("-wal"), period] { loop(walPath, period); });
+  all.live.push_back(this);
 }
 
 WalWriteBehind::~WalWriteBehind() {
+  LiveWriteBehinds& all = liveWriteBehinds();
+  const std::lock_guard guard(all.lock);
+  std::erase(all.live, this);
+  stop();
+}
+
+void WalWriteBehind::stop() {
   if (!thread_.joinable()) return;
   {
     const std::lock_guard guard(lock_);
@@ -581,6 +607,13 @@ WalWriteBehind::~WalWriteBehind() {
   }
   wake_.notify_all();
   thread_.join();
+}
+
+void stopWriteBehinds() {
+  LiveWriteBehinds& all = liveWriteBehinds();
+  const std::lock_guard guard(all.lock);
+  all.stopped = true;
+  for (WalWriteBehind* writer : std::exchange(all.live, {})) writer->stop();
 }
 
 std::optional<WalWriteBehind::Clock::time_point> WalWriteBehind::syncedFrom() const {

@@ -172,7 +172,8 @@ class ManualCheckpoints {
 // locks. A commit that had returned before one of these syncs began is as durable as one SQLite
 // synced itself: its frames, and every frame before them, are on the disk, and recovery keeps
 // them. syncedFrom() tells the owner how far that reaches, so that a run of relaxed commits need
-// not end in a sync of its own while the thread keeps up.
+// not end in a sync of its own while the thread keeps up. Once stopWriteBehinds() ran, none starts
+// a thread and syncedFrom() stays empty.
 class WalWriteBehind {
  public:
   using Clock = std::chrono::steady_clock;
@@ -186,7 +187,10 @@ class WalWriteBehind {
   std::optional<Clock::time_point> syncedFrom() const;
 
  private:
+  friend void stopWriteBehinds();
   void loop(QString walPath, std::chrono::milliseconds period);
+  // Ends the thread and waits for it; the caller holds the lock of the live ones.
+  void stop();
 
   std::mutex lock_;
   std::condition_variable wake_;
@@ -194,6 +198,10 @@ class WalWriteBehind {
   std::atomic<Clock::rep> syncedFrom_{0};  // ticks of Clock; 0: none yet
   std::thread thread_;
 };
+
+// As the application quits: ends the thread of every WalWriteBehind alive (their owner may never
+// get to destroy them) and lets no new one start.
+void stopWriteBehinds();
 
 // Lets go of the statements this thread keeps prepared for the connection; a thread does so
 // before it closes a connection of its own.
