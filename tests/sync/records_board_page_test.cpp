@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/network/failures.h"
 #include "corvel/shared/widgets/records_board_page.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
@@ -26,6 +27,9 @@ class ProbePage final : public RecordsBoardPage {
   void reload() override { ++reloads; }
 
   using RecordsBoardPage::askActivityRight;
+  using RecordsBoardPage::beginAddingOnceShown;
+  using RecordsBoardPage::rowsOnceShown;
+  using RecordsBoardPage::showRows;
   using RecordsBoardPage::sendThenReload;
   using RecordsBoardPage::startsPending;
 
@@ -111,5 +115,63 @@ INSTANTIATE_TEST_SUITE_P(RecordsBoardPage, ActivityRight,
                                            ActivityCase{true, true, true, false},
                                            ActivityCase{false, false, false, false}));
 
+// A holder that tells how many waits listen to it.
+class CountedHolder final : public StateHolder {
+ public:
+  int listeners() const { return receivers(SIGNAL(stateChanged())); }
+};
+
+enum class FirstRowsEnd { RowsShown, PageClosed, HolderGone };
+
+class FirstRows : public ::testing::TestWithParam<FirstRowsEnd> {};
+
+// The rows an add form counts as known are awaited from the holder; whichever of the page and the
+// holder goes first ends that wait, so nothing is left waiting on a signal that cannot come.
+TEST_P(FirstRows, TheWaitEndsWhicheverGoesFirst) {
+  auto* page = new ProbePage(true);
+  auto* holder = new CountedHolder;
+  const auto rows = launch(ProbePage::rowsOnceShown(QPointer<RecordsBoardPage>(page), QPointer<StateHolder>(holder)));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rows->done);
+  EXPECT_EQ(holder->listeners(), 1);
+  QList<Json> expected;
+  switch (GetParam()) {
+    case FirstRowsEnd::RowsShown:
+      expected = {Json{{"id", 7}}};
+      page->showRows(std::make_shared<const QList<Json>>(expected));
+      emit holder->stateChanged();
+      break;
+    case FirstRowsEnd::PageClosed:
+      delete std::exchange(page, nullptr);
+      break;
+    case FirstRowsEnd::HolderGone:
+      delete std::exchange(holder, nullptr);
+      break;
+  }
+  waitUntil([&] { return rows->done; });
+  EXPECT_FALSE(rows->error);
+  EXPECT_EQ(rows->value, expected);
+  if (holder) EXPECT_EQ(holder->listeners(), 0);
+  delete page;
+  delete holder;
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordsBoardPage, FirstRows,
+                         ::testing::Values(FirstRowsEnd::RowsShown, FirstRowsEnd::PageClosed, FirstRowsEnd::HolderGone));
+
+// An add form opened before the first list, then the page closed: the add form's wait for the rows
+// lets go of the holder, and (under the sanitizer build) no coroutine frame is left behind.
+TEST(RecordsBoardPage, ClosedWhileAnAddFormWaitsForTheFirstRows) {
+  CountedHolder holder;
+  auto* page = new ProbePage(true);
+  page->beginAddingOnceShown(holder);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(holder.listeners(), 1);
+  delete page;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(holder.listeners(), 0);
+}
+
 }  // namespace
 }  // namespace corvel::testing
+
