@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include "corvel/core/async/signal_wait.h"
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/network/failures.h"
 #include "corvel/shared/widgets/records_board_page.h"
@@ -39,10 +40,18 @@ class ProbePage final : public RecordsBoardPage {
   void firstShown() override {}
 };
 
-// Answers once `gate` is renamed, so the test decides when.
+// Holds an answer back until the test opens it.
+class AnswerGate : public QObject {
+  Q_OBJECT
+ public:
+  void open() { emit opened(); }
+ signals:
+  void opened();
+};
+
 template <typename T>
-QCoro::Task<T> answerAt(QObject* gate, T answer) {
-  co_await qCoro(gate, &QObject::objectNameChanged);
+QCoro::Task<T> answerAt(AnswerGate* gate, T answer) {
+  co_await async::signalOrGone(gate, &AnswerGate::opened);
   co_return answer;
 }
 
@@ -67,19 +76,19 @@ TEST_P(ChangedRecords, ReloadWhileHiddenOnlyWhereThePageAsksForIt) {
   const ReloadCase c = GetParam();
   ProbePage page(c.reloadsWhileHidden);
   if (c.shown) page.show();
-  QObject gate;
+  AnswerGate gate;
   const dw::MessageFuture sent = page.sendThenReload(answerAt(&gate, ApiResult<void>(Success())), QStringLiteral("تم"));
   EXPECT_FALSE(sent.isFinished());
-  gate.setObjectName(QStringLiteral("open"));
+  gate.open();
   EXPECT_EQ(outcomeOf(sent), QStringLiteral("تم"));
   EXPECT_EQ(page.reloads, c.reloads);
 
   // A refusal gives its message and changes nothing.
-  QObject refusedGate;
+  AnswerGate refusedGate;
   const dw::MessageFuture refused = page.sendThenReload(
       answerAt(&refusedGate, ApiResult<void>(ResultFailure{makeFailure<ServerFailure>(QStringLiteral("مرفوض"))})),
       QStringLiteral("تم"));
-  refusedGate.setObjectName(QStringLiteral("open"));
+  refusedGate.open();
   EXPECT_EQ(outcomeOf(refused), QStringLiteral("!مرفوض"));
   EXPECT_EQ(page.reloads, c.reloads);
 }
@@ -101,11 +110,11 @@ TEST_P(ActivityRight, ShowsOnceAllowedUnlessThePageWentAwayMeanwhile) {
   const ActivityCase c = GetParam();
   ProbePage page(true);
   page.show();
-  QObject gate;
+  AnswerGate gate;
   page.askActivityRight(answerAt(&gate, c.allowed), true, c.onlyWhileShown);
   EXPECT_EQ(page.startsPending(), 1);
   if (c.hiddenAtAnswer) page.hide();
-  gate.setObjectName(QStringLiteral("open"));
+  gate.open();
   waitUntil([&] { return page.startsPending() == 0; });
   EXPECT_EQ(page.showsActivity(), c.shows);
 }
@@ -175,3 +184,4 @@ TEST(RecordsBoardPage, ClosedWhileAnAddFormWaitsForTheFirstRows) {
 }  // namespace
 }  // namespace corvel::testing
 
+#include "records_board_page_test.moc"
