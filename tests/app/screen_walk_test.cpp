@@ -12,6 +12,7 @@
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "tests/app/owner_workspace.h"
 #include "tests/app/seeded_office.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/screen_walk.h"
 #include "tests/support/snapshot.h"
 #include "tests/tools/large_office.h"
@@ -133,7 +134,7 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
       settleLayouts();
       const QStringList faults = faultsAtRest([&] {
         return layoutFaults(app_.get()) + crampedScrollAreas(app_.get()) + textAreasWritingFromTheLeft(app_.get()) +
-               cutTexts(app_.get()) + overlappingNeighbours(app_.get());
+               cutTexts(app_.get()) + overlappingNeighbours(app_.get()) + unownedViewParts(app_.get());
       });
       EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
       saveSnapshot(app_.get(), QStringLiteral("walk-") + id + suffix);
