@@ -16,6 +16,7 @@
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
 #include "tests/app/owner_workspace.h"
 #include "tests/app/seeded_office.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/screen_walk.h"
 #include "tests/support/snapshot.h"
 #include "tests/tools/large_office.h"
@@ -106,7 +107,7 @@ class WalkedOffice {
 // Every fault the walk looks for in the window.
 QStringList screenFaults(const QWidget* window) {
   return layoutFaults(window) + crampedScrollAreas(window) + textAreasWritingFromTheLeft(window) + cutTexts(window) +
-         overlappingNeighbours(window) + stockFrames(window);
+         overlappingNeighbours(window) + stockFrames(window) + unownedViewParts(window);
 }
 
 class ScreenWalkTest : public OwnerWorkspaceTest, public ::testing::WithParamInterface<QSize> {

@@ -141,3 +141,35 @@ TEST(AtTurnEnd, RunsEachNoticeOnceAfterTheTurnInTheOrderFirstAsked) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(onGuiThread);
 }
+
+namespace {
+// Counts the values made and alive, to see whether the outcome that holds one is freed.
+struct LiveValue {
+  static inline int made = 0;
+  static inline int alive = 0;
+  LiveValue() {
+    ++made;
+    ++alive;
+  }
+  LiveValue(const LiveValue&) { ++alive; }
+  LiveValue(LiveValue&&) noexcept { ++alive; }
+  ~LiveValue() { --alive; }
+};
+
+QCoro::Task<LiveValue> valueAfterSignal(async::SharedTaskNotifier* gate) {
+  co_await qCoro(gate, &async::SharedTaskNotifier::finished);
+  co_return LiveValue();
+}
+}  // namespace
+
+// A task that outlives runSync's patience still has its outcome to write to when it ends, and that
+// outcome is freed with the task's frame (the sanitizer build sees a write into freed memory
+// otherwise).
+TEST(RunSync, ATaskThatOutlivesItsTimeoutEndsIntoALiveOutcome) {
+  async::SharedTaskNotifier gate;
+  EXPECT_THROW(corvel::testing::runSync(valueAfterSignal(&gate), 20), std::runtime_error);
+  EXPECT_EQ(LiveValue::alive, 0);
+  emit gate.finished();
+  corvel::testing::waitUntil([] { return LiveValue::made > 0; });
+  EXPECT_EQ(LiveValue::alive, 0) << "the value went with the outcome once the task ended";
+}

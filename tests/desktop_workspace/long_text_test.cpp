@@ -63,6 +63,8 @@ TEST(LongTextWalk, EveryScreenAndRecordKindShowsHostileTextsWithinItsWindowQuick
     if (!where.contains(QStringLiteral(" record "))) literal = 0;
     literal += literalMarkup(workspace.root()->frame()->currentPageWidget());
     expectNoMarkupTips(root);
+    const QStringList unowned = corvel::testing::unownedViewParts(root);
+    EXPECT_TRUE(unowned.isEmpty()) << utf8(unowned.join(u'\n'));
     // The first record of each kind, named by the long word, for a person to look at.
     if (where.endsWith(QStringLiteral(" record 0")) || where == u"home")
       corvel::testing::saveSnapshot(root, QStringLiteral("long_text_") + QString(where).replace(u' ', u'_'));

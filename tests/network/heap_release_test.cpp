@@ -12,6 +12,7 @@
 #include "corvel/core/async/heap_release.h"
 #include "corvel/core/diagnostics/gui_thread_guard.h"
 #include "tests/network/network_fixture.h"
+#include "tests/support/sanitizer.h"
 
 namespace corvel {
 namespace {
@@ -30,6 +31,7 @@ qint64 residentBytes() {
 // What a decoded and stored answer leaves behind: many small blocks freed below one that lives on,
 // so the heap cannot shrink from its end by itself.
 TEST(HeapRelease, HandsBackFreedPagesThatAFewLiveBlocksPinInTheHeap) {
+  if (testing::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator hands no freed page back to glibc's";
   constexpr std::size_t kBlock = 512;
   constexpr std::size_t kBlocks = (64u << 20) / kBlock;
   std::vector<char*> blocks;

@@ -31,8 +31,10 @@ struct Outcome {
   std::exception_ptr error;
 };
 
+// The coroutine holds its outcome: a caller that stops waiting (a timed-out waitUntil) leaves it a
+// live place to write to whenever the task ends.
 template <typename T>
-QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>* out) {
+QCoro::Task<void> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out) {
   try {
     if constexpr (std::is_void_v<T>) {
       co_await task;
@@ -51,24 +53,17 @@ QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>* out) {
 template <typename T>
 T runSync(QCoro::Task<T>&& task, int timeoutMs = 10000) {
   auto outcome = std::make_shared<detail::Outcome<T>>();
-  auto runner = detail::capture<T>(std::move(task), outcome.get());
+  detail::capture<T>(std::move(task), outcome);
   waitUntil([&] { return outcome->done; }, timeoutMs);
   if (outcome->error) std::rethrow_exception(outcome->error);
   if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
 
 // Starts a task without waiting; the outcome fills in as the event loop runs (see waitUntil).
-namespace detail {
-template <typename T>
-QCoro::Task<void> captureShared(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out) {
-  co_await capture<T>(std::move(task), out.get());
-}
-}  // namespace detail
-
 template <typename T>
 std::shared_ptr<detail::Outcome<T>> launch(QCoro::Task<T>&& task) {
   auto outcome = std::make_shared<detail::Outcome<T>>();
-  detail::captureShared<T>(std::move(task), outcome);  // keeps running after its Task is dropped
+  detail::capture<T>(std::move(task), outcome);  // keeps running after its Task is dropped
   return outcome;
 }
 

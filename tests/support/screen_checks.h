@@ -3,6 +3,9 @@
 // sideways beyond the scroll area (or window) they are seen through, and how long a screen takes
 // to lay out and paint. Qt Widgets only, so the UI package's suite and the application's share it.
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QList>
@@ -103,6 +106,20 @@ inline QStringList widthAskers(const QWidget* root, int width) {
     const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     if (std::none_of(children.begin(), children.end(), asksTooMuch))
       found << QStringLiteral("%1 asks for %2").arg(widgetPath(widget)).arg(widget->minimumSizeHint().width());
+  }
+  return found;
+}
+
+// Item views under root whose delegate or model has no owner: nothing frees it with its screen.
+// A view's own empty model (before it was given one), a bare QAbstractItemModel, belongs to Qt.
+inline QStringList unownedViewParts(const QWidget* root) {
+  QStringList found;
+  for (const QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+    if (const QAbstractItemDelegate* delegate = view->itemDelegate(); delegate && !delegate->parent())
+      found << widgetPath(view) + QStringLiteral(": delegate ") + QString::fromLatin1(delegate->metaObject()->className());
+    const QAbstractItemModel* model = view->model();
+    if (model && !model->parent() && model->metaObject() != &QAbstractItemModel::staticMetaObject)
+      found << widgetPath(view) + QStringLiteral(": model ") + QString::fromLatin1(model->metaObject()->className());
   }
   return found;
 }

@@ -1,12 +1,12 @@
 #include "corvel/shared/widgets/records_board_page.h"
 
-#include <QCoro/QCoroSignal>
 #include <QMetaObject>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "corvel/core/archive/presentation/archive_actions.h"
 #include "corvel/core/async/owner_guard.h"
+#include "corvel/core/async/signal_wait.h"
 #include "corvel/core/cubits/safe_cubit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
@@ -209,8 +209,7 @@ void RecordsBoardPage::beginAddingOnceShown(StateHolder& holder) {
 QCoro::Task<QList<Json>> RecordsBoardPage::rowsOnceShown(QPointer<RecordsBoardPage> page, QPointer<StateHolder> holder) {
   const OwnerGuard owner(page.data());
   while (owner && !page->hasRows()) {
-    if (!holder) co_return {};
-    co_await qCoro(holder.data(), &StateHolder::stateChanged);
+    if (!co_await async::signalOrGone(holder.data(), &StateHolder::stateChanged, page.data())) co_return {};
   }
   if (!owner) co_return {};
   co_return page->shownRows();

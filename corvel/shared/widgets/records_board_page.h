@@ -112,6 +112,8 @@ class RecordsBoardPage : public QWidget {
   // An add form opens, maybe before the first list: the rows the user knew of are that list's
   // (once `holder` brought it), or every row would count as added.
   void beginAddingOnceShown(StateHolder& holder);
+  // The rows shown once `holder` brought a list or a failure; none when the page or the holder goes first.
+  static QCoro::Task<QList<Json>> rowsOnceShown(QPointer<RecordsBoardPage> page, QPointer<StateHolder> holder);
   // The add form closed; after a save the record that was not there before is selected.
   void finishAdding(bool saved) { added_.finishAdding(saved); }
 
@@ -166,7 +168,6 @@ class RecordsBoardPage : public QWidget {
  private:
   template <typename Page, typename Value>
   static QCoro::Task<void> takeAnswer(QPointer<Page> page, QCoro::Task<Value> asked, Value Page::*field);
-  static QCoro::Task<QList<Json>> rowsOnceShown(QPointer<RecordsBoardPage> page, QPointer<StateHolder> holder);
 
   QString screenId_;
   std::optional<QString> initialFilter_;

@@ -182,7 +182,8 @@ namespace {
 
 class ThreadRowDelegate : public QStyledItemDelegate {
  public:
-  ThreadRowDelegate(const ThreadListView* view, const Metrics& metrics) : view_(view), metrics_(metrics) {}
+  // Owned by the view it draws.
+  ThreadRowDelegate(ThreadListView* view, const Metrics& metrics) : QStyledItemDelegate(view), view_(view), metrics_(metrics) {}
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     return QSize(metrics_.px(200), metrics_.px(kRowHeight));

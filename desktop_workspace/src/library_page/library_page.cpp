@@ -361,7 +361,7 @@ void LibraryPage::updateBottom() {
     QWidget* old = facetPanel_;
     facetChips_.clear();
     QWidget* fresh = facetPanel();
-    old->parentWidget()->layout()->replaceWidget(old, fresh);
+    delete old->parentWidget()->layout()->replaceWidget(old, fresh);
     old->hide();
     old->deleteLater();
   }
@@ -402,7 +402,7 @@ void LibraryPage::rebuildTop() {
   column->addWidget(hero);
   if (corpus_) column->addWidget(counters());
 
-  column_->replaceWidget(top_, top);
+  delete column_->replaceWidget(top_, top);
   top_->hide();
   top_->deleteLater();
   top_ = top;
@@ -482,7 +482,7 @@ void LibraryPage::rebuildBottom() {
     column->addWidget(homeContent());
   }
 
-  column_->replaceWidget(bottom_, bottom);
+  delete column_->replaceWidget(bottom_, bottom);
   bottom_->hide();
   bottom_->deleteLater();
   bottom_ = bottom;

@@ -192,7 +192,7 @@ void NewsBulletinPage::redraw() {
       column->addWidget(allList_ ? headlines() : carousel());
     }
   }
-  column_->replaceWidget(body_, body);
+  delete column_->replaceWidget(body_, body);
   body_->hide();
   body_->deleteLater();
   body_ = body;

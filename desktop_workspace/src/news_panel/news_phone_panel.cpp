@@ -214,7 +214,7 @@ void NewsPhonePanel::redraw() {
     pager_->viewport()->installEventFilter(this);
     body = pager_;
   }
-  bodyColumn_->replaceWidget(body_, body);
+  delete bodyColumn_->replaceWidget(body_, body);
   body_->hide();
   body_->deleteLater();
   body_ = body;
