@@ -6,10 +6,11 @@
 
 namespace corvel {
 
-// Every worker stops taking work, drops what is queued and waits for what runs; the open account's
-// database closes as closeUser closes it, but the account stays remembered for the next start.
-// Work handed over afterwards is refused quietly: whoever awaits it gets SessionEnded. On the GUI
-// thread, once.
+// The running requests are aborted; every worker stops taking work, drops what is queued and waits
+// for what runs; the open account's database closes as closeUser closes it, but the account stays
+// remembered for the next start. Work handed over afterwards is refused quietly: whoever awaits it
+// gets SessionEnded. What was refused or cancelled is then let resume and end, so that no coroutine
+// is left suspended. On the GUI thread, once, while the application object stands.
 void shutDownWorkers();
 
 }  // namespace corvel

@@ -300,6 +300,8 @@ QCoro::Task<void> DbManager::prepareUser(QString identifier) {
 }
 
 QSqlDatabase DbManager::ensureUserDb() {
+  // Work that unwinds while the application quits must not open the remembered account again.
+  if (closedAtExit) throw SessionEnded();
   State& s = state();
   if (s.userConnection) {
     QSqlDatabase db = QSqlDatabase::database(*s.userConnection, false);

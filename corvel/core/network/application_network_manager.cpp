@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <utility>
 #include <vector>
@@ -29,6 +30,18 @@ QNetworkAccessManager* createApplicationNetworkManager() {
   auto* manager = new QNetworkAccessManager;
   applicationManagers().emplace_back(manager);
   return manager;
+}
+
+void abortApplicationRequests() {
+  for (const auto& manager : applicationManagers()) {
+    if (!manager) continue;
+    // A reply is its manager's child until someone takes it; aborting resumes whoever awaits it,
+    // which may free other replies: each one is asked for again through a guard.
+    QList<QPointer<QNetworkReply>> replies;
+    for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) replies << reply;
+    for (const QPointer<QNetworkReply>& reply : replies)
+      if (reply && reply->isRunning()) reply->abort();
+  }
 }
 
 }  // namespace corvel

@@ -13,4 +13,9 @@ namespace corvel {
 // way out. Hold it in a QPointer: it becomes null once the application is gone.
 QNetworkAccessManager* createApplicationNetworkManager();
 
+// Aborts every transfer still running on those managers, as the application quits: each reply
+// finishes at once, so the work that awaits it ends instead of waiting for an answer that no event
+// loop will deliver.
+void abortApplicationRequests();
+
 }  // namespace corvel
