@@ -166,8 +166,13 @@ int runAgent(int argc, char** argv) {
   outbox.setStepObserver([](SyncStep step, qint64) { flushClaimed = flushClaimed || step == SyncStep::claimed; });
   async::runDetached(outbox.flush());
 
+  // Each is noted once it began: on a slow machine the reads may be done before the flush claims its
+  // entry, and the quit then comes while the rest runs.
   const QDeadlineTimer deadline(60000);
-  while (async::answerWorkers().activeThreadCount() == 0 || writesBegun == 0 || !flushClaimed) {
+  bool readsBegun = false;
+  for (;;) {
+    readsBegun = readsBegun || async::answerWorkers().activeThreadCount() > 0;
+    if (readsBegun && writesBegun > 0 && flushClaimed) break;
     if (deadline.hasExpired()) {
       std::fprintf(stderr, "the reads, the writes or the flush did not begin\n");
       return 3;
