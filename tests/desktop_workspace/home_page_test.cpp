@@ -325,6 +325,24 @@ TEST_F(HomePageTest, AClosedPageTakesNoAnswerAndStartsNoFurtherStep) {
   EXPECT_TRUE(content->days.empty());  // the live step of a gone page never starts
 }
 
+// The host keeps its pending answers; a closed page keeps nothing of the host while they are
+// unanswered, so the host can go, and its promises cancel their answers.
+TEST_F(HomePageTest, AClosedPageLetsGoOfTheHostWhileItsLoadsAreUnanswered) {
+  content->stored = std::make_shared<HomeFakeContent>();
+  open();
+  ASSERT_EQ(content->stored->days.size(), 1u);
+  ASSERT_EQ(content->stored->months.size(), 1u);
+  const QFuture<dw::DaySnapshot> savedDay = content->stored->days[0].promise->future();
+  const QFuture<dw::MonthSnapshot> savedMonth = content->stored->months[0].promise->future();
+  const std::weak_ptr<HomeFakeContent> host = content;
+  page.reset();
+  content.reset();
+  settleLayouts();
+  EXPECT_TRUE(host.expired());
+  EXPECT_TRUE(savedDay.isCanceled());
+  EXPECT_TRUE(savedMonth.isCanceled());
+}
+
 TEST_F(HomePageTest, ANewCounterTakesTheListenerAndTheInitialSheetAndDateAreReadOnce) {
   dw::HomePageConfig c = config();
   c.initialSheet = QStringLiteral("prepare");

@@ -118,6 +118,29 @@ TEST(WhenAnswered, ACancelledFutureIsAFailureWithoutText) {
   EXPECT_TRUE(failed);
 }
 
+// A host may keep the promise of the answer it handed out; callbacks that hold the host then hold
+// the promise of the very future they wait on. They must go with their context all the same.
+TEST(WhenAnswered, WhatTheCallbacksHoldGoesWithTheirContextWhileTheAnswerIsPending) {
+  struct Host {
+    QPromise<int> pending;
+  };
+  auto host = std::make_shared<Host>();
+  host->pending.start();
+  const QFuture<int> answer = host->pending.future();
+  auto context = std::make_unique<QObject>();
+  int calls = 0;
+  dw::whenAnswered(
+      context.get(), answer, [host, &calls](int) { ++calls; }, [host, &calls](std::exception_ptr) { ++calls; });
+  const std::weak_ptr<Host> held = host;
+  host.reset();
+  EXPECT_FALSE(held.expired()) << "kept while the context waits";
+  context.reset();
+  QApplication::processEvents();
+  EXPECT_TRUE(held.expired());
+  EXPECT_TRUE(answer.isCanceled()) << "the promise went with the host";
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(OfficeRecordActionsFlags, MissingFlagsCountAsTrue) {
   EXPECT_TRUE(dw::canAdd(std::nullopt));
   dw::OfficeRecordActions actions;

@@ -514,6 +514,21 @@ TEST_F(WorkspaceFrameTest, OutOfOrderTodayAnswersKeepTheNewest) {
   EXPECT_EQ(static_cast<dw::HomePage*>(frame()->currentPageWidget())->reloads(), 2);
 }
 
+// The home page joins the header's day load; the host keeps that load's promise, unanswered. A
+// closed frame keeps nothing of it: the host goes, and the promise it held cancels its answer.
+TEST_F(WorkspaceFrameTest, AClosedFrameLetsGoOfTheHostWhileItsDayLoadIsUnanswered) {
+  open();
+  ASSERT_EQ(host_.content->days.size(), 1u);
+  const QFuture<dw::DaySnapshot> today = host_.content->days[0]->future();
+  const std::weak_ptr<FakeContent> content = host_.content;
+  root_.reset();
+  host_.root = nullptr;
+  host_.content.reset();
+  settleLayouts();
+  EXPECT_TRUE(content.expired());
+  EXPECT_TRUE(today.isCanceled());
+}
+
 TEST_F(WorkspaceFrameTest, ChipsOpenTheirListForTodayElseTheAgenda) {
   struct Case {
     dw::TaskKind kind;

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
 #include <exception>
 #include <memory>
@@ -62,16 +63,52 @@ void whenFinished(QFuture<T> future, Done done) {
   });
 }
 
+namespace detail {
+
+// The two callbacks of one wait, owned by its context. Qt 6.4 keeps a continuation, and all it
+// captured, for as long as its future is unfinished, and a continuation cannot be taken off a
+// future again: callbacks captured there would outlive the page that asked. They would even keep
+// themselves alive when they hold, through the host, the promise of the very future they wait on
+// (a repository that keeps its pending answers). Held here instead, they go with the context, and
+// the continuation keeps only a guarded pointer to them.
+template <typename OnValue, typename OnError>
+class AnswerCallbacks final : public QObject {
+ public:
+  AnswerCallbacks(QObject* context, OnValue onValue, OnError onError)
+      : QObject(context), onValue(std::move(onValue)), onError(std::move(onError)) {}
+  OnValue onValue;
+  OnError onError;
+};
+
+}  // namespace detail
+
 // Calls onValue with a future's value, or onError with the failure; right away when the future is
 // already finished, else when it finishes while `context` lives. A cancelled future counts as a
-// failure without text.
+// failure without text. The callbacks, and whatever they captured, are released once one of them
+// has run or `context` is destroyed, whichever comes first.
 template <typename T, typename OnValue, typename OnError>
 void whenAnswered(QObject* context, QFuture<T> future, OnValue onValue, OnError onError) {
+  // Nothing can be delivered without a context.
+  if (!context) return;
+  using Callbacks = detail::AnswerCallbacks<OnValue, OnError>;
+  QPointer<Callbacks> callbacks = new Callbacks(context, std::move(onValue), std::move(onError));
+  // Moved out and deleted before either is called: a callback may destroy the context, and with it
+  // the object that holds the callback while it runs.
+  const auto takeOnValue = [](Callbacks* held) {
+    OnValue taken = std::move(held->onValue);
+    delete held;
+    return taken;
+  };
+  const auto takeOnError = [](Callbacks* held) {
+    OnError taken = std::move(held->onError);
+    delete held;
+    return taken;
+  };
   // A cancelled future skips the continuation and reaches onCanceled instead.
-  auto failed = std::make_shared<OnError>(std::move(onError));
   future
       .then(context,
-            [onValue = std::move(onValue), failed](QFuture<T> done) mutable {
+            [callbacks, takeOnValue, takeOnError](QFuture<T> done) {
+              if (!callbacks) return;
               std::exception_ptr failure;
               if constexpr (std::is_void_v<T>) {
                 bool answered = false;
@@ -82,9 +119,9 @@ void whenAnswered(QObject* context, QFuture<T> future, OnValue onValue, OnError 
                   failure = std::current_exception();
                 }
                 if (answered)
-                  onValue();
+                  takeOnValue(callbacks.data())();
                 else
-                  (*failed)(failure);
+                  takeOnError(callbacks.data())(failure);
               } else {
                 std::optional<T> value;
                 try {
@@ -94,12 +131,14 @@ void whenAnswered(QObject* context, QFuture<T> future, OnValue onValue, OnError 
                   failure = std::current_exception();
                 }
                 if (value)
-                  onValue(std::move(*value));
+                  takeOnValue(callbacks.data())(std::move(*value));
                 else
-                  (*failed)(failure);
+                  takeOnError(callbacks.data())(failure);
               }
             })
-      .onCanceled(context, [failed] { (*failed)(std::exception_ptr()); });
+      .onCanceled(context, [callbacks, takeOnError] {
+        if (callbacks) takeOnError(callbacks.data())(std::exception_ptr());
+      });
 }
 
 }  // namespace desktop_workspace
