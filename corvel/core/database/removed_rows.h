@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtGlobal>
-#include <functional>
 #include <map>
 #include <memory>
 

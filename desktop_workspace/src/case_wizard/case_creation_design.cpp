@@ -915,9 +915,7 @@ QWidget* CaseCreationDesign::reviewStep() {
     }
     for (int r = 0; r < section.rows.size(); ++r) {
       if (r > 0) {
-        auto* divider = new QFrame;
-        divider->setProperty("role", QStringLiteral("rule"));
-        divider->setFixedHeight(1);
+        auto* divider = ruleLine();
         inner->addWidget(divider);
       }
       auto* line = new QWidget;

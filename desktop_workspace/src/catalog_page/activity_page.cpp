@@ -334,9 +334,7 @@ ActivityTimelineDesign::ActivityTimelineDesign(QFuture<RowList> rows, std::funct
   column->addWidget(subtitle_);
   search_ = new ListSearchField(QString(), QStringLiteral("ابحث في سجل النشاط..."), [this] { refresh(); }, false, m);
   column->addWidget(search_);
-  auto* rule = new QFrame;
-  rule->setProperty("role", QStringLiteral("rule"));
-  rule->setFixedHeight(1);
+  auto* rule = ruleLine();
   column->addWidget(rule);
   listStack_ = new QStackedWidget;
   list_ = new QListView;

@@ -326,9 +326,7 @@ QWidget* ConversationDesign::buildSidebar() {
   newThread->setIcon(iconOf(kAddComment, QColor::fromRgba(tokens::navy), m.px(18)));
   connect(newThread, &QPushButton::clicked, this, &ConversationDesign::startNewThread);
   column->addWidget(newThread);
-  auto* rule = new QFrame;
-  rule->setProperty("role", "rule");
-  rule->setFixedHeight(1);
+  auto* rule = ruleLine();
   column->addWidget(rule);
 
   threadModel_ = new ThreadListModel(this);

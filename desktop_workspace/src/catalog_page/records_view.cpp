@@ -305,9 +305,7 @@ void GenericRecordsView::showDetails(const Json& row) {
   connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
   header->addWidget(close);
   column->addLayout(header);
-  auto* rule = new QFrame;
-  rule->setProperty("role", QStringLiteral("rule"));
-  rule->setFixedHeight(1);
+  auto* rule = ruleLine();
   column->addWidget(rule);
 
   auto* scroll = new QScrollArea;

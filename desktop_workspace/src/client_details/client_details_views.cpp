@@ -399,9 +399,7 @@ QWidget* ClientRelatedDetails::fieldList(const std::vector<Json>& records) {
     parts << (fields.isEmpty() ? static_cast<QWidget*>(clientQuietNotice(QStringLiteral("لا توجد تفاصيل متاحة لهذا السجل")))
                                : fieldGrid(fields, metrics_));
     if (i + 1 < int(records.size())) {
-      auto* divider = new QFrame;
-      divider->setProperty("role", QStringLiteral("rule"));
-      divider->setFixedHeight(1);
+      auto* divider = ruleLine();
       divider->setObjectName(QStringLiteral("client-related-divider"));
       parts << divider;
     }

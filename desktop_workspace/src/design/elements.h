@@ -16,6 +16,7 @@
 #include "desktop_workspace/src/design/painting.h"
 
 class QBoxLayout;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -134,6 +135,10 @@ class StatePanel : public QWidget {
   QString ownMessage_;
   Metrics metrics_;
 };
+
+// A one-pixel rule in the divider colour (the style sheet's role "rule"): across a column, or
+// upright between two columns.
+QFrame* ruleLine(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 
 // The panel a page shows in place of data the server refuses to the signed-in account.
 StatePanel* sectionRefusedPanel(const Metrics& metrics = {}, QWidget* parent = nullptr);

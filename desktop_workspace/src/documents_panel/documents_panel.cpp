@@ -328,9 +328,7 @@ QWidget* DocumentsPanel::listView(const QList<PanelDocument>& docs) {
   column->setSpacing(0);
   for (int i = 0; i < docs.size(); ++i) {
     if (i > 0) {
-      auto* rule = new QFrame;
-      rule->setProperty("role", QStringLiteral("rule"));
-      rule->setFixedHeight(1);
+      auto* rule = ruleLine();
       column->addWidget(rule);
     }
     column->addWidget(listRow(docs[i], i));

@@ -284,9 +284,7 @@ void DayBlock::buildCards() {
     line->addWidget(icon);
     group.heading = coloured(plainTextLabel(), taskColor(kind));
     line->addWidget(group.heading);
-    auto* rule = new QFrame;
-    rule->setProperty("role", QStringLiteral("rule"));
-    rule->setFixedHeight(1);
+    auto* rule = ruleLine();
     line->addWidget(rule, 1);
     column->addWidget(headingRow);
     for (int i = 0; i < int(day_->entries.size()); ++i)

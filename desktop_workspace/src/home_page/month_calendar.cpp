@@ -183,9 +183,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   errorHolder_->hide();
   column->addWidget(errorHolder_);
 
-  auto* rule = new QFrame;
-  rule->setProperty("role", QStringLiteral("rule"));
-  rule->setFixedHeight(1);
+  auto* rule = ruleLine();
   column->addWidget(rule);
   auto* footer = new QHBoxLayout;
   footer->addStretch(1);

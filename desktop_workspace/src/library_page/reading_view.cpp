@@ -463,9 +463,7 @@ void ReadingDialog::buildBook() {
     });
     side->addWidget(list, 1);
     row->addWidget(panel);
-    auto* line = new QFrame;
-    line->setProperty("role", QStringLiteral("rule"));
-    line->setFixedWidth(1);
+    auto* line = ruleLine(Qt::Vertical);
     line->setObjectName(QStringLiteral("reading-outline-divider"));
     row->addWidget(line);
   }

@@ -273,9 +273,7 @@ QWidget* NewsBulletinPage::storyCard(const LegalNewsEntry& item, double width, d
   excerpt->setAlignment(Qt::AlignTop | Qt::AlignRight);
   excerpt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   inner->addWidget(excerpt, 1);
-  auto* divider = new QFrame;
-  divider->setProperty("role", QStringLiteral("rule"));
-  divider->setFixedHeight(1);
+  auto* divider = ruleLine();
   inner->addWidget(divider);
   auto* footer = new QHBoxLayout;
   if (item.date) {
@@ -370,9 +368,7 @@ QWidget* NewsBulletinPage::headlines() {
   for (size_t i = 0; i < shown_.size(); ++i) {
     const LegalNewsEntry& item = shown_[i];
     if (i > 0) {
-      auto* line = new QFrame;
-      line->setProperty("role", QStringLiteral("rule"));
-      line->setFixedHeight(1);
+      auto* line = ruleLine();
       rows->addWidget(line);
     }
     auto* row = new TapCard([this, item] { openNewsArticle(this, item); });

@@ -226,9 +226,7 @@ QDialog* openNewsArticle(QWidget* context, const LegalNewsEntry& item) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(newsReaderHeader(reader, item.title, newsIcons::article));
-  auto* divider = new QFrame;
-  divider->setProperty("role", QStringLiteral("rule"));
-  divider->setFixedHeight(1);
+  auto* divider = ruleLine();
   column->addWidget(divider);
 
   auto* scroll = new QScrollArea;

@@ -728,9 +728,7 @@ void SettlementDesign::refreshReview() {
       line->setTextInteractionFlags(Qt::TextSelectableByMouse);
       lines->addWidget(line);
     }
-    auto* divider = new QFrame;
-    divider->setProperty("role", QStringLiteral("rule"));
-    divider->setFixedHeight(1);
+    auto* divider = ruleLine();
     lines->addWidget(divider);
   }
 }

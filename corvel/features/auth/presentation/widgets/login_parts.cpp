@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/fitted_line.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/images.h"
@@ -124,12 +125,7 @@ QWidget* orDivider(const dw::Metrics& metrics, QWidget* parent) {
   auto* row = new QHBoxLayout(divider);
   row->setContentsMargins(0, metrics.px(4), 0, metrics.px(4));
   row->setSpacing(metrics.px(12));
-  auto rule = [&] {
-    auto* line = new QFrame(divider);
-    line->setProperty("role", QStringLiteral("rule"));
-    line->setFixedHeight(1);
-    return line;
-  };
+  auto rule = [&] { return dw::ruleLine(Qt::Horizontal, divider); };
   row->addWidget(rule(), 1);
   auto* text = desktop_workspace::plainTextLabel(QStringLiteral("أو بالبريد وكلمة المرور"), divider);
   text->setProperty("textStyle", QStringLiteral("smallBody"));

@@ -112,9 +112,7 @@ AddCasePartyDialog::AddCasePartyDialog(bool isClient, QSet<QString> excludedKeys
   entry_ = new QWidget(chooser);
   auto* entryLayout = new QVBoxLayout(entry_);
   entryLayout->setContentsMargins(0, 0, 0, 0);
-  auto* divider = new QFrame(entry_);
-  divider->setProperty("role", QStringLiteral("rule"));
-  divider->setFixedHeight(1);
+  auto* divider = desktop_workspace::ruleLine(Qt::Horizontal, entry_);
   entryLayout->addWidget(divider);
   role_ = new QLineEdit(entry_);
   role_->setObjectName(QStringLiteral("party-role"));

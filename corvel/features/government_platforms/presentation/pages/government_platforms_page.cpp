@@ -12,6 +12,7 @@
 #include "corvel/core/utils/external_links.h"
 #include "corvel/features/government_platforms/data/models/government_platform_model.h"
 #include "desktop_workspace/src/design/column_grid.h"
+#include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/icons.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -136,9 +137,7 @@ QWidget* headingRow(const QString& text) {
   auto* label = desktop_workspace::plainTextLabel(text);
   label->setProperty("textStyle", QStringLiteral("mediumTitle"));
   line->addWidget(label);
-  auto* rule = new QFrame;
-  rule->setProperty("role", QStringLiteral("rule"));
-  rule->setFixedHeight(1);
+  auto* rule = dw::ruleLine();
   line->addWidget(rule, 1);
   return row;
 }
