@@ -169,6 +169,9 @@ void CaseEditPage::fill(const CaseDetails& details) {
   holder.titleController()->setText(loaded.title.isEmpty() ? loaded.subject : loaded.title);
   holder.subjectController()->setText(loaded.subject);
   holder.selectedCaseType()->setText(loaded.courtType);
+  // An investigation sends its police report kind as the case type, and the server gives it back
+  // as the court type like any other.
+  holder.setInvestigationReportType(loaded.courtType);
   holder.updateSelectedFirstCourtType(loaded.courtType);
   holder.updateCaseLevel(loaded.courtDegreeType.trimmed());
   holder.updateDate(loaded.degreeDate);
