@@ -81,6 +81,9 @@ TEST(ClientProfileRules, ContactsAddressesDirectorsAndNotes) {
   // A main phone that no entry lists comes after them.
   EXPECT_EQ(keysOf(dw::contactFields(J(R"({"phones": [{"phone": "1"}], "phone": "2"})"))),
             (QStringList{"phone-0=1", "phone-main=2"}));
+  // A phone kept as the application's own bodies send it.
+  EXPECT_EQ(keysOf(dw::contactFields(J(R"({"phones": [{"type": "موبايل", "number": "0155"}]})"))),
+            QStringList{"phone-0=0155"});
 
   const auto addresses = dw::addressFields(row);
   EXPECT_TRUE(addresses.anyEntry);
@@ -231,6 +234,9 @@ TEST(ClientCardContents, CasesPowersWorksAndReports) {
   EXPECT_EQ(dw::poaReference(J(R"({"POA_Year": 2020})")), u(u"توكيل لسنة 2020"));
   EXPECT_EQ(dw::poaReference(J("{}")), u(u"توكيل"));
   EXPECT_EQ(dw::poaCopyText(J(R"({"POA_Number": 9, "Authentication_Office": "الدقي"})")), u(u"توكيل رقم 9 توثيق الدقي"));
+  // A power kept as the application's own bodies send it.
+  EXPECT_EQ(dw::poaCopyText(J(R"({"number": "9", "letter": "ب", "year": "2022", "authentication": "الدقي"})")),
+            u(u"توكيل رقم 9 / ب لسنة 2022 توثيق الدقي"));
   const auto poa = dw::poaCardContent(J(R"({"customAttribute": "وكيل عام"})"), 2);
   EXPECT_EQ(poa.subtitle, u(u"التوكيل 3"));
   EXPECT_EQ(poa.status, u(u"توكيل"));

@@ -89,7 +89,9 @@ ClientPOA ClientPOA::fromJson(const Json& j) {
   m.poaYear = json::text(j, {"POA_Year", "poa_year", "poaYear", "year"});
   m.type = json::text(j, {"type", "poa_type"});
   m.fileReferenceLetter = json::text(j, {"File_Reference_Letter", "file_reference_letter", "fileReferenceLetter", "letter"});
-  m.authenticationOffice = json::text(j, {"Authentication_Office", "authentication_office", "authenticationOffice", "office"});
+  // "authentication" is the key of the application's own create and update bodies.
+  m.authenticationOffice =
+      json::text(j, {"Authentication_Office", "authentication_office", "authenticationOffice", "office", "authentication"});
   m.poaAttribute = json::text(j, {"poaAttribute", "poa_attribute", "attribute"});
   // A power given without a stated capacity is given in person.
   if (m.poaAttribute.isEmpty() || m.poaAttribute == QLatin1String("null")) m.poaAttribute = QStringLiteral("بشخصه");

@@ -32,7 +32,11 @@ void checkString(const Json& j, std::initializer_list<std::string_view> keys) { 
 }  // namespace
 
 ClientPhone ClientPhone::fromJson(const Json& j) {
-  return {json::strictText(j, "phone").value_or(QString()), json::strictText(j, "type").value_or(QString())};
+  // The application's own create and update bodies name the number "number": a details answer that
+  // keeps a phone as it was sent must read back with its number.
+  QString number = json::strictText(j, "phone").value_or(QString());
+  if (number.isEmpty()) number = json::strictText(j, "number").value_or(QString());
+  return {number, json::strictText(j, "type").value_or(QString())};
 }
 
 ClientAddress ClientAddress::fromJson(const Json& j) {

@@ -51,6 +51,12 @@ constexpr ProfileKey kCompanyKeys[] = {
 };
 
 std::optional<QString> present(const Json& record, std::string_view key) { return textValue(member(record, key)); }
+// The first key present: the server's own first, then the one the application's bodies send.
+std::optional<QString> present(const Json& record, std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys)
+    if (std::optional<QString> text = present(record, key)) return text;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -103,6 +109,7 @@ QList<ClientField> contactFields(const Json& row) {
   for (const Json& entry : objects(member(row, "phones"))) {
     const int position = index++;
     auto phone = clientValue(member(entry, "phone"));
+    if (!phone) phone = clientValue(member(entry, "number"));
     if (!phone) continue;
     listed.insert(*phone);
     QString label = QStringLiteral("الهاتف");
@@ -244,15 +251,15 @@ QString earlierDegreeText(const Json& record) {
 
 QString poaReference(const Json& record) {
   QStringList parts{QStringLiteral("توكيل")};
-  if (auto number = present(record, "POA_Number")) parts << QStringLiteral("رقم ") + *number;
-  if (auto letter = present(record, "File_Reference_Letter")) parts << QStringLiteral("/ ") + *letter;
-  if (auto year = present(record, "POA_Year")) parts << QStringLiteral("لسنة ") + *year;
+  if (auto number = present(record, {"POA_Number", "number"})) parts << QStringLiteral("رقم ") + *number;
+  if (auto letter = present(record, {"File_Reference_Letter", "letter"})) parts << QStringLiteral("/ ") + *letter;
+  if (auto year = present(record, {"POA_Year", "year"})) parts << QStringLiteral("لسنة ") + *year;
   return parts.join(QLatin1Char(' '));
 }
 
 QString poaCopyText(const Json& record) {
   QString copied = poaReference(record);
-  if (auto office = present(record, "Authentication_Office")) copied += QStringLiteral(" توثيق ") + *office;
+  if (auto office = present(record, {"Authentication_Office", "authentication"})) copied += QStringLiteral(" توثيق ") + *office;
   return copied;
 }
 
@@ -263,7 +270,7 @@ CaseRecordCardContent poaCardContent(const Json& record, int index) {
   card.title = poaReference(record);
   card.subtitle = QStringLiteral("التوكيل %1").arg(index + 1);
   card.status = present(record, "type").value_or(QStringLiteral("توكيل"));
-  if (auto office = present(record, "Authentication_Office"))
+  if (auto office = present(record, {"Authentication_Office", "authentication"}))
     card.facts.append({kCourthouse, QStringLiteral("مكتب التوثيق"), office});
   if (auto attribute = present(record, "poaAttribute")) card.facts.append({kBadge, QStringLiteral("الصفة"), attribute});
   if (auto custom = present(record, "customAttribute"))

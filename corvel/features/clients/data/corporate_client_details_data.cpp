@@ -33,7 +33,9 @@ CorporateClientDetailsData CorporateClientDetailsData::fromJson(const Json& json
   out.name = keptText(info, "name");
   out.commercialRegistrationNumber = keptText(info, "commercial_registration_number");
   out.companyStart = keptText(info, "company_star");
+  // The application's own bodies send the end date as "company_stare".
   out.dateEnd = keptText(info, "date_end");
+  if (out.dateEnd.isEmpty()) out.dateEnd = keptText(info, "company_stare");
   out.unifiedNumber = keptText(info, "unifiedNumber");
   out.taxCardNumber = keptText(info, "tax_card_number");
   out.companyActivity = keptText(info, "company_activity");
@@ -45,7 +47,13 @@ CorporateClientDetailsData CorporateClientDetailsData::fromJson(const Json& json
       if (!director.is_null() && !director.is_structured()) out.directors << json::textForm(director);
   out.phones = keptItems<ClientPhone>(info, "phones");
   out.addresses = keptItems<ClientAddress>(info, "addresses");
-  details.poas = keptItems<ClientPOA>(json, "poa");
+  // Under the first list key present, as a person's details read them.
+  for (const char* key : {"poa", "poas", "powerOfAttorneys"}) {
+    const Json* list = json::find(json, key);
+    if (!list || list->is_null()) continue;
+    details.poas = keptItems<ClientPOA>(json, key);
+    break;
+  }
   return details;
 }
 

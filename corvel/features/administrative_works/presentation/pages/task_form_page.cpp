@@ -20,6 +20,14 @@ namespace task_form {
 
 QString rowText(const Json& row, std::string_view key) { return dw::textValue(dw::member(row, key)).value_or(QString()); }
 
+// The works board hands a row under the works list's keys, the case file its work as the case's
+// details keep it ("title", "description", "dueDate"): the form reads either, the list's keys first.
+QString rowText(const Json& row, std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys)
+    if (QString text = rowText(row, key); !text.isEmpty()) return text;
+  return {};
+}
+
 // A read-only field that shows what editing does not change.
 DecoratedField* readOnly(const QString& label, const QString& value) {
   auto* controller = new dw::TextController(value);
@@ -50,14 +58,16 @@ TaskFormPage::TaskFormPage(std::optional<Json> row, std::function<void(bool)> on
   choice_.loading = true;
   if (row_) {
     const Json& row = *row_;
-    holder_->nameController->setText(rowText(row, "administrative_work_name"));
-    holder_->executionPlaceController->setText(rowText(row, "execution_place"));
+    holder_->nameController->setText(rowText(row, {"administrative_work_name", "title"}));
+    holder_->executionPlaceController->setText(rowText(row, {"execution_place", "description"}));
     holder_->requirementsController->setText(rowText(row, "requirements"));
-    holder_->executionDateController->setText(rowText(row, "work_date").section(u' ', 0, 0));
+    holder_->executionDateController->setText(rowText(row, {"work_date", "dueDate"}).section(u' ', 0, 0));
     holder_->notesController->setText(rowText(row, "notes"));
-    const QString type = rowText(row, "work_type");
+    // The board shows the type by its label; the case file keeps the server's key, under "type" in
+    // the case's details as the server sends them.
+    const QString type = rowText(row, {"work_type", "type"});
     for (const auto& [label, key] : workTypes())
-      if (label == type) typeLabel_ = label;
+      if (label == type || key == type) typeLabel_ = label;
     choice_.loading = false;
   } else {
     connect(holder_.get(), &StateHolder::stateChanged, this, [this] { onState(); });

@@ -17,6 +17,18 @@ namespace session_edit {
 
 std::optional<QString> rowText(const Json& row, std::string_view key) { return dw::textValue(dw::member(row, key)); }
 
+// The sessions board hands a row under the sessions list's keys, the case file its session as the
+// case's details keep it ("agenda", "date", "time"): the form reads either, the list's keys first.
+std::optional<QString> rowText(const Json& row, std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys)
+    if (std::optional<QString> text = rowText(row, key)) return text;
+  return std::nullopt;
+}
+
+std::optional<QString> titleOf(const Json& row) { return rowText(row, {"session_title", "agenda", "title"}); }
+std::optional<QString> dateOf(const Json& row) { return rowText(row, {"session_date", "date"}); }
+std::optional<QString> timeOf(const Json& row) { return rowText(row, {"session_time", "time"}); }
+
 const QString kMorning = QStringLiteral("صباحي");
 const QString kEvening = QStringLiteral("مسائي");
 
@@ -32,11 +44,11 @@ SessionEditPage::SessionEditPage(Json sessionRow, bool dateLocked, std::function
       row_(std::move(sessionRow)),
       dateLocked_(dateLocked),
       useCases_(di::Registry::instance().get<SessionsUseCases>()),
-      title_(new dw::TextController(session_edit::rowText(row_, "session_title").value_or(QString()), this)),
-      date_(new dw::TextController(session_edit::rowText(row_, "session_date").value_or(QString()), this)),
+      title_(new dw::TextController(session_edit::titleOf(row_).value_or(QString()), this)),
+      date_(new dw::TextController(session_edit::dateOf(row_).value_or(QString()), this)),
       requirements_(new dw::TextController(session_edit::rowText(row_, "requirements").value_or(QString()), this)),
       notes_(new dw::TextController(session_edit::rowText(row_, "notes").value_or(QString()), this)),
-      period_(periodOf(session_edit::rowText(row_, "session_time"))) {
+      period_(periodOf(session_edit::timeOf(row_))) {
   rebuild();
 }
 
@@ -61,7 +73,7 @@ void SessionEditPage::submit() {
 
 QCoro::Task<void> SessionEditPage::send() {
   const OwnerGuard owner(this);
-  const std::optional<QString> rowTime = session_edit::rowText(row_, "session_time");
+  const std::optional<QString> rowTime = session_edit::timeOf(row_);
   // A period left as the row had it keeps the row's own time ("10:30" stays "10:30").
   const QString time = period_ == periodOf(rowTime) ? rowTime.value_or(QString()) : period_;
   const Json& id = dw::member(row_, "id");
