@@ -10,9 +10,23 @@
 #include "corvel/app/di/injection.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
+#include "corvel/features/cases/presentation/pages/case_edit_page.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
+#include "corvel/features/court_officer_reports/domain/usecases/court_officer_reports_usecases.h"
+#include "corvel/features/court_officer_reports/presentation/pages/report_form_page.h"
+#include "corvel/features/court_officer_reports/presentation/pages/reports_page.h"
+#include "corvel/features/employees/presentation/pages/employees_page.h"
+#include "corvel/features/opponents/presentation/pages/opponent_form_page.h"
+#include "corvel/features/opponents/presentation/pages/opponents_page.h"
+#include "corvel/features/reminders/presentation/reminder_form_page.h"
+#include "corvel/features/reminders/presentation/reminders_list_model.h"
+#include "corvel/features/reminders/presentation/reminders_page.h"
+#include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
 #include "corvel/features/sessions/presentation/pages/sessions_page.h"
+#include "corvel/features/settings/presentation/office_profile_page.h"
+#include "desktop_workspace/src/employees_page/employee_form_design.h"
+#include "desktop_workspace/src/employees_page/employees_design.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/sync/sync_fixture.h"
@@ -34,6 +48,8 @@ struct RoundTripCase {
   // What its body must carry, key by key: a list or a map is compared with the JSON the body holds
   // (a form field carries it as JSON text).
   Json carried;
+  // The form's own save button.
+  QString save = QStringLiteral("entry-form-save");
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
@@ -185,15 +201,24 @@ TEST_P(FormRoundTrip, AnUnchangedSaveSendsBackEveryValueTheRecordHeld) {
   QWidget* form = c.open(*this);
   ASSERT_NE(form, nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  auto* save = form->findChild<QPushButton*>(QStringLiteral("entry-form-save"));
+  auto* save = form->findChild<QPushButton*>(c.save);
   ASSERT_NE(save, nullptr);
   save->click();
+  // The save's write; a record's own path may have been read before.
+  std::optional<RecordedRequest> write;
   try {
-    waitUntil([&] { return !server_.requestsTo(c.path).empty(); });
+    waitUntil([&] {
+      for (const RecordedRequest& request : server_.requestsTo(c.path)) {
+        if (request.method == QLatin1String("GET")) continue;
+        write = request;
+        return true;
+      }
+      return false;
+    });
   } catch (const std::runtime_error&) {
     FAIL() << "the save sent nothing to " << c.path.toStdString() << ": a required field was shown empty?";
   }
-  const Json body = bodyValues(server_.requestsTo(c.path).front());
+  const Json body = bodyValues(*write);
   for (auto it = c.carried.begin(); it != c.carried.end(); ++it) {
     SCOPED_TRACE(it.key());
     const Json* sent = json::find(body, it.key());
@@ -397,10 +422,333 @@ QWidget* workFromTheCaseFile(FormRoundTrip& t) {
   return t.editFromCaseFile(QStringLiteral("task"), file["tasks"][0]);
 }
 
+// --- Opponents ------------------------------------------------------------------------------------
+
+// A person as the opponents' details answer keeps it; the application's own bodies use the same
+// keys. The phone's type is none the form offers: it goes back as it was.
+const Json kOpponent{{"id", 3},
+                     {"name", "سامي عبد الرحمن"},
+                     {"title", "مدعى عليه"},
+                     {"nationalId", "28501011234567"},
+                     {"nationality", "مصري"},
+                     {"passportNumber", "B765"},
+                     {"job", "تاجر"},
+                     {"company", "شركة الدلتا"},
+                     {"phones", Json::array({Json{{"id", 1}, {"type", "فاكس"}, {"number", "0233445566"}}})},
+                     {"addresses", Json::array({Json{{"id", 2}, {"type", "عمل"}, {"address", "شارع الهرم"}}})},
+                     {"opponent_type", "شخص طبيعي"}};
+const Json kOpponentCarried{{"name", "سامي عبد الرحمن"},
+                            {"title", "مدعى عليه"},
+                            {"nationalId", "28501011234567"},
+                            {"nationality", "مصري"},
+                            {"passportNumber", "B765"},
+                            {"job", "تاجر"},
+                            {"company", "شركة الدلتا"},
+                            {"phones", Json::array({Json{{"type", "فاكس"}, {"number", "0233445566"}}})},
+                            {"addresses", Json::array({Json{{"type", "عمل"}, {"address", "شارع الهرم"}}})},
+                            {"opponent_type", "شخص طبيعي"}};
+
+// The board hands the form the row with the details over it, as its detail panel shows them.
+QWidget* opponentFromTheBoard(FormRoundTrip& t) {
+  t.answer("GET", "/opponents",
+           Json{{"status", true}, {"data", Json::array({Json{{"id", 3}, {"name", "سامي عبد الرحمن"}}})}});
+  t.answer("GET", "/opponents/3", Json{{"status", true}, {"data", kOpponent}});
+  auto* page = t.shown(std::make_unique<OpponentsPage>(false, std::nullopt));
+  page->openEdit(FormRoundTrip::settled(page->details(FormRoundTrip::rowWithId(*page, QStringLiteral("3")))));
+  return page->formPanel() ? page->formPanel()->findChild<OpponentFormPage*>(QStringLiteral("opponent-form-3")) : nullptr;
+}
+
+// --- Cases ----------------------------------------------------------------------------------------
+
+Json caseDetails(Json caseMap) {
+  return Json{{"case", std::move(caseMap)},
+              {"clients", Json::array({Json{{"id", 7},
+                                            {"name", "سعيد عبد الله"},
+                                            {"type", "فرد"},
+                                            {"role", "مدعي"},
+                                            {"fees", "1500"}}})},
+              {"opponents", Json::array({Json{{"id", 3}, {"name", "سامي عبد الرحمن"}, {"role", "مدعى عليه"}}})}};
+}
+
+// A civil case at the first degree under the keys the server's lists use, or under the details'
+// own keys, as the stored copy of the details writes them.
+Json civilCase(bool detailsKeys) {
+  Json c{{"id", 12},
+         {"subject", "ريع أرض"},
+         {"court_type", "مدني"},
+         {"court_degree_type", "first"},
+         {"degree_date", "2025-03-09"},
+         {"year", "2024"},
+         {"court_id", 9},
+         {"details", "أرض زراعية"},
+         {"notes", "الجلسة الأولى"},
+         {"lawyer", "مدني"}};
+  c[detailsKeys ? "title" : "case_title"] = "دعوى ريع";
+  c[detailsKeys ? "date" : "case_namber"] = "311";
+  c[detailsKeys ? "court_name" : "court"] = "محكمة الجيزة";
+  c[detailsKeys ? "court_number" : "champer"] = "5";
+  return c;
+}
+
+Json caseCarried(const char* type, const char* level, const char* lawyer) {
+  return Json{{"title", "دعوى ريع"},
+              {"subject", "ريع أرض"},
+              {"date", "2025-03-09"},
+              {"case_type", type},
+              {"case_level", level},
+              {"details", "أرض زراعية"},
+              {"notes", "الجلسة الأولى"},
+              {"lawyer", lawyer},
+              {"clients", Json::array({Json{{"id", "7"}, {"role", "مدعي"}, {"fees", "1500"}, {"type", "فرد"}}})},
+              {"opponents", Json::array({Json{{"id", "3"}, {"role", "مدعى عليه"}}})},
+              {"first_court_name", "محكمة الجيزة"},
+              {"first_court_number", "5"},
+              {"court_degrees", Json{{"first", Json{{"date", "311"},
+                                                   {"year", "2024"},
+                                                   {"court_id", "9"},
+                                                   {"type", type},
+                                                   {"court_name", "محكمة الجيزة"},
+                                                   {"court_number", "5"}}}}}};
+}
+
+// The cases board opens the edit page, which reads the case's details itself.
+std::function<QWidget*(FormRoundTrip&)> caseEdit(Json caseMap) {
+  return [caseMap](FormRoundTrip& t) -> QWidget* {
+    t.caseFile(caseDetails(caseMap));
+    t.cases_->openEdit(FormRoundTrip::rowWithId(*t.cases_, QStringLiteral("12")));
+    auto* page = t.cases_->findChild<CaseEditPage*>(QStringLiteral("case-edit-12"));
+    if (page) waitUntil([&] { return !page->loading(); });
+    return page;
+  };
+}
+
+// --- Expert sessions and reports ------------------------------------------------------------------
+
+// An expert session as the expert sessions list keeps it, the keys its own bodies send.
+const Json kExpertSession{{"id", 33},
+                          {"date", "2026-12-21"},
+                          {"time", "11:00"},
+                          {"Mission", "معاينة الأرض"},
+                          {"Requirements", "عقد الملكية"},
+                          {"title", "إحالة للخبراء"},
+                          {"outcome", ""},
+                          {"notes", "مع المهندس"},
+                          {"case_id", 12},
+                          {"outgoing_number", "45"},
+                          {"outgoing_date", "2026-11-01"},
+                          {"incoming_number", "46"},
+                          {"incoming_date", "2026-11-10"},
+                          {"expert_name", "م. حسن"},
+                          {"expert_place", "مكتب خبراء الجيزة"},
+                          {"expert_work_days", "الأحد"},
+                          {"case_title", "دعوى ريع"},
+                          {"case_number", "311"},
+                          {"case_year", "2024"}};
+const Json kExpertCarried{{"session_id", "33"},
+                          {"title", "إحالة للخبراء"},
+                          {"date", "2026-12-21"},
+                          {"time", "11:00"},
+                          {"Mission", "معاينة الأرض"},
+                          {"Requirements", "عقد الملكية"},
+                          {"notes", "مع المهندس"},
+                          {"outgoing_number", "45"},
+                          {"outgoing_date", "2026-11-01"},
+                          {"incoming_number", "46"},
+                          {"incoming_date", "2026-11-10"},
+                          {"expert_name", "م. حسن"},
+                          {"expert_place", "مكتب خبراء الجيزة"},
+                          {"expert_work_days", "الأحد"},
+                          {"case_id", "12"}};
+
+QWidget* expertFromTheSessionsBoard(FormRoundTrip& t) {
+  t.answer("GET", "/expert-sessions", Json{{"data", Json::array({kExpertSession})}});
+  auto* page = t.shown(std::make_unique<SessionsPage>(std::nullopt));
+  waitUntil([&] { return !page->starting(); });
+  page->edit(FormRoundTrip::rowWithId(*page, QStringLiteral("expert-33")));
+  return page->openForm();
+}
+
+// The case file finds the session among the stored expert sessions, which a load of their list left.
+QWidget* expertFromTheCaseFile(FormRoundTrip& t) {
+  t.answer("GET", "/expert-sessions", Json{{"data", Json::array({kExpertSession})}});
+  runSync(di::Registry::instance().get<SessionsUseCases>()->refreshExpertSessions());
+  const Json file = t.caseFile(Json{{"id", 12}, {"case_title", "دعوى ريع"}, {"expertSessions", Json::array({kExpertSession})}});
+  return t.editFromCaseFile(QStringLiteral("expert"), file["expertSessions"][0]);
+}
+
+// A report with its client and case beside its own keys, as the application sends them, or in
+// maps of their own, as the server may keep them.
+Json officerReport(bool nested) {
+  Json report{{"id", 4},
+              {"notice_type", "إعلان صحيفة"},
+              {"notice_number", "88"},
+              {"court_department", "محكمة الجيزة الجزئية"},
+              {"officer_pen", "قلم محضري الجيزة"},
+              {"delivery_date", "2026-10-01"},
+              {"receiving_date", "2026-10-05"},
+              {"session_date", "2026-12-20"},
+              {"notes", "سلم لشخصه"},
+              {"case_title", "دعوى ريع"}};
+  if (nested) {
+    report["client"] = Json{{"id", 7}, {"name", "سعيد عبد الله"}, {"client_type", "individual"}};
+    report["case"] = Json{{"id", 12}, {"case_number", "311"}};
+  } else {
+    report["client_id"] = 7;
+    report["client_name"] = "سعيد عبد الله";
+    report["client_type"] = "individual";
+    report["case_id"] = 12;
+  }
+  return report;
+}
+const Json kReportCarried{{"client_id", "7"},
+                          {"client_type", "individual"},
+                          {"notice_type", "إعلان صحيفة"},
+                          {"notice_number", "88"},
+                          {"court_department", "محكمة الجيزة الجزئية"},
+                          {"officer_pen", "قلم محضري الجيزة"},
+                          {"delivery_date", "2026-10-01"},
+                          {"receiving_date", "2026-10-05"},
+                          {"session_date", "2026-12-20"},
+                          {"notes", "سلم لشخصه"},
+                          {"case_id", "12"}};
+
+std::function<QWidget*(FormRoundTrip&)> reportFromTheReportsBoard(bool nested) {
+  return [nested](FormRoundTrip& t) -> QWidget* {
+    t.answer("GET", "/court_officer_reports", Json{{"data", Json::array({officerReport(nested)})}});
+    auto* page = t.shown(std::make_unique<ReportsPage>(std::nullopt, false));
+    waitUntil([&] { return !page->starting(); });
+    page->openEdit(FormRoundTrip::rowWithId(*page, QStringLiteral("4")));
+    return page->form();
+  };
+}
+
+// The case file finds the report among the stored reports, which a load of their list left.
+QWidget* reportFromTheCaseFile(FormRoundTrip& t) {
+  t.answer("GET", "/court_officer_reports", Json{{"data", Json::array({officerReport(true)})}});
+  runSync(di::Registry::instance().get<CourtOfficerReportsUseCases>()->refreshReports());
+  const Json file =
+      t.caseFile(Json{{"id", 12}, {"case_title", "دعوى ريع"}, {"court_officer_reports", Json::array({officerReport(true)})}});
+  return t.editFromCaseFile(QStringLiteral("report"), file["court_officer_reports"][0]);
+}
+
+// --- Reminders, staff and the office --------------------------------------------------------------
+
+const Json kReminder{{"id", "b2c4e1f0-1111-4a5b-9c3d-000000000001"},
+                     {"title", "تجديد التوكيل"},
+                     {"description", "قبل السفر"},
+                     {"deadline", "2030-05-01T10:30:00.000"},
+                     {"startDate", "2030-04-01T09:00:00.000"},
+                     {"location", "الشهر العقاري"},
+                     {"requirements", "صورة البطاقة"},
+                     {"status", "inProgress"},
+                     {"progress", 40},
+                     {"createdAt", "2026-01-01T10:00:00.000"},
+                     {"updatedAt", "2026-01-02T10:00:00.000"},
+                     {"notificationsEnabled", false},
+                     {"reminderTimes", Json::array()}};
+
+QWidget* reminderFromTheList(FormRoundTrip& t) {
+  t.answer("GET", "/reminders", Json{{"status", true}, {"data", Json::array({kReminder})}});
+  auto* page = t.shown(std::make_unique<RemindersPage>(false));
+  waitUntil([&] { return page->model()->rowCount() > 0; });
+  page->openForm(page->model()->reminderAt(0));
+  return page->formPage();
+}
+
+// An assistant lawyer under the server's keys, or under those of the application's own add and
+// edit bodies.
+Json lawyerEmployee(bool asSent) {
+  Json employee{{"id", 12},
+                {"name", "هدى السيد"},
+                {"user_id", 40},
+                {"user_type", "LawyerEmployee"},
+                {"department", "القضايا"},
+                {"phone", "01012345678"},
+                {"address", "الدقي"}};
+  employee[asSent ? "national_id" : "nationalId"] = "29901011234567";
+  employee[asSent ? "birth_date" : "birthDate"] = "2015-06-01";
+  employee[asSent ? "syndicate" : "Syndicate"] = "الجيزة";
+  employee[asSent ? "degree_of_restriction" : "Degree_of_restriction"] = "استئناف";
+  employee[asSent ? "degree_of_number" : "Degree_of_number"] = "12345";
+  return employee;
+}
+const Json kEmployeeCarried{{"id", "12"},
+                            {"name", "هدى السيد"},
+                            {"user_type", "LawyerEmployee"},
+                            {"department", "القضايا"},
+                            {"phone", "01012345678"},
+                            {"national_id", "29901011234567"},
+                            {"birth_date", "2015-06-01"},
+                            {"address", "الدقي"},
+                            {"syndicate", "الجيزة"},
+                            {"degree_of_restriction", "استئناف"},
+                            {"degree_of_number", "12345"}};
+
+// The staff page with the employee's details shown, as its edit buttons find them.
+EmployeesPage* staffPage(FormRoundTrip& t, const Json& employee, const Json& transactions = Json::array()) {
+  t.answer("GET", "/employees",
+           Json{{"success", true},
+                {"data", Json::array({Json{{"id", 12},
+                                               {"user_id", 40},
+                                               {"name", "هدى السيد"},
+                                               {"phone", "01012345678"},
+                                               {"nationalId", "29901011234567"},
+                                               {"user_type", "LawyerEmployee"}}})}});
+  t.answer("GET", "/employee/info",
+           Json{{"success", true}, {"data", Json{{"employee", employee}, {"financial_transactions", transactions}}}});
+  auto* page = t.shown(std::make_unique<EmployeesPage>(false));
+  waitUntil([&] { return page->screen() && page->screen()->shownDetail() && page->screen()->shownDetail()->contains("department"); });
+  return page;
+}
+
+void press(QWidget* root, const QString& name) {
+  auto* button = root ? root->findChild<QAbstractButton*>(name) : nullptr;
+  if (button) button->click();
+}
+
+std::function<QWidget*(FormRoundTrip&)> employeeForm(bool asSent) {
+  return [asSent](FormRoundTrip& t) -> QWidget* {
+    EmployeesPage* page = staffPage(t, lawyerEmployee(asSent));
+    press(page->screen(), QStringLiteral("employee-edit"));
+    return page->form();
+  };
+}
+
+QWidget* transactionFromTheFinanceTab(FormRoundTrip& t) {
+  EmployeesPage* page = staffPage(
+      t, lawyerEmployee(false),
+      Json::array({Json{{"id", 12}, {"type", "مصروف"}, {"amount", "250.5"}, {"notes", "انتقالات"}, {"date", "2026-01-05"}}}));
+  press(page->screen(), QStringLiteral("employee-tab-2"));
+  waitUntil([&] { return page->screen()->findChild<QAbstractButton*>(QStringLiteral("employee-transaction-0-edit")) != nullptr; });
+  press(page->screen(), QStringLiteral("employee-transaction-0-edit"));
+  return page->screen()->findChild<QDialog*>(QStringLiteral("transaction-dialog"));
+}
+
+const Json kOffice{{"name", "مكتب سالم للمحاماة"},
+                   {"subtitle", "قضايا مدنية وأسرة"},
+                   {"email", "office@salem.test"},
+                   {"phone", "0233334444"},
+                   {"mobile", "01011112222"},
+                   {"website", "salem.test"},
+                   {"address", "المهندسين"},
+                   {"assistant_lawyers", "علي حسن\nمنى فؤاد"},
+                   {"facebook_url", "https://facebook.com/salem"},
+                   {"youtube_url", "https://youtube.com/salem"},
+                   {"tiktok_url", "https://tiktok.com/@salem"},
+                   {"whatsapp_url", "https://wa.me/201011112222"}};
+
+QWidget* officeProfile(FormRoundTrip& t) {
+  t.answer("GET", "/office_data", Json{{"status", true}, {"data", kOffice}});
+  auto* page = t.shown(std::make_unique<OfficeProfilePage>([] {}, di::Registry::instance()));
+  waitUntil([&] { return !page->loading(); });
+  return page;
+}
+
 std::vector<RoundTripCase> cases() {
   std::vector<RoundTripCase> all;
-  const auto add = [&all](std::string name, std::function<QWidget*(FormRoundTrip&)> open, const char* path, Json carried) {
-    all.push_back({std::move(name), std::move(open), QString::fromLatin1(path), std::move(carried)});
+  const auto add = [&all](std::string name, std::function<QWidget*(FormRoundTrip&)> open, const char* path, Json carried,
+                          const char* save = "entry-form-save") {
+    all.push_back({std::move(name), std::move(open), QString::fromLatin1(path), std::move(carried), QString::fromLatin1(save)});
   };
   add("PersonAsTheServerKeepsIt", clientForm("individual", personDetails(kServerPhones, kServerPoa), false),
       "/api/clients/update/7", personCarried());
@@ -421,6 +769,32 @@ std::vector<RoundTripCase> cases() {
   add("SessionFromTheCaseFile", sessionFromTheCaseFile, "/api/sessions/edit", kSessionCarried);
   add("WorkFromTheWorksBoard", workFromTheBoard, "/api/administrative-orders/update/5", kWorkCarried);
   add("WorkFromTheCaseFile", workFromTheCaseFile, "/api/administrative-orders/update/5", kWorkCarried);
+  add("OpponentFromTheOpponentsBoard", opponentFromTheBoard, "/api/opponents/3", kOpponentCarried, "opponent-form-save");
+  add("CaseUnderTheListKeys", caseEdit(civilCase(false)), "/api/cases/edit", caseCarried("مدني", "first", "مدني"));
+  add("CaseUnderTheDetailsKeys", caseEdit(civilCase(true)), "/api/cases/edit", caseCarried("مدني", "first", "مدني"));
+  Json investigation = civilCase(true);
+  investigation["lawyer"] = "جنايات";
+  investigation["court_degree_type"] = "investigation";
+  investigation["court_type"] = "جنح";
+  add("InvestigationCase", caseEdit(investigation), "/api/cases/edit", caseCarried("جنح", "investigation", "جنايات"));
+  add("ExpertSessionFromTheSessionsBoard", expertFromTheSessionsBoard, "/api/update/expertSessions", kExpertCarried);
+  add("ExpertSessionFromTheCaseFile", expertFromTheCaseFile, "/api/update/expertSessions", kExpertCarried);
+  add("ReportAsTheApplicationSentIt", reportFromTheReportsBoard(false), "/api/court-officer-reports/update/4", kReportCarried);
+  add("ReportWithItsClientAndCaseNested", reportFromTheReportsBoard(true), "/api/court-officer-reports/update/4",
+      kReportCarried);
+  add("ReportFromTheCaseFile", reportFromTheCaseFile, "/api/court-officer-reports/update/4", kReportCarried);
+  Json reminderCarried = kReminder;
+  for (const char* unsent : {"updatedAt", "reminderTimes"}) reminderCarried.erase(unsent);
+  // Compared as the body's texts.
+  reminderCarried["progress"] = "40";
+  reminderCarried["notificationsEnabled"] = "false";
+  add("ReminderFromTheRemindersList", reminderFromTheList, "/api/reminders/b2c4e1f0-1111-4a5b-9c3d-000000000001",
+      reminderCarried);
+  add("EmployeeAsTheServerKeepsIt", employeeForm(false), "/api/edit/employee", kEmployeeCarried, "employee-form-save");
+  add("EmployeeAsTheApplicationSentIt", employeeForm(true), "/api/edit/employee", kEmployeeCarried, "employee-form-save");
+  add("TransactionFromTheFinanceTab", transactionFromTheFinanceTab, "/api/employee-financial-transactions/12",
+      Json{{"type", "مصروف"}, {"amount", "250.5"}, {"notes", "انتقالات"}}, "transaction-save");
+  add("OfficeProfile", officeProfile, "/api/office_data/update", kOffice);
   return all;
 }
 

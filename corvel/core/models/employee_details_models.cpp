@@ -5,6 +5,12 @@ namespace corvel {
 namespace {
 QString text(const Json& j, std::string_view key) { return json::strictText(j, key).value_or(QString()); }
 qint64 integer(const Json& j, std::string_view key) { return json::strictInt(j, key).value_or(0); }
+// The server's key, else the key the application's own add and edit bodies send it under: details
+// kept as they were sent read back whole.
+QString serverOrSentText(const Json& j, std::string_view key, std::string_view sentKey) {
+  const QString server = text(j, key);
+  return server.isEmpty() ? text(j, sentKey) : server;
+}
 
 // Employee flags: the boolean true, the number 1 or the text "1".
 bool employeeFlag(const Json* v) {
@@ -65,15 +71,15 @@ EmployeeInfo EmployeeInfo::fromJson(const Json& j) {
   EmployeeInfo m;
   m.id = integer(j, "id");
   m.name = text(j, "name");
-  m.syndicate = text(j, "Syndicate");
-  m.degreeOfRestriction = text(j, "Degree_of_restriction");
-  m.degreeOfNumber = text(j, "Degree_of_number");
+  m.syndicate = serverOrSentText(j, "Syndicate", "syndicate");
+  m.degreeOfRestriction = serverOrSentText(j, "Degree_of_restriction", "degree_of_restriction");
+  m.degreeOfNumber = serverOrSentText(j, "Degree_of_number", "degree_of_number");
   m.department = text(j, "department");
   m.canPrepareWorkSheet = worksheetFlag(j);
   m.email = json::strictText(j, "email");
   m.phone = text(j, "phone");
-  m.nationalId = text(j, "nationalId");
-  m.birthDate = text(j, "birthDate");
+  m.nationalId = serverOrSentText(j, "nationalId", "national_id");
+  m.birthDate = serverOrSentText(j, "birthDate", "birth_date");
   m.address = text(j, "address");
   m.userId = integer(j, "user_id");
   m.userType = json::text(j, {"user_type"}, QStringLiteral("AdminEmployee"));
