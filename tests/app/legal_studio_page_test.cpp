@@ -263,7 +263,8 @@ TEST_F(StudioPageTest, AnUploadShowsItsShareAndLocksTheTracksUntilTheAnswer) {
   bool sawShare = false;
   QObject::connect(&page_->workHolder(), &StateHolder::stateChanged, page_.get(), [&] {
     auto* line = key<desktop_workspace::ProgressLine>(QStringLiteral("studio-progress"));
-    if (line && line->isVisibleTo(page_.get()) && line->share().value_or(0) > 0 && line->share().value_or(1) < 1) sawShare = true;
+    const double share = line && line->isVisibleTo(page_.get()) ? line->share().value_or(0) : 0;
+    if (share > 0 && share < 1) sawShare = true;
   });
   click(key(QStringLiteral("studio-submit")));
   EXPECT_FALSE(key<QPushButton>(QStringLiteral("studio-all-tracks"))->isEnabled());

@@ -446,7 +446,7 @@ void LegalStudioPage::buildSpinner() {
   const dw::Metrics m = metrics();
   auto* band = new QVBoxLayout(body_);
   body_->setFixedHeight(m.px(320));
-  auto* spinner = new dw::Spinner(QColor(dw::tokensFor(this).primary), 36, m);
+  auto* spinner = new dw::Spinner(36, m);
   spinner->setObjectName(QStringLiteral("studio-loading"));
   band->addWidget(spinner, 0, Qt::AlignCenter);
 }
@@ -494,7 +494,7 @@ void LegalStudioPage::buildHub() {
   jobsStack_ = new QStackedWidget;
   auto* spinnerBox = new QWidget;
   auto* spinnerColumn = new QVBoxLayout(spinnerBox);
-  auto* spinner = new dw::Spinner(QColor(dw::tokensFor(this).primary), 28, m);
+  auto* spinner = new dw::Spinner(28, m);
   spinner->setObjectName(QStringLiteral("studio-jobs-loading"));
   spinnerColumn->addWidget(spinner, 0, Qt::AlignCenter);
   jobsStack_->addWidget(spinnerBox);
@@ -698,7 +698,7 @@ void LegalStudioPage::buildWork() {
   // Working.
   workingStep_ = new QWidget;
   auto* working = new QVBoxLayout(workingStep_);
-  auto* spinner = new dw::Spinner(QColor(dw::tokensFor(this).primary), 32, m);
+  auto* spinner = new dw::Spinner(32, m);
   working->addWidget(spinner, 0, Qt::AlignHCenter);
   busy_ = textLabel(QString());
   busy_->setObjectName(QStringLiteral("studio-busy"));
