@@ -170,7 +170,6 @@ class StatusAction : public QAbstractButton {
     setFixedSize(sizeHint());
     update();
   }
-  bool labelled() const { return labelled_; }
 
   int widthFor(bool labelled) const {
     if (!labelled) return metrics_.px(14) + metrics_.px(18) + metrics_.px(14);
