@@ -2,9 +2,9 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 
 namespace corvel {
@@ -29,11 +29,8 @@ QPixmap errorIcon(int size) {
 WaitingPage::WaitingPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("waitingPage"));
   auto* layout = new QVBoxLayout(this);
-  auto* spinner = new QProgressBar(this);
+  auto* spinner = new desktop_workspace::Spinner(36, {}, this);
   spinner->setObjectName(QStringLiteral("waitingSpinner"));
-  spinner->setRange(0, 0);  // busy
-  spinner->setTextVisible(false);
-  spinner->setFixedWidth(160);
   layout->addStretch();
   layout->addWidget(spinner, 0, Qt::AlignCenter);
   layout->addStretch();

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +24,7 @@
 #include "corvel/features/clients/presentation/widgets/client_studio_tab.h"
 #include "corvel/features/legal_studio/domain/legal_studio_use_cases.h"
 #include "corvel/features/legal_studio/presentation/pages/legal_studio_page.h"
+#include "desktop_workspace/src/design/progress_line.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "tests/core/widgets/fake_dialogs.h"
@@ -262,15 +262,16 @@ TEST_F(StudioPageTest, AnUploadShowsItsShareAndLocksTheTracksUntilTheAnswer) {
   server_.holdAnswers(true);
   bool sawShare = false;
   QObject::connect(&page_->workHolder(), &StateHolder::stateChanged, page_.get(), [&] {
-    auto* bar = key<QProgressBar>(QStringLiteral("studio-progress"));
-    if (bar && bar->isVisibleTo(page_.get()) && bar->value() > 0 && bar->value() < 1000) sawShare = true;
+    auto* line = key<desktop_workspace::ProgressLine>(QStringLiteral("studio-progress"));
+    const double share = line && line->isVisibleTo(page_.get()) ? line->share().value_or(0) : 0;
+    if (share > 0 && share < 1) sawShare = true;
   });
   click(key(QStringLiteral("studio-submit")));
   EXPECT_FALSE(key<QPushButton>(QStringLiteral("studio-all-tracks"))->isEnabled());
   waitUntil([&] { return server_.heldCount() == 1 && page_->workHolder().state().uploadProgress >= 1; });
   EXPECT_TRUE(sawShare);
   EXPECT_EQ(key<QLabel>(QStringLiteral("studio-busy"))->text(), QStringLiteral("يقرأ الأوراق…"));
-  EXPECT_FALSE(key<QProgressBar>(QStringLiteral("studio-progress"))->isVisibleTo(page_.get()));
+  EXPECT_FALSE(key<desktop_workspace::ProgressLine>(QStringLiteral("studio-progress"))->isVisibleTo(page_.get()));
   server_.releaseHeld();
   server_.holdAnswers(false);
   auto* text = waitFor<QTextEdit>(QStringLiteral("studio-analysis-text"));

@@ -1,7 +1,8 @@
 // Every screen of the workspace, opened in the application's own frame at the window sizes it must
 // fit, over an office served from 127.0.0.1 whose lists run to hundreds of rows and whose counts
 // run to five digits: nothing may lie where no scroll bar reaches, no text may be cut where no
-// tooltip gives it whole, and no frame may be left in the platform's look.
+// tooltip gives it whole, and no frame or progress bar may be left in the platform's look, not even
+// while the screen waits for its data.
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
@@ -151,7 +152,14 @@ TEST_P(ScreenWalkTest, EveryScreenFitsTheWindowOrScrollsDown) {
          walkedScreens([&](const QString& id) { return allowed.contains(id) && !walked.contains(id); })) {
       SCOPED_TRACE(id.toStdString());
       walked.insert(id);
-      ASSERT_NO_THROW(openScreen(frame, id)) << "still loading";
+      // What waits is looked at while it waits: it has gone when the screen comes to rest.
+      QStringList whileLoading;
+      const auto lookAtTheWait = [&] {
+        for (const QString& fault : stockProgressBars(app_.get()))
+          if (!whileLoading.contains(fault)) whileLoading << fault;
+      };
+      ASSERT_NO_THROW(openScreen(frame, id, 20000, lookAtTheWait)) << "still loading";
+      EXPECT_TRUE(whileLoading.isEmpty()) << whileLoading.join(QLatin1Char('\n')).toStdString();
       // A board may show the rows it stored (none, at first) before the server's lists replace
       // them: the walk looks at the server's rows.
       QList<desktop_workspace::OfficeRecordsDesign*> boards;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include "desktop_workspace/src/contracts/library.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
+#include "desktop_workspace/src/design/progress_line.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "tests/desktop_workspace/design_gallery.h"
 #include "tests/support/snapshot.h"
@@ -249,6 +252,46 @@ TEST_F(Elements, LibraryCoverTitleKeepsToTwoLines) {
   EXPECT_GT(cover->bookRect().left(), cover->width() / 2);
 }
 
+// --- Busy indicators -----------------------------------------------------------------------------
+
+// Without a colour of its own a spinner turns in the theme's primary colour; a progress line lights
+// its share from the start of a right-to-left page in that colour, over a track in the divider's.
+TEST_F(Elements, BusyIndicatorsTakeTheColoursOfTheThemeTheyAreShownIn) {
+  for (const dw::WorkspaceTheme& theme : {dw::workspaceTheme(), dw::workspaceDarkTheme()}) {
+    SCOPED_TRACE(theme.isDark() ? "dark" : "light");
+    auto* spinner = new dw::Spinner;
+    host(spinner, 400, theme);
+    EXPECT_EQ(spinner->color(), dw::rgba(theme.tokens.primary));
+
+    auto* line = new dw::ProgressLine(6);
+    host(line, 200, theme);
+    line->setShare(0.25);
+    QApplication::processEvents();
+    const QImage image = line->grab().toImage();
+    const int middle = image.height() / 2;
+    EXPECT_EQ(image.pixel(image.width() - 10, middle), theme.tokens.primary) << "the start, at the right";
+    EXPECT_EQ(image.pixel(image.width() / 2, middle), theme.tokens.divider);
+    EXPECT_EQ(image.pixel(10, middle), theme.tokens.divider);
+  }
+}
+
+// A line without a share runs while it is shown, like a spinner: a page waiting on it is loading.
+TEST_F(Elements, AProgressLineRunsOnlyWhileShownWithoutAShare) {
+  auto* line = new dw::ProgressLine;
+  host(line, 200);
+  EXPECT_TRUE(line->running());
+  line->setShare(0.5);
+  EXPECT_FALSE(line->running());
+  line->setShare(std::nullopt);
+  EXPECT_TRUE(line->running());
+  line->hide();
+  EXPECT_FALSE(line->running());
+  line->setShare(std::nullopt);
+  EXPECT_FALSE(line->running()) << "hidden";
+  line->show();
+  EXPECT_TRUE(line->running());
+}
+
 // --- Gallery and scale ---------------------------------------------------------------------------
 
 TEST_F(Elements, GalleryBuildsInEveryThemeWithoutWarnings) {
@@ -309,6 +352,9 @@ TEST_F(Elements, SizesGrowWithTheScale) {
        [](QWidget* w) { return w->minimumHeight(); }},
       {"library cover", [](const dw::Metrics& m) { return new dw::LibraryCover(dw::LibraryKind::laws, m); },
        [](QWidget* w) { return w->height(); }},
+      {"spinner", [](const dw::Metrics& m) { return new dw::Spinner(32, m); }, width},
+      {"waiting box", [](const dw::Metrics& m) { return dw::waitingBox(200, m); }, [](QWidget* w) { return w->height(); }},
+      {"progress line", [](const dw::Metrics& m) { return new dw::ProgressLine(20, m); }, height},
       {"input height", [](const dw::Metrics&) { return new QLineEdit(QStringLiteral("نص")); }, height},
       {"button height", [](const dw::Metrics&) { return new QPushButton(QStringLiteral("حفظ")); }, height},
       {"button width", [](const dw::Metrics&) { return new QPushButton(QStringLiteral("حفظ")); }, width},

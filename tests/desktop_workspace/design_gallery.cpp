@@ -13,6 +13,8 @@
 #include "desktop_workspace/src/contracts/library.h"
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/progress_line.h"
+#include "desktop_workspace/src/design/spinner.h"
 
 namespace dw = desktop_workspace;
 
@@ -152,6 +154,16 @@ QWidget* build(const dw::WorkspaceTheme& theme) {
   states->addWidget(new dw::Surface(new dw::StatePanel(
       QStringLiteral("تعذّر تحميل البيانات"), QStringLiteral("تحقق من الاتصال ثم أعد المحاولة."), [] {},
       dw::icons::cloudOff, m)));
+  // What a page shows while it waits: the spinner, an upload's share, a line running.
+  auto* waits = new QWidget;
+  auto* waitColumn = new QVBoxLayout(waits);
+  waitColumn->setContentsMargins(0, 0, 0, 0);
+  waitColumn->addWidget(dw::waitingBox(120, m));
+  auto* upload = new dw::ProgressLine(6, m);
+  upload->setShare(0.4);
+  waitColumn->addWidget(upload);
+  waitColumn->addWidget(new dw::ProgressLine(3, m));
+  states->addWidget(new dw::Surface(waits, std::nullopt, std::nullopt, m));
   page->addLayout(states);
 
   auto* covers = new QGridLayout;

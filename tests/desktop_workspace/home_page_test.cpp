@@ -22,6 +22,7 @@
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/lazy_card_grid.h"
+#include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/agenda_cards.h"
 #include "desktop_workspace/src/home_page/day_block.h"
@@ -926,6 +927,36 @@ TEST_F(DayBlockTest, StatusTagsAndTheNextStageButtonFollowTheEntry) {
   QTest::mouseClick(block->findChild<QPushButton*>(QStringLiteral("agenda-next-stage-o")), Qt::LeftButton);
   EXPECT_EQ(navigated, QStringList{QStringLiteral("tasks#N7")});
   EXPECT_EQ(block->findChild<QPushButton*>(QStringLiteral("agenda-next-stage-d")), nullptr);
+}
+
+// The colours of the rows inside a card drawn in one colour other than the card's ground across
+// the middle of the card: its rules (text and icons never fill such a run).
+QSet<QRgb> ruleColours(const QImage& card, QRgb ground) {
+  QSet<QRgb> colours;
+  for (int y = 4; y < card.height() - 4; ++y) {
+    const QRgb first = card.pixel(card.width() * 3 / 10, y);
+    bool even = first != ground;
+    for (int x = card.width() * 3 / 10; even && x < card.width() * 7 / 10; ++x) even = card.pixel(x, y) == first;
+    if (even) colours.insert(first);
+  }
+  return colours;
+}
+
+// The rule above a card's requirements is the kit's rule line, drawn in the divider colour of the
+// theme the card is shown in.
+TEST_F(DayBlockTest, TheRuleAboveTheRequirementsTakesTheThemesDividerColour) {
+  dw::AgendaEntry entry = homeEntry("r", dw::TaskKind::session);
+  entry.requirements = QStringLiteral("إحضار عقد الإيجار الأصلي");
+  showDay(homeDay({entry}));
+  for (const dw::WorkspaceTheme& theme : {dw::workspaceTheme(), dw::workspaceDarkTheme()}) {
+    SCOPED_TRACE(theme.isDark() ? "dark" : "light");
+    dw::applyTheme(block.get(), theme);
+    settleLayouts();
+    QWidget* card = block->findChild<QWidget*>(QStringLiteral("task-card-r"));
+    ASSERT_NE(card, nullptr);
+    const QImage image = card->grab().toImage();
+    EXPECT_EQ(ruleColours(image, theme.tokens.surface), QSet<QRgb>{theme.tokens.divider});
+  }
 }
 
 TEST_F(DayBlockTest, TheDialogListsItsLinesInOrderAndClosesBeforeGoingToWork) {

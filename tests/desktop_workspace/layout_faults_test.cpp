@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <functional>
@@ -223,6 +224,14 @@ QFrame* shaped(QFrame::Shape shape, const QString& name = {}) {
   return frame;
 }
 
+QProgressBar* bar(int maximum, int value) {
+  auto* bar = new QProgressBar;
+  bar->setRange(0, maximum);
+  bar->setValue(value);
+  bar->setTextVisible(false);
+  return bar;
+}
+
 struct Framed {
   const char* name;
   std::function<QWidget*()> make;
@@ -240,7 +249,7 @@ class StockFrameCases : public ::testing::TestWithParam<Framed> {
 
 // The widget on a themed right-to-left page, below a spacer taller than the page's scroll area:
 // out of sight, as the party groups of a form below the fold are.
-TEST_P(StockFrameCases, FindsFramesTheStyleSheetLeavesToThePlatform) {
+TEST_P(StockFrameCases, FindsFramesAndBarsTheStyleSheetLeavesToThePlatform) {
   QWidget page;
   page.setLayoutDirection(Qt::RightToLeft);
   dw::applyTheme(&page, dw::workspaceTheme());
@@ -298,6 +307,16 @@ INSTANTIATE_TEST_SUITE_P(
                  auto* list = new QListWidget;
                  list->setFrameShape(QFrame::NoFrame);
                  return list;
+               },
+               false},
+        Framed{"busyBar", [] { return bar(0, 0); }, true},
+        Framed{"shareBar", [] { return bar(100, 40); }, true},
+        Framed{"barTheSheetStyles",
+               [] {
+                 QProgressBar* styled = bar(100, 40);
+                 styled->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #DDE2E9; } "
+                                                      "QProgressBar::chunk { background: #344D70; }"));
+                 return styled;
                },
                false},
         Framed{"kitLineEdit", [] { return new QLineEdit(QStringLiteral("مدعية")); }, false},

@@ -24,6 +24,7 @@
 #include "desktop_workspace/src/workspace/page_back.h"
 #include "desktop_workspace/src/workspace/records_memory_scope.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
+#include "tests/support/layout_faults.h"
 #include "tests/support/widget_driving.h"
 
 namespace dw = desktop_workspace;
@@ -637,6 +638,57 @@ TEST_F(WorkspaceFrameTest, TheHeaderShowsCountsOnHomeAndATitleElsewhere) {
   }
   EXPECT_TRUE(find(QStringLiteral("header-back"))->isVisible());
   EXPECT_EQ(find<QLabel>(QStringLiteral("footer-text"))->text(), QStringLiteral("بيئة الاختبار • بيانات الخادم"));
+}
+
+// Home reached through another page, so the back button shows, with counts of five digits: at
+// every window size the frame must fit, and zoomed in as far as it goes on the smallest, the chips
+// and actions stand whole in the header beside the back button, shortened rather than scrolled.
+TEST_F(WorkspaceFrameTest, TheHomeHeaderFitsItsChipsBesideTheBackButton) {
+  struct Case {
+    QSize size;
+    int zoomSteps;
+    bool chipLabels, actionLabels;
+  };
+  const Case cases[] = {{{1024, 640}, 0, false, true},
+                        {{1024, 640}, 4, false, false},
+                        {{1280, 800}, 0, true, true},
+                        {{1366, 768}, 0, true, true},
+                        {{1920, 1080}, 0, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " zoomed " << c.zoomSteps);
+    open(kOwnerScreens, c.size);
+    for (int i = 0; i < c.zoomSteps; ++i) QTest::keyClick(frame(), Qt::Key_Equal, Qt::ControlModifier);
+    nav().navigate(QStringLiteral("clients"));
+    nav().navigate(QStringLiteral("home"));
+    host_.content->answer(host_.content->days.size() - 1, {{dw::TaskKind::session, 12345},
+                                                           {dw::TaskKind::administrative, 23456},
+                                                           {dw::TaskKind::report, 34567},
+                                                           {dw::TaskKind::reminder, 45678}});
+    settleLayouts();
+    ASSERT_EQ(chipCount(dw::TaskKind::session), QStringLiteral("12345"));
+    auto* header = find<QWidget>(QStringLiteral("workspace-header"));
+    auto* area = find<QWidget>(QStringLiteral("header-chips-area"));
+    auto* back = find(QStringLiteral("header-back"));
+    ASSERT_TRUE(back->isVisible());
+    const QRect backBox(back->mapTo(header, QPoint(0, 0)), back->size());
+    const QList<QAbstractButton*> chips = area->findChildren<QAbstractButton*>();
+    ASSERT_EQ(chips.size(), 6);
+    for (const QAbstractButton* chip : chips) {
+      const QRect box(chip->mapTo(header, QPoint(0, 0)), chip->size());
+      EXPECT_TRUE(chip->isVisible()) << chip->objectName().toStdString();
+      EXPECT_TRUE(area->rect().contains(QRect(chip->mapTo(area, QPoint(0, 0)), chip->size())))
+          << chip->objectName().toStdString() << " is cut by its row";
+      EXPECT_TRUE(header->rect().contains(box)) << chip->objectName().toStdString();
+      EXPECT_FALSE(box.intersects(backBox)) << chip->objectName().toStdString() << " runs under the back button";
+    }
+    for (const QScrollBar* bar : header->findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible());
+    // A label left out is in the tooltip, which the check of cut texts reads.
+    const QStringList faults = corvel::testing::cutTexts(header) + corvel::testing::layoutFaults(header) +
+                               corvel::testing::overlappingNeighbours(header);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(find(QStringLiteral("header-count-session"))->text().contains(QStringLiteral("جلسات")), c.chipLabels);
+    EXPECT_EQ(find(QStringLiteral("header-activity"))->toolTip().isEmpty(), c.actionLabels);
+  }
 }
 
 TEST_F(WorkspaceFrameTest, StatusActionsLightUpAndOpenTheirScreens) {

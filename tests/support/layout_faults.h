@@ -2,8 +2,9 @@
 // What of a shown widget nobody can see or read as meant: parts beyond their scroll area's
 // viewport (or the window) with no scroll bar to bring them in, scroll areas that stop short of
 // the room they were given, text areas of a right-to-left window written from the left, text cut
-// by the box it is drawn in, widgets laid over their neighbours, frames left in the platform's
-// look, and work still in progress. Plain widget inspection, for any test that shows widgets.
+// by the box it is drawn in, widgets laid over their neighbours, frames and progress bars left in
+// the platform's look, and work still in progress. Plain widget inspection, for any test that
+// shows widgets.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -34,20 +35,28 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 #include "desktop_workspace/src/design/base_style.h"
+#include "desktop_workspace/src/design/progress_line.h"
 #include "desktop_workspace/src/design/spinner.h"
 
 namespace corvel::testing {
 
-// A turning spinner or a progress bar without an end, shown somewhere in the widget.
-inline bool showsWorkInProgress(const QWidget* root) {
+// What shows work in progress in the widget: turning spinners, running progress lines and progress
+// bars without an end, shown.
+inline QList<const QWidget*> busyIndicators(const QWidget* root) {
+  QList<const QWidget*> busy;
   for (const auto* spinner : root->findChildren<desktop_workspace::Spinner*>())
-    if (spinner->isVisible() && spinner->turning()) return true;
+    if (spinner->isVisible() && spinner->turning()) busy << spinner;
+  for (const auto* line : root->findChildren<desktop_workspace::ProgressLine*>())
+    if (line->isVisible() && line->running()) busy << line;
   for (const auto* bar : root->findChildren<QProgressBar*>())
-    if (bar->isVisible() && bar->minimum() == 0 && bar->maximum() == 0) return true;
-  return false;
+    if (bar->isVisible() && bar->minimum() == 0 && bar->maximum() == 0) busy << bar;
+  return busy;
 }
+
+inline bool showsWorkInProgress(const QWidget* root) { return !busyIndicators(root).isEmpty(); }
 
 namespace walk_detail {
 
@@ -120,10 +129,11 @@ inline QStringList layoutFaults(const QWidget* root, int tolerance = 2) {
   return faults;
 }
 
-// The application's style with an eye on the frames it is asked to draw. The style sheet draws
-// every frame it has a rule for itself, in the kit's look, and hands the rest to the style beneath
-// it, the application's: what reaches this style is a frame in the platform's look (a square line
-// of one pixel), whatever the widget's class. It notes the widgets only while watching.
+// The application's style with an eye on the frames and progress bars it is asked to draw. The
+// style sheet draws every frame and bar it has a rule for itself, in the kit's look, and hands the
+// rest to the style beneath it, the application's: what reaches this style is a frame in the
+// platform's look (a square line of one pixel) or the platform's progress bar (a groove in a black
+// square frame), whatever the widget's class. It notes the widgets only while watching.
 class StockFrameWatch : public QProxyStyle {
  public:
   StockFrameWatch() : QProxyStyle(desktop_workspace::makeBaseStyle()) {}
@@ -132,7 +142,7 @@ class StockFrameWatch : public QProxyStyle {
   static void install() { QApplication::setStyle(new StockFrameWatch); }
   static StockFrameWatch* installed() { return dynamic_cast<StockFrameWatch*>(QApplication::style()); }
 
-  // Whether painting the widget alone asks this style for a frame.
+  // Whether painting the widget alone asks this style for a frame or a progress bar.
   bool framesInStock(QWidget* widget) {
     drawn_.clear();
     watching_ = true;
@@ -158,10 +168,17 @@ class StockFrameWatch : public QProxyStyle {
   }
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
-    if (element == CE_ShapedFrame)
-      if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-          frame && frame->frameShape != QFrame::NoFrame)
-        note(widget);
+    switch (element) {
+      case CE_ShapedFrame:
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+            frame && frame->frameShape != QFrame::NoFrame)
+          note(widget);
+        break;
+      case CE_ProgressBar:
+      case CE_ProgressBarGroove:
+      case CE_ProgressBarContents: note(widget); break;
+      default: break;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
   }
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -179,28 +196,56 @@ class StockFrameWatch : public QProxyStyle {
   mutable QSet<const QWidget*> drawn_;
 };
 
-// Frames and group boxes of the root drawn in the platform's look rather than the kit's: a shown
-// frame with a shape (a box, a panel, a line) that no rule of the style sheet draws, a group box,
-// a tab frame, a line edit outside the sheet's reach. Each is painted alone, so that one below the
-// fold of its scroll area counts too. One line per widget, with its path of object names. Needs
-// StockFrameWatch installed; without it the check says it cannot look.
-inline QStringList stockFrames(const QWidget* root) {
+namespace walk_detail {
+
+// What the widget would be as a fault of the platform's look ("is framed in the platform's look"),
+// or nothing when it is not one of the kind looked for.
+using StockKind = std::function<QString(const QWidget*)>;
+
+inline QString asStockBar(const QWidget* widget) {
+  return qobject_cast<const QProgressBar*>(widget) ? QStringLiteral("is a progress bar in the platform's look")
+                                                   : QString();
+}
+
+// The shown widgets of the root of a kind that the watch sees drawn in the platform's look, each
+// painted alone. One line per widget, with its path of object names.
+inline QStringList drawnInStock(const QWidget* root, const StockKind& kindOf) {
   StockFrameWatch* watch = StockFrameWatch::installed();
-  if (!watch) return {QStringLiteral("no StockFrameWatch is the application's style: stock frames go unseen")};
+  if (!watch) return {QStringLiteral("no StockFrameWatch is the application's style: stock looks go unseen")};
   QStringList faults;
   for (QWidget* widget : root->findChildren<QWidget*>()) {
     if (!widget->isVisible() || widget->isWindow() || widget->width() <= 0 || widget->height() <= 0) continue;
-    const auto* frame = qobject_cast<const QFrame*>(widget);
-    const bool framed = (frame && frame->frameShape() != QFrame::NoFrame) || qobject_cast<const QGroupBox*>(widget) ||
-                        qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QLineEdit*>(widget);
-    if (!framed || !watch->framesInStock(widget)) continue;
+    const QString kind = kindOf(widget);
+    if (kind.isEmpty() || !watch->framesInStock(widget)) continue;
     QStringList path;
     for (const QWidget* up = widget->parentWidget(); up && up != root; up = up->parentWidget())
       if (!up->objectName().isEmpty()) path.prepend(up->objectName());
-    faults << QStringLiteral("%1 in %2 is framed in the platform's look")
-                  .arg(walk_detail::nameOf(widget), path.join(QLatin1Char('/')));
+    faults << QStringLiteral("%1 in %2 %3").arg(nameOf(widget), path.join(QLatin1Char('/')), kind);
   }
   return faults;
+}
+
+}  // namespace walk_detail
+
+// Progress bars of the root drawn in the platform's look rather than the kit's: a shown QProgressBar
+// that no rule of the style sheet draws. One line per bar. Needs StockFrameWatch installed.
+inline QStringList stockProgressBars(const QWidget* root) {
+  return walk_detail::drawnInStock(root, walk_detail::asStockBar);
+}
+
+// Frames, group boxes and progress bars of the root drawn in the platform's look rather than the
+// kit's: a shown frame with a shape (a box, a panel, a line) that no rule of the style sheet draws,
+// a group box, a tab frame, a line edit outside the sheet's reach, a progress bar. Each is painted
+// alone, so that one below the fold of its scroll area counts too. One line per widget, with its
+// path of object names. Needs StockFrameWatch installed; without it the check says it cannot look.
+inline QStringList stockFrames(const QWidget* root) {
+  return walk_detail::drawnInStock(root, [](const QWidget* widget) {
+    const auto* frame = qobject_cast<const QFrame*>(widget);
+    if ((frame && frame->frameShape() != QFrame::NoFrame) || qobject_cast<const QGroupBox*>(widget) ||
+        qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QLineEdit*>(widget))
+      return QStringLiteral("is framed in the platform's look");
+    return walk_detail::asStockBar(widget);
+  });
 }
 
 namespace walk_detail {

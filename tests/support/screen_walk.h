@@ -46,16 +46,15 @@ inline QStringList workInProgressIn(const QWidget* root) {
       if (!up->objectName().isEmpty()) names.prepend(up->objectName());
     return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ") + names.join(QLatin1Char('/'));
   };
-  for (const auto* spinner : root->findChildren<desktop_workspace::Spinner*>())
-    if (spinner->isVisible() && spinner->turning()) shown << pathOf(spinner);
-  for (const auto* bar : root->findChildren<QProgressBar*>())
-    if (bar->isVisible() && bar->minimum() == 0 && bar->maximum() == 0) shown << pathOf(bar);
+  for (const QWidget* busy : busyIndicators(root)) shown << pathOf(busy);
   return shown;
 }
 
 // Opens the screen as a sidebar click would and waits (generously: a loaded machine) until the
-// frame shows it and nothing in the window is loading any more.
-inline void openScreen(desktop_workspace::DesktopWorkspace* frame, const QString& id, int timeoutMs = 20000) {
+// frame shows it and nothing in the window is loading any more. `whileLoading` is run at every look
+// at the window that finds it still loading: what a screen shows while it waits.
+inline void openScreen(desktop_workspace::DesktopWorkspace* frame, const QString& id, int timeoutMs = 20000,
+                       const std::function<void()>& whileLoading = {}) {
   frame->navigate(id);
   waitUntil([&] { return frame->navigator().currentPage() == id; }, timeoutMs);
   // The page left goes as the event loop returns, taking what it laid over the window; a test's
@@ -63,7 +62,13 @@ inline void openScreen(desktop_workspace::DesktopWorkspace* frame, const QString
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   settleLayouts();
   try {
-    waitUntil([&] { return !showsWorkInProgress(frame->window()); }, timeoutMs);
+    waitUntil(
+        [&] {
+          if (!showsWorkInProgress(frame->window())) return true;
+          if (whileLoading) whileLoading();
+          return false;
+        },
+        timeoutMs);
   } catch (const std::runtime_error&) {
     throw std::runtime_error("still loading: " + workInProgressIn(frame->window()).join(QStringLiteral(", ")).toStdString());
   }

@@ -1,5 +1,6 @@
 // The home page of a made-up office over a fake repository, for looking at:
-//   home_preview [home|agenda|prepare|view] [--width W --height H] [--snapshot file.png]
+//   home_preview [home|agenda|prepare|view] [--width W --height H] [--at KEY] [--snapshot file.png]
+// --at scrolls the page to the widget of that key (task-card-2: a card with its requirements).
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -144,6 +145,16 @@ int main(int argc, char** argv) {
   window.resize(value("--width", "1440").toInt(), value("--height", "900").toInt());
   dw::applyTheme(&window, dw::workspaceTheme());
   window.show();
+  const QString at = value("--at", QString());
+  if (!at.isEmpty()) {
+    // The page is styled a group a turn: its parts have their places once every turn has run.
+    QTimer::singleShot(400, &window, [&window, at] {
+      auto* scroll = window.findChild<QScrollArea*>();
+      auto* target = window.findChild<QWidget*>(at);
+      if (scroll && target)
+        scroll->verticalScrollBar()->setValue(target->mapTo(scroll->widget(), QPoint(0, 0)).y() - 120);
+    });
+  }
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(600, &window, [&window, snapshot] {
       // A worksheet sheet sits below the calendar: bring it to the top of the page first.

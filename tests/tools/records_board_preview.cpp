@@ -1,14 +1,16 @@
 // Shows the records board with 300 seeded records, for a person to look at (not installed).
 //   records_board_preview [cases|clients] [--snapshot file.png] [--width W --height H] [--dark] [--list]
-//                         [--open ID [--tab N] [--detail | --at KEY]]
+//                         [--open ID [--tab N] [--detail | --at KEY] [--loading]]
 // With --snapshot the window is saved once it has been drawn, and the tool ends; --list scrolls the
 // page down to the record list first. --open opens a case file: the case with that id, its details
 // composed as a cases page would, on its tab N (from 0); --detail scrolls the page to the tab's
-// content, --at to the widget of that key (case-journey, case-next-steps...). Cases 301 (a first degree, appealed) and 302 (its completed appeal) show a journey.
+// content, --at to the widget of that key (case-journey, case-next-steps...). --loading keeps the
+// details from arriving, to show the panel while it waits. Cases 301 (a first degree, appealed) and 302 (its completed appeal) show a journey.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -82,8 +84,10 @@ int main(int argc, char** argv) {
   const QString open = value("--open", QString());
   if (!open.isEmpty()) {
     config.initialFilter = QStringLiteral("record:") + open;
-    config.details = [today](const QString&, const dw::Json& row) {
-      return QtFuture::makeReadyFuture(corvel::seeded::caseDetails(row, today));
+    auto never = std::make_shared<QPromise<dw::Json>>();
+    never->start();
+    config.details = [today, never, loading = args.contains("--loading")](const QString&, const dw::Json& row) {
+      return loading ? never->future() : QtFuture::makeReadyFuture(corvel::seeded::caseDetails(row, today));
     };
     config.detailsGeneration = 1;
     actions.addSession = [](const dw::Json&, const dw::Json&) { return QtFuture::makeReadyFuture(std::optional<QString>()); };

@@ -1,6 +1,7 @@
 // Shows the signed-in workspace of a made-up office owner, for a person to look at (not installed).
-//   workspace_preview [--snapshot file.png] [--width W --height H] [--dark] [--page id] [--drawer]
-// With --snapshot the window is saved once it has been drawn, and the tool ends.
+//   workspace_preview [--snapshot file.png] [--width W --height H] [--dark] [--page id[,id...]] [--drawer]
+// With --snapshot the window is saved once it has been drawn, and the tool ends. Pages given in a
+// list are opened in turn: "--page clients,home" shows home with the back button.
 
 #include <QApplication>
 #include <QTimer>
@@ -65,8 +66,8 @@ int main(int argc, char** argv) {
   dw::DesktopWorkspaceApp root(config);
   root.resize(value("--width", "1440").toInt(), value("--height", "900").toInt());
   root.show();
-  const QString page = value("--page", QString());
-  if (!page.isEmpty()) root.frame()->navigate(page);
+  for (const QString& page : value("--page", QString()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    root.frame()->navigate(page);
   if (args.contains("--drawer")) root.frame()->openDrawer();
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(400, &root, [&root, snapshot] {

@@ -1,31 +1,21 @@
 #include "desktop_workspace/src/catalog_page/judicial_parts.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/catalog_page/judicial_icons.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/plain_text.h"
 
 namespace desktop_workspace {
 
 namespace {
 
-// A box of the given height around a turning progress bar.
 QWidget* loadingBlock(int height, const QString& name, const Metrics& m) {
-  auto* block = new QWidget;
+  QWidget* block = waitingBox(height, m);
   block->setObjectName(name);
-  auto* layout = new QVBoxLayout(block);
-  auto* progress = new QProgressBar;
-  progress->setRange(0, 0);
-  progress->setTextVisible(false);
-  progress->setFixedWidth(m.px(220));
-  layout->addStretch();
-  layout->addWidget(progress, 0, Qt::AlignCenter);
-  layout->addStretch();
-  block->setFixedHeight(m.px(height));
   return block;
 }
 

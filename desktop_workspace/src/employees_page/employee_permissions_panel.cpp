@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/progress_line.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/plain_text.h"
@@ -212,11 +212,8 @@ void EmployeePermissionsPanel::rebuild() {
     column->addWidget(banner);
   }
   if (busy_) {
-    auto* progress = new QProgressBar;
+    auto* progress = new ProgressLine(3, metrics_);
     progress->setObjectName(QStringLiteral("permissions-progress"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(metrics_.px(3));
     column->addWidget(progress);
   }
   if (!actions_) {

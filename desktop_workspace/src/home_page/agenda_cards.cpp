@@ -1,8 +1,9 @@
 #include "desktop_workspace/src/home_page/agenda_cards.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -168,6 +169,9 @@ class TaskCard : public QWidget {
     setAccessibleName(content_.title);
     if (content_.completed)
       tag_ = new Tag(statusText(*content_.completed), statusColor(*content_.completed), std::nullopt, {}, this);
+    if (std::any_of(content_.lines.begin(), content_.lines.end(),
+                    [](const AgendaCardContent::Line& line) { return line.ruleBefore; }))
+      rule_ = ruleLine(Qt::Horizontal, this);
     if (content_.nextStage) {
       next_ = nextStageButton(rgba(tokens::gold), this);
       next_->setObjectName(QStringLiteral("agenda-next-stage-") + content_.id);
@@ -206,6 +210,9 @@ class TaskCard : public QWidget {
         tag_->setGeometry(fromStart(inner, topTagOffset(), hint.width(), rtl,
                                     slot.rect.top() + (slot.rect.height() - hint.height()) / 2, hint.height()));
       }
+      if (slot.part == AgendaCardGeometry::Part::rule && rule_)
+        rule_->setGeometry(slot.rect.left(), slot.rect.top() + slot.rect.height() / 2, slot.rect.width(),
+                           rule_->height());
       if (slot.part == AgendaCardGeometry::Part::button && next_)
         next_->setGeometry(fromStart(inner, 0, qMin(metrics_.button.width(), inner.width()), rtl, slot.rect.top(),
                                      slot.rect.height()));
@@ -241,6 +248,7 @@ class TaskCard : public QWidget {
   AgendaCardMetrics metrics_;
   std::function<void()> open_;
   Tag* tag_ = nullptr;
+  QFrame* rule_ = nullptr;
   QPushButton* next_ = nullptr;
   AgendaCardGeometry geometry_;
 };
@@ -279,9 +287,6 @@ void TaskCard::paintEvent(QPaintEvent*) {
         drawText(painter, r, content_.title, 2);
         painter.setFont(metrics_.font);
         break;
-      case AgendaCardGeometry::Part::rule:
-        painter.drawLine(QPoint(r.left(), r.top() + r.height() / 2), QPoint(r.right(), r.top() + r.height() / 2));
-        break;
       case AgendaCardGeometry::Part::line: {
         const AgendaCardContent::Line& line = content_.lines[std::size_t(slot.line)];
         drawIcon(painter, this, line.icon, line.iconColor, kIcon,
@@ -296,6 +301,7 @@ void TaskCard::paintEvent(QPaintEvent*) {
                  QPoint(x, r.top() + (r.height() - kChevron) / 2));
         break;
       }
+      case AgendaCardGeometry::Part::rule:
       case AgendaCardGeometry::Part::button:
         break;
     }

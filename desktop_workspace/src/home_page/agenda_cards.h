@@ -1,6 +1,6 @@
 #pragma once
-// The cards of the day's agenda. A card is painted: its only child widgets are its status tag and
-// its follow-up button. A kind's cards stand in a lazy grid, which measures every card without
+// The cards of the day's agenda. A card is painted: its only child widgets are its status tag, its
+// follow-up button and the kit's rule line above its requirements. A kind's cards stand in a lazy grid, which measures every card without
 // building it and builds only the cards of the rows in or near the visible part of the page, so a
 // day of hundreds of works costs what the window shows, not what the day holds.
 

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedLayout>
@@ -14,6 +13,7 @@
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/lazy_card_grid.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/agenda_cards.h"
@@ -109,15 +109,8 @@ DayBlock::DayBlock(DayBlockActions actions, const Metrics& metrics, QWidget* par
   errorHolder_ = new QWidget;
   new QVBoxLayout(errorHolder_);
   errorHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-  busy_ = new QWidget;
+  busy_ = waitingBox(200, metrics_);
   busy_->setObjectName(QStringLiteral("day-busy"));
-  busy_->setFixedHeight(200);
-  auto* busyBox = new QVBoxLayout(busy_);
-  auto* bar = new QProgressBar;
-  bar->setRange(0, 0);
-  bar->setTextVisible(false);
-  bar->setFixedWidth(120);
-  busyBox->addWidget(bar, 0, Qt::AlignCenter);
   empty_ = new StatePanel(QStringLiteral("لا توجد أعمال مطابقة"), QStringLiteral("جرّب يومًا آخر أو غيّر البحث والتصفية."),
                           {}, icons::event);
   empty_->setObjectName(QStringLiteral("day-empty"));

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -14,6 +13,7 @@
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/design/clamped_label.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/progress_line.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/home_page/home_rules.h"
@@ -158,10 +158,7 @@ MonthCalendar::MonthCalendar(MonthCalendarActions actions, QWidget* parent)
   }
   column->addLayout(weekdays);
 
-  progress_ = new QProgressBar;
-  progress_->setRange(0, 0);
-  progress_->setTextVisible(false);
-  progress_->setFixedHeight(2);
+  progress_ = new ProgressLine(2);
   column->addWidget(progress_);
   grid_ = new QWidget;
   auto* cells = new QGridLayout(grid_);

@@ -13,12 +13,12 @@
 
 class QLabel;
 class QVariantAnimation;
-class QProgressBar;
 class QToolButton;
 class QGridLayout;
 
 namespace desktop_workspace {
 
+class ProgressLine;
 class StatePanel;
 
 struct MonthCalendarActions {
@@ -81,7 +81,7 @@ class MonthCalendar : public QWidget {
   QToolButton* yearPicker_ = nullptr;
   QToolButton* previous_ = nullptr;
   QToolButton* next_ = nullptr;
-  QProgressBar* progress_ = nullptr;
+  ProgressLine* progress_ = nullptr;
   QWidget* grid_ = nullptr;
   QWidget* errorHolder_ = nullptr;
   StatePanel* errorPanel_ = nullptr;

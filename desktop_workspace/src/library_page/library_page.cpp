@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +17,7 @@
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -458,14 +458,8 @@ void LibraryPage::rebuildBottom() {
   if (!LibraryShelf::instance().tray().isEmpty()) column->addWidget(shelfPanel());
   column->addWidget(headingRow());
   if (!corpus_ && !failed_) {
-    auto* band = new QWidget;
-    band->setFixedHeight(260);
-    auto* centre = new QVBoxLayout(band);
-    auto* busy = new QProgressBar;
-    busy->setObjectName(QStringLiteral("library-loading"));
-    busy->setRange(0, 0);
-    busy->setMaximumWidth(180);
-    centre->addWidget(busy, 0, Qt::AlignCenter);
+    QWidget* band = waitingBox(260);
+    band->setObjectName(QStringLiteral("library-loading"));
     column->addWidget(band);
   } else if (failed_ && refused_) {
     column->addWidget(sectionRefusedPanel());

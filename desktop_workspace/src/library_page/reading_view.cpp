@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -17,6 +16,7 @@
 
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/kind_style.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/library_page/library_look.h"
@@ -404,10 +404,8 @@ void ReadingDialog::redraw() {
     return;
   }
   if (!details_) {
-    auto* busy = new QProgressBar;
+    auto* busy = new Spinner;
     busy->setObjectName(QStringLiteral("reading-loading"));
-    busy->setRange(0, 0);
-    busy->setMaximumWidth(160);
     bodyLayout_->addWidget(busy, 0, Qt::AlignCenter);
     return;
   }

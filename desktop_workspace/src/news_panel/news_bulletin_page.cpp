@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -14,6 +13,7 @@
 
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/news_panel/news_rules.h"
@@ -163,10 +163,8 @@ void NewsBulletinPage::redraw() {
     panel->setObjectName(QStringLiteral("news-failed"));
     column->addWidget(panel);
   } else if (!list_) {
-    auto* busy = new QProgressBar;
+    auto* busy = new Spinner;
     busy->setObjectName(QStringLiteral("news-loading"));
-    busy->setRange(0, 0);
-    busy->setMaximumWidth(160);
     column->addSpacing(60);
     column->addWidget(busy, 0, Qt::AlignCenter);
     column->addSpacing(60);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +15,7 @@
 
 #include "desktop_workspace/src/contracts/workspace_action_exception.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/news_panel/news_widgets.h"
@@ -173,10 +173,8 @@ void NewsPhonePanel::redraw() {
   } else if (!list_) {
     body = new QWidget;
     auto* centre = new QVBoxLayout(body);
-    auto* busy = new QProgressBar;
+    auto* busy = new Spinner;
     busy->setObjectName(QStringLiteral("news-panel-loading"));
-    busy->setRange(0, 0);
-    busy->setMaximumWidth(120);
     centre->addWidget(busy, 0, Qt::AlignCenter);
   } else if (kept_.empty()) {
     auto* panel = new StatePanel(QStringLiteral("لا توجد أخبار متاحة"), QStringLiteral("ستظهر الأخبار المنشورة هنا."), {},

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +13,7 @@
 
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/office_pages/board_icons.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 
@@ -265,17 +265,8 @@ void RecordDetailPanel::show(QWidget* page, bool) {
 }
 
 QWidget* RecordDetailPanel::spinnerPage() {
-  auto* page = new QWidget;
+  QWidget* page = waitingBox(260, metrics_);
   page->setObjectName(QStringLiteral("office-detail-loading"));
-  page->setFixedHeight(metrics_.px(260));
-  auto* layout = new QVBoxLayout(page);
-  auto* progress = new QProgressBar;
-  progress->setRange(0, 0);
-  progress->setTextVisible(false);
-  progress->setFixedWidth(metrics_.px(180));
-  layout->addStretch();
-  layout->addWidget(progress, 0, Qt::AlignCenter);
-  layout->addStretch();
   return page;
 }
 

@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
 #include "desktop_workspace/src/office_pages/board_icons.h"
@@ -83,17 +83,8 @@ OfficeRecordsDesign::OfficeRecordsDesign(OfficeRecordsConfig config, const Metri
   outer->addWidget(pages_);
 
   // While the rows are on their way: a progress indicator in a box 500 high.
-  loadingPage_ = new QWidget;
+  loadingPage_ = waitingBox(500, metrics_);
   loadingPage_->setObjectName(QStringLiteral("office-records-loading"));
-  auto* loading = new QVBoxLayout(loadingPage_);
-  auto* progress = new QProgressBar;
-  progress->setRange(0, 0);
-  progress->setTextVisible(false);
-  progress->setFixedWidth(metrics_.px(220));
-  loading->addStretch();
-  loading->addWidget(progress, 0, Qt::AlignCenter);
-  loading->addStretch();
-  loadingPage_->setFixedHeight(metrics_.px(500));
   auto* loadingHolder = new QWidget;
   auto* loadingHolderLayout = new QVBoxLayout(loadingHolder);
   loadingHolderLayout->setContentsMargins(0, 0, 0, 0);

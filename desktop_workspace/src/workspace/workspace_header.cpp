@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -57,7 +56,7 @@ class ElidedTitle : public QWidget {
 };
 
 // Today's count of one kind: the kind's icon and the count in its colour, on a faint ground of it,
-// with the short label when there is room.
+// with the short label unless compact (the label is in the tooltip either way).
 class TodayCountChip : public QAbstractButton {
  public:
   explicit TodayCountChip(TaskKind kind) : kind_(kind) {
@@ -76,24 +75,28 @@ class TodayCountChip : public QAbstractButton {
     return {};
   }
 
-  void present(const QString& count, bool compact, bool tappable, const Metrics& metrics) {
+  void present(const QString& count, bool tappable, const Metrics& metrics) {
     count_ = count;
-    compact_ = compact;
     metrics_ = metrics;
-    setText(compact ? count : count + QLatin1Char(' ') + shortLabel(kind_));
     setEnabled(tappable);
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    showCompact(compact_);
+  }
+  void showCompact(bool compact) {
+    compact_ = compact;
+    setText(textFor(compact));
     setFixedSize(sizeHint());
     update();
   }
   const QString& count() const { return count_; }
   bool compact() const { return compact_; }
 
-  QSize sizeHint() const override {
+  int widthFor(bool compact) const {
     const QFontMetrics fm(textFont(metrics_.fontPixels(13), QFont::Bold));
-    const int w = metrics_.px(12) + metrics_.px(18) + metrics_.px(6) + fm.horizontalAdvance(text()) + metrics_.px(12);
-    return QSize(w, metrics_.px(38));
+    return metrics_.px(12) + metrics_.px(18) + metrics_.px(6) + fm.horizontalAdvance(textFor(compact)) +
+           metrics_.px(12);
   }
+  QSize sizeHint() const override { return QSize(widthFor(compact_), metrics_.px(38)); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -117,6 +120,8 @@ class TodayCountChip : public QAbstractButton {
   }
 
  private:
+  QString textFor(bool compact) const { return compact ? count_ : count_ + QLatin1Char(' ') + shortLabel(kind_); }
+
   TaskKind kind_;
   QString count_;
   bool compact_ = false;
@@ -124,7 +129,8 @@ class TodayCountChip : public QAbstractButton {
 };
 
 // The notifications or activity action: navy with white text, or lit (light gold ground, dark
-// text, gold border and glow, an amber dot); the change fades over 220 ms.
+// text, gold border and glow, an amber dot); the change fades over 220 ms. Without room for its
+// label it shows its icon alone, the label in its tooltip.
 class StatusAction : public QAbstractButton {
  public:
   StatusAction(const QString& id, const QString& label, MaterialIcon icon) : icon_(icon) {
@@ -158,12 +164,19 @@ class StatusAction : public QAbstractButton {
     update();
   }
   bool lit() const { return lit_; }
-
-  QSize sizeHint() const override {
-    const QFontMetrics fm(textFont(metrics_.fontPixels(13), QFont::DemiBold));
-    return QSize(metrics_.px(14) + metrics_.px(18) + metrics_.px(8) + fm.horizontalAdvance(text()) + metrics_.px(16),
-                 metrics_.px(38));
+  void showLabel(bool labelled) {
+    labelled_ = labelled;
+    setToolTip(labelled ? QString() : text());
+    setFixedSize(sizeHint());
+    update();
   }
+
+  int widthFor(bool labelled) const {
+    if (!labelled) return metrics_.px(14) + metrics_.px(18) + metrics_.px(14);
+    const QFontMetrics fm(textFont(metrics_.fontPixels(13), QFont::DemiBold));
+    return metrics_.px(14) + metrics_.px(18) + metrics_.px(8) + fm.horizontalAdvance(text()) + metrics_.px(16);
+  }
+  QSize sizeHint() const override { return QSize(widthFor(labelled_), metrics_.px(38)); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -192,6 +205,7 @@ class StatusAction : public QAbstractButton {
       painter.setBrush(withOpacity(tokens::amberDot, glow_));
       painter.drawEllipse(QRectF(corner.x() - dot / 2, corner.y() - dot / 2, dot, dot));
     }
+    if (!labelled_) return;
     const int textStart = pad + iconSide + metrics_.px(8);
     painter.setFont(textFont(metrics_.fontPixels(13), QFont::DemiBold));
     painter.setPen(ink);
@@ -203,8 +217,68 @@ class StatusAction : public QAbstractButton {
  private:
   MaterialIcon icon_;
   bool lit_ = false;
+  bool labelled_ = true;
   double glow_ = 0;
   QVariantAnimation animation_;
+  Metrics metrics_;
+};
+
+// Today's counts, then the two status actions, in one row that never scrolls: it shows the fullest
+// form that the room the header leaves it holds. Where the frame allows the chips' labels they go
+// first, then the actions' labels; every label dropped stays in its tooltip.
+class HeaderChips : public QWidget {
+ public:
+  HeaderChips(const QList<TodayCountChip*>& chips, const QList<StatusAction*>& statuses)
+      : chips_(chips), statuses_(statuses), row_(new QHBoxLayout(this)) {
+    setObjectName(QStringLiteral("header-chips-area"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row_->setContentsMargins(0, 0, 0, 0);
+    for (TodayCountChip* chip : chips_) row_->addWidget(chip);
+    for (StatusAction* status : statuses_) row_->addWidget(status);
+    row_->addStretch(1);
+  }
+
+  // After the chips and actions were presented: `chipLabels` is whether the frame's width allows
+  // the chips' labels at all.
+  void fit(bool chipLabels, const Metrics& metrics) {
+    chipLabels_ = chipLabels;
+    metrics_ = metrics;
+    row_->setSpacing(gap());
+    setFixedHeight(metrics.px(38));
+    updateGeometry();
+    arrange();
+  }
+
+  QSize sizeHint() const override { return QSize(widthOf(chipLabels_, true), metrics_.px(38)); }
+  QSize minimumSizeHint() const override { return QSize(widthOf(false, false), metrics_.px(38)); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    arrange();
+  }
+
+ private:
+  int widthOf(bool chipLabels, bool actionLabels) const {
+    int width = gap() * int(chips_.size() + statuses_.size() - 1);
+    for (const TodayCountChip* chip : chips_) width += chip->widthFor(!chipLabels);
+    for (const StatusAction* status : statuses_) width += status->widthFor(actionLabels);
+    return width;
+  }
+
+  int gap() const { return metrics_.px(8); }
+
+  void arrange() {
+    const bool chipLabels = chipLabels_ && widthOf(true, true) <= width();
+    const bool actionLabels = widthOf(chipLabels, true) <= width();
+    for (TodayCountChip* chip : chips_) chip->showCompact(!chipLabels);
+    for (StatusAction* status : statuses_) status->showLabel(actionLabels);
+  }
+
+  QList<TodayCountChip*> chips_;
+  QList<StatusAction*> statuses_;
+  QHBoxLayout* row_;
+  bool chipLabels_ = true;
   Metrics metrics_;
 };
 
@@ -248,16 +322,7 @@ WorkspaceHeader::WorkspaceHeader(DesktopWorkspace* frame, QWidget* parent)
   connect(menu_, &QToolButton::clicked, this, [this] { frame_->openDrawer(); });
   row_->addWidget(menu_);
 
-  auto* chips = new QWidget;
-  chips->setObjectName(QStringLiteral("header-chips"));
-  auto* chipRow = new QHBoxLayout(chips);
-  chipRow->setContentsMargins(0, 0, 0, 0);
-  chipRow->setSpacing(8);
-  for (TaskKind kind : kChipKinds) {
-    auto* chip = new TodayCountChip(kind);
-    chips_.append(chip);
-    chipRow->addWidget(chip);
-  }
+  for (TaskKind kind : kChipKinds) chips_.append(new TodayCountChip(kind));
   const std::pair<const char*, std::pair<const char16_t*, MaterialIcon>> statuses[] = {
       {"notifications", {u"الإشعارات", icons::notifications}},
       {"activity", {u"سجل النشاط", icons::history}},
@@ -269,19 +334,8 @@ WorkspaceHeader::WorkspaceHeader(DesktopWorkspace* frame, QWidget* parent)
       if (auto action = frame_->action(screen)) action();
     });
     statuses_.append(status);
-    chipRow->addWidget(status);
   }
-  chipRow->addStretch(1);
-  chipsArea_ = new QScrollArea;
-  chipsArea_->setObjectName(QStringLiteral("header-chips-area"));
-  chipsArea_->setWidget(chips);
-  chipsArea_->setWidgetResizable(true);
-  chipsArea_->setFrameShape(QFrame::NoFrame);
-  chipsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  chipsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  chipsArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  chipsArea_->viewport()->setAutoFillBackground(false);
-  chips->setAutoFillBackground(false);
+  chipsArea_ = new HeaderChips(chips_, statuses_);
   row_->addWidget(chipsArea_, 1);
 
   title_ = new ElidedTitle;
@@ -334,10 +388,8 @@ void WorkspaceHeader::refresh() {
   menu_->setIconSize(QSize(m.px(24), m.px(24)));
 
   chipsArea_->setVisible(home);
-  chipsArea_->setFixedHeight(m.px(44));
   title_->setVisible(!home);
   if (home) {
-    const bool compact = width < DesktopWorkspace::chipLabelsFrom;
     const std::optional<DaySnapshot>& today = frame_->today();
     for (qsizetype i = 0; i < chips_.size(); ++i) {
       TodayCountChip* chip = chips_[i];
@@ -359,10 +411,11 @@ void WorkspaceHeader::refresh() {
       if (!target) target = frame_->action(QStringLiteral("agenda"));
       chip->disconnect(this);
       if (target) connect(chip, &QAbstractButton::clicked, this, [target] { target(); });
-      chip->present(count ? QString::number(*count) : QStringLiteral("—"), compact, bool(target), m);
+      chip->present(count ? QString::number(*count) : QStringLiteral("—"), bool(target), m);
     }
     statuses_[0]->present(frame_->config().hasUnreadNotifications, bool(frame_->action(QStringLiteral("notifications"))), m);
     statuses_[1]->present(frame_->config().hasNewActivity, bool(frame_->action(QStringLiteral("activity"))), m);
+    chipsArea_->fit(width >= DesktopWorkspace::chipLabelsFrom, m);
   } else {
     QFont font = textFont(m.fontPixels(18), QFont::Bold);
     title_->setFont(font);

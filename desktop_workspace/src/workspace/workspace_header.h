@@ -1,20 +1,21 @@
 #pragma once
 // The bar across the top of the working area: the drawer's menu button on narrow windows; on the
-// home page today's counts and the notifications and activity actions, elsewhere the page's
-// title; the back and refresh buttons; and the product logo on wide windows.
+// home page today's counts and the notifications and activity actions, shortened to fit rather
+// than scrolled, elsewhere the page's title; the back and refresh buttons; and the product logo on
+// wide windows.
 
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QToolButton;
 
 namespace desktop_workspace {
 
 class DesktopWorkspace;
 class ElidedTitle;
+class HeaderChips;
 class TodayCountChip;
 class StatusAction;
 
@@ -37,7 +38,7 @@ class WorkspaceHeader : public QWidget {
   DesktopWorkspace* frame_;
   QHBoxLayout* row_;
   QToolButton* menu_;
-  QScrollArea* chipsArea_;
+  HeaderChips* chipsArea_;
   QList<TodayCountChip*> chips_;
   QList<StatusAction*> statuses_;
   ElidedTitle* title_;

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -19,6 +18,7 @@
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/icons.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/plain_text.h"
 #include "desktop_workspace/src/workspace/transient_note.h"
@@ -147,11 +147,8 @@ ArchivedItemsDialog::ArchivedItemsDialog(std::unique_ptr<ArchivedItemsCubit> cub
   content_->setObjectName(QStringLiteral("archived-items-content"));
   content_->setFixedSize(kContentWidth, kContentHeight);
 
-  auto* progress = new QProgressBar();
+  auto* progress = new dw::Spinner;
   progress->setObjectName(QStringLiteral("archived-items-progress"));
-  progress->setRange(0, 0);
-  progress->setTextVisible(false);
-  progress->setFixedWidth(160);
   loadingPage_ = centred(progress, content_);
   content_->addWidget(loadingPage_);
 

@@ -2,7 +2,6 @@
 
 #include <QCoro/QCoroAsyncGenerator>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -16,6 +15,7 @@
 #include "corvel/features/workspace/domain/worksheet_use_cases.h"
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/entry_form/date_dialog.h"
 #include "desktop_workspace/src/worksheet_day_cards/worksheet_day_cards.h"
 
@@ -171,11 +171,8 @@ void LiveWorksheet::showLoading() {
   auto* holder = new QWidget;
   auto* centre = new QHBoxLayout(holder);
   centre->setContentsMargins(0, 32, 0, 32);
-  auto* spinner = new QProgressBar;
+  auto* spinner = new dw::Spinner;
   spinner->setObjectName(QStringLiteral("worksheet-loading"));
-  spinner->setRange(0, 0);
-  spinner->setTextVisible(false);
-  spinner->setMaximumWidth(160);
   centre->addStretch(1);
   centre->addWidget(spinner);
   centre->addStretch(1);

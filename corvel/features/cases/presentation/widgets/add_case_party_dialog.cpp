@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "corvel/core/async/owner_guard.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
@@ -77,9 +77,11 @@ AddCasePartyDialog::AddCasePartyDialog(bool isClient, QSet<QString> excludedKeys
 
   body_ = new QStackedWidget(this);
   body_->setFixedSize(480, 460);
-  auto* waiting = new QProgressBar(body_);
-  waiting->setRange(0, 0);
+  // The stack stretches its pages to its own size: the spinner stands in the middle of a page.
+  auto* waiting = new QWidget(body_);
   waiting->setObjectName(QStringLiteral("party-waiting"));
+  auto* centre = new QVBoxLayout(waiting);
+  centre->addWidget(new desktop_workspace::Spinner(32, {}, waiting), 0, Qt::AlignCenter);
   body_->addWidget(waiting);
   body_->addWidget(new desktop_workspace::StatePanel(QStringLiteral("تعذّر تحميل القائمة"),
                                                      QStringLiteral("تحقق من الاتصال ثم أعد المحاولة."), {},

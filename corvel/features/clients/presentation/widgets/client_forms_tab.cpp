@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "corvel/features/delegation_note/presentation/cubit/cached_first_publisher.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/icons/icons.h"
 #include "desktop_workspace/src/office_pages/office_records_contract.h"
 #include "desktop_workspace/src/plain_text.h"
@@ -125,11 +125,8 @@ void ClientFormsTab::draw() {
   for (const SavedLegalDocument& document : documents) {
     QList<QWidget*> trailing;
     if (exporting_ == document.id) {
-      auto* progress = new QProgressBar();
+      auto* progress = new dw::Spinner(18);
       progress->setObjectName(QStringLiteral("client-form-word-progress"));
-      progress->setRange(0, 0);
-      progress->setTextVisible(false);
-      progress->setMaximumWidth(60);
       trailing << progress;
     } else {
       auto* word = new QPushButton(dw::namedIcon(QStringLiteral("download")), QStringLiteral("ملف Word"));

@@ -2,12 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/outlined_group.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/plain_text.h"
 
 namespace corvel {
@@ -29,11 +29,8 @@ void ClientWorkTab::showProgress() {
   clear();
   auto* holder = new QWidget(this);
   auto* layout = new QVBoxLayout(holder);
-  auto* progress = new QProgressBar(holder);
+  auto* progress = new desktop_workspace::Spinner(32, {}, holder);
   progress->setObjectName(QStringLiteral("client-tab-progress"));
-  progress->setRange(0, 0);
-  progress->setTextVisible(false);
-  progress->setMaximumWidth(160);
   layout->addStretch();
   layout->addWidget(progress, 0, Qt::AlignCenter);
   layout->addStretch();

@@ -18,6 +18,7 @@
 #include "corvel/core/widgets/entry_dialogs.h"
 #include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/plain_text.h"
 
@@ -44,38 +45,6 @@ QPainterPath cornerPath(const QRectF& r, qreal topLeft, qreal topRight, qreal bo
   path.closeSubpath();
   return path;
 }
-
-// A turning arc in the middle of the body while the script loads; it turns only while shown.
-class JoinChatSpinner : public QWidget {
- public:
-  explicit JoinChatSpinner(const dw::Metrics& metrics) : metrics_(metrics) {
-    setObjectName(QStringLiteral("join-loading"));
-    setFixedSize(metrics.px(36), metrics.px(36));
-    timer_.setInterval(16);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      angle_ = (angle_ + 6) % 360;
-      update();
-    });
-  }
-
- protected:
-  void showEvent(QShowEvent*) override { timer_.start(); }
-  void hideEvent(QHideEvent*) override { timer_.stop(); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal width = metrics_.px(3.5);
-    QPen pen(dw::rgba(dw::tokensFor(this).primary), width, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(pen);
-    const QRectF box = QRectF(rect()).adjusted(width, width, -width, -width);
-    painter.drawArc(box, -angle_ * 16, 270 * 16);
-  }
-
- private:
-  dw::Metrics metrics_;
-  QTimer timer_;
-  int angle_ = 0;
-};
 
 // A one-pixel line in the theme's divider colour.
 class JoinChatRule : public QWidget {
@@ -309,7 +278,9 @@ JoinChatDialog::JoinChatDialog(JoinChatCubit* chat, QWidget* parent, const dw::M
 
   loading_ = new QWidget;
   auto* loadingLayout = new QVBoxLayout(loading_);
-  loadingLayout->addWidget(new JoinChatSpinner(metrics_), 0, Qt::AlignCenter);
+  auto* spinner = new dw::Spinner(36, metrics_);
+  spinner->setObjectName(QStringLiteral("join-loading"));
+  loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
   body_->addWidget(loading_);
 
   errorPage_ = new QWidget;

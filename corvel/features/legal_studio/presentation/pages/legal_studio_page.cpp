@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -37,6 +36,7 @@
 #include "corvel/core/services/desktop_file_picker.h"
 #include "corvel/features/legal_studio/domain/legal_studio_use_cases.h"
 #include "desktop_workspace/src/design/elements.h"
+#include "desktop_workspace/src/design/progress_line.h"
 #include "desktop_workspace/src/design/spinner.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/office_pages/detail_dialogs.h"
@@ -446,7 +446,7 @@ void LegalStudioPage::buildSpinner() {
   const dw::Metrics m = metrics();
   auto* band = new QVBoxLayout(body_);
   body_->setFixedHeight(m.px(320));
-  auto* spinner = new dw::Spinner(QColor(dw::tokensFor(this).primary), 36, m);
+  auto* spinner = new dw::Spinner(36, m);
   spinner->setObjectName(QStringLiteral("studio-loading"));
   band->addWidget(spinner, 0, Qt::AlignCenter);
 }
@@ -494,7 +494,7 @@ void LegalStudioPage::buildHub() {
   jobsStack_ = new QStackedWidget;
   auto* spinnerBox = new QWidget;
   auto* spinnerColumn = new QVBoxLayout(spinnerBox);
-  auto* spinner = new dw::Spinner(QColor(dw::tokensFor(this).primary), 28, m);
+  auto* spinner = new dw::Spinner(28, m);
   spinner->setObjectName(QStringLiteral("studio-jobs-loading"));
   spinnerColumn->addWidget(spinner, 0, Qt::AlignCenter);
   jobsStack_->addWidget(spinnerBox);
@@ -698,16 +698,14 @@ void LegalStudioPage::buildWork() {
   // Working.
   workingStep_ = new QWidget;
   auto* working = new QVBoxLayout(workingStep_);
-  auto* spinner = new dw::Spinner(QColor(dw::tokensFor(this).primary), 32, m);
+  auto* spinner = new dw::Spinner(32, m);
   working->addWidget(spinner, 0, Qt::AlignHCenter);
   busy_ = textLabel(QString());
   busy_->setObjectName(QStringLiteral("studio-busy"));
   busy_->setAlignment(Qt::AlignCenter);
   working->addWidget(busy_);
-  progress_ = new QProgressBar;
+  progress_ = new dw::ProgressLine(6, m);
   progress_->setObjectName(QStringLiteral("studio-progress"));
-  progress_->setRange(0, 1000);
-  progress_->setTextVisible(false);
   working->addWidget(progress_);
   column->addWidget(workingStep_);
 
@@ -840,7 +838,7 @@ void LegalStudioPage::updateWork() {
   // Working.
   busy_->setText(state.busyLabel.value_or(QStringLiteral("جارٍ العمل…")));
   progress_->setVisible(state.uploadProgress > 0 && state.uploadProgress < 1);
-  progress_->setValue(int(state.uploadProgress * 1000));
+  progress_->setShare(state.uploadProgress);
 
   // Fields: the boxes are made on entering the step or for a new job, never on a keystroke.
   if (enteredFields) rebuildFieldBoxes();

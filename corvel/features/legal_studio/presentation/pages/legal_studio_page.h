@@ -22,11 +22,14 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTextEdit;
 class QVBoxLayout;
+
+namespace desktop_workspace {
+class ProgressLine;
+}
 
 namespace corvel::studio {
 
@@ -120,7 +123,7 @@ class LegalStudioPage : public QWidget {
   QPushButton* submit_ = nullptr;
   QWidget* workingStep_ = nullptr;
   QLabel* busy_ = nullptr;
-  QProgressBar* progress_ = nullptr;
+  desktop_workspace::ProgressLine* progress_ = nullptr;
   QWidget* fieldsStep_ = nullptr;
   QWidget* fieldBoxes_ = nullptr;
   QLabel* missing_ = nullptr;
