@@ -120,7 +120,7 @@ bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     responder->writeBody(a.body);
   };
   if (holding_)
-    held_.append(send);
+    held_.append(Held{recorded.method, recorded.path, send});
   else if (answer->delayMs > 0)
     QTimer::singleShot(answer->delayMs, this, send);
   else
@@ -130,8 +130,18 @@ bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
 }
 
 void TestServer::releaseHeld() {
-  const QList<std::function<void()>> waiting = std::exchange(held_, {});
-  for (const auto& send : waiting) send();
+  const QList<Held> waiting = std::exchange(held_, {});
+  for (const Held& held : waiting) held.send();
+}
+
+void TestServer::releaseHeld(const QString& method, const QString& path) {
+  QList<Held> waiting;
+  held_.removeIf([&](const Held& held) {
+    if (held.method != method || held.path != path) return false;
+    waiting.append(held);
+    return true;
+  });
+  for (const Held& held : waiting) held.send();
 }
 
 void TestServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

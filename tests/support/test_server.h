@@ -84,6 +84,8 @@ class TestServer : public QAbstractHttpServer {
   void holdAnswers(bool hold) { holding_ = hold; }
   qsizetype heldCount() const { return held_.size(); }
   void releaseHeld();
+  // Releases only the answers held for requests of `method` to `path`, in arrival order.
+  void releaseHeld(const QString& method, const QString& path);
 
   const std::vector<RecordedRequest>& requests() const { return requests_; }
   RequestList requestsTo(const QString& path) const;
@@ -101,7 +103,12 @@ class TestServer : public QAbstractHttpServer {
   std::vector<RecordedRequest> requests_;
   QHash<QString, std::deque<CannedAnswer>> answers_;
   bool holding_ = false;
-  QList<std::function<void()>> held_;
+  struct Held {
+    QString method;
+    QString path;
+    std::function<void()> send;
+  };
+  QList<Held> held_;
 };
 
 }  // namespace corvel::testing

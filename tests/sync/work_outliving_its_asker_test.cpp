@@ -4,10 +4,13 @@
 // - a store handed to a busy account worker before a removal does not bring back what the removal
 //   took away, while a store handed over after the removal (a fresh answer) still stores;
 // - an answer asked for before a removal, in already but still being read when the removal runs,
-//   does not bring back what the removal took away either, while a load begun after it stores.
+//   does not bring back what the removal took away either, while a load begun after it stores;
+// - a record created offline and deleted under its temporary id stays deleted under the server id
+//   it gets, and its delete goes out once, under that id.
 
 #include <QSemaphore>
 #include <QThreadPool>
+#include <algorithm>
 #include <functional>
 
 #include "corvel/core/async/off_thread.h"
@@ -358,6 +361,12 @@ QCoro::Task<void> removeCase(QString id) {
   co_await std::move(removing);
 }
 
+QCoro::Task<void> removeClient(ClientKind kind, QString id) {
+  ClientRecordsRepository repository;
+  QCoro::Task<void> removing = repository.remove(kind, id);
+  co_await std::move(removing);
+}
+
 const RemovalDuringARead kReadsAndRemovals[] = {
     {"ClientsListAndClientDelete",
      {{"/api/clients", kClientsList}, {"/api/clients/7", kDone}},
@@ -417,6 +426,16 @@ const RemovalDuringARead kReadsAndRemovals[] = {
      on<EmployeeRecords>([](EmployeeRecords& r) { return r.assignable(PermissionCategory::cases); }),
      [] { return removeCase(QStringLiteral("201")); },
      {{"clients_with_cases", "instr(cases_json, '201') > 0 AND server_id", "7"}}},
+    {"PickerAndCaseCreated",
+     {{"/api/allClientsWithCases", kPicker}},
+     [] { LocalClientsWithCasesStorage::clearClientsWithCases(); },
+     on<EmployeeRecords>([](EmployeeRecords& r) { return r.assignable(PermissionCategory::cases); }),
+     []() -> QCoro::Task<void> {
+       // What saving a case leaves behind: the pickers read the list afresh, with the new case.
+       SmartSyncService::notifyRelatedEntities(QStringLiteral("case"));
+       co_return;
+     },
+     {{"clients_with_cases", "category", "clients_with_cases"}}},
     {"OpponentsListAndOpponentDelete",
      {{"/api/opponents", kOpponents}, {"/api/opponents/61", kDone}},
      {},
@@ -465,6 +484,15 @@ const RemovalDuringARead kReadsAndRemovals[] = {
      {{"global.local_key_values", "kv_key", "opponent_details:7:61"}}},
 };
 
+// Waits for what a load left running (a refresh started without waiting) to be read and stored.
+void settleReads() {
+  for (int round = 0; round < 3; ++round) {
+    async::answerWorkers().waitForDone(5000);
+    QCoreApplication::processEvents();
+    runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {}));
+  }
+}
+
 class RemovalsDuringARead : public SyncTest, public ::testing::WithParamInterface<RemovalDuringARead> {
  protected:
   void SetUp() override {
@@ -491,14 +519,6 @@ class RemovalsDuringARead : public SyncTest, public ::testing::WithParamInterfac
     if (GetParam().prepare) GetParam().prepare();
     runSync(GetParam().load());
     settleReads();
-  }
-  // Waits for what the load left running (a refresh started without waiting) to be read and stored.
-  static void settleReads() {
-    for (int round = 0; round < 3; ++round) {
-      async::answerWorkers().waitForDone(5000);
-      QCoreApplication::processEvents();
-      runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {}));
-    }
   }
   int readsOf(const char* path) const {
     return int(server_.requestsTo(QString::fromLatin1(path)).size());
@@ -534,6 +554,138 @@ TEST_P(RemovalsDuringARead, TheRemovedRowsStayRemovedAndALoadBegunAfterStores) {
 
 INSTANTIATE_TEST_SUITE_P(Loads, RemovalsDuringARead, ::testing::ValuesIn(kReadsAndRemovals),
                          [](const ::testing::TestParamInfo<RemovalDuringARead>& info) { return std::string(info.param.name); });
+
+// A record created offline, deleted under its temporary id while a list asked for before is in
+// flight: while its create is being sent (the server gave it an id, its answer is not in yet), or
+// after the create was answered and its rows moved to the server id.
+struct OfflineCreatedRecord {
+  const char* name;
+  const char* entityType;
+  const char* table;
+  const char* createPath;  // where the replayed create goes
+  const char* listPath;
+  std::function<QCoro::Task<void>()> load;
+  std::function<QCoro::Task<void>(QString id)> remove;
+  const char* deletePath;
+  // Whether the DELETE names the record in its path; otherwise its body's "id" does.
+  bool idInPath;
+};
+
+void PrintTo(const OfflineCreatedRecord& c, std::ostream* out) { *out << c.name; }
+
+// The server id every create below gets.
+const QString kServerId = QStringLiteral("100");
+
+const OfflineCreatedRecord kOfflineCreated[] = {
+    {"Client", "client", "clients", "/api/createClientIndividual", "/api/clients",
+     on([] { return ClientsRepository::getClients(StillWanted()); }),
+     [](QString id) { return removeClient(ClientKind::individual, id); }, "/api/clients/100", true},
+    {"Company", "corporate_client", "corporate_clients", "/api/crateClientCorporate", "/api/getCompanyList",
+     on([] { return CorporateClientRepository::getClients(StillWanted()); }),
+     [](QString id) { return removeClient(ClientKind::company, id); }, "/api/company/delete", false},
+    {"Case", "case", "cases", "/api/cases", "/api/cases",
+     on<CaseRecordsRepository>([](CaseRecordsRepository& r) { return r.refreshCases(StillWanted()); }),
+     [](QString id) { return removeCase(id); }, "/api/cases/delete", false},
+};
+
+class DeletedUnderItsTemporaryId : public SyncTest,
+                                   public ::testing::WithParamInterface<std::tuple<OfflineCreatedRecord, bool>> {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    startOwnerSession();
+    const OfflineCreatedRecord& c = record();
+    // The server's list holds the record under its server id, beside one the device has already.
+    server_.onJson(QStringLiteral("GET"), QString::fromLatin1(c.listPath), 200,
+                   parse(R"({"data": [{"id": 100, "name": "سعيد", "case_title": "إيجار"},
+                                      {"id": 8, "name": "منى", "case_title": "عمالي"}]})"));
+    server_.onJson(QStringLiteral("POST"), QString::fromLatin1(c.createPath), 200,
+                   parse(R"({"status": true, "data": {"id": 100}})"));
+    server_.onJson(QStringLiteral("DELETE"), QString::fromLatin1(c.deletePath), 200, parse(R"({"success": true})"));
+  }
+  static const OfflineCreatedRecord& record() { return std::get<0>(GetParam()); }
+  static bool createAnswered() { return std::get<1>(GetParam()); }
+
+  // The create waiting in the outbox, and the row shown for it meanwhile.
+  static QString createOffline(const OfflineCreatedRecord& c) {
+    const QString tempId = OutboxService::enqueue(QStringLiteral("/create"), QString::fromLatin1(c.entityType),
+                                                  parse(R"({"name": "سعيد"})"));
+    Json row = Json::object();
+    if (QLatin1String(c.table) == QLatin1String("cases")) {
+      CaseCollection typed;
+      typed.serverId = tempId;
+      typed.cachedAt = QDateTime(QDate(2025, 1, 1), QTime(10, 0));
+      row = typed.toMap();
+    } else {
+      row = Json{{"server_id", json::toStd(tempId)}, {"name", "سعيد"}, {"cached_at", "2025-01-01T10:00:00"}};
+      if (QLatin1String(c.table) == QLatin1String("clients")) row.update(Json{{"phone", ""}, {"national_id", ""}});
+    }
+    sql::insert(db(), QString::fromLatin1(c.table), row);
+    return tempId;
+  }
+  static int rowsUnder(const OfflineCreatedRecord& c, const QString& id) {
+    const QString statement = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE server_id = ?").arg(QLatin1String(c.table));
+    return sql::scalar(db(), statement, {id})->toInt();
+  }
+};
+
+TEST_P(DeletedUnderItsTemporaryId, LeavesNoRowUnderEitherIdAndTheDeleteGoesOutOnceUnderTheServerId) {
+  const OfflineCreatedRecord& c = record();
+  const QString listPath = QString::fromLatin1(c.listPath);
+  const QString createPath = QString::fromLatin1(c.createPath);
+  const QString tempId = createOffline(c);
+  if (createAnswered()) {
+    flush();
+    ASSERT_EQ(rowsUnder(c, kServerId), 1) << "the replayed create moved the row to its server id";
+  }
+
+  // The list is asked for before the delete; its answer is held until the end.
+  server_.holdAnswers(true);
+  auto listed = launch(c.load());
+  waitUntil([&] { return !server_.requestsTo(listPath).empty(); });
+  std::shared_ptr<detail::Outcome<void>> sending;
+  if (!createAnswered()) {
+    sending = launch(manager().flush());
+    waitUntil([&] {
+      const auto sent = server_.requestsTo(createPath);
+      return std::any_of(sent.begin(), sent.end(),
+                         [](const RecordedRequest& r) { return r.method == QLatin1String("POST"); });
+    });
+  }
+  server_.holdAnswers(false);
+
+  runSync(c.remove(tempId));
+  EXPECT_EQ(rowsUnder(c, tempId) + rowsUnder(c, kServerId), 0) << "the delete takes the row shown";
+  if (sending) {
+    // The page lists its records again after a delete: the server has the record, and its delete
+    // waits for the create's answer.
+    runSync(c.load());
+    ASSERT_EQ(rowsUnder(c, kServerId), 1) << "the list asked for after the delete stores the server's copy";
+    server_.releaseHeld(QStringLiteral("POST"), createPath);
+    waitUntil([&] { return sending->done; });
+  }
+  flush();
+  EXPECT_EQ(rowsUnder(c, kServerId), 0) << "deleted under its temporary id, it stays deleted under its server id";
+
+  server_.releaseHeld();
+  waitUntil([&] { return listed->done; });
+  settleReads();
+  EXPECT_EQ(rowsUnder(c, QStringLiteral("8")), 1) << "the list was stored";
+  EXPECT_EQ(rowsUnder(c, tempId), 0);
+  EXPECT_EQ(rowsUnder(c, kServerId), 0) << "the list asked for before the delete brought the record back";
+
+  const auto deletes = server_.requestsTo(QString::fromLatin1(c.deletePath));
+  ASSERT_EQ(deletes.size(), 1u) << "the delete goes out once";
+  EXPECT_EQ(deletes[0].method, QStringLiteral("DELETE"));
+  if (!c.idInPath) EXPECT_EQ(text(deletes[0].json(), "id"), kServerId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DeletedUnderItsTemporaryId, ::testing::Combine(::testing::ValuesIn(kOfflineCreated), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<OfflineCreatedRecord, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "AfterItsCreateWasAnswered" : "WhileItsCreateIsSent");
+    });
 
 }  // namespace
 }  // namespace corvel::testing

@@ -39,13 +39,26 @@ struct Removal {
   QString value;
 };
 
+// A removal made under a temporary id, by the table and column it named, waiting for the record's
+// server id.
+struct Waiting {
+  quint64 account;
+  QString table;
+  QString column;
+};
+
 struct Log {
   std::mutex lock;
   quint64 sequence = 0;
   int marks = 0;
   int kept = 0;
   std::map<QString, std::vector<Removal>> byTable;
+  // By temporary id, until the server id is known (carry), whatever work is under way: any of it
+  // may bring the record back under that id.
+  std::map<QString, std::vector<Waiting>> byTempId;
 };
+
+bool isTempId(const QString& value) { return value.startsWith(QLatin1String("tmp_")); }
 
 Log& log() {
   // Never destroyed: a mark may be let go by a thread that ends after static objects are.
@@ -76,12 +89,33 @@ void note(quint64 account, const QString& table, const QString& column, const QS
   Log& l = log();
   {
     const std::lock_guard guard(l.lock);
+    if (isTempId(value)) l.byTempId[value].push_back(Waiting{account, table, column});
     // Nothing begun before this removal can store any more: there is nothing to keep it for.
     if (l.marks == 0) return;
     l.byTable[table].push_back(Removal{++l.sequence, account, column, value});
     ++l.kept;
   }
   logVersion.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::vector<std::pair<QString, QString>> carry(const QString& from, const QString& to) {
+  Log& l = log();
+  std::vector<std::pair<QString, QString>> carried;
+  {
+    const std::lock_guard guard(l.lock);
+    const auto found = l.byTempId.find(from);
+    if (found == l.byTempId.end()) return carried;
+    const std::vector<Waiting> removals = std::move(found->second);
+    l.byTempId.erase(found);
+    for (const Waiting& removal : removals) {
+      carried.emplace_back(removal.table, removal.column);
+      if (l.marks == 0) continue;
+      l.byTable[removal.table].push_back(Removal{++l.sequence, removal.account, removal.column, to});
+      ++l.kept;
+    }
+  }
+  logVersion.fetch_add(1, std::memory_order_acq_rel);
+  return carried;
 }
 
 RemovedRows since(const Mark& mark, const QString& table) {

@@ -14,6 +14,8 @@
 #include <QtGlobal>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "corvel/core/utils/json_kit.h"
 
@@ -60,8 +62,14 @@ class Mark {
 std::shared_ptr<const Mark> take(quint64 account);
 // The rows of `table` whose `column` holds `value` were removed from the account of serial
 // `account`. Told before the rows go: work that is storing either sees it, or began its
-// transaction first and the removal waits for it.
+// transaction first and the removal waits for it. A removal under a temporary id ("tmp_…") is also
+// kept, whatever work is under way, until carry() learns the record's server id.
 void note(quint64 account, const QString& table, const QString& column, const QString& value);
+// The record of the temporary id `from` got the server id `to`: every removal made under `from` is
+// logged again under `to`, as made now (every answer asked for until now may bring the record under
+// that id: the delete that takes it off the server waited for it), and waits no more. Returns the
+// tables and columns of those removals.
+std::vector<std::pair<QString, QString>> carry(const QString& from, const QString& to);
 // What was removed from `table` of the mark's account after the mark was taken.
 RemovedRows since(const Mark& mark, const QString& table);
 // Moves on with every removal logged (a cache of since() is good while it stays).

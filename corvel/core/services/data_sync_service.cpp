@@ -5,12 +5,14 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"
+#include "corvel/core/database/removed_rows.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/database/sql_rows.h"
 #include "corvel/core/navigation/pending_client.h"
@@ -608,7 +610,15 @@ void DataSyncService::remapEntityId(const QSqlDatabase& db, const QString& entit
     const QSet<QString> holding = locations.columnsHolding(db, tempId);
     sql::exec(db, QStringLiteral("SAVEPOINT remap_entity_id"));
     try {
-      if (const auto table = entityTable(entityType)) moveEntityRow(db, *table, tempId, serverId);
+      // Deleted on this device under the temporary id while its create was on its way: it stays
+      // deleted under the server id, for the answers still on their way and for the list that
+      // stored the server's copy meanwhile.
+      const std::vector<std::pair<QString, QString>> removed = removal_log::carry(tempId, serverId);
+      if (const auto table = entityTable(entityType)) {
+        moveEntityRow(db, *table, tempId, serverId);
+        if (std::find(removed.begin(), removed.end(), std::pair(*table, QStringLiteral("server_id"))) != removed.end())
+          sql::exec(db, QStringLiteral("DELETE FROM ") + *table + QStringLiteral(" WHERE server_id = ?"), {serverId});
+      }
       for (const RemapColumn& ref : remapColumns(entityType)) {
         if (!holding.contains(TempIdLocations::key(ref))) continue;
         if (ref.json) {

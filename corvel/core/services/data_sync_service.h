@@ -57,8 +57,10 @@ class DataSyncService {
   // A queued create was cancelled: its optimistic row goes (only a "tmp_" id is ever touched).
   static void dropOptimisticRow(const QString& entityType, const QString& tempId);
   // A create reached the server: the optimistic row and every local reference move from the
-  // temporary id to the server id. All or nothing (a savepoint, so it can run inside the caller's
-  // transaction); a failure is printed, never raised.
+  // temporary id to the server id. A record deleted under its temporary id stays deleted under the
+  // server id: its row goes if a list stored it under that id meanwhile, and what was removed is
+  // logged under that id for the answers still on their way (removal_log::carry). All or nothing
+  // (a savepoint, so it can run inside the caller's transaction); a failure is printed, never raised.
   static void remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId);
   // The same on a connection of the caller's (the account worker's); callable on any thread.
   static void remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,

@@ -19,6 +19,9 @@ void pickerFailure(const char* what, const std::exception& error) {
 }
 
 void writeList(const QSqlDatabase& db, const QList<ClientWithCasesModel>& clients) {
+  // Dropped since this list was asked for (a case or client was added): it is older than what the
+  // drop asks the pickers to read afresh, and must not stand in for it.
+  if (sql::removedFrom(kPickerTable).covers(QStringLiteral("category"), kPickerCategory)) return;
   const RemovedRows& removedCases = sql::removedFrom(LocalClientsWithCasesStorage::embeddedCases());
   QList<Json> rows;
   rows.reserve(clients.size());
@@ -121,6 +124,7 @@ const QString& LocalClientsWithCasesStorage::embeddedCases() {
 
 void LocalClientsWithCasesStorage::clearClientsWithCases() {
   try {
+    DbManager::noteRowsRemoved(kPickerTable, QStringLiteral("category"), kPickerCategory);
     sql::remove(DbManager::ensureUserDb(), kPickerTable, QStringLiteral("category = ?"), {kPickerCategory});
   } catch (const std::exception& error) {
     pickerFailure("clearing", error);

@@ -29,6 +29,8 @@ class LocalClientsWithCasesStorage {
   // {"clientsUpdatedAt", "corporatesUpdatedAt"}: both the time of the last save as local ISO text,
   // both null when nothing is stored.
   static Json getLastUpdateDates();
+  // Drops the list, also for a store asked for before: a list read from the server before the drop
+  // is not stored in its place.
   static void clearClientsWithCases();
 
   // The removal log's name (removed_rows.h) for the cases embedded in the rows of this table, by

@@ -7,6 +7,7 @@
 #include "corvel/core/services/local_clients_list_storage.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/offline_write.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
@@ -148,27 +149,44 @@ QCoro::Task<void> ClientRecordsRepository::remove(ClientKind kind, QString id) c
   const QString user = client_writes::userKey();
   // Built before the await: GCC 12 mishandles capturing lambdas handed over inside co_await.
   const bool company = kind == ClientKind::company;
-  Json payload = Json::object();
-  if (company) payload["id"] = json::toStd(id);
   const QString entityType = company ? QStringLiteral("corporate_client") : QStringLiteral("client");
-  std::function<void()> applyLocally = [id, entityType, company] {
-    DataSyncService::unlinkClientData(entityType, id);
-    if (company) CorporateClientRepositoryIsar().deleteByServerId(id);
+  // A temporary id whose create was answered: the server knows the client by its own id, and the
+  // local rows moved to it, while the page may still show the temporary one. Without an answer
+  // yet, the create is cancelled, or the delete waits behind it for the replay to resolve the id.
+  QString sentId = id;
+  QStringList localIds{id};
+  std::optional<QString> tempId;
+  if (OutboxService::isTempId(id)) {
+    if (const std::optional<QString> serverId = OutboxService::resolve(id)) {
+      sentId = *serverId;
+      localIds << *serverId;
+    } else {
+      tempId = id;
+    }
+  }
+  Json payload = Json::object();
+  if (company) payload["id"] = json::toStd(sentId);
+  std::function<void()> applyLocally = [localIds, entityType, company] {
+    for (const QString& each : localIds) {
+      DataSyncService::unlinkClientData(entityType, each);
+      if (company) CorporateClientRepositoryIsar().deleteByServerId(each);
+    }
   };
-  ServerCall<bool> serverCall = [id, company](QString key) {
-    return company ? deleteCompanyOnServer(id, key) : deleteNaturalOnServer(id, key);
+  ServerCall<bool> serverCall = [sentId, company](QString key) {
+    return company ? deleteCompanyOnServer(sentId, key) : deleteNaturalOnServer(sentId, key);
   };
   const QString endpoint =
-      company ? QStringLiteral("/company/delete") : ApiPath(u"/clients").queuedId(id).orRefuse(kClientNotOnServer);
-  QCoro::Task<bool> write = OfflineWrite::deleteAware(
-      endpoint, entityType,
-      QStringLiteral("DELETE"), std::move(applyLocally), std::move(serverCall),
-      std::move(payload), id);
+      company ? QStringLiteral("/company/delete") : ApiPath(u"/clients").queuedId(sentId).orRefuse(kClientNotOnServer);
+  QCoro::Task<bool> write = OfflineWrite::deleteAware(endpoint, entityType, QStringLiteral("DELETE"),
+                                                      std::move(applyLocally), std::move(serverCall),
+                                                      std::move(payload), tempId);
   const bool applied = co_await std::move(write);
   if (!applied) throw ApiException(QStringLiteral("فشل في حذف الموكل"), 422);
-  LocalClientStorage::removeClientDetails(user, id);
-  LocalClientsListStorage::removeClientFromList(
-      kind == ClientKind::individual ? QStringLiteral("natural") : QStringLiteral("corporate"), id);
+  for (const QString& each : localIds) {
+    LocalClientStorage::removeClientDetails(user, each);
+    LocalClientsListStorage::removeClientFromList(
+        kind == ClientKind::individual ? QStringLiteral("natural") : QStringLiteral("corporate"), each);
+  }
 }
 
 QCoro::Task<std::optional<ClientDeletionImpact>> ClientRecordsRepository::deletionImpact(ClientKind kind,
