@@ -147,7 +147,9 @@ QCoro::Task<bool> AddOpponentRepository::updateOpponent(qint64 id, AddOpponentMo
   }
   // Built before the await: GCC 12 mishandles capturing lambdas handed over inside co_await.
   ServerCall<bool> serverCall = [endpoint, fields, files](QString key) { return sendUpdate(endpoint, fields, files, key); };
-  std::function<void()> keepLocally = [id, payload] {
+  std::function<void()> keepLocally = [ticket = SessionTicket::current(), id, payload] {
+    // An opponent removed while its edit was on the way gets no row or copy back.
+    if (ticket.removedSince(QStringLiteral("opponents")).covers(QStringLiteral("server_id"), QString::number(id))) return;
     try {
       LocalOpponentsStorage::saveFromForm(QString::number(id), payload);
     } catch (...) {

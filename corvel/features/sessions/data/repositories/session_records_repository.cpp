@@ -13,6 +13,7 @@
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/path_segment.h"
+#include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/features/sessions/data/repositories/session_outcome_repository.h"
 #include "corvel/core/repositories/session_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
@@ -145,6 +146,21 @@ void SessionRecordsRepository::patchQueued(const QString& id, const Json& body) 
                                           caseText.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{caseText}));
 }
 
+void SessionRecordsRepository::keepInCaseFile(const QString& id, const Json& body) const {
+  const std::optional<QVariant> caseId =
+      sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM sessions WHERE server_id = ?"), {id});
+  if (!caseId || caseId->isNull()) return;
+  const auto sent = [&body](std::string_view key) { return json::str(session_records::textOf(body, key)); };
+  // Under the keys the case file gave the session, which its form also reads.
+  CaseRecordsRepository::amendFileItem(caseId->toString(), "sessions", id, [&sent](Json& session) {
+    json::putUnder(session, {"session_title", "agenda", "title"}, sent("session_title"));
+    json::putUnder(session, {"session_date", "date"}, sent("session_date"));
+    json::putUnder(session, {"session_time", "time"}, sent("session_time"));
+    session["requirements"] = sent("requirements");
+    session["notes"] = sent("notes");
+  });
+}
+
 QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
   std::shared_ptr<SessionDetailsRepository> details = details_;
   QCoro::Task<std::optional<Json>> sent = details->editSession(body, id);
@@ -154,6 +170,7 @@ QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
   if (queued && *queued == true) {
     try {
       patchQueued(id, body);
+      keepInCaseFile(id, body);
     } catch (const std::exception& error) {
       consoleLine(QStringLiteral("⚠️ Queued session edit not shown locally: ") + QString::fromUtf8(error.what()));
     }
@@ -161,12 +178,11 @@ QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
   }
   const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
   const Json& record = data ? *data : *answer;
-  if (record.is_object() && json::find(record, "case_id")) {
-    try {
-      table_->save(SessionModel::fromJson(record));
-    } catch (const std::exception& error) {
-      consoleLine(QStringLiteral("⚠️ Edited session not stored: ") + QString::fromUtf8(error.what()));
-    }
+  try {
+    if (record.is_object() && json::find(record, "case_id")) table_->save(SessionModel::fromJson(record));
+    keepInCaseFile(id, body);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Edited session not stored: ") + QString::fromUtf8(error.what()));
   }
 }
 
