@@ -449,7 +449,7 @@ const RemovalDuringARead kReadsAndRemovals[] = {
      {{"employees", "details_json IS NOT NULL AND server_id", "12"}}},
     // An edit kept in a stored copy replaces what the copy held before (the rows named are the
     // copies without the edit): an answer asked for before the edit does not bring it back.
-    {"OpponentDetailsAndOfflineEdit",
+    {"OpponentDetailsAndEdit",
      {{"/api/opponents/61", kOpponent}},
      {},
      on([] {
@@ -459,12 +459,10 @@ const RemovalDuringARead kReadsAndRemovals[] = {
          co_return co_await std::move(reading);
        }(repository);
      }),
-     []() -> QCoro::Task<void> {
-       // What an edit that could not reach the server keeps: its own row, and the details with it.
+     [] {
        AddOpponentModel form;
        form.name = QStringLiteral("خصم معدّل");
-       LocalOpponentsStorage::saveFromForm(QStringLiteral("61"), form);
-       co_return;
+       return LocalOpponentsStorage::keepInDetails(QStringLiteral("61"), form);
      },
      {{"global.local_key_values", "instr(value, 'معدّل') = 0 AND kv_key", "opponent_details:7:61"}}},
     {"ClientDetailsAndEdit",

@@ -37,10 +37,11 @@ void LocalKeyValueStorage::saveFor(const SessionTicket& ticket, const QString& k
 
 void LocalKeyValueStorage::noteReplaced(const QString& key) { DbManager::noteRowsRemoved(kTable, kKeyColumn, key); }
 
-void LocalKeyValueStorage::amend(const QString& key, const std::function<void(Json&)>& change) {
+QCoro::Task<void> LocalKeyValueStorage::amend(QString key, std::function<void(Json&)> change) {
   noteReplaced(key);
-  Json value = get(key);
-  if (!value.is_object()) return;
+  QCoro::Task<Json> reading = read(key);
+  Json value = co_await std::move(reading);
+  if (!value.is_object()) co_return;
   change(value);
   save(key, value);
 }

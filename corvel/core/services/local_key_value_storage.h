@@ -20,9 +20,9 @@ class LocalKeyValueStorage {
   // `noteReplaced`) since, so that an answer asked for before an edit does not bring back what the
   // edit replaced.
   static void saveFor(const SessionTicket& ticket, const QString& key, const Json& value);
-  // Changes the key's stored object in place; nothing when the key holds none. Every read begun
-  // before it stores nothing under the key afterwards.
-  static void amend(const QString& key, const std::function<void(Json&)>& change);
+  // Changes the key's stored object; nothing when the key holds none. A long value is decoded on a
+  // worker thread, as read does. Every read begun before it stores nothing under the key afterwards.
+  static QCoro::Task<void> amend(QString key, std::function<void(Json&)> change);
   // Tells the reads begun before now that their answers must not be stored under the key.
   static void noteReplaced(const QString& key);
   // The decoded value, or null when the key is missing (or on any failure).

@@ -113,14 +113,17 @@ void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentMod
   Json columns = row.toMap();
   columns["sync_status"] = "pending";
   sql::insert(DbManager::ensureUserDb(), QStringLiteral("opponents"), columns, sql::Conflict::Replace);
+}
 
-  // The stored details open the form again when no answer comes: they take what was sent, in the
-  // form's own keys, and keep their images.
+QCoro::Task<void> LocalOpponentsStorage::keepInDetails(QString id, AddOpponentModel form) {
+  // The form's own keys; the details keep their images.
   Json sent = form.toJson();
   for (const char* image : {"nationalIdFrontImage", "nationalIdBackImage", "passportImage"}) sent.erase(image);
-  LocalKeyValueStorage::amend(detailsCacheKey(id), [&sent](Json& details) {
+  std::function<void(Json&)> change = [sent](Json& details) {
     for (auto it = sent.begin(); it != sent.end(); ++it) details[it.key()] = it.value();
-  });
+  };
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(detailsCacheKey(id), std::move(change));
+  co_await std::move(amending);
 }
 
 void LocalOpponentsStorage::savePendingCreate(const QString& tempId, const AddOpponentModel& form) {

@@ -109,16 +109,18 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
   co_return record;
 }
 
-void CaseRecordsRepository::amendFileItem(const QString& caseId, const char* section, const QString& itemId,
-                                          const std::function<void(Json&)>& change) {
-  LocalKeyValueStorage::amend(recordKey(caseId), [&](Json& record) {
+QCoro::Task<void> CaseRecordsRepository::amendFileItem(QString caseId, std::string section, QString itemId,
+                                                       std::function<void(Json&)> change) {
+  std::function<void(Json&)> inItem = [section = std::move(section), itemId, change = std::move(change)](Json& record) {
     const auto items = record.find(section);
     if (items == record.end() || !items->is_array()) return;
     for (Json& item : *items) {
       const Json* id = json::find(item, "id");
       if (id && !id->is_null() && json::textForm(*id) == itemId) change(item);
     }
-  });
+  };
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(recordKey(caseId), std::move(inItem));
+  co_await std::move(amending);
 }
 
 std::optional<Json> CaseRecordsRepository::savedDetails(const QString& id) {

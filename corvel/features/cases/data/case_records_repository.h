@@ -46,8 +46,8 @@ class CaseRecordsRepository {
   // Lays an edit of one of the case's own records (its `section`: "sessions", "tasks") over the
   // record copy, which the case file shows and opens that record's form from without an answer:
   // `change` is given the item whose id is `itemId`. Nothing without a copy or such an item.
-  static void amendFileItem(const QString& caseId, const char* section, const QString& itemId,
-                            const std::function<void(Json&)>& change);
+  static QCoro::Task<void> amendFileItem(QString caseId, std::string section, QString itemId,
+                                         std::function<void(Json&)> change);
 
   // The pickers' choices: clients ({"id", "name", "type"}) when true, else opponents ({"id", "name"}).
   QCoro::Task<QList<Json>> partyOptions(bool clients);

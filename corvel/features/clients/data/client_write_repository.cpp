@@ -418,11 +418,9 @@ Json contactListJson(const QList<ContactEntry>& entries, const char* valueKey) {
 
 // Lays an update body over the client's stored details, which a form opened again without an
 // answer reads: the identity under "info" and beside it, as the details keep it, the lists as
-// lists, and the powers of attorney under "poa", the key every reader looks at first. A client
-// removed while its update was on the way keeps no copy.
-void keepInStoredDetails(const SessionTicket& ticket, ClientKind kind, const QString& id, const Json& body) {
-  if (ticket.removedSince(QStringLiteral("client_details")).covers(QStringLiteral("client_id"), id)) return;
-  LocalKeyValueStorage::amend(ClientRecordsRepository::recordKey(kind, id), [&body](Json& details) {
+// lists, and the powers of attorney under "poa", the key every reader looks at first.
+QCoro::Task<void> keepInStoredDetails(ClientKind kind, QString id, Json body) {
+  std::function<void(Json&)> change = [body](Json& details) {
     const Json* held = json::find(details, "info");
     Json info = held && held->is_object() ? *held : Json::object();
     for (auto it = body.begin(); it != body.end(); ++it) {
@@ -442,7 +440,9 @@ void keepInStoredDetails(const SessionTicket& ticket, ClientKind kind, const QSt
       details[key] = std::move(value);
     }
     details["info"] = std::move(info);
-  });
+  };
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(ClientRecordsRepository::recordKey(kind, id), std::move(change));
+  co_await std::move(amending);
 }
 
 // Sends when connected, queues otherwise; a write under a temporary id waits for its create and is
@@ -515,9 +515,8 @@ QCoro::Task<ClientSaveResult> ClientWriteRepository::updateIndividual(QString id
   body["powerOfAttorneys"] = json::toStd(jsonText(poaListJson(model.powerOfAttorneys)));
   const QString name = model.name;
   const QString national = model.nationalId;
-  std::function<void()> applyLocally = [ticket = SessionTicket::current(), id, name, national, body] {
+  std::function<void()> applyLocally = [id, name, national] {
     DataSyncService::syncClientData(QStringLiteral("client"), id, name, national);
-    keepInStoredDetails(ticket, ClientKind::individual, id, body);
   };
   const QString path = ApiPath(u"/clients/update").queuedId(id).orRefuse(QStringLiteral("الموكل لم يُرفع إلى الخادم بعد"));
   QCoro::Task<bool> write = sendOrQueueUpdate(path, QStringLiteral("client"), body, id,
@@ -525,6 +524,8 @@ QCoro::Task<ClientSaveResult> ClientWriteRepository::updateIndividual(QString id
                                               QStringLiteral("فشل في تحديث بيانات الموكل: "), std::move(applyLocally));
   ClientSaveResult saved;
   saved.synced = co_await std::move(write);
+  QCoro::Task<void> keeping = keepInStoredDetails(ClientKind::individual, id, body);
+  co_await std::move(keeping);
   if (saved.synced && !draft.documents.isEmpty()) {
     QCoro::Task<int> uploads = uploadDocuments(id, QStringLiteral("فرد"), draft.documents);
     saved.failedDocuments = co_await std::move(uploads);
@@ -555,14 +556,13 @@ QCoro::Task<ClientSaveResult> ClientWriteRepository::updateCompany(QString id, C
   for (const QString& director : model.directors) directors.push_back(json::toStd(director));
   body["directors"] = json::toStd(jsonText(directors));
   body["powerOfAttorneys"] = json::toStd(jsonText(poaListJson(model.powerOfAttorneys)));
-  std::function<void()> applyLocally = [ticket = SessionTicket::current(), id, body] {
-    keepInStoredDetails(ticket, ClientKind::company, id, body);
-  };
   QCoro::Task<bool> write = sendOrQueueUpdate(QStringLiteral("/company/update"), QStringLiteral("corporate_client"), body,
                                               id, QStringLiteral("فشل في تحديث بيانات الشركة"),
-                                              QStringLiteral("فشل في تحديث بيانات الشركة: "), std::move(applyLocally));
+                                              QStringLiteral("فشل في تحديث بيانات الشركة: "), nullptr);
   ClientSaveResult saved;
   saved.synced = co_await std::move(write);
+  QCoro::Task<void> keeping = keepInStoredDetails(ClientKind::company, id, body);
+  co_await std::move(keeping);
   if (saved.synced && !draft.documents.isEmpty()) {
     QCoro::Task<int> uploads = uploadDocuments(id, QStringLiteral("شركة"), draft.documents);
     saved.failedDocuments = co_await std::move(uploads);

@@ -35,7 +35,7 @@ class AdministrativeWorkRecordsRepository {
   void patchLocal(qint64 id, const Json& patch);
   // The case file keeps the case's works in its own stored copy, which opens their form when no
   // answer comes: an edit is laid over it there too.
-  static void keepInCaseFile(qint64 id, const Json& fields);
+  static QCoro::Task<void> keepInCaseFile(qint64 id, Json fields);
 
   std::shared_ptr<AdministrativeWorkRepositoryIsar> table_;
   std::shared_ptr<AddAdministrativeWorkRepository> server_;

@@ -147,9 +147,7 @@ QCoro::Task<bool> AddOpponentRepository::updateOpponent(qint64 id, AddOpponentMo
   }
   // Built before the await: GCC 12 mishandles capturing lambdas handed over inside co_await.
   ServerCall<bool> serverCall = [endpoint, fields, files](QString key) { return sendUpdate(endpoint, fields, files, key); };
-  std::function<void()> keepLocally = [ticket = SessionTicket::current(), id, payload] {
-    // An opponent removed while its edit was on the way gets no row or copy back.
-    if (ticket.removedSince(QStringLiteral("opponents")).covers(QStringLiteral("server_id"), QString::number(id))) return;
+  std::function<void()> keepLocally = [id, payload] {
     try {
       LocalOpponentsStorage::saveFromForm(QString::number(id), payload);
     } catch (...) {
@@ -163,7 +161,12 @@ QCoro::Task<bool> AddOpponentRepository::updateOpponent(qint64 id, AddOpponentMo
       OfflineWrite::update<bool>(endpoint, QStringLiteral("opponent"), std::move(serverCall), std::move(queued),
                                  std::move(keepLocally), {}, std::move(outboxFiles));
   const OfflineWriteResult<bool> result = co_await std::move(write);
-  co_return result.synced ? result.data.value_or(false) : true;
+  const bool taken = result.synced ? result.data.value_or(false) : true;
+  if (taken) {
+    QCoro::Task<void> keeping = LocalOpponentsStorage::keepInDetails(QString::number(id), payload);
+    co_await std::move(keeping);
+  }
+  co_return taken;
 }
 
 }  // namespace corvel

@@ -146,19 +146,25 @@ void SessionRecordsRepository::patchQueued(const QString& id, const Json& body) 
                                           caseText.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{caseText}));
 }
 
-void SessionRecordsRepository::keepInCaseFile(const QString& id, const Json& body) const {
-  const std::optional<QVariant> caseId =
-      sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM sessions WHERE server_id = ?"), {id});
-  if (!caseId || caseId->isNull()) return;
-  const auto sent = [&body](std::string_view key) { return json::str(session_records::textOf(body, key)); };
-  // Under the keys the case file gave the session, which its form also reads.
-  CaseRecordsRepository::amendFileItem(caseId->toString(), "sessions", id, [&sent](Json& session) {
-    json::putUnder(session, {"session_title", "agenda", "title"}, sent("session_title"));
-    json::putUnder(session, {"session_date", "date"}, sent("session_date"));
-    json::putUnder(session, {"session_time", "time"}, sent("session_time"));
-    session["requirements"] = sent("requirements");
-    session["notes"] = sent("notes");
-  });
+QCoro::Task<void> SessionRecordsRepository::keepInCaseFile(QString id, Json body) {
+  try {
+    const std::optional<QVariant> caseId =
+        sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM sessions WHERE server_id = ?"), {id});
+    if (!caseId || caseId->isNull()) co_return;
+    // Under the keys the case file gave the session, which its form also reads.
+    std::function<void(Json&)> change = [body](Json& session) {
+      const auto sent = [&body](std::string_view key) { return json::str(session_records::textOf(body, key)); };
+      json::putUnder(session, {"session_title", "agenda", "title"}, sent("session_title"));
+      json::putUnder(session, {"session_date", "date"}, sent("session_date"));
+      json::putUnder(session, {"session_time", "time"}, sent("session_time"));
+      session["requirements"] = sent("requirements");
+      session["notes"] = sent("notes");
+    };
+    QCoro::Task<void> amending = CaseRecordsRepository::amendFileItem(caseId->toString(), "sessions", id, std::move(change));
+    co_await std::move(amending);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Edited session not kept in its case file: ") + QString::fromUtf8(error.what()));
+  }
 }
 
 QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
@@ -170,20 +176,24 @@ QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
   if (queued && *queued == true) {
     try {
       patchQueued(id, body);
-      keepInCaseFile(id, body);
     } catch (const std::exception& error) {
       consoleLine(QStringLiteral("⚠️ Queued session edit not shown locally: ") + QString::fromUtf8(error.what()));
     }
+    QCoro::Task<void> keeping = keepInCaseFile(id, body);
+    co_await std::move(keeping);
     co_return;
   }
   const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
   const Json& record = data ? *data : *answer;
-  try {
-    if (record.is_object() && json::find(record, "case_id")) table_->save(SessionModel::fromJson(record));
-    keepInCaseFile(id, body);
-  } catch (const std::exception& error) {
-    consoleLine(QStringLiteral("⚠️ Edited session not stored: ") + QString::fromUtf8(error.what()));
+  if (record.is_object() && json::find(record, "case_id")) {
+    try {
+      table_->save(SessionModel::fromJson(record));
+    } catch (const std::exception& error) {
+      consoleLine(QStringLiteral("⚠️ Edited session not stored: ") + QString::fromUtf8(error.what()));
+    }
   }
+  QCoro::Task<void> keeping = keepInCaseFile(id, body);
+  co_await std::move(keeping);
 }
 
 QCoro::Task<void> SessionRecordsRepository::remove(QString id) {

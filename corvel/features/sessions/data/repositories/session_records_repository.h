@@ -45,7 +45,7 @@ class SessionRecordsRepository {
   void patchQueued(const QString& id, const Json& body) const;
   // The case file keeps the case's sessions in its own stored copy, which opens their form when no
   // answer comes: an edit is laid over it there too.
-  void keepInCaseFile(const QString& id, const Json& body) const;
+  static QCoro::Task<void> keepInCaseFile(QString id, Json body);
 
   std::shared_ptr<AddSessionRepository> adder_;
   std::shared_ptr<SessionRepository> table_;
