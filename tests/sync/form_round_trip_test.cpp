@@ -1,7 +1,9 @@
 // What the office gave, it keeps: every edit form, opened from every place that opens it, saved
 // without a change, sends back every value the record held. Each record is given once as the
 // server's answers keep it and once as the application's own create and update bodies shape it;
-// the pages are the real ones, against a server on 127.0.0.1.
+// the pages are the real ones, against a server on 127.0.0.1. A form that saves without a
+// connection, edited offline and opened again from the same place, shows the edit: saved unchanged,
+// it queues the edit again rather than what the record held before it.
 
 #include <QApplication>
 #include <QDialog>
