@@ -21,6 +21,7 @@
 #include "corvel/core/repositories/employee_repository_isar.h"
 #include "corvel/core/models/user_model.h"
 #include "tests/database/account_store_fixture.h"
+#include "tests/support/async_test.h"
 
 namespace corvel {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 using testing::AccountStoreTest;
 using testing::dump;
 using testing::parse;
+using testing::runSync;
 using testing::seedSession;
 using testing::seedWork;
 using testing::with;
@@ -167,7 +169,7 @@ AddOpponentModel opponentForm(const char* name) {
   return form;
 }
 
-TEST_F(RecordStores, AnOfflineOpponentEditIsKeptPendingAndItsDetailsDropped) {
+TEST_F(RecordStores, AnOfflineOpponentEditIsKeptPendingAndInItsDetails) {
   // Nobody signed in: the details key is the "anon" one.
   LocalKeyValueStorage::save(QStringLiteral("opponent_details:anon:31"), parse(R"({"name": "قديم"})"));
   LocalOpponentsStorage::saveFromForm(QStringLiteral("31"), opponentForm("حسن"));
@@ -181,7 +183,12 @@ TEST_F(RecordStores, AnOfflineOpponentEditIsKeptPendingAndItsDetailsDropped) {
   EXPECT_TRUE(data["passportImage"].is_null()) << "a picked file is not the record's image";
   EXPECT_TRUE(data["created_at"].is_null());
   EXPECT_EQ(data["updated_at"], "2026-12-14T12:00:00.000");
-  EXPECT_TRUE(LocalKeyValueStorage::get(QStringLiteral("opponent_details:anon:31")).is_null());
+  // The stored details, which the form opens from without an answer, take the edit.
+  runSync(LocalOpponentsStorage::keepInDetails(QStringLiteral("31"), opponentForm("حسن")));
+  const Json details = LocalKeyValueStorage::get(QStringLiteral("opponent_details:anon:31"));
+  EXPECT_EQ(details["name"], "حسن");
+  EXPECT_EQ(details["nationalId"], "299");
+  EXPECT_FALSE(details.contains("passportImage")) << "a picked file is not the record's image";
 
   // Signed in, over a stored record: its images and creation time are kept.
   UserModel user;
@@ -193,14 +200,18 @@ TEST_F(RecordStores, AnOfflineOpponentEditIsKeptPendingAndItsDetailsDropped) {
   existing.passportImage = QStringLiteral("https://files.example/p.jpg");
   existing.createdAt = QStringLiteral("2025-05-05");
   LocalOpponentsStorage::replaceFromServer({existing});
-  LocalKeyValueStorage::save(QStringLiteral("opponent_details:12:31"), parse("{}"));
+  LocalKeyValueStorage::save(QStringLiteral("opponent_details:12:31"),
+                             parse(R"({"passportImage": "https://files.example/p.jpg"})"));
   EXPECT_EQ(LocalOpponentsStorage::detailsCacheKey(QStringLiteral("31")), QStringLiteral("opponent_details:12:31"));
 
   LocalOpponentsStorage::saveFromForm(QStringLiteral("31"), opponentForm("حسن علي"));
   const Json edited = parse(row("opponents", "31")["data"].get<std::string>().c_str());
   EXPECT_EQ(edited["passportImage"], "https://files.example/p.jpg");
   EXPECT_EQ(edited["created_at"], "2025-05-05");
-  EXPECT_TRUE(LocalKeyValueStorage::get(QStringLiteral("opponent_details:12:31")).is_null());
+  runSync(LocalOpponentsStorage::keepInDetails(QStringLiteral("31"), opponentForm("حسن علي")));
+  const Json kept = LocalKeyValueStorage::get(QStringLiteral("opponent_details:12:31"));
+  EXPECT_EQ(kept["name"], "حسن علي");
+  EXPECT_EQ(kept["passportImage"], "https://files.example/p.jpg");
 }
 
 struct StoreCall {

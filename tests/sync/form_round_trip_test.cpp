@@ -1,10 +1,14 @@
 // What the office gave, it keeps: every edit form, opened from every place that opens it, saved
 // without a change, sends back every value the record held. Each record is given once as the
 // server's answers keep it and once as the application's own create and update bodies shape it;
-// the pages are the real ones, against a server on 127.0.0.1.
+// the pages are the real ones, against a server on 127.0.0.1. A form that saves without a
+// connection, edited offline and opened again from the same place, shows the edit: saved unchanged,
+// it queues the edit again rather than what the record held before it.
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "corvel/app/di/injection.h"
@@ -19,6 +23,7 @@
 #include "corvel/features/employees/presentation/pages/employees_page.h"
 #include "corvel/features/opponents/presentation/pages/opponent_form_page.h"
 #include "corvel/features/opponents/presentation/pages/opponents_page.h"
+#include "corvel/features/reminders/data/reminders_repository.h"
 #include "corvel/features/reminders/presentation/reminder_form_page.h"
 #include "corvel/features/reminders/presentation/reminders_list_model.h"
 #include "corvel/features/reminders/presentation/reminders_page.h"
@@ -29,6 +34,7 @@
 #include "desktop_workspace/src/employees_page/employees_design.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "tests/support/json_test_helpers.h"
+#include "tests/support/widget_driving.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing::form_round_trip {
@@ -50,6 +56,9 @@ struct RoundTripCase {
   Json carried;
   // The form's own save button.
   QString save = QStringLiteral("entry-form-save");
+  // For a form that saves without a connection: the carried key an offline edit changes, and its
+  // new value.
+  std::optional<std::pair<std::string, std::string>> offlineChange;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
@@ -100,6 +109,16 @@ Json asCarried(const Json& value, const Json& expected) {
   return value;
 }
 
+// Every key of `carried` is in the body with its value.
+void expectCarried(const Json& body, const Json& carried) {
+  for (auto it = carried.begin(); it != carried.end(); ++it) {
+    SCOPED_TRACE(it.key());
+    const Json* sent = json::find(body, it.key());
+    ASSERT_NE(sent, nullptr) << body.dump();
+    EXPECT_EQ(asCarried(*sent, it.value()), it.value()) << body.dump();
+  }
+}
+
 QDialog* shownDialog(const QString& name) {
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->objectName() == name && dialog->isVisible())
@@ -113,6 +132,8 @@ class FormRoundTrip : public SyncTest, public ::testing::WithParamInterface<Roun
     SyncTest::SetUp();
     setupDependencies(di::Registry::instance());
     startOwnerSession();
+    // A reminder saved by an earlier test of this run would count as saved after this test's list.
+    RemindersRepository::clearRecentForTesting();
     server_.handler = [this](const RecordedRequest& request) -> std::optional<CannedAnswer> {
       const auto found = answers_.constFind(request.method + QLatin1Char(' ') + request.path);
       if (found != answers_.constEnd()) return CannedAnswer::json(200, *found);
@@ -218,13 +239,103 @@ TEST_P(FormRoundTrip, AnUnchangedSaveSendsBackEveryValueTheRecordHeld) {
   } catch (const std::runtime_error&) {
     FAIL() << "the save sent nothing to " << c.path.toStdString() << ": a required field was shown empty?";
   }
-  const Json body = bodyValues(*write);
-  for (auto it = c.carried.begin(); it != c.carried.end(); ++it) {
-    SCOPED_TRACE(it.key());
-    const Json* sent = json::find(body, it.key());
-    ASSERT_NE(sent, nullptr) << body.dump();
-    EXPECT_EQ(asCarried(*sent, it.value()), it.value()) << body.dump();
+  expectCarried(bodyValues(*write), c.carried);
+}
+
+// The field of the form that holds `text`, on whichever of its sections: a line, or a box of lines.
+QWidget* fieldShowing(QWidget* form, const QString& text) {
+  for (QLineEdit* line : form->findChildren<QLineEdit*>())
+    if (line->text() == text) return line;
+  for (QPlainTextEdit* box : form->findChildren<QPlainTextEdit*>())
+    if (box->toPlainText() == text) return box;
+  return nullptr;
+}
+
+void retype(QWidget* field, const QString& text) {
+  field->setFocus();
+  if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+  if (auto* box = qobject_cast<QPlainTextEdit*>(field)) box->selectAll();
+  typeText(field, text);
+}
+
+// The same forms without a connection: each opens from the copies the application stored while it
+// had one.
+class OfflineReopen : public FormRoundTrip {
+ protected:
+  void goOffline() {
+    setOnline(false);
+    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
   }
+  void goOnline() {
+    setOnline(true);
+    pointAt(server_.baseUrl() + QStringLiteral("/api"));
+  }
+  void closePages() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pages_.clear();
+    cases_ = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // The writes queued to `endpoint`, in their order.
+  static QList<PendingMutation> queuedTo(const QString& endpoint) {
+    QList<PendingMutation> queued;
+    for (const Json& row : entries()) {
+      PendingMutation mutation = PendingMutation::fromRow(row);
+      if (mutation.endpoint == endpoint && mutation.status != QLatin1String("done")) queued << mutation;
+    }
+    return queued;
+  }
+  // Saves the form and waits until the save is the `count`-th write queued to `endpoint`.
+  void saveQueued(QWidget* form, const QString& save, const QString& endpoint, int count) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* button = form->findChild<QPushButton*>(save);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    try {
+      waitUntil([&] { return queuedTo(endpoint).size() == count; });
+    } catch (const std::runtime_error&) {
+      FAIL() << "the save queued no write to " << endpoint.toStdString();
+    }
+  }
+};
+
+TEST_P(OfflineReopen, AnUnchangedSaveAfterAnOfflineEditQueuesTheEditedValues) {
+  const RoundTripCase& c = GetParam();
+  const auto& [key, value] = *c.offlineChange;
+  const QString endpoint = c.path.mid(QStringLiteral("/api").size());
+  // Once with a connection: the opener stores what it reads.
+  ASSERT_NE(c.open(*this), nullptr);
+  closePages();
+
+  goOffline();
+  QWidget* form = c.open(*this);
+  ASSERT_NE(form, nullptr);
+  QWidget* field = fieldShowing(form, json::textForm(c.carried.at(key)));
+  ASSERT_NE(field, nullptr) << "no field shows " << c.carried.at(key).dump();
+  retype(field, QString::fromStdString(value));
+  saveQueued(form, c.save, endpoint, 1);
+  if (HasFatalFailure()) return;
+  closePages();
+
+  // Opened again from the same place, and saved as it shows.
+  form = c.open(*this);
+  ASSERT_NE(form, nullptr);
+  saveQueued(form, c.save, endpoint, 2);
+  if (HasFatalFailure()) return;
+  Json edited = c.carried;
+  edited[key] = value;
+  expectCarried(queuedTo(endpoint).back().payload, edited);
+
+  closePages();
+  goOnline();
+  flush();
+  std::optional<RecordedRequest> last;
+  for (const RecordedRequest& request : server_.requestsTo(c.path))
+    if (request.method != QLatin1String("GET")) last = request;
+  ASSERT_TRUE(last.has_value());
+  expectCarried(bodyValues(*last), edited);
 }
 
 // --- Clients --------------------------------------------------------------------------------------
@@ -750,39 +861,60 @@ std::vector<RoundTripCase> cases() {
                           const char* save = "entry-form-save") {
     all.push_back({std::move(name), std::move(open), QString::fromLatin1(path), std::move(carried), QString::fromLatin1(save)});
   };
+  // The form of the row added last saves offline too.
+  const auto offline = [&all](std::string key, std::string value) {
+    all.back().offlineChange = std::make_pair(std::move(key), std::move(value));
+  };
   add("PersonAsTheServerKeepsIt", clientForm("individual", personDetails(kServerPhones, kServerPoa), false),
       "/api/clients/update/7", personCarried());
+  offline("job", "محاسب");
   add("PersonAsTheApplicationSentIt", clientForm("individual", personDetails(kSentPhones, kBodyPoa), false),
       "/api/clients/update/7", personCarried());
+  offline("job", "محاسب");
   add("PersonFilledByTheDetailPanel", clientForm("individual", personDetails(kSentPhones, kBodyPoa), true),
       "/api/clients/update/7", personCarried());
+  offline("job", "محاسب");
   add("CompanyAsTheServerKeepsIt",
       clientForm("company", companyDetails(companyInfo("date_end", kServerPhones), kServerPoa, "poa"), false),
       "/api/company/update", companyCarried());
+  offline("company_activity", "مقاولات");
   add("CompanyAsTheApplicationSentIt",
       clientForm("company", companyDetails(companyInfo("company_stare", kSentPhones), kBodyPoa, "powerOfAttorneys"), false),
       "/api/company/update", companyCarried());
+  offline("company_activity", "مقاولات");
   add("CompanyFilledByTheDetailPanel",
       clientForm("company", companyDetails(companyInfo("company_stare", kSentPhones), kBodyPoa, "powerOfAttorneys"), true),
       "/api/company/update", companyCarried());
+  offline("company_activity", "مقاولات");
   add("SessionFromTheSessionsBoard", sessionFromTheBoard, "/api/sessions/edit", kSessionCarried);
+  offline("requirements", "مذكرة ختامية");
   add("SessionFromTheCaseFile", sessionFromTheCaseFile, "/api/sessions/edit", kSessionCarried);
+  offline("requirements", "مذكرة ختامية");
   add("WorkFromTheWorksBoard", workFromTheBoard, "/api/administrative-orders/update/5", kWorkCarried);
+  offline("execution_place", "محكمة القاهرة");
   add("WorkFromTheCaseFile", workFromTheCaseFile, "/api/administrative-orders/update/5", kWorkCarried);
+  offline("execution_place", "محكمة القاهرة");
   add("OpponentFromTheOpponentsBoard", opponentFromTheBoard, "/api/opponents/3", kOpponentCarried, "opponent-form-save");
+  offline("job", "مزارع");
   add("CaseUnderTheListKeys", caseEdit(civilCase(false)), "/api/cases/edit", caseCarried("مدني", "first", "مدني"));
+  offline("details", "أرض بناء");
   add("CaseUnderTheDetailsKeys", caseEdit(civilCase(true)), "/api/cases/edit", caseCarried("مدني", "first", "مدني"));
+  offline("details", "أرض بناء");
   Json investigation = civilCase(true);
   investigation["lawyer"] = "جنايات";
   investigation["court_degree_type"] = "investigation";
   investigation["court_type"] = "جنح";
   add("InvestigationCase", caseEdit(investigation), "/api/cases/edit", caseCarried("جنح", "investigation", "جنايات"));
+  offline("details", "أرض بناء");
   add("ExpertSessionFromTheSessionsBoard", expertFromTheSessionsBoard, "/api/update/expertSessions", kExpertCarried);
   add("ExpertSessionFromTheCaseFile", expertFromTheCaseFile, "/api/update/expertSessions", kExpertCarried);
   add("ReportAsTheApplicationSentIt", reportFromTheReportsBoard(false), "/api/court-officer-reports/update/4", kReportCarried);
+  offline("notice_number", "89");
   add("ReportWithItsClientAndCaseNested", reportFromTheReportsBoard(true), "/api/court-officer-reports/update/4",
       kReportCarried);
+  offline("notice_number", "89");
   add("ReportFromTheCaseFile", reportFromTheCaseFile, "/api/court-officer-reports/update/4", kReportCarried);
+  offline("notice_number", "89");
   Json reminderCarried = kReminder;
   for (const char* unsent : {"updatedAt", "reminderTimes"}) reminderCarried.erase(unsent);
   // Compared as the body's texts.
@@ -790,8 +922,11 @@ std::vector<RoundTripCase> cases() {
   reminderCarried["notificationsEnabled"] = "false";
   add("ReminderFromTheRemindersList", reminderFromTheList, "/api/reminders/b2c4e1f0-1111-4a5b-9c3d-000000000001",
       reminderCarried);
+  offline("description", "بعد السفر");
   add("EmployeeAsTheServerKeepsIt", employeeForm(false), "/api/edit/employee", kEmployeeCarried, "employee-form-save");
+  offline("address", "المعادي");
   add("EmployeeAsTheApplicationSentIt", employeeForm(true), "/api/edit/employee", kEmployeeCarried, "employee-form-save");
+  offline("address", "المعادي");
   add("TransactionFromTheFinanceTab", transactionFromTheFinanceTab, "/api/employee-financial-transactions/12",
       Json{{"type", "مصروف"}, {"amount", "250.5"}, {"notes", "انتقالات"}}, "transaction-save");
   add("OfficeProfile", officeProfile, "/api/office_data/update", kOffice);
@@ -799,6 +934,16 @@ std::vector<RoundTripCase> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormEveryWayIn, FormRoundTrip, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+
+std::vector<RoundTripCase> offlineCases() {
+  std::vector<RoundTripCase> offline;
+  for (RoundTripCase& c : cases())
+    if (c.offlineChange) offline.push_back(std::move(c));
+  return offline;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOfflineFormEveryWayIn, OfflineReopen, ::testing::ValuesIn(offlineCases()),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -201,7 +201,10 @@ TEST_F(OpponentSaveTest, UpdateOfflineQueuesClearedFieldsAndShowsTheEditWithStor
   EXPECT_EQ(shown.nationality, std::nullopt);
   EXPECT_EQ(shown.passportImage, QStringLiteral("https://files.example/p.png"));
   EXPECT_EQ(shown.createdAt, QStringLiteral("2024-01-01"));
-  EXPECT_TRUE(LocalKeyValueStorage::get(LocalOpponentsStorage::detailsCacheKey("7")).is_null());
+  // The stored details, which the form opens from without an answer, hold the edit.
+  const Json details = LocalKeyValueStorage::get(LocalOpponentsStorage::detailsCacheKey("7"));
+  EXPECT_EQ(details["name"], "جديد");
+  EXPECT_TRUE(details["nationality"].is_null());
   EXPECT_EQ(text(sql::select(db(), QStringLiteral("SELECT sync_status FROM opponents"))[0], "sync_status"), "pending");
 }
 

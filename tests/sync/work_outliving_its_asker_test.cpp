@@ -38,6 +38,8 @@
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/features/cases/data/case_records_repository.h"
+#include "corvel/features/cases/data/repositories/add_case_repository.h"
+#include "corvel/features/clients/data/client_write_repository.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/features/clients/data/client_write_checks.h"
 #include "corvel/features/clients/data/clients_repository.h"
@@ -464,7 +466,9 @@ const RemovalDuringARead kReadsAndRemovals[] = {
      on<EmployeeRecords>([](EmployeeRecords& r) { return r.details(12, ApiMode::live); }),
      on<EmployeeRecords>([](EmployeeRecords& r) { return r.remove(QStringLiteral("12")); }),
      {{"employees", "details_json IS NOT NULL AND server_id", "12"}}},
-    {"OpponentDetailsAndOfflineEdit",
+    // An edit kept in a stored copy replaces what the copy held before (the rows named are the
+    // copies without the edit): an answer asked for before the edit does not bring it back.
+    {"OpponentDetailsAndEdit",
      {{"/api/opponents/61", kOpponent}},
      {},
      on([] {
@@ -474,14 +478,50 @@ const RemovalDuringARead kReadsAndRemovals[] = {
          co_return co_await std::move(reading);
        }(repository);
      }),
-     []() -> QCoro::Task<void> {
-       // What an edit that could not reach the server keeps: its own row, and no older details.
+     [] {
        AddOpponentModel form;
        form.name = QStringLiteral("خصم معدّل");
-       LocalOpponentsStorage::saveFromForm(QStringLiteral("61"), form);
-       co_return;
+       return LocalOpponentsStorage::keepInDetails(QStringLiteral("61"), form);
      },
-     {{"global.local_key_values", "kv_key", "opponent_details:7:61"}}},
+     {{"global.local_key_values", "instr(value, 'معدّل') = 0 AND kv_key", "opponent_details:7:61"}}},
+    {"ClientDetailsAndEdit",
+     {{"/api/clients/info", kClientAnswer}, {"/api/clients/update/7", kDone}},
+     {},
+     on<ClientRecordsRepository>([](ClientRecordsRepository& r) { return r.details(ClientKind::individual, QStringLiteral("7")); }),
+     on<ClientWriteRepository>([](ClientWriteRepository& r) {
+       IndividualClientDraft draft;
+       draft.name = QStringLiteral("سعيد معدّل");
+       return r.updateIndividual(QStringLiteral("7"), draft);
+     }),
+     {{"global.local_key_values", "instr(value, 'معدّل') = 0 AND kv_key", "client_record:7:individual:7"}}},
+    {"CaseDetailsAndCaseEdit",
+     {{"/api/cases/details", kCaseDetails}, {"/api/cases/edit", kDone}},
+     {},
+     on<CaseRecordsRepository>([](CaseRecordsRepository& r) { return r.details(QStringLiteral("201")); }),
+     on<AddCaseRepository>([](AddCaseRepository& r) {
+       AddCaseModel model;
+       model.title = QStringLiteral("إيجار معدّل");
+       return r.updateCase(QStringLiteral("201"), model);
+     }),
+     {{"case_details", "instr(details_json, 'معدّل') = 0 AND case_id", "201"}}},
+    {"CaseDetailsAndWorkEdit",
+     {{"/api/cases/details", kCaseDetails}, {"/api/administrative-orders/update/32", kDone}},
+     {},
+     on<CaseRecordsRepository>([](CaseRecordsRepository& r) { return r.details(QStringLiteral("201")); }),
+     on<WorkRecords>([](WorkRecords& r) {
+       return r.update(32, Json{{"administrative_work_name", "إنذار معدّل"}});
+     }),
+     {{"global.local_key_values", "instr(value, 'معدّل') = 0 AND kv_key", "case_record:7:201"}}},
+    {"EmployeeDetailsAndEdit",
+     {{"/api/employee/info", kEmployee}, {"/api/edit/employee", kDone}},
+     [] { seedEmployee(); },
+     on<EmployeeRecords>([](EmployeeRecords& r) { return r.details(12, ApiMode::live); }),
+     on<EmployeeRecords>([](EmployeeRecords& r) {
+       EmployeeDraft draft;
+       draft.name = QStringLiteral("هدى معدّلة");
+       return r.edit(QStringLiteral("12"), draft);
+     }),
+     {{"employees", "instr(coalesce(details_json, ''), 'معدّل') = 0 AND details_json IS NOT NULL AND server_id", "12"}}},
 };
 
 // Waits for what a load left running (a refresh started without waiting) to be read and stored.

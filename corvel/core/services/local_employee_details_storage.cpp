@@ -87,6 +87,50 @@ QCoro::Task<void> LocalEmployeeDetailsStorage::storeEmployeeDetails(SessionTicke
   }
 }
 
+namespace {
+// The employee of the stored details with the edit's values, each under the keys its reader takes.
+void applyEdit(Json& employee, const Json& body) {
+  const auto sent = [&body](std::string_view key) {
+    const Json* value = json::find(body, key);
+    return value ? *value : Json();
+  };
+  for (const char* key : {"name", "department", "phone", "address", "user_type"}) employee[key] = sent(key);
+  json::putUnder(employee, {"nationalId", "national_id"}, sent("national_id"));
+  json::putUnder(employee, {"birthDate", "birth_date"}, sent("birth_date"));
+  json::putUnder(employee, {"Syndicate", "syndicate"}, sent("syndicate"));
+  json::putUnder(employee, {"Degree_of_restriction", "degree_of_restriction"}, sent("degree_of_restriction"));
+  json::putUnder(employee, {"Degree_of_number", "degree_of_number"}, sent("degree_of_number"));
+}
+
+void keepEditOn(const QSqlDatabase& db, const QString& id, const Json& body) {
+  const QString serverId = QString::number(employeeServerId(id));
+  if (sql::removedFrom(kDetailsColumn).covers(QStringLiteral("server_id"), serverId)) return;
+  const std::optional<QVariant> stored =
+      sql::scalar(db, QStringLiteral("SELECT details_json FROM employees WHERE server_id = ?"), {employeeServerId(id)});
+  if (!stored || stored->isNull()) return;
+  std::optional<Json> details = json::parse(stored->toString());
+  if (!details || !details->is_object()) return;
+  Json& employee = (*details)["employee"];
+  if (!employee.is_object()) employee = Json::object();
+  applyEdit(employee, body);
+  writeEmployeeDetails(db, id, json::str(json::dump(*details)));
+}
+}  // namespace
+
+QCoro::Task<void> LocalEmployeeDetailsStorage::keepEdit(QString id, Json body) const {
+  try {
+    // Told before the job: a store of the details asked for earlier would bring back what was edited.
+    DbManager::noteRowsRemoved(kDetailsColumn, QStringLiteral("server_id"), QString::number(employeeServerId(id)));
+    QCoro::Task<void> keeping = onAccountWorker(
+        SessionTicket::current(), [id, body = std::move(body)](const QSqlDatabase& db) { keepEditOn(db, id, body); });
+    co_await std::move(keeping);
+  } catch (const SessionEnded&) {
+    throw;
+  } catch (const std::exception& error) {
+    employeeDetailsStoreFailed(id, error);
+  }
+}
+
 void LocalEmployeeDetailsStorage::removeEmployeeDetails(const QString& id) const {
   try {
     DbManager::noteRowsRemoved(kDetailsColumn, QStringLiteral("server_id"), QString::number(employeeServerId(id)));

@@ -21,6 +21,10 @@ class LocalEmployeeDetailsStorage {
   // row exists.
   void saveEmployeeDetails(const QString& id, const Json& answer) const;
   void removeEmployeeDetails(const QString& id) const;
+  // Lays an edit's body over the stored details, which the form opens from when no answer comes,
+  // under the keys they are read with, as a job on the account's worker; nothing without stored
+  // details. A store of details asked for before it leaves its answer out.
+  QCoro::Task<void> keepEdit(QString id, Json body) const;
 
   // The read and the save as jobs on the account's worker, behind its other writes (the employees
   // list among them), so a screen that opens an employee never waits for the file's lock. A

@@ -12,6 +12,8 @@ namespace corvel {
 
 namespace {
 const QString kTable = QStringLiteral("local_key_values");
+// The removal log's column (removed_rows.h) for a value replaced while a read was on its way.
+const QString kKeyColumn = QStringLiteral("kv_key");
 
 void report(const char* prefix, const std::exception& error) {
   consoleLine(QString::fromUtf8(prefix) + QString::fromUtf8(error.what()));
@@ -26,6 +28,22 @@ void LocalKeyValueStorage::save(const QString& key, const Json& value) {
   } catch (const std::exception& error) {
     report("❌ Error saving to LocalKeyValueStorage: ", error);
   }
+}
+
+void LocalKeyValueStorage::saveFor(const SessionTicket& ticket, const QString& key, const Json& value) {
+  if (ticket.removedSince(kTable).covers(kKeyColumn, key)) return;
+  save(key, value);
+}
+
+void LocalKeyValueStorage::noteReplaced(const QString& key) { DbManager::noteRowsRemoved(kTable, kKeyColumn, key); }
+
+QCoro::Task<void> LocalKeyValueStorage::amend(QString key, std::function<void(Json&)> change) {
+  noteReplaced(key);
+  QCoro::Task<Json> reading = read(key);
+  Json value = co_await std::move(reading);
+  if (!value.is_object()) co_return;
+  change(value);
+  save(key, value);
 }
 
 namespace {

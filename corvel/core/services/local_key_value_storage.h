@@ -4,7 +4,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <functional>
 
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/utils/json_kit.h"
 
 namespace corvel {
@@ -14,6 +16,15 @@ class LocalKeyValueStorage {
   // Replaces the key's row (a new row id each time). A value that cannot be encoded (text that
   // is not valid UTF-8) stores nothing and keeps the previous value.
   static void save(const QString& key, const Json& value);
+  // save for a read begun with `ticket`: nothing when the key's value was amended (or removed by
+  // `noteReplaced`) since, so that an answer asked for before an edit does not bring back what the
+  // edit replaced.
+  static void saveFor(const SessionTicket& ticket, const QString& key, const Json& value);
+  // Changes the key's stored object; nothing when the key holds none. A long value is decoded on a
+  // worker thread, as read does. Every read begun before it stores nothing under the key afterwards.
+  static QCoro::Task<void> amend(QString key, std::function<void(Json&)> change);
+  // Tells the reads begun before now that their answers must not be stored under the key.
+  static void noteReplaced(const QString& key);
   // The decoded value, or null when the key is missing (or on any failure).
   static Json get(const QString& key);
   // get as a task: a long stored text is decoded on a worker thread, so the caller's thread only

@@ -87,14 +87,8 @@ QString LocalOpponentsStorage::detailsCacheKey(const QString& id) {
   return QStringLiteral("opponent_details:") + owner + QLatin1Char(':') + id;
 }
 
-namespace {
-// The removal log's name (removed_rows.h) for the stored details of opponents, by "id".
-const QString kStoredDetails = QStringLiteral("opponent_details");
-}  // namespace
-
 void LocalOpponentsStorage::saveDetails(const SessionTicket& ticket, const QString& id, const Json& details) {
-  if (ticket.removedSince(kStoredDetails).covers(QStringLiteral("id"), id)) return;
-  LocalKeyValueStorage::save(detailsCacheKey(id), details);
+  LocalKeyValueStorage::saveFor(ticket, detailsCacheKey(id), details);
 }
 
 void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentModel& form) {
@@ -119,9 +113,17 @@ void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentMod
   Json columns = row.toMap();
   columns["sync_status"] = "pending";
   sql::insert(DbManager::ensureUserDb(), QStringLiteral("opponents"), columns, sql::Conflict::Replace);
+}
 
-  DbManager::noteRowsRemoved(kStoredDetails, QStringLiteral("id"), id);
-  LocalKeyValueStorage::remove(detailsCacheKey(id));
+QCoro::Task<void> LocalOpponentsStorage::keepInDetails(QString id, AddOpponentModel form) {
+  // The form's own keys; the details keep their images.
+  Json sent = form.toJson();
+  for (const char* image : {"nationalIdFrontImage", "nationalIdBackImage", "passportImage"}) sent.erase(image);
+  std::function<void(Json&)> change = [sent](Json& details) {
+    for (auto it = sent.begin(); it != sent.end(); ++it) details[it.key()] = it.value();
+  };
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(detailsCacheKey(id), std::move(change));
+  co_await std::move(amending);
 }
 
 void LocalOpponentsStorage::savePendingCreate(const QString& tempId, const AddOpponentModel& form) {

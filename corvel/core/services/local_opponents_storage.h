@@ -29,13 +29,15 @@ class LocalOpponentsStorage {
   // "opponent_details:<user id or anon>:<id>", the key of the opponent's stored details.
   static QString detailsCacheKey(const QString& id);
   // Stores the server's details of opponent `id` under that key, for a read begun with `ticket`:
-  // unless they were dropped since the read began (an edit kept offline drops them, and an older
-  // answer must not bring them back). Raises as the key-value store does.
+  // unless an edit was kept in them since the read began (an older answer must not bring back
+  // what the edit replaced). Raises as the key-value store does.
   static void saveDetails(const SessionTicket& ticket, const QString& id, const Json& details);
-  // Keeps an edit that could not reach the server as the opponent's row, marked pending, and
-  // drops the stored details so that they are fetched again. Raises on failure: the caller has
-  // already queued the edit and decides what to tell the user.
+  // Keeps an edit that could not reach the server as the opponent's row, marked pending. Raises on
+  // failure: the caller has already queued the edit and decides what to tell the user.
   static void saveFromForm(const QString& id, const AddOpponentModel& form);
+  // Lays an edit over the stored details, which the form opens from without an answer; nothing
+  // without stored details.
+  static QCoro::Task<void> keepInDetails(QString id, AddOpponentModel form);
   // The row of a create that waits in the outbox: short (no `data`), marked pending, under its
   // temporary id, so the list shows it at once with a negative id.
   static void savePendingCreate(const QString& tempId, const AddOpponentModel& form);

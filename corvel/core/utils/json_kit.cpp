@@ -99,6 +99,18 @@ const Json* first(const Json& object, std::initializer_list<std::string_view> ke
   return nullptr;
 }
 
+void putUnder(Json& object, std::initializer_list<std::string_view> keys, const Json& value) {
+  if (!object.is_object() || keys.size() == 0) return;
+  bool held = false;
+  for (auto key : keys) {
+    const auto found = object.find(std::string(key));
+    if (found == object.end()) continue;
+    *found = value;
+    held = true;
+  }
+  if (!held) object[std::string(*keys.begin())] = value;
+}
+
 std::optional<QString> optText(const Json& object, std::initializer_list<std::string_view> keys) {
   for (auto key : keys) {
     const Json* v = find(object, key);

@@ -72,6 +72,9 @@ std::optional<QDateTime> strictZonedDate(const Json& object, std::string_view ke
 const Json* find(const Json& object, std::string_view key);
 // The first of the keys whose value is present and not null, or nullptr.
 const Json* first(const Json& object, std::initializer_list<std::string_view> keys);
+// Sets the value under every one of the keys the object holds, or under the first when it holds
+// none: a reader that takes the first of them reads the value whichever of them the object has.
+void putUnder(Json& object, std::initializer_list<std::string_view> keys, const Json& value);
 
 // --- Writers and small guards of the models.
 inline Json str(const QString& text) { return Json(text.toStdString()); }

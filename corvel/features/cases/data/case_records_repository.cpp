@@ -93,7 +93,8 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
   const Json* data = json::find(answer, "data");
   if (!data || !data->is_object()) throw ApiException(QStringLiteral("تفاصيل غير صالحة"), 422);
   Json record = recordOf(*data);
-  LocalKeyValueStorage::save(key, record);
+  // An edit of one of its records kept meanwhile is newer than this answer.
+  LocalKeyValueStorage::saveFor(ticket, key, record);
   // The edit page reads the typed copy; keeping it in step here lets a case opened online be
   // edited offline. It is stored before the record is shown, on the account's worker.
   try {
@@ -106,6 +107,20 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
                 QString::fromUtf8(e.what()));
   }
   co_return record;
+}
+
+QCoro::Task<void> CaseRecordsRepository::amendFileItem(QString caseId, std::string section, QString itemId,
+                                                       std::function<void(Json&)> change) {
+  std::function<void(Json&)> inItem = [section = std::move(section), itemId, change = std::move(change)](Json& record) {
+    const auto items = record.find(section);
+    if (items == record.end() || !items->is_array()) return;
+    for (Json& item : *items) {
+      const Json* id = json::find(item, "id");
+      if (id && !id->is_null() && json::textForm(*id) == itemId) change(item);
+    }
+  };
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(recordKey(caseId), std::move(inItem));
+  co_await std::move(amending);
 }
 
 std::optional<Json> CaseRecordsRepository::savedDetails(const QString& id) {

@@ -65,6 +65,7 @@ QString ClientRecordsRepository::recordKey(ClientKind kind, const QString& id) {
 }
 
 QCoro::Task<Json> ClientRecordsRepository::details(ClientKind kind, QString id) const {
+  const SessionTicket ticket = SessionTicket::current();
   const QString key = recordKey(kind, id);
   std::optional<ApiException> unanswered;
   try {
@@ -78,7 +79,8 @@ QCoro::Task<Json> ClientRecordsRepository::details(ClientKind kind, QString id) 
     Json merged = *data;
     if (const Json* info = json::find(*data, "info"); info && info->is_object())
       for (const auto& [field, value] : info->items()) merged[field] = value;
-    LocalKeyValueStorage::save(key, merged);
+    // An edit kept meanwhile is newer than this answer.
+    LocalKeyValueStorage::saveFor(ticket, key, merged);
     co_return merged;
   } catch (const ApiException& error) {
     if (error.statusCode()) throw;

@@ -9,6 +9,7 @@
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_clients_list_storage.h"
+#include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
@@ -17,6 +18,7 @@
 #include "corvel/core/utils/errors.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/features/clients/data/add_document_repository.h"
+#include "corvel/features/clients/data/client_records_repository.h"
 #include "corvel/features/clients/data/client_write_checks.h"
 
 namespace corvel {
@@ -414,6 +416,35 @@ Json contactListJson(const QList<ContactEntry>& entries, const char* valueKey) {
   return list;
 }
 
+// Lays an update body over the client's stored details, which a form opened again without an
+// answer reads: the identity under "info" and beside it, as the details keep it, the lists as
+// lists, and the powers of attorney under "poa", the key every reader looks at first.
+QCoro::Task<void> keepInStoredDetails(ClientKind kind, QString id, Json body) {
+  std::function<void(Json&)> change = [body](Json& details) {
+    const Json* held = json::find(details, "info");
+    Json info = held && held->is_object() ? *held : Json::object();
+    for (auto it = body.begin(); it != body.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "id") continue;
+      Json value = it.value();
+      if (key == "phones" || key == "addresses" || key == "directors" || key == "powerOfAttorneys") {
+        value = json::parse(value.get<std::string>()).value_or(Json::array());
+      }
+      if (key == "powerOfAttorneys") {
+        details["poa"] = std::move(value);
+        continue;
+      }
+      // A company's end date is read under the server's key before the one the body sends.
+      if (key == "company_stare") json::putUnder(info, {"date_end"}, value);
+      info[key] = value;
+      details[key] = std::move(value);
+    }
+    details["info"] = std::move(info);
+  };
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(ClientRecordsRepository::recordKey(kind, id), std::move(change));
+  co_await std::move(amending);
+}
+
 // Sends when connected, queues otherwise; a write under a temporary id waits for its create and is
 // only queued. Raises ApiException 422 with `refusedText` when the server does not confirm.
 QCoro::Task<bool> sendOrQueueUpdate(QString path, QString entityType, Json body, QString id, QString refusedText,
@@ -493,6 +524,8 @@ QCoro::Task<ClientSaveResult> ClientWriteRepository::updateIndividual(QString id
                                               QStringLiteral("فشل في تحديث بيانات الموكل: "), std::move(applyLocally));
   ClientSaveResult saved;
   saved.synced = co_await std::move(write);
+  QCoro::Task<void> keeping = keepInStoredDetails(ClientKind::individual, id, body);
+  co_await std::move(keeping);
   if (saved.synced && !draft.documents.isEmpty()) {
     QCoro::Task<int> uploads = uploadDocuments(id, QStringLiteral("فرد"), draft.documents);
     saved.failedDocuments = co_await std::move(uploads);
@@ -528,6 +561,8 @@ QCoro::Task<ClientSaveResult> ClientWriteRepository::updateCompany(QString id, C
                                               QStringLiteral("فشل في تحديث بيانات الشركة: "), nullptr);
   ClientSaveResult saved;
   saved.synced = co_await std::move(write);
+  QCoro::Task<void> keeping = keepInStoredDetails(ClientKind::company, id, body);
+  co_await std::move(keeping);
   if (saved.synced && !draft.documents.isEmpty()) {
     QCoro::Task<int> uploads = uploadDocuments(id, QStringLiteral("شركة"), draft.documents);
     saved.failedDocuments = co_await std::move(uploads);

@@ -228,6 +228,8 @@ QCoro::Task<bool> EmployeeRecordsRepository::edit(QString id, EmployeeDraft draf
   QCoro::Task<OfflineWriteResult<Json>> write =
       OfflineWrite::update<Json>(kEditPath, QStringLiteral("employee"), std::move(call), body, nullptr, nullptr, files);
   const OfflineWriteResult<Json> result = co_await std::move(write);
+  QCoro::Task<void> keeping = detailsStorage_->keepEdit(id, body);
+  co_await std::move(keeping);
   co_return result.synced;
 }
 

@@ -1,9 +1,13 @@
 #include "corvel/core/async/off_thread.h"
 #include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"
 
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/core/utils/console.h"
+#include "corvel/features/cases/data/case_records_repository.h"
 
 namespace corvel {
 
@@ -46,6 +50,8 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::update(qint64 id, Json fi
   if (!result.value("success", false)) throw ApiException(QStringLiteral("تعذّر تعديل العمل الإداري"), 422);
   const Json* data = json::find(result, "data");
   if (!data || data->is_null()) patchLocal(id, fields);
+  QCoro::Task<void> keeping = keepInCaseFile(id, fields);
+  co_await std::move(keeping);
 }
 
 QCoro::Task<void> AdministrativeWorkRecordsRepository::updateStatus(qint64 id, Json completion) {
@@ -65,6 +71,32 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::remove(qint64 id) {
   QCoro::Task<bool> sent = server_->deleteAdministrativeOrder(id);
   const bool gone = co_await std::move(sent);
   if (!gone) throw ApiException(QStringLiteral("فشل في حذف العمل الإداري"), 422);
+}
+
+QCoro::Task<void> AdministrativeWorkRecordsRepository::keepInCaseFile(qint64 id, Json fields) {
+  const QString workId = QString::number(id);
+  try {
+    const std::optional<QVariant> caseId = sql::scalar(
+        DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM administrative_works WHERE server_id = ?"), {workId});
+    if (!caseId || caseId->isNull() || caseId->toString().isEmpty()) co_return;
+    // Under the keys the case file gave the work, which its form also reads.
+    std::function<void(Json&)> change = [fields](Json& work) {
+      const auto sent = [&fields](std::string_view key) {
+        const Json* value = json::find(fields, key);
+        return value ? *value : Json();
+      };
+      json::putUnder(work, {"administrative_work_name", "title"}, sent("administrative_work_name"));
+      json::putUnder(work, {"execution_place", "description"}, sent("execution_place"));
+      json::putUnder(work, {"work_type", "type"}, sent("work_type"));
+      json::putUnder(work, {"work_date", "dueDate"}, sent("work_date"));
+      work["requirements"] = sent("requirements");
+      work["notes"] = sent("notes");
+    };
+    QCoro::Task<void> amending = CaseRecordsRepository::amendFileItem(caseId->toString(), "tasks", workId, std::move(change));
+    co_await std::move(amending);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Edited work not kept in its case file: ") + QString::fromUtf8(error.what()));
+  }
 }
 
 void AdministrativeWorkRecordsRepository::patchLocal(qint64 id, const Json& patch) {

@@ -33,6 +33,9 @@ class AdministrativeWorkRecordsRepository {
 
  private:
   void patchLocal(qint64 id, const Json& patch);
+  // The case file keeps the case's works in its own stored copy, which opens their form when no
+  // answer comes: an edit is laid over it there too.
+  static QCoro::Task<void> keepInCaseFile(qint64 id, Json fields);
 
   std::shared_ptr<AdministrativeWorkRepositoryIsar> table_;
   std::shared_ptr<AddAdministrativeWorkRepository> server_;

@@ -69,7 +69,11 @@ QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel mod
         co_return calls::failed(case_answers::messageOr(answer, QStringLiteral("فشل في تعديل القضية")));
       const Json* success = json::find(answer, "success");
       const Json* data = json::find(answer, "data");
-      if ((success && *success == true) || (data && !data->is_null())) syncEditLocally(caseId, body);
+      if ((success && *success == true) || (data && !data->is_null())) {
+        syncEditLocally(caseId, body);
+        QCoro::Task<void> keeping = CaseDetailsRepository::keepEdit(caseId, body);
+        co_await std::move(keeping);
+      }
       co_return calls::succeeded(answer);
     } catch (const ApiException& e) {
       if (e.statusCode()) error = e.message();
@@ -86,6 +90,8 @@ QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel mod
       EnqueueOptions().withOp(QStringLiteral("update")).withMethod(QStringLiteral("POST")).withLocalUuid(key), noAnswer);
   syncEditLocally(caseId, body);
   offline_write_detail::startFlush();
+  QCoro::Task<void> keeping = CaseDetailsRepository::keepEdit(caseId, body);
+  co_await std::move(keeping);
   Json queued = Json::object();
   queued["queued"] = true;
   co_return calls::succeeded(std::move(queued));

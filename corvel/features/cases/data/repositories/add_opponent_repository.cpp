@@ -161,7 +161,12 @@ QCoro::Task<bool> AddOpponentRepository::updateOpponent(qint64 id, AddOpponentMo
       OfflineWrite::update<bool>(endpoint, QStringLiteral("opponent"), std::move(serverCall), std::move(queued),
                                  std::move(keepLocally), {}, std::move(outboxFiles));
   const OfflineWriteResult<bool> result = co_await std::move(write);
-  co_return result.synced ? result.data.value_or(false) : true;
+  const bool taken = result.synced ? result.data.value_or(false) : true;
+  if (taken) {
+    QCoro::Task<void> keeping = LocalOpponentsStorage::keepInDetails(QString::number(id), payload);
+    co_await std::move(keeping);
+  }
+  co_return taken;
 }
 
 }  // namespace corvel

@@ -137,6 +137,97 @@ QCoro::Task<std::optional<CaseDetails>> CaseDetailsRepository::readCachedCaseDet
   co_return std::nullopt;
 }
 
+namespace {
+std::optional<QString> sentText(const Json& body, std::string_view key) {
+  const Json* value = json::find(body, key);
+  if (!value || value->is_null()) return std::nullopt;
+  return json::textForm(*value);
+}
+
+void takeSent(QString& field, const Json& body, std::string_view key) {
+  if (std::optional<QString> sent = sentText(body, key)) field = *sent;
+}
+
+void takeSent(std::optional<QString>& field, const Json& body, std::string_view key) {
+  if (std::optional<QString> sent = sentText(body, key)) field = *sent;
+}
+
+// The parties in the order the edit sent them, each keeping what the copy knew of it (its name);
+// one the edit added has only what was sent.
+template <typename Party>
+QList<Party> sentParties(const QList<Party>& held, const Json& body, const char* key) {
+  // A client is known by its kind and id, an opponent by its id.
+  constexpr bool isClient = requires(const Party& p) { p.fees; };
+  QList<Party> parties;
+  const Json* sent = json::find(body, key);
+  if (!sent || !sent->is_array()) return held;
+  for (const Json& entry : *sent) {
+    Party party;
+    party.id = sentText(entry, "id").value_or(QString());
+    const std::optional<QString> type = sentText(entry, "type");
+    for (const Party& known : held) {
+      bool same = known.id == party.id;
+      if constexpr (isClient) same = same && (!type || known.type == *type);
+      if (same) party = known;
+    }
+    takeSent(party.role, entry, "role");
+    if constexpr (isClient) {
+      takeSent(party.type, entry, "type");
+      takeSent(party.fees, entry, "fees");
+    }
+    parties << party;
+  }
+  return parties;
+}
+
+// What an edit sent, in the keys the typed copy reads it back under.
+void applyEdit(CaseDetails& details, const Json& body) {
+  Case& c = details.caseInfo;
+  takeSent(c.title, body, "title");
+  takeSent(c.subject, body, "subject");
+  takeSent(c.degreeDate, body, "date");
+  takeSent(c.courtType, body, "case_type");
+  takeSent(c.courtDegreeType, body, "case_level");
+  takeSent(c.details, body, "details");
+  takeSent(c.notes, body, "notes");
+  takeSent(c.lawyer, body, "lawyer");
+  takeSent(c.courtName, body, "first_court_name");
+  takeSent(c.courtNumber, body, "first_court_number");
+  const Json* degrees = json::find(body, "court_degrees");
+  if (const Json* first = degrees ? json::find(*degrees, "first") : nullptr) {
+    // The server keeps a degree's case number under "date".
+    takeSent(c.caseNumber, *first, "date");
+    takeSent(c.year, *first, "year");
+    if (std::optional<QString> court = sentText(*first, "court_id")) c.courtId = json::parseDecimal(*court).value_or(0);
+  }
+  details.clients = sentParties(details.clients, body, "clients");
+  details.opponents = sentParties(details.opponents, body, "opponents");
+}
+}  // namespace
+
+QCoro::Task<void> CaseDetailsRepository::keepEdit(QString id, Json body) {
+  const std::optional<QString> user = signedInUser();
+  if (!user) co_return;
+  // Told before the job: a store of the details asked for earlier would bring back what was edited.
+  DbManager::noteRowsRemoved(QStringLiteral("case_details"), QStringLiteral("case_id"), id);
+  const QDateTime now = appClock().now();
+  try {
+    QCoro::Task<void> keeping =
+        onAccountWorker(SessionTicket::current(), [user = *user, id, body = std::move(body), now](const QSqlDatabase& db) {
+          std::optional<CaseDetails> details = typedCopy(id, LocalCaseStorage::getCaseDetails(db, user, id));
+          if (!details) return;
+          applyEdit(*details, body);
+          LocalCaseStorage::saveCaseDetails(db, user, id, details->toJson(), now);
+        });
+    co_await std::move(keeping);
+  } catch (const SessionEnded&) {
+    throw;
+  } catch (const std::exception& e) {
+    consoleLine(QStringLiteral("⚠️ The edit of case ") + id + QStringLiteral(" was not kept in its stored copy: ") +
+                QString::fromUtf8(e.what()));
+  }
+}
+
 void CaseDetailsRepository::clearCaseCache(const QString& id) {
   if (const auto user = signedInUser()) LocalCaseStorage::removeCaseDetails(*user, id);
 }

@@ -59,6 +59,11 @@ class CaseDetailsRepository {
   // getCachedCaseDetails on the account's worker; a refused read is printed and reads as nothing.
   QCoro::Task<std::optional<CaseDetails>> readCachedCaseDetails(QString id);
   void clearCaseCache(const QString& id);
+  // Lays a case edit's body (AddCaseModel::toJson) over the typed copy, which the edit page opens
+  // from when no answer comes, as one job on the account's worker; nothing without a copy. A store
+  // of details asked for before it leaves its answer out. A refused job is printed; only
+  // SessionEnded raises.
+  static QCoro::Task<void> keepEdit(QString id, Json body);
   // clearCaseCache on the account's worker; a refused job (the account closed, or the session of
   // `ticket` ended) is printed like a failed removal.
   QCoro::Task<void> dropCaseCache(SessionTicket ticket, QString id);

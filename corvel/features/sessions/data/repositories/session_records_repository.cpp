@@ -13,6 +13,7 @@
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/path_segment.h"
+#include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/features/sessions/data/repositories/session_outcome_repository.h"
 #include "corvel/core/repositories/session_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
@@ -145,6 +146,27 @@ void SessionRecordsRepository::patchQueued(const QString& id, const Json& body) 
                                           caseText.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{caseText}));
 }
 
+QCoro::Task<void> SessionRecordsRepository::keepInCaseFile(QString id, Json body) {
+  try {
+    const std::optional<QVariant> caseId =
+        sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM sessions WHERE server_id = ?"), {id});
+    if (!caseId || caseId->isNull()) co_return;
+    // Under the keys the case file gave the session, which its form also reads.
+    std::function<void(Json&)> change = [body](Json& session) {
+      const auto sent = [&body](std::string_view key) { return json::str(session_records::textOf(body, key)); };
+      json::putUnder(session, {"session_title", "agenda", "title"}, sent("session_title"));
+      json::putUnder(session, {"session_date", "date"}, sent("session_date"));
+      json::putUnder(session, {"session_time", "time"}, sent("session_time"));
+      session["requirements"] = sent("requirements");
+      session["notes"] = sent("notes");
+    };
+    QCoro::Task<void> amending = CaseRecordsRepository::amendFileItem(caseId->toString(), "sessions", id, std::move(change));
+    co_await std::move(amending);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Edited session not kept in its case file: ") + QString::fromUtf8(error.what()));
+  }
+}
+
 QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
   std::shared_ptr<SessionDetailsRepository> details = details_;
   QCoro::Task<std::optional<Json>> sent = details->editSession(body, id);
@@ -157,6 +179,8 @@ QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
     } catch (const std::exception& error) {
       consoleLine(QStringLiteral("⚠️ Queued session edit not shown locally: ") + QString::fromUtf8(error.what()));
     }
+    QCoro::Task<void> keeping = keepInCaseFile(id, body);
+    co_await std::move(keeping);
     co_return;
   }
   const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
@@ -168,6 +192,8 @@ QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
       consoleLine(QStringLiteral("⚠️ Edited session not stored: ") + QString::fromUtf8(error.what()));
     }
   }
+  QCoro::Task<void> keeping = keepInCaseFile(id, body);
+  co_await std::move(keeping);
 }
 
 QCoro::Task<void> SessionRecordsRepository::remove(QString id) {

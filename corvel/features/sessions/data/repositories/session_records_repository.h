@@ -43,6 +43,9 @@ class SessionRecordsRepository {
   void saveOptimistic(const QString& tempId, const Json& payload) const;
   // A queued edit shows at once: the row takes the new values and waits for its upload.
   void patchQueued(const QString& id, const Json& body) const;
+  // The case file keeps the case's sessions in its own stored copy, which opens their form when no
+  // answer comes: an edit is laid over it there too.
+  static QCoro::Task<void> keepInCaseFile(QString id, Json body);
 
   std::shared_ptr<AddSessionRepository> adder_;
   std::shared_ptr<SessionRepository> table_;
