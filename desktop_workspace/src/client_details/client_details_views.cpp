@@ -144,7 +144,8 @@ CopyableClientField::CopyableClientField(const QString& label, const QString& va
   row->addWidget(stack({caption, value_}, metrics.px(2)), 1);
   copy_ = new QToolButton;
   copy_->setObjectName(QStringLiteral("client-copy-") + copyKey);
-  copy_->setToolTip(QStringLiteral("نسخ ") + label);
+  // The label carries the record's own texts (a phone's type): shown as typed.
+  copy_->setToolTip(plainToolTip(QStringLiteral("نسخ ") + label));
   copy_->setIcon(iconOf(kCopy, QColor::fromRgba(tokens::navy), metrics.px(16)));
   copy_->setAutoRaise(true);
   copy_->setCursor(Qt::PointingHandCursor);
