@@ -52,10 +52,12 @@ void expectNoMarkupTips(const QWidget* root) {
 const QStringList kRecordKinds = {QStringLiteral("clients"), QStringLiteral("opponents"), QStringLiteral("cases"),
                                   QStringLiteral("sessions"), QStringLiteral("tasks"), QStringLiteral("reports")};
 
-// A part of the walk: its screens, in the walk's order.
+// A part of the walk: its screens, in the walk's order, and the screen the whole walk opened just
+// before the first of them.
 struct WalkPart {
   std::string name;
   QStringList ids;
+  QString openedBefore;
 };
 
 void PrintTo(const WalkPart& part, std::ostream* out) { *out << part.name; }
@@ -64,17 +66,19 @@ void PrintTo(const WalkPart& part, std::ostream* out) { *out << part.name; }
 // frame's own pages, each record kind's board, and the rest of the catalog. Together they are every
 // screen once.
 std::vector<WalkPart> walkParts() {
-  WalkPart frame{"FramePages", {}};
-  WalkPart rest{"OtherScreens", {}};
+  WalkPart frame{"FramePages", {}, {}};
+  WalkPart rest{"OtherScreens", {}, {}};
   std::vector<WalkPart> parts;
+  QString before;
   for (const QString& id : hostile::HostileWorkspace::screenIds()) {
     if (kRecordKinds.contains(id)) {
-      parts.push_back({id.toStdString(), {id}});
-    } else if (!dw::screenById(id)) {
-      frame.ids << id;
+      parts.push_back({id.toStdString(), {id}, before});
     } else {
-      rest.ids << id;
+      WalkPart& part = dw::screenById(id) ? rest : frame;
+      if (part.ids.isEmpty()) part.openedBefore = before;
+      part.ids << id;
     }
+    before = id;
   }
   parts.insert(parts.begin(), frame);
   parts.push_back(rest);
@@ -89,6 +93,12 @@ TEST_P(LongTextWalk, ScreensAndRecordsShowHostileTextsWithinTheWindowQuicklyAndL
   ASSERT_TRUE(trap.ok());
   hostile::HostileWorkspace workspace(trap.path());
   QWidget* root = workspace.root();
+  // Unchecked, as in the whole walk: the frame's first page after the home page costs what the
+  // first opening of its kind costs, which the whole walk paid once, early.
+  if (!part.openedBefore.isEmpty()) {
+    workspace.root()->frame()->navigate(part.openedBefore);
+    corvel::testing::settleScreen();
+  }
   int literal = 0;
   const auto look = [&](const QString& where, const std::function<void()>& open) {
     SCOPED_TRACE(utf8(where));
