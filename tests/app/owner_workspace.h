@@ -19,6 +19,7 @@
 #include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "tests/support/widget_driving.h"
+#include "tests/support/work_end.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -37,7 +38,9 @@ class OwnerWorkspaceTest : public SyncTest {
   }
   void TearDown() override {
     app_.reset();
-    QCoreApplication::processEvents();
+    // As main does before its registry goes: the pages' reads still in flight (the home page's
+    // month, right after a sign-in) end here, and none resumes once the registry is gone.
+    endWorkOfTest();
     SyncTest::TearDown();
   }
 

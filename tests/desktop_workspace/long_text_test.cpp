@@ -7,6 +7,9 @@
 
 #include <QAbstractItemView>
 #include <QLabel>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "tests/support/hostile_workspace.h"
 #include "tests/support/snapshot.h"
@@ -45,11 +48,57 @@ void expectNoMarkupTips(const QWidget* root) {
   }
 }
 
-TEST(LongTextWalk, EveryScreenAndRecordKindShowsHostileTextsWithinItsWindowQuicklyAndLiterally) {
+// The record kinds whose boards are walked record by record and tab by tab: most of the walk.
+const QStringList kRecordKinds = {QStringLiteral("clients"), QStringLiteral("opponents"), QStringLiteral("cases"),
+                                  QStringLiteral("sessions"), QStringLiteral("tasks"), QStringLiteral("reports")};
+
+// A part of the walk: its screens, in the walk's order, and the screen the whole walk opened just
+// before the first of them.
+struct WalkPart {
+  std::string name;
+  QStringList ids;
+  QString openedBefore;
+};
+
+void PrintTo(const WalkPart& part, std::ostream* out) { *out << part.name; }
+
+// The walk over every screen in parts that each take a busy machine well within a test's time: the
+// frame's own pages, each record kind's board, and the rest of the catalog. Together they are every
+// screen once.
+std::vector<WalkPart> walkParts() {
+  WalkPart frame{"FramePages", {}, {}};
+  WalkPart rest{"OtherScreens", {}, {}};
+  std::vector<WalkPart> parts;
+  QString before;
+  for (const QString& id : hostile::HostileWorkspace::screenIds()) {
+    if (kRecordKinds.contains(id)) {
+      parts.push_back({id.toStdString(), {id}, before});
+    } else {
+      WalkPart& part = dw::screenById(id) ? rest : frame;
+      if (part.ids.isEmpty()) part.openedBefore = before;
+      part.ids << id;
+    }
+    before = id;
+  }
+  parts.insert(parts.begin(), frame);
+  parts.push_back(rest);
+  return parts;
+}
+
+class LongTextWalk : public ::testing::TestWithParam<WalkPart> {};
+
+TEST_P(LongTextWalk, ScreensAndRecordsShowHostileTextsWithinTheWindowQuicklyAndLiterally) {
+  const WalkPart& part = GetParam();
   hostile::FifoTrap trap;
   ASSERT_TRUE(trap.ok());
   hostile::HostileWorkspace workspace(trap.path());
   QWidget* root = workspace.root();
+  // Unchecked, as in the whole walk: the frame's first page after the home page costs what the
+  // first opening of its kind costs, which the whole walk paid once, early.
+  if (!part.openedBefore.isEmpty()) {
+    workspace.root()->frame()->navigate(part.openedBefore);
+    corvel::testing::settleScreen();
+  }
   int literal = 0;
   const auto look = [&](const QString& where, const std::function<void()>& open) {
     SCOPED_TRACE(utf8(where));
@@ -70,14 +119,17 @@ TEST(LongTextWalk, EveryScreenAndRecordKindShowsHostileTextsWithinItsWindowQuick
       corvel::testing::saveSnapshot(root, QStringLiteral("long_text_") + QString(where).replace(u' ', u'_'));
   };
   QStringList boards;
-  workspace.walk(look, [&](const QString& screenId, dw::OfficeRecordsDesign* board) {
+  workspace.walk(part.ids, look, [&](const QString& screenId, dw::OfficeRecordsDesign* board) {
     boards << screenId;
     EXPECT_EQ(board->listModel()->rowCount(), workspace.recordCount()) << utf8(screenId) << ": every record is listed";
     EXPECT_GT(literal, 0) << utf8(screenId) << ": the record named by markup shows its name as written";
   });
-  for (const char* kind : {"clients", "opponents", "cases", "sessions", "tasks", "reports"})
-    EXPECT_TRUE(boards.contains(QString::fromLatin1(kind))) << kind << " records were walked";
+  for (const QString& kind : kRecordKinds)
+    if (part.ids.contains(kind)) EXPECT_TRUE(boards.contains(kind)) << utf8(kind) << " records were walked";
   EXPECT_FALSE(trap.wasRead()) << "a name was rendered as markup and its picture read from a local file";
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, LongTextWalk, ::testing::ValuesIn(walkParts()),
+                         [](const ::testing::TestParamInfo<WalkPart>& info) { return info.param.name; });
 
 }  // namespace long_text_test

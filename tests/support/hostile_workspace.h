@@ -247,8 +247,10 @@ class HostileWorkspace {
   }
 
   // Every view of screenIds() (see walkScreens).
-  void walk(const ViewVisit& visit, const BoardDone& boardDone = {}) {
-    walkScreens(root_.get(), screenIds(), [this](const QString& id) { root_->frame()->navigate(id); }, visit, boardDone);
+  void walk(const ViewVisit& visit, const BoardDone& boardDone = {}) { walk(screenIds(), visit, boardDone); }
+  // Every view of the given screens, in their order.
+  void walk(const QStringList& ids, const ViewVisit& visit, const BoardDone& boardDone = {}) {
+    walkScreens(root_.get(), ids, [this](const QString& id) { root_->frame()->navigate(id); }, visit, boardDone);
   }
 
  private:

@@ -1,14 +1,15 @@
 // A device that quits while it is busy, as the application quits: it asks the test server for the
-// case list several times, queues long writes on the account's worker and flushes its outbox (whose
-// request the server keeps waiting). Once a list is being read on a worker, a write runs and the
-// flush has claimed its entry, it leaves its event loop, calls shutDownWorkers() as main does and
-// returns from main. Qt's warnings and criticals are printed to stderr as "quit_agent <kind>:".
+// case list several times, flushes its outbox (whose request the server keeps waiting) and, once the
+// flush has claimed its entry, queues long writes on the account's worker. Once a list has gone to a
+// worker to be read and a write runs, it leaves its event loop, calls shutDownWorkers() as main does
+// and returns from main. Qt's warnings and criticals are printed to stderr as "quit_agent <kind>:".
 //
 //   quit_agent <support dir> <API base> <reads> <delay ms>
 //
 // <delay ms> is how long it goes on once all that began, so that runs quit at different stages.
-// Exit 0 when it quit cleanly; 2 on a usage error; 3 when the work never got under way; 4 when
-// work handed over after the end was taken; 5 when a thread outlived the application object.
+// Exit 0 when it quit cleanly; 2 on a usage error; 3 when a piece of the work ended without getting
+// under way; 4 when work handed over after the end was taken; 5 when a thread outlived the
+// application object.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,11 +19,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "corvel/app/shutdown.h"
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/async/heap_release.h"
 #include "corvel/core/async/off_thread.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
@@ -47,8 +50,16 @@ void printWarnings(QtMsgType type, const QMessageLogContext&, const QString& mes
   std::fprintf(stderr, "quit_agent %s: %s\n", kind, message.toLocal8Bit().constData());
 }
 
-std::atomic<int> writesBegun{0};
-bool flushClaimed = false;
+// What the work tells of itself as it goes, on this thread; the agent waits on nothing else, so
+// that however slow the machine, it quits once the work is under way.
+struct Progress {
+  int readsEnded = 0;
+  bool writeBegun = false;
+  int writesEnded = 0;
+  bool flushClaimed = false;
+  bool flushEnded = false;
+};
+Progress progress;
 
 class AlwaysConnected final : public ConnectivitySource {
  public:
@@ -56,21 +67,55 @@ class AlwaysConnected final : public ConnectivitySource {
 };
 
 QCoro::Task<void> readCases() {
-  QCoro::Task<QList<CaseModel>> reading = CasesRepository().getCasesList();
-  co_await std::move(reading);
+  try {
+    QCoro::Task<QList<CaseModel>> reading = CasesRepository().getCasesList();
+    co_await std::move(reading);
+  } catch (const std::exception&) {
+  }
+  ++progress.readsEnded;
 }
+
+// Whether a case list has gone to a worker to be read: its answer is the only large one here, and the
+// heap's release begins to watch as a large answer is handed to a worker.
+bool listOnWorker() { return heap_release::watching(); }
 
 // A long write on the account's worker, of the kind that stores a list.
 QCoro::Task<void> writeRows(int table) {
   QCoro::Task<void> writing = onAccountWorker(SessionTicket::current(), [table](const QSqlDatabase& db) {
-    ++writesBegun;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { progress.writeBegun = true; }, Qt::QueuedConnection);
     const QString name = QStringLiteral("quit_rows_%1").arg(table);
     sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (n INTEGER, label TEXT)").arg(name));
     sql::exec(db, QStringLiteral("INSERT INTO %1 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
                                  "WHERE x < 300000) SELECT x, printf('row %%d', x) FROM c")
                       .arg(name));
   });
-  co_await std::move(writing);
+  try {
+    co_await std::move(writing);
+  } catch (const std::exception&) {
+  }
+  ++progress.writesEnded;
+}
+
+QCoro::Task<void> flushOutbox() {
+  try {
+    QCoro::Task<void> flushing = OfflineSyncManager::instance().flush();
+    co_await std::move(flushing);
+  } catch (const std::exception&) {
+  }
+  progress.flushEnded = true;
+}
+
+// Runs the event loop until `begun` holds, waking only when the work delivers something. False,
+// with the reason printed, when `ended` finds a piece of the work over before it got under way.
+bool waitUntilBegun(const std::function<bool()>& begun, const std::function<const char*()>& ended) {
+  while (!begun()) {
+    if (const char* reason = ended()) {
+      std::fprintf(stderr, "%s\n", reason);
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
 }
 
 template <typename T>
@@ -159,26 +204,27 @@ int runAgent(int argc, char** argv) {
 
   threadsBefore = threads();
   for (int i = 0; i < reads; ++i) async::runDetached(readCases());
-  for (int i = 0; i < 4; ++i) async::runDetached(writeRows(i));
   OutboxService::enqueue(QStringLiteral("/cases"), QStringLiteral("case"), Json{{"title", "قضية"}});
   OfflineSyncManager& outbox = OfflineSyncManager::instance();
   registerOutboxReplayers(outbox);
-  outbox.setStepObserver([](SyncStep step, qint64) { flushClaimed = flushClaimed || step == SyncStep::claimed; });
-  async::runDetached(outbox.flush());
-
-  // Each is noted once it began: on a slow machine the reads may be done before the flush claims its
-  // entry, and the quit then comes while the rest runs.
-  const QDeadlineTimer deadline(60000);
-  bool readsBegun = false;
-  for (;;) {
-    readsBegun = readsBegun || async::answerWorkers().activeThreadCount() > 0;
-    if (readsBegun && writesBegun > 0 && flushClaimed) break;
-    if (deadline.hasExpired()) {
-      std::fprintf(stderr, "the reads, the writes or the flush did not begin\n");
-      return 3;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
+  outbox.setStepObserver([](SyncStep step, qint64) {
+    progress.flushClaimed = progress.flushClaimed || step == SyncStep::claimed;
+  });
+  async::runDetached(flushOutbox());
+  // The writes come once the flush has claimed its entry: a claim on the window's connection waits
+  // for their transactions, and on a slow machine it gave up before one of them ended.
+  if (!waitUntilBegun([] { return progress.flushClaimed; },
+                      [] { return progress.flushEnded ? "the flush ended without claiming its entry" : nullptr; }))
+    return 3;
+  constexpr int kWrites = 4;
+  for (int i = 0; i < kWrites; ++i) async::runDetached(writeRows(i));
+  // A read that is over has been on a worker; the quit then comes while the rest runs.
+  if (!waitUntilBegun([] { return listOnWorker() && progress.writeBegun; }, [reads]() -> const char* {
+        if (progress.readsEnded == reads && !listOnWorker()) return "the reads ended without a list read on a worker";
+        if (progress.writesEnded == kWrites && !progress.writeBegun) return "the writes ended without running";
+        return nullptr;
+      }))
+    return 3;
   const QDeadlineTimer going(delayMs);
   while (!going.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
