@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/hostile_workspace.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/snapshot.h"
 
 namespace long_text_test {
@@ -21,8 +22,9 @@ namespace hostile = corvel::testing::hostile;
 using corvel::testing::widgetPath;
 using hostile::utf8;
 
-// An opening or a paint that keeps the GUI thread working this long is a freeze.
-constexpr qint64 kFreezeMs = 3000;
+// An opening or a paint that keeps the GUI thread working this long is a freeze. The sanitizer's
+// build runs the same work several times slower: its limit is as many times longer.
+constexpr qint64 kFreezeMs = corvel::testing::kUnderAddressSanitizer ? 5 * 3000 : 3000;
 
 // Labels under root that show a name written as markup, as it was written.
 int literalMarkup(const QWidget* root) {
