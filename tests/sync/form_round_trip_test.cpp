@@ -478,13 +478,17 @@ const Json kSessionCarried{{"id", "41"},
                            {"requirements", "مذكرة دفاع"},
                            {"notes", "الحضور مبكرًا"}};
 
-QWidget* sessionFromTheBoard(FormRoundTrip& t) {
-  t.answer("GET", "/sessions", Json{{"data", Json::array({kListedSession})}});
+// The sessions board lists court and expert sessions alike: `list` answers its request, and the
+// row `rowId` is edited as its edit button does.
+QWidget* fromTheSessionsBoard(FormRoundTrip& t, const char* list, const Json& session, const char* rowId) {
+  t.answer("GET", QString::fromLatin1(list), Json{{"data", Json::array({session})}});
   auto* page = t.shown(std::make_unique<SessionsPage>(std::nullopt));
   waitUntil([&] { return !page->starting(); });
-  page->edit(FormRoundTrip::rowWithId(*page, QStringLiteral("41")));
+  page->edit(FormRoundTrip::rowWithId(*page, QString::fromLatin1(rowId)));
   return page->openForm();
 }
+
+QWidget* sessionFromTheBoard(FormRoundTrip& t) { return fromTheSessionsBoard(t, "/sessions", kListedSession, "41"); }
 
 QWidget* sessionFromTheCaseFile(FormRoundTrip& t) {
   const Json file = t.caseFile(Json{{"id", 12}, {"case_title", "دعوى ريع"}, {"sessions", Json::array({kCaseFileSession})}});
@@ -672,11 +676,7 @@ const Json kExpertCarried{{"session_id", "33"},
                           {"case_id", "12"}};
 
 QWidget* expertFromTheSessionsBoard(FormRoundTrip& t) {
-  t.answer("GET", "/expert-sessions", Json{{"data", Json::array({kExpertSession})}});
-  auto* page = t.shown(std::make_unique<SessionsPage>(std::nullopt));
-  waitUntil([&] { return !page->starting(); });
-  page->edit(FormRoundTrip::rowWithId(*page, QStringLiteral("expert-33")));
-  return page->openForm();
+  return fromTheSessionsBoard(t, "/expert-sessions", kExpertSession, "expert-33");
 }
 
 // The case file finds the session among the stored expert sessions, which a load of their list left.
