@@ -41,10 +41,6 @@ struct StateLog {
 
 class ClientListsTest : public SyncTest {
  protected:
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
   static void saveLocal(const QString& id, const QString& name) {
     ClientModel client;
     client.id = id;

@@ -42,10 +42,6 @@ class ClientRecordsTest : public SyncTest {
     answers_.insert(method + QLatin1Char(' ') + path, {status, body});
   }
   QHash<QString, std::pair<int, Json>> answers_;
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
   ClientsUseCases useCases_;
 };
 

@@ -65,14 +65,6 @@ TEST(ClientDraftTest, FirstProblemStopsTheSave) {
 
 class ClientWritesTest : public SyncTest {
  protected:
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
-  void goOnline() {
-    setOnline(true);
-    pointAt(server_.baseUrl() + QStringLiteral("/api"));
-  }
   IndividualClientDraft person(const QString& name = QStringLiteral("أحمد علي")) const {
     IndividualClientDraft draft;
     draft.name = QStringLiteral(" ") + name + QStringLiteral(" ");

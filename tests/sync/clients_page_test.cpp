@@ -154,14 +154,6 @@ class ClientsPageTest : public SyncTest {
     answer("GET", "/api/clients", 200, Json{{"data", people}});
     answer("GET", "/api/getCompanyList", 200, Json{{"data", companies}});
   }
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
-  void goOnline() {
-    setOnline(true);
-    pointAt(server_.baseUrl() + QStringLiteral("/api"));
-  }
   size_t requests(const char* path) const { return server_.requestsTo(QString::fromLatin1(path)).size(); }
 
   std::unique_ptr<ClientsPage> shownPage(std::optional<ClientForm> form = std::nullopt) {

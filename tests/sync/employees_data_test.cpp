@@ -54,16 +54,8 @@ class EmployeesDataTest : public SyncTest {
     startOwnerSession();
   }
 
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
   // Connected, but no answer comes.
   void noAnswer() { pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort())); }
-  void goOnline() {
-    setOnline(true);
-    pointAt(server_.baseUrl() + QStringLiteral("/api"));
-  }
   // The answer of a route, replacing an earlier one.
   void reply(const QString& method, const QString& path, int status, const Json& body) {
     canned_[method + " /api" + path] = CannedAnswer::json(status, body);

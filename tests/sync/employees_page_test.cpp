@@ -107,14 +107,6 @@ class EmployeesPageTest : public SyncTest {
     for (const Json& row : rows) data.push_back(row);
     answer("GET", "/api/employees", 200, Json{{"success", true}, {"data", data}});
   }
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
-  void goOnline() {
-    setOnline(true);
-    pointAt(server_.baseUrl() + QStringLiteral("/api"));
-  }
   size_t sent(const char* path) const { return server_.requestsTo(QString::fromLatin1(path)).size(); }
 
   EmployeesPage& show(const char* screenId = "employees") {

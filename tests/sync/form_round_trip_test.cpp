@@ -35,6 +35,7 @@
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/support/widget_driving.h"
+#include "tests/support/board_rows.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing::form_round_trip {
@@ -164,21 +165,10 @@ class FormRoundTrip : public SyncTest, public ::testing::WithParamInterface<Roun
     return raw;
   }
 
-  // The rows the page's board has now.
-  static QList<Json> rowsOf(const RecordsBoardPage& page) {
-    const QFuture<dw::RowList> future = page.currentRows();
-    if (!future.isFinished() || future.isCanceled()) return {};
-    try {
-      const dw::RowList list = future.result();
-      return list ? *list : QList<Json>();
-    } catch (...) {
-      return {};
-    }
-  }
   static Json rowWithId(const RecordsBoardPage& page, const QString& id) {
     Json found;
     waitUntil([&] {
-      for (const Json& row : rowsOf(page))
+      for (const Json& row : boardRows(page))
         if (json::textForm(row["id"]) == id) found = row;
       return !found.is_null();
     });
@@ -262,14 +252,6 @@ void retype(QWidget* field, const QString& text) {
 // had one.
 class OfflineReopen : public FormRoundTrip {
  protected:
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
-  void goOnline() {
-    setOnline(true);
-    pointAt(server_.baseUrl() + QStringLiteral("/api"));
-  }
   void closePages() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) dialog->reject();

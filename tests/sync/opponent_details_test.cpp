@@ -21,10 +21,6 @@ class OpponentDetailsTest : public SyncTest {
     OpponentRepositorySqflite().save(o);
     return tempId ? o.withLocalId(OpponentRepositorySqflite::localIdFor(*tempId), *tempId) : o;
   }
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
   int deletesSent() {
     int n = 0;
     for (const auto& r : server_.requests()) n += r.method == QLatin1String("DELETE");

@@ -30,10 +30,6 @@ class OpponentSaveTest : public SyncTest {
   static Json payloadOf(const Json& entry) { return json::parse(text(entry, "payload_json")).value_or(Json()); }
   static Json filesOf(const Json& entry) { return json::parse(text(entry, "files_json")).value_or(Json()); }
   static std::optional<OpponentDetailsModel> row(const QString& serverId) { return LocalOpponentsStorage::getById(serverId); }
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
 };
 
 // Both writes take the same answers as acceptance; an answer without a body is a refusal.

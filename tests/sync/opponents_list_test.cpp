@@ -40,10 +40,6 @@ class OpponentsListTest : public SyncTest {
     for (const Json& r : records) models << OpponentDetailsModel::fromJson(r);
     LocalOpponentsStorage::replaceFromServer(models);
   }
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
   int listRequests() { return int(server_.requestsTo("/api/opponents").size()); }
 
   std::shared_ptr<OpponentsListRepository> repository_ = std::make_shared<OpponentsListRepository>();

@@ -70,10 +70,6 @@ class ReminderStoreTest : public SyncTest {
       return CannedAnswer::json(200, Json{{"success", true}});
     };
   }
-  void goOffline() {
-    setOnline(false);
-    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
-  }
   // Marks the account's device list as offered already, so a sync only reads and merges.
   static void uploaded(const QString& uid) { LocalKeyValueStorage::save(RemindersRepository::uploadedKey(uid), true); }
 

@@ -12,6 +12,7 @@
 #include "desktop_workspace/src/workspace/transient_note.h"
 #include "corvel/core/models/user_model.h"
 #include "desktop_workspace/src/entry_form/entry_field_decoration.h"
+#include "tests/support/board_rows.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
@@ -155,21 +156,11 @@ class SessionsScreenTest : public SessionScreensTest {
     auto page = std::make_unique<SessionsPage>(std::nullopt);
     page->resize(1200, 800);
     page->show();
-    waitUntil([&] { return !page->starting() && rows(*page).size() == 10; });
+    waitUntil([&] { return !page->starting() && boardRows(*page).size() == 10; });
     return page;
   }
-  static QList<Json> rows(const SessionsPage& page) {
-    const QFuture<dw::RowList> future = page.currentRows();
-    if (!future.isFinished() || future.isCanceled()) return {};
-    try {
-      const dw::RowList list = future.result();
-      return list ? *list : QList<Json>();
-    } catch (...) {
-      return {};
-    }
-  }
   static Json rowOf(const SessionsPage& page, const char* id) {
-    for (const Json& row : rows(page))
+    for (const Json& row : boardRows(page))
       if (json::textForm(row["id"]) == QString::fromUtf8(id)) return row;
     return Json();
   }
@@ -200,7 +191,7 @@ TEST_F(SessionsScreenTest, RowsGroupCardsNumberExpertsAndMarkEachCasesLatest) {
   auto page = shownPage();
   QStringList ids;
   QStringList latest;
-  for (const Json& row : rows(*page)) {
+  for (const Json& row : boardRows(*page)) {
     ids << json::textForm(row["id"]);
     if (row.contains("is_latest") && row["is_latest"] == true) latest << json::textForm(row["id"]);
   }

@@ -118,6 +118,15 @@ class SyncTest : public NetworkTest {
 
   static OfflineSyncManager& manager() { return OfflineSyncManager::instance(); }
   void setOnline(bool online) { connectivity_->kinds = {online ? ConnectionKind::wifi : ConnectionKind::none}; }
+  // Without a connection, and with the server out of reach should a request still go out.
+  void goOffline() {
+    setOnline(false);
+    pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
+  }
+  void goOnline() {
+    setOnline(true);
+    pointAt(server_.baseUrl() + QStringLiteral("/api"));
+  }
 
   // Lets every flush started without waiting (by a queued write) end, and delivers queued events.
   static void settle() {

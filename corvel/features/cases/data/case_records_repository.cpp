@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
@@ -109,8 +111,11 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
   co_return record;
 }
 
-QCoro::Task<void> CaseRecordsRepository::amendFileItem(QString caseId, std::string section, QString itemId,
+QCoro::Task<void> CaseRecordsRepository::amendFileItem(QString table, std::string section, QString itemId,
                                                        std::function<void(Json&)> change) {
+  const std::optional<QVariant> caseId = sql::scalar(
+      DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM %1 WHERE server_id = ?").arg(table), {itemId});
+  if (!caseId || caseId->isNull() || caseId->toString().isEmpty()) co_return;
   std::function<void(Json&)> inItem = [section = std::move(section), itemId, change = std::move(change)](Json& record) {
     const auto items = record.find(section);
     if (items == record.end() || !items->is_array()) return;
@@ -119,7 +124,7 @@ QCoro::Task<void> CaseRecordsRepository::amendFileItem(QString caseId, std::stri
       if (id && !id->is_null() && json::textForm(*id) == itemId) change(item);
     }
   };
-  QCoro::Task<void> amending = LocalKeyValueStorage::amend(recordKey(caseId), std::move(inItem));
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(recordKey(caseId->toString()), std::move(inItem));
   co_await std::move(amending);
 }
 

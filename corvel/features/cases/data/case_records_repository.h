@@ -43,10 +43,11 @@ class CaseRecordsRepository {
   QCoro::Task<QList<Json>> deleteDocument(QString caseId, QString documentId);
 
   static QString recordKey(const QString& id);
-  // Lays an edit of one of the case's own records (its `section`: "sessions", "tasks") over the
-  // record copy, which the case file shows and opens that record's form from without an answer:
-  // `change` is given the item whose id is `itemId`. Nothing without a copy or such an item.
-  static QCoro::Task<void> amendFileItem(QString caseId, std::string section, QString itemId,
+  // Lays an edit of one of a case's own records (stored in `table`, listed in the case's `section`:
+  // "sessions", "tasks") over the record copy of the case it belongs to, which the case file shows
+  // and opens that record's form from without an answer: `change` is given the item whose id is
+  // `itemId`. Nothing for a record of no case, or without a copy or such an item.
+  static QCoro::Task<void> amendFileItem(QString table, std::string section, QString itemId,
                                          std::function<void(Json&)> change);
 
   // The pickers' choices: clients ({"id", "name", "type"}) when true, else opponents ({"id", "name"}).

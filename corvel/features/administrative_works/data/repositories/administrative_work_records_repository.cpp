@@ -1,8 +1,6 @@
 #include "corvel/core/async/off_thread.h"
 #include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"
 
-#include "corvel/core/database/db_manager.h"
-#include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/utils/api_helper.h"
@@ -76,9 +74,6 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::remove(qint64 id) {
 QCoro::Task<void> AdministrativeWorkRecordsRepository::keepInCaseFile(qint64 id, Json fields) {
   const QString workId = QString::number(id);
   try {
-    const std::optional<QVariant> caseId = sql::scalar(
-        DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM administrative_works WHERE server_id = ?"), {workId});
-    if (!caseId || caseId->isNull() || caseId->toString().isEmpty()) co_return;
     // Under the keys the case file gave the work, which its form also reads.
     std::function<void(Json&)> change = [fields](Json& work) {
       const auto sent = [&fields](std::string_view key) {
@@ -92,7 +87,8 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::keepInCaseFile(qint64 id,
       work["requirements"] = sent("requirements");
       work["notes"] = sent("notes");
     };
-    QCoro::Task<void> amending = CaseRecordsRepository::amendFileItem(caseId->toString(), "tasks", workId, std::move(change));
+    QCoro::Task<void> amending =
+        CaseRecordsRepository::amendFileItem(QStringLiteral("administrative_works"), "tasks", workId, std::move(change));
     co_await std::move(amending);
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("⚠️ Edited work not kept in its case file: ") + QString::fromUtf8(error.what()));

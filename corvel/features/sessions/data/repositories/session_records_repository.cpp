@@ -148,9 +148,6 @@ void SessionRecordsRepository::patchQueued(const QString& id, const Json& body) 
 
 QCoro::Task<void> SessionRecordsRepository::keepInCaseFile(QString id, Json body) {
   try {
-    const std::optional<QVariant> caseId =
-        sql::scalar(DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM sessions WHERE server_id = ?"), {id});
-    if (!caseId || caseId->isNull()) co_return;
     // Under the keys the case file gave the session, which its form also reads.
     std::function<void(Json&)> change = [body](Json& session) {
       const auto sent = [&body](std::string_view key) { return json::str(session_records::textOf(body, key)); };
@@ -160,7 +157,8 @@ QCoro::Task<void> SessionRecordsRepository::keepInCaseFile(QString id, Json body
       session["requirements"] = sent("requirements");
       session["notes"] = sent("notes");
     };
-    QCoro::Task<void> amending = CaseRecordsRepository::amendFileItem(caseId->toString(), "sessions", id, std::move(change));
+    QCoro::Task<void> amending =
+        CaseRecordsRepository::amendFileItem(QStringLiteral("sessions"), "sessions", id, std::move(change));
     co_await std::move(amending);
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("⚠️ Edited session not kept in its case file: ") + QString::fromUtf8(error.what()));
