@@ -31,8 +31,8 @@ quint64 sessionSerial() { return sessions.load(std::memory_order_acquire); }
 quint64 accountSerial() { return accounts.load(std::memory_order_acquire); }
 void sessionChanged() { sessions.fetch_add(1, std::memory_order_acq_rel); }
 void accountChanged() { accounts.fetch_add(1, std::memory_order_acq_rel); }
-void rowsRemoved(const QString& table, const QString& column, const QString& value) {
-  removal_log::note(accountSerial(), table, column, value);
+void rowsChanged(const QString& table, const QString& column, const QString& value, RowChange change) {
+  removal_log::note(accountSerial(), table, column, value, change);
 }
 }  // namespace account_session
 

@@ -68,9 +68,9 @@ quint64 accountSerial();
 void sessionChanged();
 // The open account database changed (the database owner calls it).
 void accountChanged();
-// Rows of the open account were removed on this device (the database owner calls it, before the
-// rows go): work begun before, whose ticket marks an earlier point, leaves them out.
-void rowsRemoved(const QString& table, const QString& column, const QString& value);
+// Rows of the open account were removed or edited on this device (the database owner calls it,
+// before the rows change): work begun before, whose ticket marks an earlier point, leaves them out.
+void rowsChanged(const QString& table, const QString& column, const QString& value, RowChange change);
 }  // namespace account_session
 
 }  // namespace corvel

@@ -238,6 +238,7 @@ void closeUserDb(bool reopening = false) {
   s.userConnection.reset();
   if (s.currentIdentifier && !reopening) account_session::accountChanged();
   s.currentIdentifier.reset();
+  if (!reopening) removal_log::accountOpened(account_session::accountSerial(), QString());
   consoleLine(QStringLiteral("✅ User DB closed"));
 }
 
@@ -271,6 +272,7 @@ void DbManager::initUser(const QString& identifier) {
   stopWorker();
   if (!sameAccount) account_session::accountChanged();
   s.currentIdentifier = identifier;
+  removal_log::accountOpened(account_session::accountSerial(), identifier);
   s.userPath = QDir(databasesPath()).filePath(userDbFileName(identifier));
   s.userConnection = openFile(userDbFileName(identifier), userKind());
   rememberUserIdentifier(identifier);
@@ -354,7 +356,11 @@ std::shared_ptr<AccountWorker> DbManager::accountWorker() {
 std::shared_ptr<AccountWorker> DbManager::runningAccountWorker() { return state().worker; }
 
 void DbManager::noteRowsRemoved(const QString& table, const QString& column, const QString& value) {
-  account_session::rowsRemoved(table, column, value);
+  account_session::rowsChanged(table, column, value, RowChange::removed);
+}
+
+void DbManager::noteRowsEdited(const QString& table, const QString& column, const QString& value) {
+  account_session::rowsChanged(table, column, value, RowChange::edited);
 }
 
 namespace account_worker_detail {
@@ -417,6 +423,7 @@ void DbManager::resetForTesting() {
   s.globalConnection.reset();
   if (s.currentIdentifier) account_session::accountChanged();
   s.currentIdentifier.reset();
+  removal_log::accountOpened(account_session::accountSerial(), QString());
   s.openCount = 0;
   s.busyTimeoutMs = 5000;
 }

@@ -50,6 +50,10 @@ class DbManager {
   // whenever its answer arrives. Every removal from a table that a load stores goes through here,
   // before the DELETE (or the job that runs it) is made.
   static void noteRowsRemoved(const QString& table, const QString& column, const QString& value);
+  // The same for rows the office edited on this device (an edit sent to the server or queued for
+  // it), told before the local copy takes the edit: what a load begun earlier stores leaves them
+  // as the edit left them, in every table that load writes.
+  static void noteRowsEdited(const QString& table, const QString& column, const QString& value);
   static void closeUser();
   // As the application quits: closes the open account database as closeUser does, its worker
   // included, but keeps the account remembered for the next start. No worker starts after it:

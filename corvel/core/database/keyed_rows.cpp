@@ -240,9 +240,11 @@ KeyedRow keyedRowOf(const Json& map, const KeyedRow* previous) {
 
 void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vector<KeyedRow>& given, Unlisted unlisted,
                     const QStringList& notCompared, std::vector<qint64>* keptUnlisted) {
-  // Rows removed on another connection since this work began stay out.
+  // Rows removed or edited on another connection since this work began stay out; an edited one
+  // keeps its stored row, which the whole list does not settle either.
   std::vector<KeyedRow> kept;
   const RemovedRows& removed = removedFrom(table);
+  const QSet<QString>* edited = removed.editedBy(kServerId);
   if (!removed.empty()) {
     kept.reserve(given.size());
     for (const KeyedRow& row : given)
@@ -277,7 +279,7 @@ void writeKeyedRows(const QSqlDatabase& db, const QString& table, const std::vec
     if (row) {
       row->id = id;
       stored.insert(serverId, std::move(*row));
-    } else if (settles) {
+    } else if (settles && !(edited && edited->contains(serverId))) {
       gone << id;
     } else {
       lastId = std::max(lastId, id);

@@ -1,10 +1,43 @@
 #include "corvel/core/database/removed_rows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
 
 namespace corvel {
+
+void RemovedRows::add(const QString& column, const QString& value, RowChange change) {
+  where_[column].insert(value);
+  if (change == RowChange::edited) edited_[column].insert(value);
+}
+
+const QSet<QString>* RemovedRows::editedBy(const QString& column) const {
+  const auto found = edited_.find(column);
+  return found == edited_.end() ? nullptr : &found->second;
+}
+
+bool RemovedRows::edits(const Json& row) const {
+  for (const auto& [column, values] : edited_) {
+    const auto it = row.find(column.toStdString());
+    if (it == row.end() || it->is_null()) continue;
+    if (values.contains(json::textForm(*it))) return true;
+  }
+  return false;
+}
+
+QString RemovedRows::condition(QVariantList& args) const {
+  QStringList each;
+  for (const auto& [column, values] : where_) {
+    QStringList marks;
+    for (const QString& value : values) {
+      marks << QStringLiteral("?");
+      args << value;
+    }
+    each << QStringLiteral("(%1 IS NOT NULL AND %1 IN (%2))").arg(column, marks.join(QLatin1Char(',')));
+  }
+  return each.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + each.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
 
 bool RemovedRows::covers(const Json& row) const {
   for (const auto& [column, values] : where_) {
@@ -37,14 +70,16 @@ struct Removal {
   quint64 account;
   QString column;
   QString value;
+  RowChange change;
 };
 
-// A removal made under a temporary id, by the table and column it named, waiting for the record's
-// server id.
+// A change made under a temporary id, by the account (its file) and the table and column it
+// named, waiting for the record's server id.
 struct Waiting {
-  quint64 account;
+  QString identity;
   QString table;
   QString column;
+  RowChange change;
 };
 
 struct Log {
@@ -53,9 +88,12 @@ struct Log {
   int marks = 0;
   int kept = 0;
   std::map<QString, std::vector<Removal>> byTable;
-  // By temporary id, until the server id is known (carry), whatever work is under way: any of it
-  // may bring the record back under that id.
+  // By temporary id, until the server id is known and its remap committed (carry, release),
+  // whatever work is under way: any of it may bring the record back under that id.
   std::map<QString, std::vector<Waiting>> byTempId;
+  // The account open now: its serial, and the file it is.
+  quint64 openSerial = 0;
+  QString openIdentity;
 };
 
 bool isTempId(const QString& value) { return value.startsWith(QLatin1String("tmp_")); }
@@ -85,14 +123,29 @@ std::shared_ptr<const Mark> take(quint64 account) {
   return std::make_shared<const Mark>(account, l.sequence);
 }
 
-void note(quint64 account, const QString& table, const QString& column, const QString& value) {
+void accountOpened(quint64 serial, const QString& identity) {
+  Log& l = log();
+  const std::lock_guard guard(l.lock);
+  l.openSerial = serial;
+  l.openIdentity = identity;
+}
+
+void note(quint64 account, const QString& table, const QString& column, const QString& value, RowChange change) {
   Log& l = log();
   {
     const std::lock_guard guard(l.lock);
-    if (isTempId(value)) l.byTempId[value].push_back(Waiting{account, table, column});
-    // Nothing begun before this removal can store any more: there is nothing to keep it for.
+    if (isTempId(value)) {
+      // Of the account open now; a change told for any other (none is) waits for nobody.
+      const QString identity = account == l.openSerial ? l.openIdentity : QString();
+      std::vector<Waiting>& waiting = l.byTempId[value];
+      const bool known = std::any_of(waiting.begin(), waiting.end(), [&](const Waiting& w) {
+        return w.identity == identity && w.table == table && w.column == column && w.change == change;
+      });
+      if (!known) waiting.push_back(Waiting{identity, table, column, change});
+    }
+    // Nothing begun before this change can store any more: there is nothing to keep it for.
     if (l.marks == 0) return;
-    l.byTable[table].push_back(Removal{++l.sequence, account, column, value});
+    l.byTable[table].push_back(Removal{++l.sequence, account, column, value, change});
     ++l.kept;
   }
   logVersion.fetch_add(1, std::memory_order_acq_rel);
@@ -105,17 +158,23 @@ std::vector<std::pair<QString, QString>> carry(const QString& from, const QStrin
     const std::lock_guard guard(l.lock);
     const auto found = l.byTempId.find(from);
     if (found == l.byTempId.end()) return carried;
-    const std::vector<Waiting> removals = std::move(found->second);
-    l.byTempId.erase(found);
-    for (const Waiting& removal : removals) {
-      carried.emplace_back(removal.table, removal.column);
+    for (const Waiting& change : found->second) {
+      // Another account's record of the same temporary id is not this one.
+      if (change.identity != l.openIdentity) continue;
+      if (change.change == RowChange::removed) carried.emplace_back(change.table, change.column);
       if (l.marks == 0) continue;
-      l.byTable[removal.table].push_back(Removal{++l.sequence, removal.account, removal.column, to});
+      l.byTable[change.table].push_back(Removal{++l.sequence, l.openSerial, change.column, to, change.change});
       ++l.kept;
     }
   }
   logVersion.fetch_add(1, std::memory_order_acq_rel);
   return carried;
+}
+
+void release(const QString& from) {
+  Log& l = log();
+  const std::lock_guard guard(l.lock);
+  l.byTempId.erase(from);
 }
 
 RemovedRows since(const Mark& mark, const QString& table) {
@@ -125,7 +184,8 @@ RemovedRows since(const Mark& mark, const QString& table) {
   const auto found = l.byTable.find(table);
   if (found == l.byTable.end()) return removed;
   for (const Removal& removal : found->second)
-    if (removal.at > mark.at() && removal.account == mark.account()) removed.add(removal.column, removal.value);
+    if (removal.at > mark.at() && removal.account == mark.account())
+      removed.add(removal.column, removal.value, removal.change);
   return removed;
 }
 
@@ -135,6 +195,14 @@ int kept() {
   Log& l = log();
   const std::lock_guard guard(l.lock);
   return l.kept;
+}
+
+int waiting() {
+  Log& l = log();
+  const std::lock_guard guard(l.lock);
+  int count = 0;
+  for (const auto& [id, changes] : l.byTempId) count += int(changes.size());
+  return count;
 }
 
 }  // namespace removal_log

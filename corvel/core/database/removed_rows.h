@@ -1,11 +1,14 @@
 #pragma once
-// Rows removed from a table, named by the values one of their columns held; the log that keeps the
-// removals made while work begun earlier may still store; and the scope in which a thread's writes
-// leave such rows out: an answer asked for before a removal must not write back what the removal
-// took away, however long it took to arrive, be read or be handed over.
+// What the office changed on this device, named by the values one column of the rows held: rows
+// removed from a table, and rows edited in it (an edit sent to the server or queued for it). The
+// log keeps those changes while work begun earlier may still store; in the scope of such work a
+// thread's writes leave the changed rows out: an answer asked for before a change must not write
+// back what the change took away or replaced, however long it took to arrive, be read or be handed
+// over. A removed row stays gone; an edited row keeps what the edit left in it.
 //
-// A "table" of the log may also name a part of a row that a removal takes away while the row
-// stays: "<table>.<column>" for a column a clean-up clears (its stores consult the log themselves).
+// A "table" of the log may also name a part of a row that a change takes away while the row
+// stays: "<table>.<column>" for a column a clean-up clears or an edit is laid over (its stores
+// consult the log themselves).
 
 #include <QSet>
 #include <QString>
@@ -21,24 +24,40 @@
 
 namespace corvel {
 
-// What was removed from one table: the rows whose column holds one of the values.
+// How a row was changed on this device.
+enum class RowChange { removed, edited };
+
+// What was changed in one table: the rows whose column holds one of the values, each removed or
+// edited.
 class RemovedRows {
  public:
   bool empty() const { return where_.empty(); }
-  void add(const QString& column, const QString& value) { where_[column].insert(value); }
-  // Whether the row (its column map, as stored) is among them.
+  void add(const QString& column, const QString& value, RowChange change = RowChange::removed);
+  // Whether the row (its column map, as stored) is among them, removed or edited: a store leaves
+  // it out either way.
   bool covers(const Json& row) const;
   // The same for a row given as its columns and their values in that order.
   bool covers(const QStringList& columns, const QVariantList& values) const;
-  // Whether `value` is among the values removed by `column`.
+  // Whether `value` is among the values changed by `column`.
   bool covers(const QString& column, const QString& value) const;
+  // Whether some row was edited rather than removed: its stored row stays, and a store that
+  // replaces a whole list keeps it.
+  bool anyEdited() const { return !edited_.empty(); }
+  // The values of `column` whose rows were edited (and not removed as well); null when none.
+  const QSet<QString>* editedBy(const QString& column) const;
+  // Whether the row, left out by covers(), was edited rather than removed.
+  bool edits(const Json& row) const;
+  // An SQL condition that holds for the rows covers() names (a column holding NULL names none),
+  // its values appended to `args`. The columns are the program's own names.
+  QString condition(QVariantList& args) const;
 
  private:
   std::map<QString, QSet<QString>> where_;
+  std::map<QString, QSet<QString>> edited_;
 };
 
-// The removals of the open account, kept while some work that began before them may still store.
-// Work takes a mark when it begins (a session ticket carries one, account_session.h); a removal is
+// The changes of the open account, kept while some work that began before them may still store.
+// Work takes a mark when it begins (a session ticket carries one, account_session.h); a change is
 // logged only while a mark lives, and the log is let go when the last one goes. Used from any
 // thread.
 namespace removal_log {
@@ -60,22 +79,34 @@ class Mark {
 
 // A mark for the account open now (account serial `account`), kept by whoever holds it.
 std::shared_ptr<const Mark> take(quint64 account);
-// The rows of `table` whose `column` holds `value` were removed from the account of serial
-// `account`. Told before the rows go: work that is storing either sees it, or began its
-// transaction first and the removal waits for it. A removal under a temporary id ("tmp_…") is also
-// kept, whatever work is under way, until carry() learns the record's server id.
-void note(quint64 account, const QString& table, const QString& column, const QString& value);
-// The record of the temporary id `from` got the server id `to`: every removal made under `from` is
-// logged again under `to`, as made now (every answer asked for until now may bring the record under
-// that id: the delete that takes it off the server waited for it), and waits no more. Returns the
-// tables and columns of those removals.
+// The account of serial `serial` is the one open now, the account file named `identity`: a change
+// made under a temporary id belongs to that account, whichever serial it is opened under later.
+void accountOpened(quint64 serial, const QString& identity);
+// The rows of `table` whose `column` holds `value` were changed (removed, or edited) in the account
+// of serial `account`. Told before the rows change: work that is storing either sees it, or began
+// its transaction first and the change waits for it. A change under a temporary id ("tmp_…") is
+// also kept for its account, whatever work is under way and whichever accounts are opened
+// meanwhile, until carry() learns the record's server id and release() lets it go.
+void note(quint64 account, const QString& table, const QString& column, const QString& value,
+          RowChange change = RowChange::removed);
+// The record of the temporary id `from` got the server id `to` in the account open now: every
+// change made under `from` in that account is logged again under `to`, as made now (every answer
+// asked for until now may bring the record under that id: the delete that takes it off the server,
+// or the edit that changes it there, waited for it). The changes still wait under `from` until
+// release(): a remap that is rolled back carries them again when it runs again. Returns the
+// tables and columns of the removals among them.
 std::vector<std::pair<QString, QString>> carry(const QString& from, const QString& to);
-// What was removed from `table` of the mark's account after the mark was taken.
+// The changes waiting under the temporary id `from` wait no more: the remap that carried them has
+// committed, or the record's create will never be answered (it was cancelled or dropped).
+void release(const QString& from);
+// What was changed in `table` of the mark's account after the mark was taken.
 RemovedRows since(const Mark& mark, const QString& table);
-// Moves on with every removal logged (a cache of since() is good while it stays).
+// Moves on with every change logged (a cache of since() is good while it stays).
 quint64 version();
-// Removals kept now (tests see the log let go).
+// Changes kept now (tests see the log let go).
 int kept();
+// Changes waiting for a server id now (tests see them let go).
+int waiting();
 
 }  // namespace removal_log
 

@@ -495,7 +495,10 @@ int update(const QSqlDatabase& db, const QString& table, const Json& values, con
   }
   args << whereArgs;
   QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
-  if (!where.isEmpty()) statement += QStringLiteral(" WHERE ") + where;
+  if (!where.isEmpty()) statement += QStringLiteral(" WHERE (") + where + QLatin1Char(')');
+  // Work begun before the office changed a row does not write over what the change left.
+  if (const RemovedRows& changed = removedFrom(table); !changed.empty())
+    statement += (where.isEmpty() ? QStringLiteral(" WHERE NOT ") : QStringLiteral(" AND NOT ")) + changed.condition(args);
   return run(db, statement, args).numRowsAffected();
 }
 

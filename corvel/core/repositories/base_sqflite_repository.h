@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,31 +206,79 @@ class BaseSqfliteRepository {
     return models;
   }
 
+  // Where a list given back holds a record the office edited meanwhile: its place in the list and
+  // its server id. The list has the answer's older model there until the stored row replaces it.
+  using HeldBack = std::vector<std::pair<qsizetype, QString>>;
+
   // Every model converted before anything is written, so a model that fails to convert leaves the
-  // table as it was; all stamped with one time. Rows `left` covers are left out.
+  // table as it was; all stamped with one time. Rows `left` covers are left out; of those, the ones
+  // edited rather than removed keep their place in `kept`, named in `held`.
   std::vector<sql::KeyedRow> rowsOf(const QList<Model>& models, const QDateTime& now,
-                                    const RemovedRows& left = {}, QList<Model>* kept = nullptr) const {
+                                    const RemovedRows& left = {}, QList<Model>* kept = nullptr,
+                                    HeldBack* held = nullptr) const {
     std::vector<sql::KeyedRow> rows;
     rows.reserve(size_t(models.size()));
     if (kept) kept->reserve(kept->size() + models.size());
+    const auto leftOut = [&](const Model& model, const Json& map) {
+      if (left.empty() || !left.covers(map)) return false;
+      if (kept && held && left.edits(map)) {
+        held->emplace_back(kept->size(), serverIdOf(map));
+        *kept << model;
+      }
+      return true;
+    };
     for (const Model& model : models) {
       Row row = fromModel(model);
       if (!row.cachedAt.isValid()) row.cachedAt = now;
       if constexpr (kBindsItself) {
         // toMap would name the local id as well.
         if (!row.id) {
-          if (!left.empty() && left.covers(toMap(row))) continue;
+          if (!left.empty() && leftOut(model, toMap(row))) continue;
           rows.push_back(sql::KeyedRow{Row::boundColumns(), row.boundValues()});
           if (kept) *kept << model;
           continue;
         }
       }
       const Json map = toMap(row);
-      if (!left.empty() && left.covers(map)) continue;
+      if (leftOut(model, map)) continue;
       rows.push_back(sql::keyedRowOf(map, rows.empty() ? nullptr : &rows.back()));
       if (kept) *kept << model;
     }
     return rows;
+  }
+
+  static QString serverIdOf(const Json& map) {
+    const auto found = map.find("server_id");
+    return found == map.end() || found->is_null() ? QString() : json::textForm(*found);
+  }
+
+  // The models at the places `held` names become what the table holds for their server ids; one
+  // the table no longer holds leaves the list.
+  void takeStored(const QSqlDatabase& database, QList<Model>& models, const HeldBack& held) const {
+    if (held.empty()) return;
+    QString marks;
+    QVariantList ids;
+    for (const auto& [at, id] : held) {
+      marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+      ids << id;
+    }
+    QHash<QString, Json> stored;
+    for (Json& row : sql::select(database,
+                                 QStringLiteral("SELECT * FROM ") + tableName() + QStringLiteral(" WHERE server_id IN (") +
+                                     marks + QLatin1Char(')'),
+                                 ids))
+      stored.insert(serverIdOf(row), std::move(row));
+    QList<qsizetype> gone;
+    for (const auto& [at, id] : held) {
+      if (at < 0 || at >= models.size()) continue;
+      const auto found = stored.constFind(id);
+      if (found == stored.constEnd())
+        gone << at;
+      else
+        models[at] = toModel(fromMap(*found));
+    }
+    std::sort(gone.begin(), gone.end(), std::greater<>());
+    for (qsizetype at : gone) models.removeAt(at);
   }
 
   // Whether the table's rows after `rows` were written can be made from them (storedList) rather
@@ -310,15 +359,21 @@ class BaseSqfliteRepository {
           sql::Transaction transaction(database, sql::Transaction::Mode::Immediate);
           // With the table read back afterwards, the models stored need not be kept as well.
           QList<Model> kept;
+          HeldBack held;
           const RemovedRows& removed = sql::removedFrom(table);
           if (mark && !removed.empty()) mark->clear();
-          const std::vector<sql::KeyedRow> rows = adapter->rowsOf(parsed, now, removed, readBack ? nullptr : &kept);
-          if (unlisted == sql::Unlisted::Keep && rows.empty()) return kept;
+          const std::vector<sql::KeyedRow> rows =
+              adapter->rowsOf(parsed, now, removed, readBack ? nullptr : &kept, &held);
+          if (unlisted == sql::Unlisted::Keep && rows.empty()) {
+            adapter->takeStored(database, kept, held);
+            return kept;
+          }
           const bool fromRows = readBack && adapter->listFollowsRows(rows);
           std::vector<qint64> keptUnlisted;
           sql::writeKeyedRows(database, table, rows, unlisted, {QStringLiteral("cached_at")},
                               fromRows ? &keptUnlisted : nullptr);
           if (readBack) kept = fromRows ? adapter->storedList(database, rows, keptUnlisted) : adapter->readAll(database);
+          else adapter->takeStored(database, kept, held);
           if (mark) list_marks::keep(database, table, *mark);
           transaction.commit();
           // The list stored is freed beside the hand-back rather than before it.
@@ -327,13 +382,23 @@ class BaseSqfliteRepository {
         });
     QList<Model> models = co_await std::move(storing);
     // Removed while the job ran or its value travelled back: gone from the table, so from the list.
+    // Edited meanwhile: the list shows the row as the edit left it.
     const RemovedRows removed = ticket.removedSince(table);
     if (!removed.empty()) {
       if (mark) mark->clear();
       QList<Model> shown;
+      HeldBack held;
       shown.reserve(models.size());
-      for (Model& model : models)
-        if (!removed.covers(adapter->toMap(adapter->fromModel(model)))) shown << std::move(model);
+      for (Model& model : models) {
+        const Json map = adapter->toMap(adapter->fromModel(model));
+        if (!removed.covers(map)) {
+          shown << std::move(model);
+        } else if (removed.edits(map)) {
+          held.emplace_back(shown.size(), serverIdOf(map));
+          shown << std::move(model);
+        }
+      }
+      if (!held.empty()) adapter->takeStored(DbManager::ensureUserDb(), shown, held);
       models = std::move(shown);
     }
     co_return models;

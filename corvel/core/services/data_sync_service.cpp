@@ -357,6 +357,33 @@ void DataSyncService::unlinkClientData(const QString& entityType, const QString&
 
 void DataSyncService::noteClientRemovals(const QString& clientId) { noteRemovals(clientRemovals(), clientId); }
 
+const std::vector<std::pair<QString, QString>>& DataSyncService::editedPlaces(const QString& entityType) {
+  using Places = std::vector<std::pair<QString, QString>>;
+  const auto at = [](const char* table, const char* column) {
+    return std::pair<QString, QString>(QLatin1String(table), QLatin1String(column));
+  };
+  // Where a record's own values are kept: its list's row and the details it has a row of. The
+  // pickers' list is dropped whole when a case or client is saved; the copies that an edit is
+  // laid over (LocalKeyValueStorage::amend and the keepEdit steps, an employee's details among
+  // them) note themselves.
+  static const QHash<QString, Places> places{
+      {QStringLiteral("session"), {at("sessions", "server_id")}},
+      {QStringLiteral("administrative_work"), {at("administrative_works", "server_id")}},
+      {QStringLiteral("court_officer_report"), {at("court_officer_reports", "server_id")}},
+      {QStringLiteral("case"), {at("cases", "server_id"), at("case_details", "case_id")}},
+      {QStringLiteral("client"), {at("clients", "server_id"), at("client_details", "client_id")}},
+      {QStringLiteral("corporate_client"), {at("corporate_clients", "server_id"), at("client_details", "client_id")}},
+      {QStringLiteral("opponent"), {at("opponents", "server_id")}}};
+  static const Places none;
+  const auto found = places.constFind(entityType);
+  return found == places.constEnd() ? none : *found;
+}
+
+void DataSyncService::noteEdited(const QString& entityType, const QString& id) {
+  if (id.isEmpty()) return;
+  for (const auto& [table, column] : editedPlaces(entityType)) DbManager::noteRowsEdited(table, column, id);
+}
+
 void DataSyncService::unlinkClientData(const QSqlDatabase& database, const QString& entityType,
                                        const QString& clientId) {
   runCascade(database, QStringLiteral("✅ Successfully unlinked all local data for client: "),
@@ -598,21 +625,21 @@ void DataSyncService::remapEntityId(const QString& entityType, const QString& te
                 serverId + QStringLiteral("): ") + local_store::failureText(error));
   });
   if (!db) return;
-  remapEntityId(*db, entityType, tempId, serverId);
+  if (remapEntityId(*db, entityType, tempId, serverId)) removal_log::release(tempId);
 }
 
-void DataSyncService::remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,
+bool DataSyncService::remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,
                                     const QString& serverId) {
-  if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return;
+  if (tempId.isEmpty() || serverId.isEmpty() || tempId == serverId) return false;
   try {
     const std::lock_guard guard(TempIdLocations::lock());
     TempIdLocations& locations = TempIdLocations::of(db);
     const QSet<QString> holding = locations.columnsHolding(db, tempId);
     sql::exec(db, QStringLiteral("SAVEPOINT remap_entity_id"));
     try {
-      // Deleted on this device under the temporary id while its create was on its way: it stays
-      // deleted under the server id, for the answers still on their way and for the list that
-      // stored the server's copy meanwhile.
+      // Deleted (or edited) on this device under the temporary id while its create was on its way:
+      // it stays deleted (or as edited) under the server id, for the answers still on their way and
+      // for the list that stored the server's copy meanwhile.
       const std::vector<std::pair<QString, QString>> removed = removal_log::carry(tempId, serverId);
       if (const auto table = entityTable(entityType)) {
         moveEntityRow(db, *table, tempId, serverId);
@@ -644,10 +671,12 @@ void DataSyncService::remapEntityId(const QSqlDatabase& db, const QString& entit
       throw;
     }
     consoleLine(QStringLiteral("✅ Remapped ") + entityType + QLatin1Char(' ') + tempId + QStringLiteral(" → ") + serverId);
+    return true;
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("❌ Error remapping ") + entityType + QStringLiteral(" (") + tempId + QStringLiteral(" → ") +
                 serverId + QStringLiteral("): ") + local_store::failureText(error));
   }
+  return false;
 }
 
 }  // namespace corvel

@@ -50,6 +50,14 @@ class DataSyncService {
   static void unlinkClientData(const QSqlDatabase& db, const QString& entityType, const QString& clientId);
   static void noteCaseRemovals(const QString& caseId);
   static void noteClientRemovals(const QString& clientId);
+  // The office edited the record of `entityType` ("session", "case", "client", ...) with `id` on
+  // this device: told on the thread that owns the account, before the local copies take the edit
+  // and whether it was sent or queued. An answer asked for before leaves the record as the edit left
+  // it in every table that holds it (the copies of its details note themselves when they are
+  // amended). Under a temporary id it also holds under the server id the record gets.
+  static void noteEdited(const QString& entityType, const QString& id);
+  // The tables and columns that noteEdited names for a kind.
+  static const std::vector<std::pair<QString, QString>>& editedPlaces(const QString& entityType);
 
   // The table of the kinds whose records get an optimistic local row while their create waits in
   // the outbox; nullopt for the other kinds.
@@ -58,12 +66,15 @@ class DataSyncService {
   static void dropOptimisticRow(const QString& entityType, const QString& tempId);
   // A create reached the server: the optimistic row and every local reference move from the
   // temporary id to the server id. A record deleted under its temporary id stays deleted under the
-  // server id: its row goes if a list stored it under that id meanwhile, and what was removed is
-  // logged under that id for the answers still on their way (removal_log::carry). All or nothing
-  // (a savepoint, so it can run inside the caller's transaction); a failure is printed, never raised.
+  // server id: its row goes if a list stored it under that id meanwhile, and what was removed (or
+  // edited) is logged under that id for the answers still on their way (removal_log::carry). All
+  // or nothing (a savepoint, so it can run inside the caller's transaction); a failure is printed,
+  // never raised. The changes carried still wait under the temporary id until the caller's
+  // transaction has committed and it lets them go (removal_log::release): this one does so itself.
   static void remapEntityId(const QString& entityType, const QString& tempId, const QString& serverId);
-  // The same on a connection of the caller's (the account worker's); callable on any thread.
-  static void remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,
+  // The same on a connection of the caller's (the account worker's), inside the caller's
+  // transaction; callable on any thread. False when it failed (and was rolled back).
+  static bool remapEntityId(const QSqlDatabase& db, const QString& entityType, const QString& tempId,
                             const QString& serverId);
   // The columns that remap moves for a kind, after the kind's own row. One table for every kind
   // the outbox creates, checked against the schema by the tests: a new column that can hold such

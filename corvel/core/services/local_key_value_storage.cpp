@@ -37,24 +37,30 @@ void LocalKeyValueStorage::saveFor(const SessionTicket& ticket, const QString& k
 
 void LocalKeyValueStorage::noteReplaced(const QString& key) { DbManager::noteRowsRemoved(kTable, kKeyColumn, key); }
 
-QCoro::Task<void> LocalKeyValueStorage::amend(QString key, std::function<void(Json&)> change) {
-  noteReplaced(key);
-  QCoro::Task<Json> reading = read(key);
-  Json value = co_await std::move(reading);
-  if (!value.is_object()) co_return;
-  change(value);
-  save(key, value);
-}
-
 namespace {
 const char* const kGetFailed = "❌ Error getting from LocalKeyValueStorage: ";
 
-// The key's stored text; nothing when the key is missing.
-std::optional<QString> storedText(const QString& key) {
+// The key's stored row; nothing when the key is missing.
+std::optional<LocalKeyValueCollection> storedRow(const QString& key) {
   auto rows = sql::select(DbManager::globalDb(), QStringLiteral("SELECT * FROM local_key_values WHERE kv_key = ? LIMIT 1"),
                           {key});
   if (rows.empty()) return std::nullopt;
-  return LocalKeyValueCollection::fromRow(rows.front()).value;
+  return LocalKeyValueCollection::fromRow(rows.front());
+}
+
+// The key's stored text; nothing when the key is missing.
+std::optional<QString> storedText(const QString& key) {
+  std::optional<LocalKeyValueCollection> row = storedRow(key);
+  if (!row) return std::nullopt;
+  return std::move(row->value);
+}
+
+// The number of the key's stored row: every save makes a new one.
+std::optional<qint64> storedRowId(const QString& key) {
+  const std::optional<QVariant> id =
+      sql::scalar(DbManager::globalDb(), QStringLiteral("SELECT id FROM local_key_values WHERE kv_key = ? LIMIT 1"), {key});
+  if (!id || id->isNull()) return std::nullopt;
+  return id->toLongLong();
 }
 
 Json decoded(const QString& text) {
@@ -63,6 +69,55 @@ Json decoded(const QString& text) {
   return std::move(*value);
 }
 }  // namespace
+
+QCoro::Task<void> LocalKeyValueStorage::amend(QString key, std::function<void(Json&)> change) {
+  // The read, the change and the store are one step with the stores of answers it competes with:
+  // a copy stored while a long one is decoded is newer than the one read (it was asked for after
+  // this edit) and stays; and nothing of an account is stored once its session ended, when a
+  // sign-out may have forgotten the account's copies.
+  const SessionTicket ticket = SessionTicket::current();
+  noteReplaced(key);
+  std::optional<LocalKeyValueCollection> row;
+  try {
+    row = storedRow(key);
+  } catch (const std::exception& error) {
+    report(kGetFailed, error);
+  }
+  if (!row || !row->id) co_return;
+  Json value;
+  // A UTF-16 unit takes at most three bytes in UTF-8: a text this short is small in any case.
+  if (row->value.size() * 3 <= gui_thread_guard::kLargeTextBytes) {
+    try {
+      value = decoded(row->value);
+    } catch (const std::exception& error) {
+      report(kGetFailed, error);
+      co_return;
+    }
+  } else {
+    std::optional<QString> failure;
+    try {
+      // Named: GCC mishandles temporaries built inside a co_await expression.
+      QCoro::Task<Json> decoding = async::onWorker([stored = std::move(row->value)] { return decoded(stored); });
+      value = co_await std::move(decoding);
+    } catch (const std::exception& error) {
+      failure = QString::fromUtf8(error.what());
+    }
+    if (failure) {
+      consoleLine(QString::fromUtf8(kGetFailed) + *failure);
+      co_return;
+    }
+    if (!ticket.isCurrent()) co_return;
+    try {
+      if (storedRowId(key) != row->id) co_return;
+    } catch (const std::exception& error) {
+      report(kGetFailed, error);
+      co_return;
+    }
+  }
+  if (!value.is_object()) co_return;
+  change(value);
+  save(key, value);
+}
 
 Json LocalKeyValueStorage::get(const QString& key) {
   try {
@@ -106,6 +161,11 @@ void LocalKeyValueStorage::remove(const QString& key) {
   } catch (const std::exception& error) {
     report("❌ Error removing from LocalKeyValueStorage: ", error);
   }
+}
+
+void LocalKeyValueStorage::drop(const QString& key) {
+  noteReplaced(key);
+  remove(key);
 }
 
 void LocalKeyValueStorage::clearPattern(const QString& fragment) {

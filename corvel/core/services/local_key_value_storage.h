@@ -21,7 +21,9 @@ class LocalKeyValueStorage {
   // edit replaced.
   static void saveFor(const SessionTicket& ticket, const QString& key, const Json& value);
   // Changes the key's stored object; nothing when the key holds none. A long value is decoded on a
-  // worker thread, as read does. Every read begun before it stores nothing under the key afterwards.
+  // worker thread, as read does; a value stored under the key meanwhile (an answer asked for after
+  // the change) is newer and stays, and once the session that began it has ended nothing is stored.
+  // Every read begun before it stores nothing under the key afterwards.
   static QCoro::Task<void> amend(QString key, std::function<void(Json&)> change);
   // Tells the reads begun before now that their answers must not be stored under the key.
   static void noteReplaced(const QString& key);
@@ -31,6 +33,9 @@ class LocalKeyValueStorage {
   // reads the row.
   static QCoro::Task<Json> read(QString key);
   static void remove(const QString& key);
+  // remove for a copy of a record the office removed: the reads begun before now store nothing
+  // under the key either.
+  static void drop(const QString& key);
   // Deletes the keys matching SQL LIKE "%fragment%": "_" matches any one character, "%" any
   // run, ASCII letters ignore case.
   static void clearPattern(const QString& fragment);

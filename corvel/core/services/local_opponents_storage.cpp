@@ -91,7 +91,7 @@ void LocalOpponentsStorage::saveDetails(const SessionTicket& ticket, const QStri
   LocalKeyValueStorage::saveFor(ticket, detailsCacheKey(id), details);
 }
 
-void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentModel& form) {
+void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentModel& form, bool queued) {
   const std::optional<OpponentDetailsModel> stored = opponentsTable().getByServerId(id);
 
   Json data = form.toJson();
@@ -111,7 +111,7 @@ void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentMod
   row.data = json::dump(data);
   row.cachedAt = appClock().now();
   Json columns = row.toMap();
-  columns["sync_status"] = "pending";
+  if (queued) columns["sync_status"] = "pending";
   sql::insert(DbManager::ensureUserDb(), QStringLiteral("opponents"), columns, sql::Conflict::Replace);
 }
 

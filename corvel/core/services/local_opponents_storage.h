@@ -32,9 +32,10 @@ class LocalOpponentsStorage {
   // unless an edit was kept in them since the read began (an older answer must not bring back
   // what the edit replaced). Raises as the key-value store does.
   static void saveDetails(const SessionTicket& ticket, const QString& id, const Json& details);
-  // Keeps an edit that could not reach the server as the opponent's row, marked pending. Raises on
-  // failure: the caller has already queued the edit and decides what to tell the user.
-  static void saveFromForm(const QString& id, const AddOpponentModel& form);
+  // Keeps an edit as the opponent's row, marked pending when it could not reach the server
+  // (`queued`). Raises on failure: the caller has already sent or queued the edit and decides what
+  // to tell the user.
+  static void saveFromForm(const QString& id, const AddOpponentModel& form, bool queued = true);
   // Lays an edit over the stored details, which the form opens from without an answer; nothing
   // without stored details.
   static QCoro::Task<void> keepInDetails(QString id, AddOpponentModel form);

@@ -15,6 +15,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/removed_rows.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/network/server_reachability.h"
@@ -356,6 +357,10 @@ void drainSteps(const QSqlDatabase& db, StepQueue& queue) {
       for (const auto& [step, handed] : batch) claimed.push_back(applyStep(db, step, now));
       transaction.commit();
       own.vouch();
+      // The remaps are in the file: what they carried from each temporary id waits no more.
+      for (const auto& [step, handed] : batch)
+        if (step.entry.op == QLatin1String("create") && step.entry.tempServerId)
+          removal_log::release(*step.entry.tempServerId);
     } catch (...) {
       const std::exception_ptr failure = std::current_exception();
       for (auto& [step, handed] : batch) HandedStep::finish(handed, {}, failure);

@@ -7,6 +7,7 @@
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
@@ -111,20 +112,73 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
   co_return record;
 }
 
-QCoro::Task<void> CaseRecordsRepository::amendFileItem(QString table, std::string section, QString itemId,
-                                                       std::function<void(Json&)> change) {
+std::optional<QString> CaseRecordsRepository::caseOfItem(const QString& table, const QString& itemId) {
   const std::optional<QVariant> caseId = sql::scalar(
       DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM %1 WHERE server_id = ?").arg(table), {itemId});
-  if (!caseId || caseId->isNull() || caseId->toString().isEmpty()) co_return;
+  if (!caseId || caseId->isNull() || caseId->toString().isEmpty()) return std::nullopt;
+  return caseId->toString();
+}
+
+namespace {
+bool isItem(const Json& item, const QString& itemId) {
+  const Json* id = json::find(item, "id");
+  return id && !id->is_null() && json::textForm(*id) == itemId;
+}
+}  // namespace
+
+QCoro::Task<void> CaseRecordsRepository::amendFileItem(QString table, std::string section, QString itemId,
+                                                       std::function<void(Json&)> change) {
+  const std::optional<QString> caseId = caseOfItem(table, itemId);
+  if (!caseId) co_return;
   std::function<void(Json&)> inItem = [section = std::move(section), itemId, change = std::move(change)](Json& record) {
     const auto items = record.find(section);
     if (items == record.end() || !items->is_array()) return;
-    for (Json& item : *items) {
-      const Json* id = json::find(item, "id");
-      if (id && !id->is_null() && json::textForm(*id) == itemId) change(item);
+    for (Json& item : *items)
+      if (isItem(item, itemId)) change(item);
+  };
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(recordKey(*caseId), std::move(inItem));
+  co_await std::move(amending);
+}
+
+QCoro::Task<void> CaseRecordsRepository::dropFileItem(QString caseId, std::string section, QString itemId) {
+  std::function<void(Json&)> without = [section = std::move(section), itemId](Json& record) {
+    const auto items = record.find(section);
+    if (items == record.end() || !items->is_array()) return;
+    Json kept = Json::array();
+    for (Json& item : *items)
+      if (!isItem(item, itemId)) kept.push_back(std::move(item));
+    *items = std::move(kept);
+  };
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(recordKey(caseId), std::move(without));
+  co_await std::move(amending);
+}
+
+QCoro::Task<void> CaseRecordsRepository::keepCaseEdit(QString caseId, Json body) {
+  std::function<void(Json&)> change = [body](Json& record) {
+    Json& held = record["case"];
+    if (!held.is_object()) held = Json::object();
+    const auto take = [&held](const Json& from, std::string_view key, std::initializer_list<std::string_view> under) {
+      const Json* sent = json::find(from, key);
+      if (sent && !sent->is_null()) json::putUnder(held, under, *sent);
+    };
+    take(body, "title", {"title", "case_title"});
+    take(body, "subject", {"subject"});
+    take(body, "date", {"degree_date"});
+    take(body, "case_type", {"court_type"});
+    take(body, "case_level", {"court_degree_type"});
+    take(body, "details", {"details"});
+    take(body, "notes", {"notes"});
+    take(body, "lawyer", {"lawyer"});
+    take(body, "first_court_name", {"court_name", "court"});
+    take(body, "first_court_number", {"court_number", "champer"});
+    const Json* degrees = json::find(body, "court_degrees");
+    if (const Json* first = degrees ? json::find(*degrees, "first") : nullptr) {
+      // The server keeps a degree's case number under "date".
+      take(*first, "date", {"date", "case_namber"});
+      take(*first, "year", {"year"});
     }
   };
-  QCoro::Task<void> amending = LocalKeyValueStorage::amend(recordKey(caseId->toString()), std::move(inItem));
+  QCoro::Task<void> amending = LocalKeyValueStorage::amend(recordKey(caseId), std::move(change));
   co_await std::move(amending);
 }
 
@@ -203,7 +257,17 @@ QList<Json> documentRows(const Json& record) {
 QCoro::Task<void> CaseRecordsRepository::remove(QString id, CaseDeleteScope scope) {
   const Json result = co_await details_.deleteCase(id, scope);
   const QString error = errorOf(result);
-  if (succeeded(result) || error.contains(QStringLiteral("not found"))) co_return;
+  if (succeeded(result) || error.contains(QStringLiteral("not found"))) {
+    // The case file goes with the case, and with every degree the server deleted along.
+    QStringList gone{id};
+    if (const auto resolved = OutboxService::isTempId(id) ? OutboxService::resolve(id) : std::nullopt) gone << *resolved;
+    const Json* data = json::find(result, "data");
+    const Json* deleted = data && data->is_object() ? json::find(*data, "deleted_ids") : nullptr;
+    if (deleted && deleted->is_array())
+      for (const Json& each : *deleted) gone << json::textForm(each);
+    for (const QString& each : gone) LocalKeyValueStorage::drop(recordKey(each));
+    co_return;
+  }
   throw ApiException(error.isEmpty() ? QStringLiteral("فشل في حذف القضية") : error, 422);
 }
 

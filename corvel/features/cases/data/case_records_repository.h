@@ -49,6 +49,16 @@ class CaseRecordsRepository {
   // `itemId`. Nothing for a record of no case, or without a copy or such an item.
   static QCoro::Task<void> amendFileItem(QString table, std::string section, QString itemId,
                                          std::function<void(Json&)> change);
+  // The case whose file lists the record stored in `table` under `itemId`; nothing for a record of
+  // no case. Asked before the record's row goes.
+  static std::optional<QString> caseOfItem(const QString& table, const QString& itemId);
+  // Takes a removed record (listed in the case's `section`) out of the record copy of case
+  // `caseId`: the case file no longer shows it, and an answer asked for before does not bring it
+  // back there.
+  static QCoro::Task<void> dropFileItem(QString caseId, std::string section, QString itemId);
+  // Lays an edit of the case itself (the body the edit sent) over its record copy, in the keys the
+  // case's reader takes: the case file shows it when no answer comes.
+  static QCoro::Task<void> keepCaseEdit(QString caseId, Json body);
 
   // The pickers' choices: clients ({"id", "name", "type"}) when true, else opponents ({"id", "name"}).
   QCoro::Task<QList<Json>> partyOptions(bool clients);

@@ -185,10 +185,14 @@ QCoro::Task<void> ClientRecordsRepository::remove(ClientKind kind, QString id) c
   const bool applied = co_await std::move(write);
   if (!applied) throw ApiException(QStringLiteral("فشل في حذف الموكل"), 422);
   for (const QString& each : localIds) {
+    LocalKeyValueStorage::drop(recordKey(kind, each));
     LocalClientStorage::removeClientDetails(user, each);
     LocalClientsListStorage::removeClientFromList(
         kind == ClientKind::individual ? QStringLiteral("natural") : QStringLiteral("corporate"), each);
   }
+  // Its create was answered and its rows moved already: nothing noted under the temporary id will
+  // be carried any more.
+  if (localIds.size() > 1) removal_log::release(id);
 }
 
 QCoro::Task<std::optional<ClientDeletionImpact>> ClientRecordsRepository::deletionImpact(ClientKind kind,

@@ -445,6 +445,26 @@ QCoro::Task<void> keepInStoredDetails(ClientKind kind, QString id, Json body) {
   co_await std::move(amending);
 }
 
+// The client's row in its list takes the edit's values, once the edit was sent or queued; every
+// answer asked for before it leaves the client as the edit leaves it here.
+void keepInList(ClientKind kind, const QString& id, const Json& values) {
+  const bool company = kind == ClientKind::company;
+  DataSyncService::noteEdited(company ? QStringLiteral("corporate_client") : QStringLiteral("client"), id);
+  try {
+    sql::update(DbManager::ensureUserDb(), company ? QStringLiteral("corporate_clients") : QStringLiteral("clients"),
+                values, QStringLiteral("server_id = ?"), {id});
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ The edited client was not shown in its list: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+// The first number of a contact list as the list's row keeps it.
+std::string firstValue(const QList<ContactEntry>& entries) {
+  for (const ContactEntry& entry : entries)
+    if (!entry.value.trimmed().isEmpty()) return json::toStd(entry.value.trimmed());
+  return {};
+}
+
 // Sends when connected, queues otherwise; a write under a temporary id waits for its create and is
 // only queued. Raises ApiException 422 with `refusedText` when the server does not confirm.
 QCoro::Task<bool> sendOrQueueUpdate(QString path, QString entityType, Json body, QString id, QString refusedText,
@@ -515,7 +535,12 @@ QCoro::Task<ClientSaveResult> ClientWriteRepository::updateIndividual(QString id
   body["powerOfAttorneys"] = json::toStd(jsonText(poaListJson(model.powerOfAttorneys)));
   const QString name = model.name;
   const QString national = model.nationalId;
-  std::function<void()> applyLocally = [id, name, national] {
+  Json listed = Json::object();
+  listed["name"] = json::toStd(name);
+  listed["national_id"] = nationalId;
+  listed["phone"] = firstValue(draft.phones);
+  std::function<void()> applyLocally = [id, name, national, listed] {
+    keepInList(ClientKind::individual, id, listed);
     DataSyncService::syncClientData(QStringLiteral("client"), id, name, national);
   };
   const QString path = ApiPath(u"/clients/update").queuedId(id).orRefuse(QStringLiteral("الموكل لم يُرفع إلى الخادم بعد"));
@@ -556,9 +581,17 @@ QCoro::Task<ClientSaveResult> ClientWriteRepository::updateCompany(QString id, C
   for (const QString& director : model.directors) directors.push_back(json::toStd(director));
   body["directors"] = json::toStd(jsonText(directors));
   body["powerOfAttorneys"] = json::toStd(jsonText(poaListJson(model.powerOfAttorneys)));
+  Json listed = Json::object();
+  listed["name"] = json::toStd(model.name);
+  listed["phone"] = firstValue(draft.phones);
+  listed["commercial_registration_number"] = json::toStd(model.nationalId);
+  listed["tax_card_number"] = json::toStd(model.passportNumber);
+  listed["company_activity"] = json::toStd(model.job);
+  listed["address"] = firstValue(draft.addresses);
+  std::function<void()> applyLocally = [id, listed] { keepInList(ClientKind::company, id, listed); };
   QCoro::Task<bool> write = sendOrQueueUpdate(QStringLiteral("/company/update"), QStringLiteral("corporate_client"), body,
                                               id, QStringLiteral("فشل في تحديث بيانات الشركة"),
-                                              QStringLiteral("فشل في تحديث بيانات الشركة: "), nullptr);
+                                              QStringLiteral("فشل في تحديث بيانات الشركة: "), std::move(applyLocally));
   ClientSaveResult saved;
   saved.synced = co_await std::move(write);
   QCoro::Task<void> keeping = keepInStoredDetails(ClientKind::company, id, body);

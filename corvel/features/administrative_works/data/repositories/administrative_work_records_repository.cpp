@@ -2,6 +2,7 @@
 #include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"
 
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
@@ -46,8 +47,10 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::update(qint64 id, Json fi
   QCoro::Task<Json> sent = server_->updateAdministrativeOrder(fields, id);
   const Json result = co_await std::move(sent);
   if (!result.value("success", false)) throw ApiException(QStringLiteral("تعذّر تعديل العمل الإداري"), 422);
-  const Json* data = json::find(result, "data");
-  if (!data || data->is_null()) patchLocal(id, fields);
+  // Every answer asked for before this edit leaves the work as the edit leaves it here: the row
+  // takes what was sent, whether the server answered with the record or not.
+  DataSyncService::noteEdited(QStringLiteral("administrative_work"), QString::number(id));
+  patchLocal(id, fields);
   QCoro::Task<void> keeping = keepInCaseFile(id, fields);
   co_await std::move(keeping);
 }
@@ -58,6 +61,7 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::updateStatus(qint64 id, J
   if (!result.value("success", false)) throw ApiException(QStringLiteral("تعذّر تحديث حالة العمل"), 422);
   const Json* data = json::find(result, "data");
   if (!data || data->is_null()) {
+    DataSyncService::noteEdited(QStringLiteral("administrative_work"), QString::number(id));
     const Json* done = json::find(completion, "done_details");
     Json patch = Json::object();
     patch["is_dane"] = json::str(done && !done->is_null() ? json::textForm(*done).trimmed() : QString());
@@ -66,9 +70,20 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::updateStatus(qint64 id, J
 }
 
 QCoro::Task<void> AdministrativeWorkRecordsRepository::remove(qint64 id) {
+  const QString workId = QString::number(id);
+  // Asked before its row goes: the case file lists the work too.
+  std::optional<QString> caseId;
+  try {
+    caseId = CaseRecordsRepository::caseOfItem(QStringLiteral("administrative_works"), workId);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ The case of a deleted work was not found: ") + QString::fromUtf8(error.what()));
+  }
   QCoro::Task<bool> sent = server_->deleteAdministrativeOrder(id);
   const bool gone = co_await std::move(sent);
   if (!gone) throw ApiException(QStringLiteral("فشل في حذف العمل الإداري"), 422);
+  if (!caseId) co_return;
+  QCoro::Task<void> dropping = CaseRecordsRepository::dropFileItem(*caseId, "tasks", workId);
+  co_await std::move(dropping);
 }
 
 QCoro::Task<void> AdministrativeWorkRecordsRepository::keepInCaseFile(qint64 id, Json fields) {

@@ -7,6 +7,7 @@
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 
 namespace corvel {
@@ -73,6 +74,8 @@ QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel mod
         syncEditLocally(caseId, body);
         QCoro::Task<void> keeping = CaseDetailsRepository::keepEdit(caseId, body);
         co_await std::move(keeping);
+        QCoro::Task<void> filing = CaseRecordsRepository::keepCaseEdit(caseId, body);
+        co_await std::move(filing);
       }
       co_return calls::succeeded(answer);
     } catch (const ApiException& e) {
@@ -92,12 +95,16 @@ QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel mod
   offline_write_detail::startFlush();
   QCoro::Task<void> keeping = CaseDetailsRepository::keepEdit(caseId, body);
   co_await std::move(keeping);
+  QCoro::Task<void> filing = CaseRecordsRepository::keepCaseEdit(caseId, body);
+  co_await std::move(filing);
   Json queued = Json::object();
   queued["queued"] = true;
   co_return calls::succeeded(std::move(queued));
 }
 
 void AddCaseRepository::syncEditLocally(const QString& caseId, const Json& body) {
+  // Every answer asked for before this edit leaves the case as the edit leaves it here.
+  DataSyncService::noteEdited(QStringLiteral("case"), caseId);
   const Json* first = nullptr;
   if (const Json* degrees = json::find(body, "court_degrees")) first = json::find(*degrees, "first");
   const std::optional<QString> number = first ? calls::nonEmptyText(json::find(*first, "date")) : std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/utils/api_helper.h"
@@ -147,9 +148,11 @@ QCoro::Task<bool> AddOpponentRepository::updateOpponent(qint64 id, AddOpponentMo
   }
   // Built before the await: GCC 12 mishandles capturing lambdas handed over inside co_await.
   ServerCall<bool> serverCall = [endpoint, fields, files](QString key) { return sendUpdate(endpoint, fields, files, key); };
-  std::function<void()> keepLocally = [id, payload] {
+  std::function<void(bool)> keep = [id, payload](bool queued) {
     try {
-      LocalOpponentsStorage::saveFromForm(QString::number(id), payload);
+      // Every answer asked for before this edit leaves the opponent as the edit leaves it here.
+      DataSyncService::noteEdited(QStringLiteral("opponent"), QString::number(id));
+      LocalOpponentsStorage::saveFromForm(QString::number(id), payload, queued);
     } catch (...) {
       // The edit is queued and reaches the server on the next flush; only the list shows it late.
       consoleLine(QStringLiteral("❌ Error keeping the offline edit of opponent %1: %2")
@@ -157,9 +160,14 @@ QCoro::Task<bool> AddOpponentRepository::updateOpponent(qint64 id, AddOpponentMo
                       .arg(describe(std::current_exception()).typeName));
     }
   };
+  std::function<void()> keepLocally = [keep] { keep(true); };
+  // Taken by the server, the list's row shows the edit too.
+  std::function<void(const bool&)> onSynced = [keep](const bool& taken) {
+    if (taken) keep(false);
+  };
   QCoro::Task<OfflineWriteResult<bool>> write =
       OfflineWrite::update<bool>(endpoint, QStringLiteral("opponent"), std::move(serverCall), std::move(queued),
-                                 std::move(keepLocally), {}, std::move(outboxFiles));
+                                 keepLocally, std::move(onSynced), std::move(outboxFiles));
   const OfflineWriteResult<bool> result = co_await std::move(write);
   const bool taken = result.synced ? result.data.value_or(false) : true;
   if (taken) {

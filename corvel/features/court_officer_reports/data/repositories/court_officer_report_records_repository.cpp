@@ -5,6 +5,7 @@
 #include "corvel/core/database/models/court_officer_report_collection.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/services/smart_sync_service.h"
@@ -132,6 +133,8 @@ QCoro::Task<void> CourtOfficerReportRecordsRepository::update(CourtOfficerReport
     merged["id"] = report.id;
     updated = CourtOfficerReportModel::fromJson(merged);
   }
+  // Every answer asked for before this edit leaves the report as the edit leaves it here.
+  DataSyncService::noteEdited(QString::fromLatin1(kReportsEntity), QString::number(report.id));
   storage_.addOrUpdateReport(updated);
   report_records::notify(draft.clientId, draft.caseId);
 }
@@ -144,7 +147,10 @@ QCoro::Task<void> CourtOfficerReportRecordsRepository::markReceived(CourtOfficer
   CourtOfficerReportModel::Changes changes;
   changes.isDane = std::optional<QString>(QStringLiteral("done"));
   const CourtOfficerReportModel received = report.copyWith(changes);
-  std::function<void()> applyLocally = [storage, received] { storage.addOrUpdateReport(received); };
+  std::function<void()> applyLocally = [storage, received] {
+    DataSyncService::noteEdited(QString::fromLatin1(kReportsEntity), QString::number(received.id));
+    storage.addOrUpdateReport(received);
+  };
   // The server's refusal text, kept for the caller's message.
   auto refusal = std::make_shared<QString>();
   CourtOfficerReportsRepository server = server_;

@@ -3,6 +3,7 @@
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/network/failure_messages.h"
 #include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
@@ -79,6 +80,8 @@ QCoro::Task<bool> OpponentsListRepository::deleteOpponent(OpponentDetailsModel o
   if (tempId) {
     if (OutboxService::cancelByTempId(*tempId) > 0) {
       LocalOpponentsStorage::deleteById(*tempId);
+      // No server id will come for it: what its removal noted under the temporary id waits no more.
+      removal_log::release(*tempId);
       co_return true;
     }
     remoteId = OutboxService::resolve(*tempId).value_or(*tempId);
@@ -93,6 +96,13 @@ QCoro::Task<bool> OpponentsListRepository::deleteOpponent(OpponentDetailsModel o
   QCoro::Task<bool> write = OfflineWrite::deleteAware(endpoint, QStringLiteral("opponent"), QStringLiteral("DELETE"),
                                                       std::move(applyLocally), std::move(serverCall));
   const bool deleted = co_await std::move(write);
+  if (deleted) {
+    LocalKeyValueStorage::drop(LocalOpponentsStorage::detailsCacheKey(localKey));
+    if (remoteId != localKey) LocalKeyValueStorage::drop(LocalOpponentsStorage::detailsCacheKey(remoteId));
+  }
+  // Its create was answered and its rows moved already: nothing noted under the temporary id will
+  // be carried any more.
+  if (deleted && tempId && remoteId != *tempId) removal_log::release(*tempId);
   co_return deleted;
 }
 

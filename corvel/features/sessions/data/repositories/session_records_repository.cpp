@@ -5,6 +5,7 @@
 #include "corvel/core/database/models/session_collection.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
+#include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_session_storage.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
@@ -128,7 +129,7 @@ void SessionRecordsRepository::saveOptimistic(const QString& tempId, const Json&
   sql::insert(DbManager::ensureUserDb(), QStringLiteral("sessions"), map, sql::Conflict::Replace);
 }
 
-void SessionRecordsRepository::patchQueued(const QString& id, const Json& body) const {
+void SessionRecordsRepository::patchQueued(const QString& id, const Json& body, bool queued) const {
   const QSqlDatabase db = DbManager::ensureUserDb();
   Json values = Json::object();
   values["session_title"] = json::str(session_records::textOf(body, "session_title"));
@@ -137,7 +138,7 @@ void SessionRecordsRepository::patchQueued(const QString& id, const Json& body) 
   values["requirements"] = json::str(session_records::textOf(body, "requirements"));
   values["details"] = json::str(session_records::textOf(body, "requirements"));
   values["notes"] = json::str(session_records::textOf(body, "notes"));
-  values["sync_status"] = "pending";
+  if (queued) values["sync_status"] = "pending";
   values["cached_at"] = row::cachedAtValue(appClock().now());
   sql::update(db, QStringLiteral("sessions"), values, QStringLiteral("server_id = ?"), {id});
   const std::optional<QVariant> caseId = sql::scalar(db, QStringLiteral("SELECT case_id FROM sessions WHERE server_id = ?"), {id});
@@ -170,10 +171,12 @@ QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
   QCoro::Task<std::optional<Json>> sent = details->editSession(body, id);
   const std::optional<Json> answer = co_await std::move(sent);
   if (!answer) throw ApiException(QStringLiteral("فشل في تحديث بيانات الجلسة"), 422);
+  // Every answer asked for before this edit leaves the session as the edit leaves it here.
+  DataSyncService::noteEdited(QStringLiteral("session"), id);
   const Json* queued = answer->is_object() ? json::find(*answer, "queued") : nullptr;
   if (queued && *queued == true) {
     try {
-      patchQueued(id, body);
+      patchQueued(id, body, true);
     } catch (const std::exception& error) {
       consoleLine(QStringLiteral("⚠️ Queued session edit not shown locally: ") + QString::fromUtf8(error.what()));
     }
@@ -183,12 +186,13 @@ QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
   }
   const Json* data = answer->is_object() ? json::find(*answer, "data") : nullptr;
   const Json& record = data ? *data : *answer;
-  if (record.is_object() && json::find(record, "case_id")) {
-    try {
+  try {
+    if (record.is_object() && json::find(record, "case_id"))
       table_->save(SessionModel::fromJson(record));
-    } catch (const std::exception& error) {
-      consoleLine(QStringLiteral("⚠️ Edited session not stored: ") + QString::fromUtf8(error.what()));
-    }
+    else
+      patchQueued(id, body, false);  // the server took what was sent
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ Edited session not stored: ") + QString::fromUtf8(error.what()));
   }
   QCoro::Task<void> keeping = keepInCaseFile(id, body);
   co_await std::move(keeping);
@@ -196,9 +200,19 @@ QCoro::Task<void> SessionRecordsRepository::edit(QString id, Json body) {
 
 QCoro::Task<void> SessionRecordsRepository::remove(QString id) {
   std::shared_ptr<SessionDetailsRepository> details = details_;
+  // Asked before its row goes: the case file lists the session too.
+  std::optional<QString> caseId;
+  try {
+    caseId = CaseRecordsRepository::caseOfItem(QStringLiteral("sessions"), id);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ The case of a deleted session was not found: ") + QString::fromUtf8(error.what()));
+  }
   QCoro::Task<bool> removed = details->deleteSession(id);
   const bool gone = co_await std::move(removed);
   if (!gone) throw ApiException(QStringLiteral("فشل في حذف الجلسة"), 422);
+  if (!caseId) co_return;
+  QCoro::Task<void> dropping = CaseRecordsRepository::dropFileItem(*caseId, "sessions", id);
+  co_await std::move(dropping);
 }
 
 QCoro::Task<void> SessionRecordsRepository::saveDecision(QString sessionId, Json payload) {

@@ -41,8 +41,8 @@ class SessionRecordsRepository {
 
  private:
   void saveOptimistic(const QString& tempId, const Json& payload) const;
-  // A queued edit shows at once: the row takes the new values and waits for its upload.
-  void patchQueued(const QString& id, const Json& body) const;
+  // An edit shows at once: the row takes the values sent and, `queued`, waits for its upload.
+  void patchQueued(const QString& id, const Json& body, bool queued) const;
   // The case file keeps the case's sessions in its own stored copy, which opens their form when no
   // answer comes: an edit is laid over it there too.
   static QCoro::Task<void> keepInCaseFile(QString id, Json body);

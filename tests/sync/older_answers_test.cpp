@@ -1,0 +1,429 @@
+// One record, one truth: an answer asked for before the office changed a record (edited it online,
+// edited it without a connection, or deleted it) and let in after the change leaves no older value
+// of that record in any table or copy the answer writes: the list's row, the case file, the stored
+// details. An answer let in before the change stores as usual, and so does one asked for after it.
+
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "corvel/core/database/models/session_collection.h"
+#include "corvel/core/models/add_opponent_model.h"
+#include "corvel/core/models/opponent_details_model.h"
+#include "corvel/core/repositories/administrative_work_repository_isar.h"
+#include "corvel/core/repositories/session_repository.h"
+#include "corvel/core/services/local_opponents_storage.h"
+#include "corvel/features/administrative_works/data/repositories/add_administrative_work_repository.h"
+#include "corvel/features/administrative_works/data/repositories/administrative_work_records_repository.h"
+#include "corvel/features/cases/data/case_records_repository.h"
+#include "corvel/features/cases/data/repositories/add_case_repository.h"
+#include "corvel/features/cases/data/repositories/add_opponent_repository.h"
+#include "corvel/features/clients/data/client_records_repository.h"
+#include "corvel/features/clients/data/client_write_repository.h"
+#include "corvel/features/clients/data/clients_repository.h"
+#include "corvel/features/court_officer_reports/data/repositories/court_officer_report_records_repository.h"
+#include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
+#include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
+#include "corvel/features/sessions/data/repositories/session_records_repository.h"
+#include "corvel/features/sessions/data/repositories/sessions_repository.h"
+#include "tests/support/json_test_helpers.h"
+#include "tests/sync/sync_fixture.h"
+
+namespace corvel::testing {
+namespace {
+
+// The values the server and the office give the record's changed field, in the order they come:
+// what the server first said, what the answer asked for before the change says, what the office
+// changed it to, and what the server says once it has the change.
+const QString kFirst = QStringLiteral("2025-01-01");
+const QString kOlder = QStringLiteral("2025-02-02");
+const QString kEdited = QStringLiteral("2026-12-20");
+const QString kNewest = QStringLiteral("2027-01-05");
+
+enum class Change { editOnline, editOffline, remove };
+
+// One place that holds the record: a statement giving the text that holds the changed field, or
+// no row once the record is gone.
+struct Place {
+  const char* what;
+  const char* statement;
+  bool global = false;  // of the global database (the stored copies of details)
+};
+
+// A record as one answer stores it, and the office's changes of it.
+struct RecordAnswer {
+  const char* name;
+  const char* loadPath;  // GET
+  std::function<Json(const QString& value)> answer;
+  std::function<QCoro::Task<void>()> load;
+  // The write's method and path, and the call that makes it with the new value.
+  const char* editMethod;
+  const char* editPath;
+  std::function<QCoro::Task<void>(const QString& value)> edit;
+  const char* deleteMethod;
+  const char* deletePath;
+  std::function<QCoro::Task<void>()> remove;
+  std::vector<Place> places;
+};
+
+void PrintTo(const RecordAnswer& c, std::ostream* out) { *out << c.name; }
+
+// A call on a repository that lives as long as the call.
+template <typename Call>
+std::function<QCoro::Task<void>()> run(Call call) {
+  return [call]() -> QCoro::Task<void> {
+    auto running = call();
+    co_await std::move(running);
+  };
+}
+
+std::shared_ptr<SessionRecordsRepository> sessionRecords() {
+  return std::make_shared<SessionRecordsRepository>(std::make_shared<AddSessionRepository>(),
+                                                    std::make_shared<SessionRepository>());
+}
+
+struct WorkRecords : AdministrativeWorkRecordsRepository {
+  WorkRecords()
+      : AdministrativeWorkRecordsRepository(std::make_shared<AdministrativeWorkRepositoryIsar>(),
+                                            std::make_shared<AddAdministrativeWorkRepository>()) {}
+};
+
+Json caseDetails(const Json& sessions, const Json& tasks, const Json& reports, const QString& title = {}) {
+  Json data = Json::object();
+  data["case"] = Json{{"id", 201}, {"title", title.isEmpty() ? "إيجار" : json::toStd(title)}};
+  data["sessions"] = sessions;
+  data["tasks"] = tasks;
+  data["court_officer_reports"] = reports;
+  return Json{{"success", true}, {"data", data}};
+}
+
+Json sessionItem(const QString& date) {
+  return Json{{"id", 31}, {"agenda", "مرافعة"}, {"date", json::toStd(date)}, {"time", "10:00"}, {"requirements", "مذكرة"}};
+}
+
+Json workItem(const QString& title) {
+  return Json{{"id", 32}, {"title", json::toStd(title)}, {"description", "قسم الدقي"}, {"type", "written"}};
+}
+
+QCoro::Task<void> editSession(QString id, QString date) {
+  std::shared_ptr<SessionRecordsRepository> records = sessionRecords();
+  Json body{{"session_title", "مرافعة"}, {"session_date", json::toStd(date)}, {"session_time", "10:30"},
+            {"requirements", "مذكرة"}, {"notes", ""}};
+  QCoro::Task<void> editing = records->edit(id, std::move(body));
+  co_await std::move(editing);
+}
+
+QCoro::Task<void> deleteSession(QString id) {
+  std::shared_ptr<SessionRecordsRepository> records = sessionRecords();
+  QCoro::Task<void> removing = records->remove(id);
+  co_await std::move(removing);
+}
+
+QCoro::Task<void> editWork(qint64 id, QString title) {
+  WorkRecords records;
+  QCoro::Task<void> editing = records.update(id, Json{{"administrative_work_name", json::toStd(title)}});
+  co_await std::move(editing);
+}
+
+QCoro::Task<void> deleteWork(qint64 id) {
+  WorkRecords records;
+  QCoro::Task<void> removing = records.remove(id);
+  co_await std::move(removing);
+}
+
+QCoro::Task<void> editCase(QString title) {
+  AddCaseRepository repository;
+  AddCaseModel model;
+  model.title = title;
+  QCoro::Task<Json> editing = repository.updateCase(QStringLiteral("201"), model);
+  const Json result = co_await std::move(editing);
+  if (!json::find(result, "success") || result.at("success") != true) throw ApiException(QStringLiteral("refused"), 422);
+}
+
+QCoro::Task<void> deleteCase() {
+  CaseRecordsRepository repository;
+  QCoro::Task<void> removing = repository.remove(QStringLiteral("201"), CaseDeleteScope::single);
+  co_await std::move(removing);
+}
+
+QCoro::Task<void> editClient(QString name) {
+  ClientWriteRepository repository;
+  IndividualClientDraft draft;
+  draft.name = name;
+  QCoro::Task<ClientSaveResult> saving = repository.updateIndividual(QStringLiteral("7"), draft);
+  co_await std::move(saving);
+}
+
+QCoro::Task<void> deleteClient() {
+  ClientRecordsRepository repository;
+  QCoro::Task<void> removing = repository.remove(ClientKind::individual, QStringLiteral("7"));
+  co_await std::move(removing);
+}
+
+QCoro::Task<void> editOpponent(QString name) {
+  AddOpponentModel form;
+  form.name = name;
+  QCoro::Task<bool> saving = AddOpponentRepository::updateOpponent(61, form);
+  co_await std::move(saving);
+}
+
+QCoro::Task<void> deleteOpponent() {
+  OpponentsListRepository repository;
+  OpponentDetailsModel opponent;
+  opponent.id = 61;
+  QCoro::Task<bool> removing = repository.deleteOpponent(opponent);
+  co_await std::move(removing);
+}
+
+const RecordAnswer kAnswers[] = {
+    {"SessionInTheSessionsList", "/api/sessions",
+     [](const QString& date) {
+       return Json{{"data", Json::array({Json{{"id", 901}, {"case_id", 201}, {"session_title", "مرافعة"},
+                                              {"session_date", json::toStd(date)}, {"session_time", "10:00"}}})}};
+     },
+     run([] {
+       auto list = std::make_shared<SessionsRepository>();
+       return [](std::shared_ptr<SessionsRepository> l) -> QCoro::Task<void> { co_await l->getSessionsList(StillWanted()); }(list);
+     }),
+     "POST", "/api/sessions/edit", [](const QString& date) { return editSession(QStringLiteral("901"), date); },
+     "DELETE", "/api/sessions/delete", [] { return deleteSession(QStringLiteral("901")); },
+     {{"the sessions board's row", "SELECT session_date FROM sessions WHERE server_id = '901'"}}},
+    {"SessionInItsCaseFile", "/api/cases/details",
+     [](const QString& date) { return caseDetails(Json::array({sessionItem(date)}), Json::array(), Json::array()); },
+     run([] {
+       auto records = std::make_shared<CaseRecordsRepository>();
+       return [](std::shared_ptr<CaseRecordsRepository> r) -> QCoro::Task<void> { co_await r->details(QStringLiteral("201")); }(records);
+     }),
+     "POST", "/api/sessions/edit", [](const QString& date) { return editSession(QStringLiteral("31"), date); },
+     "DELETE", "/api/sessions/delete", [] { return deleteSession(QStringLiteral("31")); },
+     {{"the sessions board's row", "SELECT session_date FROM sessions WHERE server_id = '31'"},
+      {"the case file", "SELECT value FROM local_key_values WHERE kv_key = 'case_record:7:201' AND instr(value, '\"id\":31')",
+       true}}},
+    {"WorkInItsCaseFile", "/api/cases/details",
+     [](const QString& title) { return caseDetails(Json::array(), Json::array({workItem(title)}), Json::array()); },
+     run([] {
+       auto records = std::make_shared<CaseRecordsRepository>();
+       return [](std::shared_ptr<CaseRecordsRepository> r) -> QCoro::Task<void> { co_await r->details(QStringLiteral("201")); }(records);
+     }),
+     "POST", "/api/administrative-orders/update/32", [](const QString& title) { return editWork(32, title); },
+     "POST", "/api/administrative-orders/delete/32", [] { return deleteWork(32); },
+     {{"the works board's row", "SELECT administrative_work_name FROM administrative_works WHERE server_id = '32'"},
+      {"the case file", "SELECT value FROM local_key_values WHERE kv_key = 'case_record:7:201' AND instr(value, '\"id\":32')",
+       true}}},
+    {"WorkInTheWorksList", "/api/administrative-orders",
+     [](const QString& title) {
+       return Json{{"data", Json::array({Json{{"id", 71}, {"administrative_work_name", json::toStd(title)}}})}};
+     },
+     run([] {
+       auto records = std::make_shared<WorkRecords>();
+       return [](std::shared_ptr<WorkRecords> r) -> QCoro::Task<void> { co_await r->refreshWorks(StillWanted()); }(records);
+     }),
+     "POST", "/api/administrative-orders/update/71", [](const QString& title) { return editWork(71, title); },
+     "POST", "/api/administrative-orders/delete/71", [] { return deleteWork(71); },
+     {{"the works board's row", "SELECT administrative_work_name FROM administrative_works WHERE server_id = '71'"}}},
+    {"CaseInTheCasesList", "/api/cases",
+     [](const QString& title) {
+       return Json{{"data", Json::array({Json{{"id", 201}, {"case_title", json::toStd(title)}, {"client_id", 7}}})}};
+     },
+     run([] {
+       auto records = std::make_shared<CaseRecordsRepository>();
+       return [](std::shared_ptr<CaseRecordsRepository> r) -> QCoro::Task<void> { co_await r->refreshCases(StillWanted()); }(records);
+     }),
+     "POST", "/api/cases/edit", [](const QString& title) { return editCase(title); },
+     "DELETE", "/api/cases/delete", [] { return deleteCase(); },
+     {{"the cases board's row", "SELECT case_title FROM cases WHERE server_id = '201'"}}},
+    {"CaseInItsDetails", "/api/cases/details",
+     [](const QString& title) { return caseDetails(Json::array(), Json::array(), Json::array(), title); },
+     run([] {
+       auto records = std::make_shared<CaseRecordsRepository>();
+       return [](std::shared_ptr<CaseRecordsRepository> r) -> QCoro::Task<void> { co_await r->details(QStringLiteral("201")); }(records);
+     }),
+     "POST", "/api/cases/edit", [](const QString& title) { return editCase(title); },
+     "DELETE", "/api/cases/delete", [] { return deleteCase(); },
+     {{"the case's edit copy", "SELECT details_json FROM case_details WHERE case_id = '201'"},
+      {"the case file", "SELECT value FROM local_key_values WHERE kv_key = 'case_record:7:201'", true}}},
+    {"ClientInTheClientsList", "/api/clients",
+     [](const QString& name) { return Json{{"data", Json::array({Json{{"id", 7}, {"name", json::toStd(name)}}})}}; },
+     run([] { return ClientsRepository::getClients(StillWanted()); }),
+     "POST", "/api/clients/update/7", [](const QString& name) { return editClient(name); },
+     "DELETE", "/api/clients/7", [] { return deleteClient(); },
+     {{"the clients board's row", "SELECT name FROM clients WHERE server_id = '7'"}}},
+    {"ClientInItsDetails", "/api/clients/info",
+     [](const QString& name) {
+       return Json{{"success", true}, {"data", Json{{"info", Json{{"id", 7}, {"name", json::toStd(name)}}}}}};
+     },
+     run([] {
+       auto records = std::make_shared<ClientRecordsRepository>();
+       return [](std::shared_ptr<ClientRecordsRepository> r) -> QCoro::Task<void> {
+         co_await r->details(ClientKind::individual, QStringLiteral("7"));
+       }(records);
+     }),
+     "POST", "/api/clients/update/7", [](const QString& name) { return editClient(name); },
+     "DELETE", "/api/clients/7", [] { return deleteClient(); },
+     {{"the client's details", "SELECT value FROM local_key_values WHERE kv_key = 'client_record:7:individual:7'", true}}},
+    {"OpponentInTheOpponentsList", "/api/opponents",
+     [](const QString& name) {
+       return Json{{"status", true}, {"data", Json::array({Json{{"id", 61}, {"name", json::toStd(name)}}})}};
+     },
+     run([]() -> QCoro::Task<void> {
+       // As the opponents board loads them: its list stored for the load's own session.
+       const SessionTicket ticket = SessionTicket::current();
+       OpponentsListRepository repository;
+       QList<OpponentDetailsModel> listed = co_await repository.getOpponents();
+       co_await LocalOpponentsStorage::storeFromServer(ticket, std::move(listed));
+     }),
+     "POST", "/api/opponents/61", [](const QString& name) { return editOpponent(name); },
+     "DELETE", "/api/opponents/61", [] { return deleteOpponent(); },
+     {{"the opponents board's row", "SELECT name FROM opponents WHERE server_id = '61'"}}},
+    {"OpponentInItsDetails", "/api/opponents/61",
+     [](const QString& name) { return Json{{"status", true}, {"data", Json{{"id", 61}, {"name", json::toStd(name)}}}}; },
+     run([] {
+       auto repository = std::make_shared<OpponentDetailsRepository>(std::make_shared<OpponentsListRepository>());
+       return [](std::shared_ptr<OpponentDetailsRepository> r) -> QCoro::Task<void> { co_await r->details(61); }(repository);
+     }),
+     "POST", "/api/opponents/61", [](const QString& name) { return editOpponent(name); },
+     "DELETE", "/api/opponents/61", [] { return deleteOpponent(); },
+     {{"the opponent's details", "SELECT value FROM local_key_values WHERE kv_key = 'opponent_details:7:61'", true}}},
+};
+
+const char* changeName(Change change) {
+  switch (change) {
+    case Change::editOnline:
+      return "EditedOnline";
+    case Change::editOffline:
+      return "EditedOffline";
+    case Change::remove:
+      return "Deleted";
+  }
+  return "";
+}
+
+// Waits for what a load left running (a refresh started without waiting) to be read and stored.
+void settleStores() {
+  for (int round = 0; round < 3; ++round) {
+    async::answerWorkers().waitForDone(5000);
+    QCoreApplication::processEvents();
+    runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {}));
+  }
+}
+
+class OlderAnswers : public SyncTest, public ::testing::WithParamInterface<std::tuple<RecordAnswer, Change, bool>> {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    startOwnerSession();
+    const RecordAnswer& c = record();
+    const Json done{{"success", true}, {"status", true}};
+    server_.onJson(QString::fromLatin1(c.editMethod), QString::fromLatin1(c.editPath), 200, done);
+    server_.onJson(QString::fromLatin1(c.deleteMethod), QString::fromLatin1(c.deletePath), 200, done);
+    // The list or details as the server holds them when the request comes in.
+    server_.handler = [this](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+      if (request.method != QLatin1String("GET") || request.path != QLatin1String(record().loadPath)) return std::nullopt;
+      return CannedAnswer::json(200, record().answer(serverValue_));
+    };
+  }
+  static const RecordAnswer& record() { return std::get<0>(GetParam()); }
+  static Change change() { return std::get<1>(GetParam()); }
+  static bool answerFirst() { return std::get<2>(GetParam()); }
+
+  void answerWith(const QString& value) { serverValue_ = value; }
+  // What each place holds now; nothing for a place without the record.
+  static std::optional<QString> held(const Place& place) {
+    const QSqlDatabase database = place.global ? DbManager::globalDb() : db();
+    const std::optional<QVariant> value = sql::scalar(database, QString::fromLatin1(place.statement));
+    if (!value || value->isNull()) return std::nullopt;
+    return value->toString();
+  }
+  void expectEverywhere(const QString& value, const char* when) {
+    for (const Place& place : record().places) {
+      const std::optional<QString> text = held(place);
+      ASSERT_TRUE(text) << place.what << " holds the record " << when;
+      EXPECT_TRUE(text->contains(value)) << place.what << " shows " << value.toStdString() << " " << when
+                                         << "; it holds " << text->toStdString();
+      for (const QString& other : {kFirst, kOlder, kEdited, kNewest})
+        if (other != value)
+          EXPECT_FALSE(text->contains(other)) << place.what << " still shows " << other.toStdString() << " " << when;
+    }
+  }
+  void expectNowhere(const char* when) {
+    for (const Place& place : record().places) EXPECT_FALSE(held(place)) << place.what << " holds the record " << when;
+  }
+  int requestsTo(const char* path) const { return int(server_.requestsTo(QString::fromLatin1(path)).size()); }
+
+  QString serverValue_;
+
+  // The office's change, made while the answer asked for before it is held; an online write is
+  // answered at once.
+  void makeChange() {
+    const RecordAnswer& c = record();
+    const bool offline = change() == Change::editOffline;
+    if (offline) goOffline();
+    const char* path = change() == Change::remove ? c.deletePath : c.editPath;
+    const int before = requestsTo(path);
+    auto changing = launch(change() == Change::remove ? c.remove() : c.edit(kEdited));
+    if (!offline) {
+      waitUntil([&] { return requestsTo(path) > before || changing->done; });
+      server_.releaseHeld(QString::fromLatin1(change() == Change::remove ? c.deleteMethod : c.editMethod),
+                          QString::fromLatin1(path));
+    }
+    waitUntil([&] { return changing->done; });
+    ASSERT_FALSE(changing->error) << "the change is made";
+    if (offline) {
+      EXPECT_EQ(requestsTo(path), before) << "without a connection the change is queued";
+      goOnline();
+    }
+  }
+};
+
+TEST_P(OlderAnswers, LeaveTheRecordAsTheOfficeChangedItAndAnAnswerAskedForAfterStores) {
+  const RecordAnswer& c = record();
+  answerWith(kFirst);
+  runSync(c.load());
+  settleStores();
+  expectEverywhere(kFirst, "after the first load");
+  if (HasFatalFailure()) return;
+
+  // Asked for before the change, answered with what the server held then.
+  answerWith(kOlder);
+  server_.holdAnswers(true);
+  const int asked = requestsTo(c.loadPath);
+  auto loading = launch(c.load());
+  waitUntil([&] { return requestsTo(c.loadPath) > asked; });
+  if (answerFirst()) {
+    server_.releaseHeld(QStringLiteral("GET"), QString::fromLatin1(c.loadPath));
+    waitUntil([&] { return loading->done; });
+    settleStores();
+    expectEverywhere(kOlder, "from an answer let in before the change");
+  }
+  makeChange();
+  server_.holdAnswers(false);
+  server_.releaseHeld();
+  waitUntil([&] { return loading->done; });
+  settleStores();
+  if (change() == Change::remove)
+    expectNowhere("after the delete");
+  else
+    expectEverywhere(kEdited, answerFirst() ? "after the edit" : "after the answer asked for before the edit");
+
+  // A queued edit waits for its upload; what an answer that does not know it yet does is another
+  // rule's.
+  if (change() != Change::editOnline) return;
+  // Asked for after the change: the server's values are stored.
+  answerWith(kNewest);
+  runSync(c.load());
+  settleStores();
+  expectEverywhere(kNewest, "from an answer asked for after the edit");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, OlderAnswers,
+    ::testing::Combine(::testing::ValuesIn(kAnswers),
+                       ::testing::Values(Change::editOnline, Change::editOffline, Change::remove), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<RecordAnswer, Change, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + changeName(std::get<1>(info.param)) +
+             (std::get<2>(info.param) ? "AnswerFirst" : "AnswerLast");
+    });
+
+}  // namespace
+}  // namespace corvel::testing
