@@ -44,43 +44,13 @@
 #include "corvel/features/clients/data/client_write_checks.h"
 #include "corvel/features/clients/data/clients_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
+#include "tests/support/busy_answer_workers.h"
 #include "tests/support/held_account_worker.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace corvel::testing {
 namespace {
-
-// Every thread of the pool that reads answers, busy until released: what is handed to it waits.
-class BusyAnswerWorkers {
- public:
-  BusyAnswerWorkers() {
-    QThreadPool& pool = async::answerWorkers();
-    threads_ = pool.maxThreadCount();
-    for (int i = 0; i < threads_; ++i) {
-      pool.start([gates = gates_] {
-        gates->busy.release();
-        gates->release.acquire();
-      });
-    }
-    EXPECT_TRUE(gates_->busy.tryAcquire(threads_, 5000)) << "the answer workers never all started";
-  }
-  ~BusyAnswerWorkers() { release(); }
-  void release() {
-    if (released_) return;
-    released_ = true;
-    gates_->release.release(threads_);
-  }
-
- private:
-  struct Gates {
-    QSemaphore busy;
-    QSemaphore release;
-  };
-  std::shared_ptr<Gates> gates_ = std::make_shared<Gates>();
-  int threads_ = 0;
-  bool released_ = false;
-};
 
 template <typename T>
 bool endedAsCancelled(const std::shared_ptr<detail::Outcome<T>>& outcome) {
