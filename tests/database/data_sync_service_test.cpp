@@ -131,7 +131,8 @@ TEST_F(CaseCascades, SessionsMergeOntoStoredRowsAndNewOnesAreInsertedPlainly) {
   DataSyncService::syncCaseSubCollections(
       kCase, {},
       {parse(R"({"id": "s3", "date": "2026-05-01", "decision": "", "status": "مؤجلة"})"),
-       parse(R"({"id": 77, "agenda": "مرافعة", "time": "10:00"})"), parse(R"({"agenda": "بلا رقم"})"), parse("[1]")},
+       parse(R"({"id": 77, "agenda": "مرافعة", "time": "10:00"})"), parse(R"({"agenda": "بلا رقم"})"), parse("[1]"),
+       parse(R"({"id": 78, "agenda": "", "type": "جلسة مرافعة"})")},
       {});
 
   const Json merged = row("sessions", "s3");
@@ -153,7 +154,9 @@ TEST_F(CaseCascades, SessionsMergeOntoStoredRowsAndNewOnesAreInsertedPlainly) {
   EXPECT_EQ(inserted["case_title"], "");
   EXPECT_TRUE(inserted["decision"].is_null());
   EXPECT_TRUE(inserted["updated_at"].is_null());
-  EXPECT_EQ(serverIds("sessions"), (QStringList{"s1", "s2", "s3", "77"})) << "items without an id are skipped";
+  // Without an agenda a session is named by its type, as the case file and the session's form name it.
+  EXPECT_EQ(row("sessions", "78")["session_title"], "جلسة مرافعة");
+  EXPECT_EQ(serverIds("sessions"), (QStringList{"s1", "s2", "s3", "77", "78"})) << "items without an id are skipped";
 }
 
 TEST_F(CaseCascades, WorksKeepTheirCaseColumnsAndTheDoneMarkReadsOnlyTexts) {

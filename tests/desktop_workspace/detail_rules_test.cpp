@@ -397,7 +397,7 @@ TEST_F(DetailRules, AMixOfDatedAndUndatedRowsSortsWithoutLeavingTheRange) {
   EXPECT_EQ(idsOf(dw::byNewest(dw::objects(J(R"([{"id": 4, "work_date": "2024-02-01"}, {"id": 2, "work_date":
       "2024-03-01"}, {"id": 9, "due_date": "2024-04-01"}, {"id": 5, "work_date": "", "due_date": "2030-01-01"}])")),
                                 &dw::workDate)),
-            (QStringList{"9", "5", "2", "4"}));  // undated 5 is ordered by id; its empty work_date kept it undated
+            (QStringList{"5", "9", "2", "4"}));  // 5's empty work_date gives way to its due date, as in its form
 }
 
 // --- Works and reports -----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "corvel/core/models/client_detail_items.h"
 
+#include "desktop_workspace/src/contracts/record_keys.h"
+
 namespace corvel {
 
 ClientCase ClientCase::fromJson(const Json& j) {
@@ -84,19 +86,23 @@ Json ClientSession::toJson() const {
 }
 
 ClientPOA ClientPOA::fromJson(const Json& j) {
+  namespace poa = desktop_workspace::poa_keys;
+  // Through the keys the client's pages read as well; "authentication" and the other short keys are
+  // those of the application's own create and update bodies.
+  const auto text = [&j](desktop_workspace::RecordKeys keys) {
+    return desktop_workspace::recordText(j, keys).value_or(QString());
+  };
   ClientPOA m;
-  m.poaNumber = json::text(j, {"POA_Number", "poa_number", "poaNumber", "number"});
-  m.poaYear = json::text(j, {"POA_Year", "poa_year", "poaYear", "year"});
-  m.type = json::text(j, {"type", "poa_type"});
-  m.fileReferenceLetter = json::text(j, {"File_Reference_Letter", "file_reference_letter", "fileReferenceLetter", "letter"});
-  // "authentication" is the key of the application's own create and update bodies.
-  m.authenticationOffice =
-      json::text(j, {"Authentication_Office", "authentication_office", "authenticationOffice", "office", "authentication"});
-  m.poaAttribute = json::text(j, {"poaAttribute", "poa_attribute", "attribute"});
+  m.poaNumber = text(poa::number);
+  m.poaYear = text(poa::year);
+  m.type = text(poa::type);
+  m.fileReferenceLetter = text(poa::letter);
+  m.authenticationOffice = text(poa::office);
+  m.poaAttribute = text(poa::attribute);
   // A power given without a stated capacity is given in person.
-  if (m.poaAttribute.isEmpty() || m.poaAttribute == QLatin1String("null")) m.poaAttribute = QStringLiteral("بشخصه");
-  m.customAttribute = json::text(j, {"customAttribute", "custom_attribute", "custom_attr"});
-  m.image = json::text(j, {"image", "image_path", "file_path", "url"});
+  if (m.poaAttribute.isEmpty()) m.poaAttribute = QStringLiteral("بشخصه");
+  m.customAttribute = text(poa::customAttribute);
+  m.image = text(poa::image);
   return m;
 }
 

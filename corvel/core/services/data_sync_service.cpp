@@ -20,6 +20,7 @@
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 
 namespace corvel {
 
@@ -177,7 +178,8 @@ void mergeCaseSession(const QSqlDatabase& db, const QString& caseId, const QStri
   SessionCollection row;
   row.serverId = id;
   row.caseId = caseId;
-  row.sessionTitle = json::text(item, {"agenda", "type"});
+  // Named as the case file's cards and the session's form name it.
+  row.sessionTitle = desktop_workspace::recordText(item, desktop_workspace::session_keys::title).value_or(QString());
   row.dateLate = json::text(item, {"date"});
   row.sessionDate = row.dateLate;
   row.sessionTime = json::optText(item, {"time"});

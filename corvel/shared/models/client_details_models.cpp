@@ -5,9 +5,11 @@
 #include "corvel/core/models/activity_log_model.h"
 #include "corvel/core/models/administrative_work_model.h"
 #include "corvel/core/models/court_officer_report_model.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 
 namespace corvel {
 
+namespace dw = desktop_workspace;
 using client_details::section;
 
 namespace {
@@ -32,10 +34,12 @@ void checkString(const Json& j, std::initializer_list<std::string_view> keys) { 
 }  // namespace
 
 ClientPhone ClientPhone::fromJson(const Json& j) {
-  // The application's own create and update bodies name the number "number": a details answer that
-  // keeps a phone as it was sent must read back with its number.
-  QString number = json::strictText(j, "phone").value_or(QString());
-  if (number.isEmpty()) number = json::strictText(j, "number").value_or(QString());
+  // A details answer that keeps a phone as the application sent it must read back with its number.
+  QString number;
+  for (std::string_view key : dw::phone_keys::number) {
+    number = json::strictText(j, key).value_or(QString());
+    if (!number.isEmpty()) break;
+  }
   return {number, json::strictText(j, "type").value_or(QString())};
 }
 
@@ -45,16 +49,18 @@ ClientAddress ClientAddress::fromJson(const Json& j) {
 
 ClientInfo ClientInfo::fromJson(const Json& j) {
   ClientInfo m;
-  m.name = json::text(j, {"name"});
+  // Through the keys the client's pages read as well.
+  const auto text = [&j](dw::RecordKeys keys) { return dw::recordText(j, keys).value_or(QString()); };
+  m.name = text(dw::person_keys::name);
   m.phones = section<ClientPhone>(j, {"phones"});
   m.addresses = section<ClientAddress>(j, {"addresses"});
-  m.nationalId = json::text(j, {"nationalId", "national_id"});
-  m.nationality = json::text(j, {"national", "nationality"});
-  m.birthDate = json::text(j, {"birthDate", "birth_date"});
-  m.gender = json::text(j, {"gender"});
-  m.passportNumber = json::text(j, {"passPorNumber", "passport_number", "passportNumber", "pass_port_number"});
-  m.job = json::text(j, {"jop", "job"});
-  m.company = json::text(j, {"company"});
+  m.nationalId = text(dw::person_keys::nationalId);
+  m.nationality = text(dw::person_keys::nationality);
+  m.birthDate = text(dw::person_keys::birthDate);
+  m.gender = text(dw::person_keys::gender);
+  m.passportNumber = text(dw::person_keys::passportNumber);
+  m.job = text(dw::person_keys::job);
+  m.company = text(dw::person_keys::company);
   m.status = json::text(j, {"status"});
   m.notes = json::strictText(j, "notes");
   checkInteger(j, {"totalCases", "total_cases"});
@@ -139,7 +145,7 @@ ClientDetailsData ClientDetailsData::fromJson(const Json& j) {
     section<ClientCase>(j, {"cases"});
     section<ClientDocument>(j, {"document", "documents", "Documents"});
     section<ClientSession>(j, {"sesstion", "sessions", "Sessions"});
-    d.powerOfAttorneys = section<ClientPOA>(j, {"poa", "poas", "powerOfAttorneys"});
+    d.powerOfAttorneys = section<ClientPOA>(j, dw::poa_keys::list);
     section<AdministrativeWorkModel>(j, {"administrative_orders", "administrativeOrders"});
     section<CourtOfficerReportModel>(j, {"court_officer_reports", "courtOfficerReports"});
     const Json* activity = json::find(j, "last_activity");

@@ -10,6 +10,7 @@
 
 #include "corvel/core/services/local_client_storage.h"
 #include "corvel/core/utils/json_kit.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 
 namespace corvel {
 
@@ -86,13 +87,17 @@ struct ClientDetailsData {
 namespace client_details {
 // A list section whose items must all be objects, each read by Item::fromJson.
 template <typename Item>
-QList<Item> section(const Json& object, std::initializer_list<std::string_view> keys) {
+QList<Item> section(const Json& object, desktop_workspace::RecordKeys keys) {
   QList<Item> items;
-  for (const Json& item : json::safeList(json::first(object, keys))) {
+  for (const Json& item : json::safeList(desktop_workspace::firstHeld(object, keys))) {
     if (!item.is_object()) throw JsonFormatError("an item of a details section is not an object");
     items << Item::fromJson(item);
   }
   return items;
+}
+template <typename Item>
+QList<Item> section(const Json& object, std::initializer_list<std::string_view> keys) {
+  return section<Item>(object, desktop_workspace::RecordKeys(keys.begin(), keys.size()));
 }
 }  // namespace client_details
 

@@ -7,6 +7,7 @@
 
 #include "desktop_workspace/src/case_wizard/court_degree.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 
 namespace desktop_workspace {
 namespace {
@@ -26,37 +27,39 @@ constexpr QRgb kGold = 0xFFA77D3B;
 constexpr QRgb kWorkAccent = 0xFFC07A3A;
 constexpr QRgb kReportAccent = 0xFF5578A8;
 
+// A field of the profile, read through its record kind's keys.
 struct ProfileKey {
-  const char* key;
+  const char* copyKey;
+  RecordKeys keys;
   const char16_t* label;
   bool leftToRight;
 };
 
-constexpr ProfileKey kPersonKeys[] = {
-    {"name", u"اسم الموكل", false},        {"nationalId", u"الرقم القومي", true}, {"national", u"الجنسية", false},
-    {"birthDate", u"تاريخ الميلاد", true}, {"gender", u"النوع", false},          {"job", u"المهنة", false},
-    {"company", u"جهة العمل", false},      {"passportNumber", u"رقم جواز السفر", true},
+const ProfileKey kPersonKeys[] = {
+    {"name", person_keys::name, u"اسم الموكل", false},
+    {"nationalId", person_keys::nationalId, u"الرقم القومي", true},
+    {"national", person_keys::nationality, u"الجنسية", false},
+    {"birthDate", person_keys::birthDate, u"تاريخ الميلاد", true},
+    {"gender", person_keys::gender, u"النوع", false},
+    {"job", person_keys::job, u"المهنة", false},
+    {"company", person_keys::company, u"جهة العمل", false},
+    {"passportNumber", person_keys::passportNumber, u"رقم جواز السفر", true},
 };
 
-constexpr ProfileKey kCompanyKeys[] = {
-    {"name", u"اسم الشركة", false},
-    {"commercial_registration_number", u"رقم السجل التجاري", true},
-    {"unifiedNumber", u"الرقم الموحد", true},
-    {"tax_card_number", u"رقم البطاقة الضريبية", true},
-    {"company_activity", u"نشاط الشركة", false},
-    {"contract", u"نوع الشركة", false},
-    {"law", u"القانون", false},
-    {"company_star", u"تاريخ بدء السجل التجاري", true},
-    {"date_end", u"تاريخ انتهاء السجل التجاري", true},
+const ProfileKey kCompanyKeys[] = {
+    {"name", company_keys::name, u"اسم الشركة", false},
+    {"commercial_registration_number", company_keys::commercialRegistrationNumber, u"رقم السجل التجاري", true},
+    {"unifiedNumber", company_keys::unifiedNumber, u"الرقم الموحد", true},
+    {"tax_card_number", company_keys::taxCardNumber, u"رقم البطاقة الضريبية", true},
+    {"company_activity", company_keys::activity, u"نشاط الشركة", false},
+    {"contract", company_keys::contract, u"نوع الشركة", false},
+    {"law", company_keys::law, u"القانون", false},
+    {"company_star", company_keys::start, u"تاريخ بدء السجل التجاري", true},
+    {"date_end", company_keys::end, u"تاريخ انتهاء السجل التجاري", true},
 };
 
 std::optional<QString> present(const Json& record, std::string_view key) { return textValue(member(record, key)); }
-// The first key present: the server's own first, then the one the application's bodies send.
-std::optional<QString> present(const Json& record, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys)
-    if (std::optional<QString> text = present(record, key)) return text;
-  return std::nullopt;
-}
+std::optional<QString> present(const Json& record, RecordKeys keys) { return recordText(record, keys); }
 
 }  // namespace
 
@@ -79,8 +82,8 @@ QList<ClientField> profileFields(const Json& row) {
   QList<ClientField> fields;
   auto add = [&](const auto& keys) {
     for (const ProfileKey& key : keys)
-      if (auto value = clientValue(member(row, key.key)))
-        fields.append({QString::fromUtf16(key.label), *value, QString::fromLatin1(key.key), key.leftToRight});
+      if (auto value = clientValue(recordValue(row, key.keys)))
+        fields.append({QString::fromUtf16(key.label), *value, QString::fromLatin1(key.copyKey), key.leftToRight});
   };
   if (isCompanyRow(row))
     add(kCompanyKeys);
@@ -108,8 +111,7 @@ QList<ClientField> contactFields(const Json& row) {
   int index = 0;
   for (const Json& entry : objects(member(row, "phones"))) {
     const int position = index++;
-    auto phone = clientValue(member(entry, "phone"));
-    if (!phone) phone = clientValue(member(entry, "number"));
+    auto phone = clientValue(recordValue(entry, phone_keys::number));
     if (!phone) continue;
     listed.insert(*phone);
     QString label = QStringLiteral("الهاتف");
@@ -251,15 +253,15 @@ QString earlierDegreeText(const Json& record) {
 
 QString poaReference(const Json& record) {
   QStringList parts{QStringLiteral("توكيل")};
-  if (auto number = present(record, {"POA_Number", "number"})) parts << QStringLiteral("رقم ") + *number;
-  if (auto letter = present(record, {"File_Reference_Letter", "letter"})) parts << QStringLiteral("/ ") + *letter;
-  if (auto year = present(record, {"POA_Year", "year"})) parts << QStringLiteral("لسنة ") + *year;
+  if (auto number = present(record, poa_keys::number)) parts << QStringLiteral("رقم ") + *number;
+  if (auto letter = present(record, poa_keys::letter)) parts << QStringLiteral("/ ") + *letter;
+  if (auto year = present(record, poa_keys::year)) parts << QStringLiteral("لسنة ") + *year;
   return parts.join(QLatin1Char(' '));
 }
 
 QString poaCopyText(const Json& record) {
   QString copied = poaReference(record);
-  if (auto office = present(record, {"Authentication_Office", "authentication"})) copied += QStringLiteral(" توثيق ") + *office;
+  if (auto office = present(record, poa_keys::office)) copied += QStringLiteral(" توثيق ") + *office;
   return copied;
 }
 
@@ -269,11 +271,12 @@ CaseRecordCardContent poaCardContent(const Json& record, int index) {
   card.number = index + 1;
   card.title = poaReference(record);
   card.subtitle = QStringLiteral("التوكيل %1").arg(index + 1);
-  card.status = present(record, "type").value_or(QStringLiteral("توكيل"));
-  if (auto office = present(record, {"Authentication_Office", "authentication"}))
+  card.status = present(record, poa_keys::type).value_or(QStringLiteral("توكيل"));
+  if (auto office = present(record, poa_keys::office))
     card.facts.append({kCourthouse, QStringLiteral("مكتب التوثيق"), office});
-  if (auto attribute = present(record, "poaAttribute")) card.facts.append({kBadge, QStringLiteral("الصفة"), attribute});
-  if (auto custom = present(record, "customAttribute"))
+  if (auto attribute = present(record, poa_keys::attribute))
+    card.facts.append({kBadge, QStringLiteral("الصفة"), attribute});
+  if (auto custom = present(record, poa_keys::customAttribute))
     card.notes.append({CardNoteKind::plain, QStringLiteral("تفاصيل الصفة"), custom});
   return card;
 }
@@ -282,14 +285,15 @@ CaseRecordCardContent workCardContent(const Json& record, int index) {
   CaseRecordCardContent card;
   card.accent = QColor::fromRgba(kWorkAccent);
   card.number = index + 1;
-  card.title = present(record, "administrative_work_name").value_or(QStringLiteral("عمل إداري"));
+  card.title = present(record, work_keys::name).value_or(QStringLiteral("عمل إداري"));
   card.subtitle = present(record, "case_title").value_or(QStringLiteral("بدون قضية"));
   const bool done = clientIsDone(member(record, "is_dane"));
   card.status = done ? QStringLiteral("منتهي") : QStringLiteral("قيد التنفيذ");
   card.statusColor = QColor::fromRgba(done ? kGreen : kGold);
-  if (auto day = clientDayText(member(record, "work_date"))) card.facts.append({icons::event, QStringLiteral("تاريخ العمل"), day});
-  if (auto place = present(record, "execution_place")) card.facts.append({kPlace, QStringLiteral("مكان التنفيذ"), place});
-  if (auto type = present(record, "work_type")) card.facts.append({kCategory, QStringLiteral("نوع العمل"), workTypeLabel(type)});
+  if (auto day = clientDayText(recordValue(record, work_keys::date)))
+    card.facts.append({icons::event, QStringLiteral("تاريخ العمل"), day});
+  if (auto place = present(record, work_keys::place)) card.facts.append({kPlace, QStringLiteral("مكان التنفيذ"), place});
+  if (auto type = present(record, work_keys::type)) card.facts.append({kCategory, QStringLiteral("نوع العمل"), workTypeLabel(type)});
   if (auto required = present(record, "requirements"))
     card.notes.append({CardNoteKind::required, QStringLiteral("المطلوب"), required});
   if (auto what = clientDoneText(member(record, "is_dane")))

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 
 namespace desktop_workspace {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 std::vector<std::string_view> relationKeys(const QString& title) {
   if (title == u"القضايا") return {"cases"};
   if (title == u"المستندات") return {"document", "documents"};
-  if (title == u"التوكيلات") return {"poa"};
+  if (title == u"التوكيلات") return {std::begin(poa_keys::list), std::end(poa_keys::list)};
   if (title == u"الأعمال الإدارية") return {"administrative_orders", "administrativeOrders", "tasks"};
   if (title == u"المحضرين") return {"court_officer_reports", "courtOfficerReports"};
   if (title == u"النماذج") return {"legal_documents"};

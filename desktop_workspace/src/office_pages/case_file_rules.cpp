@@ -7,6 +7,7 @@
 #include "desktop_workspace/src/case_wizard/court_degree.h"
 #include "desktop_workspace/src/contracts/agenda.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 #include "desktop_workspace/src/design/kind_style.h"
 #include "desktop_workspace/src/office_pages/detail_icons.h"
 
@@ -93,9 +94,7 @@ CaseRecordCardContent sessionCardContent(const Json& session, int number, bool e
   card.accent = taskColor(expert ? TaskKind::expertSession : TaskKind::session);
   card.number = number;
   const auto type = caseFileText(session, "type");
-  auto title = textOf(session, {"agenda", "title"});
-  if (!title) title = type;
-  card.title = title.value_or(expert ? QStringLiteral("جلسة خبراء") : QStringLiteral("جلسة"));
+  card.title = recordText(session, session_keys::title).value_or(expert ? QStringLiteral("جلسة خبراء") : QStringLiteral("جلسة"));
   if (expert) {
     card.subtitle = QStringLiteral("جلسة خبراء رقم ") + QString::number(number);
   } else {
@@ -139,7 +138,7 @@ CaseRecordCardContent sessionCardContent(const Json& session, int number, bool e
 }
 
 QString relatedSessionTitle(const Json& session) {
-  return textOf(session, {"agenda", "title"}).value_or(QStringLiteral("الجلسة"));
+  return recordText(session, session_keys::title).value_or(QStringLiteral("الجلسة"));
 }
 
 Json sessionRowOf(const Json& caseRow, const Json& session, bool expert) {
@@ -152,10 +151,11 @@ Json sessionRowOf(const Json& caseRow, const Json& session, bool expert) {
     row["id"] = member(session, "id");
   }
   row["case_id"] = member(caseRow, "id");
-  const auto title = textOf(session, {"agenda", "title"});
+  // Named as the session's stored row is, which the sessions screen shows and its form reads.
+  const auto title = recordText(session, session_keys::title);
   row["session_title"] = title ? Json(title->toStdString()) : Json(nullptr);
-  row["session_date"] = member(session, "date");
-  row["session_time"] = member(session, "time");
+  row["session_date"] = recordValue(session, session_keys::date);
+  row["session_time"] = recordValue(session, session_keys::time);
   if (expert) {
     row["session_nature"] = "جلسة خبراء";
   } else {
@@ -217,7 +217,7 @@ QList<ActionButton> relatedButtons(const QString& kind, const Json& row, const s
 
 // --- Works and reports -----------------------------------------------------------------------------
 
-std::optional<QDateTime> workDate(const Json& work) { return dateValue(memberOr(work, "work_date", "due_date")); }
+std::optional<QDateTime> workDate(const Json& work) { return dateValue(recordValue(work, work_keys::date)); }
 
 std::optional<QDateTime> reportDate(const Json& report) {
   return dateValue(memberOr(report, "delivery_date", "session_date"));
@@ -231,7 +231,7 @@ std::vector<Json> byNewest(std::vector<Json> rows, std::optional<QDateTime> (*da
 }
 
 QString workTitle(const Json& work) {
-  return textOf(work, {"administrative_work_name", "title"}).value_or(QStringLiteral("عمل إداري"));
+  return recordText(work, work_keys::name).value_or(QStringLiteral("عمل إداري"));
 }
 
 QString reportTitle(const Json& report) { return caseFileText(report, "notice_type").value_or(QStringLiteral("محضر")); }
@@ -245,9 +245,9 @@ CaseRecordCardContent workCardContent(const Json& work, int number, bool done, c
   card.status = done ? QStringLiteral("منتهي") : QStringLiteral("قيد التنفيذ");
   card.statusColor = done ? dataColor(theme, DataKind::decision) : rgba(kAmberStatus);
   card.facts = {
-      {icons::event, QStringLiteral("تاريخ العمل"), firstWordOf(textValue(memberOr(work, "work_date", "due_date")))},
-      {detail_icons::place, QStringLiteral("مكان التنفيذ"), caseFileText(work, "execution_place")},
-      {detail_icons::category, QStringLiteral("نوع العمل"), workTypeLabel(caseFileText(work, "work_type"))},
+      {icons::event, QStringLiteral("تاريخ العمل"), firstWordOf(recordText(work, work_keys::date))},
+      {detail_icons::place, QStringLiteral("مكان التنفيذ"), recordText(work, work_keys::place)},
+      {detail_icons::category, QStringLiteral("نوع العمل"), workTypeLabel(recordText(work, work_keys::type))},
       {icons::person, QStringLiteral("الموكل"), caseFileText(work, "client_name")},
       {detail_icons::manageAccounts, QStringLiteral("المكلّف بالتنفيذ"),
        textValue(memberOr(work, "assignedTo", "assigned_to"))}};

@@ -32,7 +32,7 @@ bool canAddSession(const Json& caseRow);
 
 CaseRecordCardContent sessionCardContent(const Json& session, int number, bool expert, const QDate& today,
                                          const DesignTokens& theme);
-// The title a session's related buttons name: `agenda`, else `title`, else "الجلسة".
+// The title a session's related buttons name: the session's title (session_keys), else "الجلسة".
 QString relatedSessionTitle(const Json& session);
 // The session in the sessions screen's shape, for the outcome panels.
 Json sessionRowOf(const Json& caseRow, const Json& session, bool expert);
@@ -48,7 +48,7 @@ QList<ActionButton> relatedButtons(const QString& kind, const Json& row, const s
 
 // --- Works and reports -----------------------------------------------------------------------------
 
-std::optional<QDateTime> workDate(const Json& work);      // `work_date`, else `due_date`
+std::optional<QDateTime> workDate(const Json& work);      // the work's date (work_keys)
 std::optional<QDateTime> reportDate(const Json& report);  // `delivery_date`, else `session_date`
 std::vector<Json> byNewest(std::vector<Json> rows, std::optional<QDateTime> (*dateOf)(const Json&));
 

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 #include "desktop_workspace/src/design/elements.h"
 #include "desktop_workspace/src/design/theme.h"
 #include "desktop_workspace/src/design/tokens.h"
@@ -326,8 +327,8 @@ TaskStatusDialog::TaskStatusDialog(const QString& title, const Json& work, QDate
       {icons::person, u"الموكل", textValue(member(work, "client_name"))},
       {detail_icons::folder, u"القضية", textValue(member(work, "case_title"))},
       {detail_icons::numbers, u"رقم القضية", caseNumber},
-      {icons::event, u"تاريخ العمل", firstWordOf(textValue(member(work, "work_date")))},
-      {detail_icons::place, u"مكان التنفيذ", textValue(member(work, "execution_place"))}};
+      {icons::event, u"تاريخ العمل", firstWordOf(recordText(work, work_keys::date))},
+      {detail_icons::place, u"مكان التنفيذ", recordText(work, work_keys::place)}};
   auto* summary = new QFrame;
   summary->setObjectName(QStringLiteral("task-status-summary"));
   summary->setStyleSheet(QStringLiteral("QFrame#task-status-summary { background-color: %1; border-radius: %2px; }")

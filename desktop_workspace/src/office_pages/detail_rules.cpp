@@ -4,6 +4,7 @@
 
 #include "desktop_workspace/src/case_wizard/court_degree.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 #include "desktop_workspace/src/design/dates.h"
 #include "desktop_workspace/src/office_pages/board_icons.h"
 #include "desktop_workspace/src/office_pages/detail_icons.h"
@@ -445,7 +446,10 @@ std::vector<Json> relationRowsFor(const Json& detail, const QString& title) {
   if (title == u"القضايا") return objects(member(detail, "cases"));
   if (title == u"المستندات")
     return member(detail, "document").is_array() ? objects(member(detail, "document")) : objects(member(detail, "documents"));
-  if (title == u"التوكيلات") return objects(member(detail, "poa"));
+  if (title == u"التوكيلات") {
+    const Json* powers = firstHeld(detail, poa_keys::list);
+    return powers ? objects(*powers) : std::vector<Json>();
+  }
   if (title == u"الأطراف") return joined("clients", "opponents");
   if (title == u"الجلسات") return objects(member(detail, "sessions"));
   return {};

@@ -11,6 +11,7 @@
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
 #include "corvel/features/administrative_works/presentation/cubit/add_administrative_work_cubit.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 
 namespace corvel {
 
@@ -21,12 +22,8 @@ namespace task_form {
 QString rowText(const Json& row, std::string_view key) { return dw::textValue(dw::member(row, key)).value_or(QString()); }
 
 // The works board hands a row under the works list's keys, the case file its work as the case's
-// details keep it ("title", "description", "dueDate"): the form reads either, the list's keys first.
-QString rowText(const Json& row, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys)
-    if (QString text = rowText(row, key); !text.isEmpty()) return text;
-  return {};
-}
+// details keep it: the form reads either through the keys the work's cards read.
+QString rowText(const Json& row, dw::RecordKeys keys) { return dw::recordText(row, keys).value_or(QString()); }
 
 // A read-only field that shows what editing does not change.
 DecoratedField* readOnly(const QString& label, const QString& value) {
@@ -58,14 +55,13 @@ TaskFormPage::TaskFormPage(std::optional<Json> row, std::function<void(bool)> on
   choice_.loading = true;
   if (row_) {
     const Json& row = *row_;
-    holder_->nameController->setText(rowText(row, {"administrative_work_name", "title"}));
-    holder_->executionPlaceController->setText(rowText(row, {"execution_place", "description"}));
+    holder_->nameController->setText(rowText(row, dw::work_keys::name));
+    holder_->executionPlaceController->setText(rowText(row, dw::work_keys::place));
     holder_->requirementsController->setText(rowText(row, "requirements"));
-    holder_->executionDateController->setText(rowText(row, {"work_date", "dueDate"}).section(u' ', 0, 0));
+    holder_->executionDateController->setText(rowText(row, dw::work_keys::date).section(u' ', 0, 0));
     holder_->notesController->setText(rowText(row, "notes"));
-    // The board shows the type by its label; the case file keeps the server's key, under "type" in
-    // the case's details as the server sends them.
-    const QString type = rowText(row, {"work_type", "type"});
+    // The board shows the type by its label; the case file keeps the server's key.
+    const QString type = rowText(row, dw::work_keys::type);
     for (const auto& [label, key] : workTypes())
       if (label == type || key == type) typeLabel_ = label;
     choice_.loading = false;

@@ -8,6 +8,7 @@
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/features/sessions/domain/usecases/sessions_usecases.h"
 #include "desktop_workspace/src/contracts/readers.h"
+#include "desktop_workspace/src/contracts/record_keys.h"
 
 namespace corvel {
 
@@ -18,16 +19,10 @@ namespace session_edit {
 std::optional<QString> rowText(const Json& row, std::string_view key) { return dw::textValue(dw::member(row, key)); }
 
 // The sessions board hands a row under the sessions list's keys, the case file its session as the
-// case's details keep it ("agenda", "date", "time"): the form reads either, the list's keys first.
-std::optional<QString> rowText(const Json& row, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys)
-    if (std::optional<QString> text = rowText(row, key)) return text;
-  return std::nullopt;
-}
-
-std::optional<QString> titleOf(const Json& row) { return rowText(row, {"session_title", "agenda", "title"}); }
-std::optional<QString> dateOf(const Json& row) { return rowText(row, {"session_date", "date"}); }
-std::optional<QString> timeOf(const Json& row) { return rowText(row, {"session_time", "time"}); }
+// case's details keep it: the form reads either through the keys the session's cards read.
+std::optional<QString> titleOf(const Json& row) { return dw::recordText(row, dw::session_keys::title); }
+std::optional<QString> dateOf(const Json& row) { return dw::recordText(row, dw::session_keys::date); }
+std::optional<QString> timeOf(const Json& row) { return dw::recordText(row, dw::session_keys::time); }
 
 const QString kMorning = QStringLiteral("صباحي");
 const QString kEvening = QStringLiteral("مسائي");
