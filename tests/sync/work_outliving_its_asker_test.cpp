@@ -699,3 +699,106 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace corvel::testing
+
+namespace corvel::testing {
+namespace {
+
+// What waits under a temporary id belongs to its account: a switch to another account and back
+// (which opens the account under a new serial) does not lose it, a remap that is rolled back does
+// not take it, and a create that will never be answered does not keep it.
+class ChangesUnderATemporaryId : public SyncTest {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    startOwnerSession();
+    server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/clients"), 200,
+                   parse(R"({"data": [{"id": 100, "name": "سعيد"}, {"id": 8, "name": "منى"}]})"));
+    server_.onJson(QStringLiteral("POST"), QStringLiteral("/api/createClientIndividual"), 200,
+                   parse(R"({"status": true, "data": {"id": 100}})"));
+    server_.onJson(QStringLiteral("DELETE"), QStringLiteral("/api/clients/100"), 200, parse(R"({"success": true})"));
+  }
+  // A client created without a connection: its create waits in the outbox, its row shows it.
+  static QString createOffline() {
+    const QString tempId = OutboxService::enqueue(QStringLiteral("/createClientIndividual"), QStringLiteral("client"),
+                                                  parse(R"({"name": "سعيد"})"));
+    sql::insert(db(), QStringLiteral("clients"),
+                Json{{"server_id", json::toStd(tempId)}, {"name", "سعيد"}, {"phone", ""}, {"national_id", ""},
+                     {"cached_at", "2025-01-01T10:00:00"}});
+    return tempId;
+  }
+  static int rowsUnder(const QString& id) {
+    return sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM clients WHERE server_id = ?"), {id})->toInt();
+  }
+  bool createSent() const {
+    const auto sent = server_.requestsTo(QStringLiteral("/api/createClientIndividual"));
+    return std::any_of(sent.begin(), sent.end(), [](const RecordedRequest& r) { return r.method == QLatin1String("POST"); });
+  }
+  static void signInAs(const char* identifier, qint64 id, const char* token) {
+    runSync(AuthStorageService::logout());
+    DbManager::initUser(QString::fromLatin1(identifier));
+    const Json user{{"id", id}, {"name", "م"}, {"email", identifier}, {"created_at", "2024-01-01T10:00:00Z"},
+                    {"updated_at", "2024-01-01T10:00:00Z"}, {"user_type", "Owner"}};
+    runSync(AuthStorageService::startSession(UserModel::fromJson(user), QString::fromLatin1(token), false));
+  }
+};
+
+TEST_F(ChangesUnderATemporaryId, ARemovalHoldsUnderTheServerIdAfterASwitchToAnotherAccountAndBack) {
+  const QString tempId = createOffline();
+  // The create is on its way when the client is deleted: the delete waits for its server id.
+  server_.holdAnswers(true);
+  auto sending = launch(manager().flush());
+  waitUntil([&] { return createSent(); });
+  server_.holdAnswers(false);
+  runSync(removeClient(ClientKind::individual, tempId));
+  ASSERT_EQ(rowsUnder(tempId), 0);
+
+  signInAs("next@office.test", 8, "next-token");
+  signInAs("tester@office.test", 7, "sync-token");
+  server_.releaseHeld();
+  waitUntil([&] { return sending->done; });  // it ended with the account it began on
+
+  // Asked for before the create is answered in this account's new opening.
+  server_.holdAnswers(true);
+  auto listed = launch(ClientsRepository::getClients(StillWanted()));
+  waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/clients")).empty(); });
+  server_.holdAnswers(false);
+  clock_.advanceMs(60'000);  // the create's back-off after its cancelled attempt ends
+  flush();
+  server_.releaseHeld();
+  waitUntil([&] { return listed->done; });
+  settleReads();
+  EXPECT_EQ(rowsUnder(QStringLiteral("8")), 1) << "the list was stored";
+  EXPECT_EQ(rowsUnder(QStringLiteral("100")), 0) << "the list asked for before the create was answered brought it back";
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/clients/100")).size(), 1u) << "the delete goes out once";
+}
+
+TEST_F(ChangesUnderATemporaryId, ARemapRolledBackLeavesTheRemovalForTheRemapThatCommits) {
+  const QString tempId = createOffline();
+  const SessionTicket before = SessionTicket::current();  // keeps the log
+  const int waiting = removal_log::waiting();
+  // What deleting the client removes, its own list's row among it.
+  DataSyncService::noteClientRemovals(tempId);
+  DbManager::noteRowsRemoved(QStringLiteral("clients"), QStringLiteral("server_id"), tempId);
+  {
+    sql::Transaction rolledBack(db());
+    EXPECT_TRUE(DataSyncService::remapEntityId(db(), QStringLiteral("client"), tempId, QStringLiteral("100")));
+  }
+  ASSERT_EQ(rowsUnder(tempId), 1) << "the remap was rolled back";
+  // Asked for after the remap that was rolled back, before the one that commits.
+  const SessionTicket asked = SessionTicket::current();
+  DataSyncService::remapEntityId(QStringLiteral("client"), tempId, QStringLiteral("100"));
+  EXPECT_TRUE(asked.removedSince(QStringLiteral("clients")).covers(QStringLiteral("server_id"), QStringLiteral("100")))
+      << "the remap that committed carried nothing: the one rolled back had taken the removal";
+  EXPECT_EQ(removal_log::waiting(), waiting) << "carried and committed, nothing waits any more";
+}
+
+TEST_F(ChangesUnderATemporaryId, ACancelledCreateLeavesNothingWaiting) {
+  const SessionTicket before = SessionTicket::current();
+  const int waiting = removal_log::waiting();
+  for (int i = 0; i < 3; ++i) runSync(removeClient(ClientKind::individual, createOffline()));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/createClientIndividual")).size(), 0u) << "cancelled, never sent";
+  EXPECT_EQ(removal_log::waiting(), waiting) << "no server id will come for them: nothing of theirs may wait";
+}
+
+}  // namespace
+}  // namespace corvel::testing

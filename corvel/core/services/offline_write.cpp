@@ -108,8 +108,7 @@ QCoro::Task<bool> OfflineWrite::deleteAware(QString endpoint, QString entityType
     // Never reached the server: cancelling its queued create (and what depends on it) is the delete.
     if (OutboxService::cancelByTempId(*tempId) > 0) {
       applyLocally();
-      // No server id will come for it: what its removal noted under the temporary id waits no more.
-      removal_log::release(*tempId);
+      OutboxService::settleTempId(*tempId);
       co_return true;
     }
     // Its create is being replayed or done: the delete waits until the id can be resolved.

@@ -13,6 +13,7 @@
 #include "corvel/core/async/turn_end.h"
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/removed_rows.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/database/sql_rows.h"
 #include "corvel/core/network/api_exception.h"
@@ -613,6 +614,20 @@ int OutboxService::cancelByTempId(const QString& tempId) {
     }
   }
   return cancelled;
+}
+
+void OutboxService::settleTempId(const QString& tempId) {
+  if (!isTempId(tempId)) return;
+  try {
+    const bool open = sql::scalar(db(),
+                                  QStringLiteral("SELECT 1 FROM pending_mutations WHERE temp_server_id = ? AND op = 'create' "
+                                                 "AND status IN ('pending','syncing','failed') LIMIT 1"),
+                                  {tempId})
+                          .has_value();
+    if (!open) removal_log::release(tempId);
+  } catch (const std::exception&) {
+    // The outbox could not be read: what waits, waits, as it would for a create still open.
+  }
 }
 
 int OutboxService::cancelUnsynced(const QString& endpoint) {

@@ -210,6 +210,11 @@ class OutboxService {
   // Discards the queued creates of a temporary id with every write that depends on them; returns
   // the number of creates for which something was removed.
   static int cancelByTempId(const QString& tempId);
+  // What the office changed under a temporary id waits for the record's server id (removal_log)
+  // only while a create of it is open here and may still be answered: once it was cancelled, or
+  // answered with its rows moved, nothing noted under the id waits any more. Called when a removal
+  // under a temporary id is done with its local steps.
+  static void settleTempId(const QString& tempId);
   static int cancelUnsynced(const QString& endpoint);
   static int cancelUnsyncedFor(const QString& employeeId);
   // Deletes a pending or failed entry and, for a create, every open write that depends on the

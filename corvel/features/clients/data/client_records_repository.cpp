@@ -190,9 +190,7 @@ QCoro::Task<void> ClientRecordsRepository::remove(ClientKind kind, QString id) c
     LocalClientsListStorage::removeClientFromList(
         kind == ClientKind::individual ? QStringLiteral("natural") : QStringLiteral("corporate"), each);
   }
-  // Its create was answered and its rows moved already: nothing noted under the temporary id will
-  // be carried any more.
-  if (localIds.size() > 1) removal_log::release(id);
+  OutboxService::settleTempId(id);
 }
 
 QCoro::Task<std::optional<ClientDeletionImpact>> ClientRecordsRepository::deletionImpact(ClientKind kind,

@@ -319,10 +319,7 @@ QCoro::Task<void> CaseDetailsRepository::cleanUpLocally(SessionTicket ticket, QS
       if (user) LocalCaseStorage::caseDetailsRemoveFailed(id, error);
     }
   }
-  // A temporary id whose create was answered and its rows moved already: nothing noted under it
-  // will be carried any more.
-  for (const QString& id : ids)
-    if (OutboxService::isTempId(id) && OutboxService::resolve(id)) removal_log::release(id);
+  for (const QString& id : ids) OutboxService::settleTempId(id);
   if (ticket.isCurrent()) HomeCacheService::clearAllCache();
 }
 
@@ -334,8 +331,6 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
     if (OutboxService::cancelByTempId(id) > 0) {
       QCoro::Task<void> cleaning = cleanUpLocally(ticket, {id});
       co_await std::move(cleaning);
-      // No server id will come for it: what its removal noted under the temporary id waits no more.
-      removal_log::release(id);
       Json cancelled = Json::object();
       cancelled["cancelled"] = true;
       co_return succeeded(std::move(cancelled));

@@ -80,8 +80,8 @@ QCoro::Task<bool> OpponentsListRepository::deleteOpponent(OpponentDetailsModel o
   if (tempId) {
     if (OutboxService::cancelByTempId(*tempId) > 0) {
       LocalOpponentsStorage::deleteById(*tempId);
-      // No server id will come for it: what its removal noted under the temporary id waits no more.
-      removal_log::release(*tempId);
+      LocalKeyValueStorage::drop(LocalOpponentsStorage::detailsCacheKey(*tempId));
+      OutboxService::settleTempId(*tempId);
       co_return true;
     }
     remoteId = OutboxService::resolve(*tempId).value_or(*tempId);
@@ -100,9 +100,7 @@ QCoro::Task<bool> OpponentsListRepository::deleteOpponent(OpponentDetailsModel o
     LocalKeyValueStorage::drop(LocalOpponentsStorage::detailsCacheKey(localKey));
     if (remoteId != localKey) LocalKeyValueStorage::drop(LocalOpponentsStorage::detailsCacheKey(remoteId));
   }
-  // Its create was answered and its rows moved already: nothing noted under the temporary id will
-  // be carried any more.
-  if (deleted && tempId && remoteId != *tempId) removal_log::release(*tempId);
+  if (tempId) OutboxService::settleTempId(*tempId);
   co_return deleted;
 }
 

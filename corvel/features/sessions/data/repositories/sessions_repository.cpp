@@ -207,8 +207,7 @@ QCoro::Task<bool> SessionDetailsRepository::deleteSession(QString id) {
     } else {
       LocalSessionStorage::removeSessionFromList(id);
       SmartSyncService::removeEntityHash(id);
-      // No server id will come for it: what its removal noted under the temporary id waits no more.
-      removal_log::release(id);
+      OutboxService::settleTempId(id);
       co_return true;
     }
   }
@@ -242,9 +241,7 @@ QCoro::Task<bool> SessionDetailsRepository::deleteSession(QString id) {
   QCoro::Task<bool> removed = OfflineWrite::deleteAware(endpoint, QStringLiteral("session"), QStringLiteral("DELETE"),
                                                         std::move(cleanUp), std::move(serverCall), payload, tempId);
   const bool gone = co_await std::move(removed);
-  // Its create was answered and its rows moved already: nothing noted under the temporary id will
-  // be carried any more.
-  if (gone && localIds.size() > 1) removal_log::release(id);
+  OutboxService::settleTempId(id);
   co_return gone;
 }
 
