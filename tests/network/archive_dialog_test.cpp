@@ -133,9 +133,9 @@ TEST_P(ArchiveDialogRestoreTest, RemovesTheRowAndSaysWhetherItReachedTheServer) 
   const bool connected = GetParam();
   server_.onJson("GET", "/api/clients", 200, kTwoClients);
   server_.onJson("POST", "/api/unarchive/clients/4", 200, {{"success", true}});
-  if (!connected) goOffline();
   auto dialog = open();
   waitForRows(dialog.get());
+  if (!connected) goOffline();
 
   QTest::mouseClick(restoreButton(dialog.get(), "4"), Qt::LeftButton);
   waitUntil([&] { return rows(dialog.get()) == 1; });

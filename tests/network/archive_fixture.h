@@ -41,7 +41,6 @@ class ArchiveTest : public SyncTest {
     return port;
   }
 
-  void goOffline() { setOnline(false); }
   static std::vector<QueuedWrite> queued() {
     std::vector<QueuedWrite> writes;
     for (const Json& row : entries()) {

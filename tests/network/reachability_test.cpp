@@ -10,7 +10,6 @@ using testing::apiErrorOf;
 using testing::closedPort;
 using testing::LoopbackManager;
 using testing::NetworkTest;
-using testing::runSync;
 
 QList<bool> flags(const QSignalSpy& spy) {
   QList<bool> out;
@@ -80,7 +79,7 @@ TEST_P(ConnectionKindsTest, AnyKindButNoneIsAConnection) {
   source->kinds = GetParam().kinds;
   auto& service = ConnectivityService::instance();
   service.setSourceForTesting(source);
-  EXPECT_EQ(runSync(service.isConnected()), GetParam().connected);
+  EXPECT_EQ(service.platformReportsConnection(), GetParam().connected);
   service.setSourceForTesting(nullptr);
 }
 

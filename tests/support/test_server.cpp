@@ -87,6 +87,10 @@ QString methodName(QHttpServerRequest::Method method) {
 }  // namespace
 
 bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  if (outOfReach_) {
+    socket->abort();
+    return true;
+  }
   RecordedRequest recorded;
   recorded.method = methodName(request.method());
   recorded.path = request.url().path();
@@ -112,8 +116,12 @@ bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     return true;
   }
   auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-  auto send = [responder, a = *answer, socket = QPointer<QTcpSocket>(socket)]() {
+  auto send = [this, responder, a = *answer, socket = QPointer<QTcpSocket>(socket)]() {
     if (!socket) return;
+    if (outOfReach_) {
+      socket->abort();
+      return;
+    }
     responder->writeStatusLine(QHttpServerResponder::StatusCode(a.status));
     for (const auto& [k, v] : a.headers) responder->writeHeader(k, v);
     responder->writeHeader("Content-Length", QByteArray::number(a.body.size()));

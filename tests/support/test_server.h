@@ -80,6 +80,10 @@ class TestServer : public QAbstractHttpServer {
   // A handler consulted before the canned answers; returning nullopt falls through.
   std::function<std::optional<CannedAnswer>(const RecordedRequest&)> handler;
 
+  // While out of reach, no request gets an answer, as on a network that went away: one that comes
+  // in loses its connection unrecorded, and an answer kept back (held or delayed) is not sent.
+  void setOutOfReach(bool out) { outOfReach_ = out; }
+
   // While holding, answers are kept back until released (in arrival order).
   void holdAnswers(bool hold) { holding_ = hold; }
   qsizetype heldCount() const { return held_.size(); }
@@ -103,6 +107,7 @@ class TestServer : public QAbstractHttpServer {
   std::vector<RecordedRequest> requests_;
   QHash<QString, std::deque<CannedAnswer>> answers_;
   bool holding_ = false;
+  bool outOfReach_ = false;
   struct Held {
     QString method;
     QString path;

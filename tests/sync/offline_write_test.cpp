@@ -272,6 +272,52 @@ TEST_F(OfflineWriteTest, DeleteAwareByTheServersAnswer) {
   }
 }
 
+// A platform that reports no connection on a machine that is online: the server's answers decide.
+// Before any answer, and after a request that got none, a write waits in the outbox untried; the
+// next answer (a read's) sends what waits at once, not at the minute's flush; between the two, a
+// write goes to the server.
+TEST_F(OfflineWriteTest, AServerThatAnswersTakesTheWritesWhateverThePlatformReports) {
+  RecordServer records(server_, true);
+  server_.onJson("GET", "/api/user", 200, Json{{"status", true}});
+  platformReports(false);
+  manager().start();
+  const auto write = [](int n) {
+    const Json payload{{"name", n}};
+    return runSync(OfflineWrite::update<Json>(QStringLiteral("/opponents/7"), QStringLiteral("opponent"),
+                                              post(QStringLiteral("/opponents/7"), payload), payload, nullptr, nullptr))
+        .synced;
+  };
+  const auto waitsUntried = [this] {
+    settle();
+    const auto rows = entries();
+    return rows.size() == 1 && text(rows.front(), "status") == "pending" && text(rows.front(), "attempts") == "0";
+  };
+  const QString online = ApiHelper::baseUrl();
+
+  EXPECT_FALSE(write(1));
+  EXPECT_TRUE(waitsUntried());
+  EXPECT_TRUE(server_.requests().empty());
+
+  runSync(ApiHelper::get(QStringLiteral("/user")));
+  testing::waitUntil([&] { return records.appliedTotal() == 1; });
+  EXPECT_TRUE(write(2));
+  EXPECT_EQ(records.appliedTotal(), 2);
+  settle();
+  EXPECT_TRUE(entries().empty());
+
+  pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(testing::closedPort()));
+  testing::apiErrorOf(ApiHelper::get(QStringLiteral("/user")));
+  pointAt(online);  // a try would reach the server now: none is made
+  EXPECT_FALSE(write(3));
+  EXPECT_TRUE(waitsUntried());
+  EXPECT_EQ(records.appliedTotal(), 2);
+
+  runSync(ApiHelper::get(QStringLiteral("/user")));
+  testing::waitUntil([&] { return records.appliedTotal() == 3; });
+  settle();
+  EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(OfflineWriteTest, DeletingARecordWhoseCreateStillWaitsSendsNothingAndTakesItsDependants) {
   setOnline(false);
   QString caseTemp;

@@ -75,7 +75,7 @@ TEST_F(OpponentsListTest, QueuedWritesAndOfflineRecordsSurviveARefresh) {
 
   server_.onJson("GET", "/api/opponents", 200,
                  listAnswer(Json::array({opponent(7, "قديم"), opponent(8, "محذوف"), opponent(9, "زائد")})));
-  setOnline(false);  // keeps the queued writes from being replayed during the test
+  platformReports(false);  // no flush replays the queued writes before the list has answered
   OpponentsListCubit cubit(repository_);
   OpponentStates log(cubit);
   runSync(cubit.fetchOpponents());

@@ -117,16 +117,24 @@ class SyncTest : public NetworkTest {
   }
 
   static OfflineSyncManager& manager() { return OfflineSyncManager::instance(); }
-  void setOnline(bool online) { connectivity_->kinds = {online ? ConnectionKind::wifi : ConnectionKind::none}; }
-  // Without a connection, and with the server out of reach should a request still go out.
+  // What the platform reports, and nothing else: a hint, which a server that answers outweighs.
+  void platformReports(bool connected) {
+    connectivity_->kinds = {connected ? ConnectionKind::wifi : ConnectionKind::none};
+  }
+  // Without a connection: the platform reports none, the server is out of reach (a request on its
+  // way there gets no answer either), and the last request got none, so nothing proves it there.
   void goOffline() {
-    setOnline(false);
+    platformReports(false);
+    server_.setOutOfReach(true);
     pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
+    ServerReachability::instance().report(true);
   }
   void goOnline() {
-    setOnline(true);
+    platformReports(true);
+    server_.setOutOfReach(false);
     pointAt(server_.baseUrl() + QStringLiteral("/api"));
   }
+  void setOnline(bool online) { online ? goOnline() : goOffline(); }
 
   // Lets every flush started without waiting (by a queued write) end, and delivers queued events.
   static void settle() {

@@ -566,7 +566,7 @@ TEST_F(SyncManagerTest, AnEmployeeCreateTakesTheEmployeeId) {
 // outage also lifts the back-offs, once.
 TEST_F(SyncManagerTest, TheTriggersFlushWhenTheConnectionReturnsAndOnTheTimer) {
   RecordServer records(server_, true);
-  setOnline(false);
+  platformReports(false);  // nothing has answered yet: the platform's report comes back first
   const QString backedOff = queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 1}});
   OutboxService::markFailed(idOfTemp(backedOff), QStringLiteral("x"), secondsAhead(600));
   queue(QStringLiteral("/opponents"), "opponent", Json{{"n", 2}});

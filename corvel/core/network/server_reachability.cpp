@@ -15,11 +15,17 @@ void ServerReachability::report(bool offline, bool byWrite) {
   static const QMetaMethod unansweredSignal = QMetaMethod::fromSignal(&ServerReachability::unanswered);
   if (offline && isSignalConnected(unansweredSignal))
     QMetaObject::invokeMethod(this, [this, byWrite] { emit unanswered(byWrite); }, Qt::QueuedConnection);
-  if (offline == offline_) return;
-  offline_ = offline;
-  // Queued, so a listener (the outbox flush, the session holder) never runs inside the request
-  // path that reported the change.
-  QMetaObject::invokeMethod(this, [this, offline] { emit changes(offline); }, Qt::QueuedConnection);
+  const bool nowAnswering = !offline && !answering_;
+  answering_ = !offline;
+  const bool wasOffline = offline_;
+  if (offline != offline_) {
+    offline_ = offline;
+    // Queued, so a listener (the outbox flush, the session holder) never runs inside the request
+    // path that reported the change.
+    QMetaObject::invokeMethod(this, [this, offline] { emit changes(offline); }, Qt::QueuedConnection);
+  }
+  if (nowAnswering)
+    QMetaObject::invokeMethod(this, [this, wasOffline] { emit answering(wasOffline); }, Qt::QueuedConnection);
 }
 
 void ServerReachability::reportWriteAnswered() {
@@ -31,6 +37,9 @@ void ServerReachability::reportWriteAnswered() {
   async::atTurnEnd(this, [this] { emit writeAnswered(); });
 }
 
-void ServerReachability::resetForTesting() { offline_ = false; }
+void ServerReachability::resetForTesting() {
+  offline_ = false;
+  answering_ = false;
+}
 
 }  // namespace corvel

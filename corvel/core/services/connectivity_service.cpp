@@ -2,6 +2,8 @@
 
 #include <QNetworkInformation>
 
+#include "corvel/core/network/server_reachability.h"
+
 namespace corvel {
 
 namespace {
@@ -64,7 +66,11 @@ bool ConnectivityService::hasValidConnection(const QList<ConnectionKind>& kinds)
   return false;
 }
 
-QCoro::Task<bool> ConnectivityService::isConnected() { co_return hasValidConnection(source().currentKinds()); }
+QCoro::Task<bool> ConnectivityService::isConnected() {
+  co_return ServerReachability::instance().isAnswering() || platformReportsConnection();
+}
+
+bool ConnectivityService::platformReportsConnection() { return hasValidConnection(source().currentKinds()); }
 
 ConnectivitySource& ConnectivityService::source() {
   if (!source_) setSourceForTesting(std::make_shared<PlatformConnectivitySource>());

@@ -1,6 +1,11 @@
 #pragma once
-// Whether the device has any network connection at all, as the platform reports it. Writes ask it
-// before they try the server; the outbox flushes when it comes back.
+// Whether the server may be tried now. Online means the server answers: once a request got an
+// answer, writes try the server and the outbox flushes, until a request gets no answer (no network,
+// a closed port, a time-out). The platform's network report is only a hint, asked while nothing
+// proves the server in reach (before the first answer, and after a request that got none): it is
+// known to say "disconnected" on desktops that are online (a network manager that manages no
+// device), and such a report never keeps a write from a server that answers. The outbox flushes
+// when the server starts answering and when the platform reports a connection again.
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -37,14 +42,19 @@ class ConnectivityService final : public QObject {
  public:
   static ConnectivityService& instance();
 
+  // The server answered and no request has gone without an answer since
+  // (ServerReachability::isAnswering); otherwise whether the platform reports a connection.
   QCoro::Task<bool> isConnected();
+  // The platform's report alone: the hint isConnected falls back on.
+  bool platformReportsConnection();
 
   // Replaces the platform source (nullptr: back to the platform's).
   void setSourceForTesting(std::shared_ptr<ConnectivitySource> source);
 
  signals:
-  // Every report of the platform, mapped to connected or not; the same value may come twice in a
-  // row (one kind of connection replaced by another). Delivered after the report, queued.
+  // Every report of the platform, mapped to connected or not (the hint alone); the same value may
+  // come twice in a row (one kind of connection replaced by another). Delivered after the report,
+  // queued.
   void onConnectivityChanged(bool connected);
 
  private:

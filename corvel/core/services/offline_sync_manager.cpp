@@ -469,9 +469,14 @@ void OfflineSyncManager::start() {
                                 else
                                   noteConnectionLost();
                               });
-  reachabilityLink_ = connect(&ServerReachability::instance(), &ServerReachability::changes, this, [this](bool offline) {
-    if (!offline) noteWayBack();
-  });
+  // The server answers again after a request that got none; or it answers for the first time while
+  // the platform reports no connection, and what was queued meanwhile was never tried. A first
+  // answer while the platform reports a connection opens nothing that was closed.
+  reachabilityLink_ = connect(&ServerReachability::instance(), &ServerReachability::answering, this,
+                              [this](bool afterNoAnswer) {
+                                if (afterNoAnswer || !ConnectivityService::instance().platformReportsConnection())
+                                  noteWayBack();
+                              });
   unansweredLink_ = connect(&ServerReachability::instance(), &ServerReachability::unanswered, this,
                             [this](bool byWrite) { noteUnanswered(byWrite); });
   watchWriteAnswers();

@@ -2,7 +2,10 @@
 // Replays the outbox against the server: in the order the writes were made, one at a time, with the
 // temporary ids of records created offline replaced by the server's ids as soon as these are known.
 // A flush starts after every queued write, when the account is opened, when the connection or the
-// server comes back, when the earliest back-off of a failed write ends, and every minute.
+// server comes back (the server's first answer while the platform reports no connection counts),
+// when the earliest back-off of a failed write ends, and every minute. It runs while the server
+// may be tried (ConnectivityService::isConnected): the platform's report alone never holds it back
+// from a server that answers.
 //
 // A write goes out only once the answer of the one before it is in, but its request need not wait
 // for that one's commit step (its "done", the remap of a created id): when it holds no temporary

@@ -1,8 +1,9 @@
 #pragma once
 // The one way feature repositories write to the server so that a write survives a missing
-// connection: the server is tried first when the device is connected; when no answer can be had,
-// the same write is queued in the outbox, the caller updates its local copy at once, and a flush
-// starts without being waited for.
+// connection: the server is tried first when it may be (ConnectivityService::isConnected: it has
+// answered, or else the platform reports a connection); when no answer can be had, the same write
+// is queued in the outbox, the caller updates its local copy at once, and a flush starts without
+// being waited for.
 //
 // Every operation makes the write's idempotency key before its online attempt and hands it to
 // `serverCall`, which sends it in the "Idempotency-Key" header (kIdempotencyKeyHeader); a queued
@@ -58,7 +59,7 @@ QCoro::Task<bool> isConnected();
 void startFlush();
 // Whether the write has to wait behind a record that is still in the outbox.
 bool waitsForRecord(const QString& endpoint, const Json& payload, const QList<ParentRef>& parentRefs = {});
-// Whether the write may be tried online now: it waits for no record and the device is connected.
+// Whether the write may be tried online now: it waits for no record and the server may be tried.
 QCoro::Task<bool> maySend(QString endpoint, Json payload, QList<ParentRef> parentRefs = {});
 // Queues the write. A failed online attempt (its error given) is stored as the write's first
 // failed attempt, due after the first back-off; one that got no answer at all (not `answered`
