@@ -13,6 +13,8 @@
 #include "corvel/core/config/app_config.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/app/di/injection.h"
+#include "corvel/app/di/refused_writes.h"
+#include "corvel/core/services/offline_sync_manager.h"
 #include "corvel/core/services/desktop_alerts.h"
 #include "corvel/core/services/desktop_tray.h"
 #include "corvel/core/services/startup_log.h"
@@ -123,6 +125,7 @@ Startup::Steps Startup::defaultSteps() {
   steps.tray = [](QWidget* window, bool minimized) { DesktopTray::instance().setup(window, minimized); };
   steps.dependencies = []() -> AuthStateHolder* {
     setupDependencies();
+    registerRefusedWriteUndos(OfflineSyncManager::instance());
     desktop_workspace::setImageLoader(downloadImage);
     // The first view is built with the stored display preferences.
     di::Registry::instance().get<DisplaySettingsUseCases>()->load();

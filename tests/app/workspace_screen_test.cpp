@@ -8,6 +8,7 @@
 #include "corvel/app/app.h"
 #include "corvel/app/startup.h"
 #include "corvel/app/di/injection.h"
+#include "corvel/core/services/offline_sync_manager.h"
 #include "corvel/core/services/refresh_service.h"
 #include "corvel/core/utils/platform_services.h"
 #include "corvel/features/auth/presentation/auth_cubit.h"
@@ -604,5 +605,44 @@ TEST_F(WorkspaceScreenTest, OverdueCountsComeFromStoredRecordsOfTheScreensTheAcc
     ASSERT_EQ(hostFailureOf(counts), QString());
     EXPECT_EQ(counts.result().counts[dw::TaskKind::session], c.sessions) << c.type;
     EXPECT_EQ(counts.result().counts[dw::TaskKind::administrative], std::nullopt) << "no works source is bound";
+  }
+}
+
+// --- Changes the server refused ---------------------------------------------------------------------
+
+TEST_F(WorkspaceScreenTest, AChangeTheServerRefusedWhenItWasSentIsToldOnTheWindowAndByANotice) {
+  auto toasts = std::make_shared<RecordedToasts>();
+  DesktopAlerts::setBackend(toasts);
+  WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
+  emit OfflineSyncManager::instance().writeRefused(QStringLiteral("client"), QStringLiteral("update"),
+                                                   QStringLiteral("رقم الهاتف غير صالح\nالاسم مطلوب"));
+  QStringList notes;
+  for (const QLabel* note : screen->window()->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName)))
+    notes << note->text();
+  ASSERT_EQ(notes.size(), 1) << "the window says it";
+  for (const QString& part : {QStringLiteral("الموكل"), QStringLiteral("دون اتصال"), QStringLiteral("رقم الهاتف غير صالح"),
+                              QStringLiteral("الاسم مطلوب"), QStringLiteral("بيانات الخادم")})
+    EXPECT_TRUE(notes[0].contains(part)) << part.toStdString() << " in " << notes[0].toStdString();
+  ASSERT_EQ(toasts->shown.size(), 1) << "and a desktop notice";
+  EXPECT_TRUE(toasts->shown[0].contains(notes[0]));
+}
+
+TEST(RefusedChangeText, NamesTheRecordAndWhatWasRefusedAndEveryReason) {
+  struct Row {
+    const char* entityType;
+    const char* op;
+    const char* error;
+    std::vector<QString> parts;
+  };
+  const Row rows[] = {
+      {"session", "update", "التاريخ غير صالح", {QStringLiteral("التعديل"), QStringLiteral("الجلسة"), QStringLiteral("التاريخ غير صالح")}},
+      {"case", "delete", "ليست لديك صلاحية\n\n", {QStringLiteral("حذف القضية"), QStringLiteral("ليست لديك صلاحية")}},
+      {"archive", "update", "", {QStringLiteral("السجل"), QStringLiteral("بيانات الخادم")}},
+  };
+  for (const Row& row : rows) {
+    const QString text = refusedChangeText(QString::fromLatin1(row.entityType), QString::fromLatin1(row.op),
+                                           QString::fromUtf8(row.error));
+    for (const QString& part : row.parts) EXPECT_TRUE(text.contains(part)) << row.entityType << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(": .")) || text.contains(QStringLiteral("، ."))) << text.toStdString();
   }
 }

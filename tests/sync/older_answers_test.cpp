@@ -3,6 +3,7 @@
 // of that record in any table or copy the answer writes: the list's row, the case file, the stored
 // details. An answer let in before the change stores as usual, and so does one asked for after it.
 
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -308,24 +309,24 @@ void settleStores() {
   }
 }
 
-class OlderAnswers : public SyncTest, public ::testing::WithParamInterface<std::tuple<RecordAnswer, Change, bool>> {
+// The copies of one record, over a server that answers its loads with the value it holds now.
+class RecordCopies : public SyncTest {
  protected:
-  void SetUp() override {
-    SyncTest::SetUp();
+  void open(const RecordAnswer& c) {
+    record_ = &c;
     startOwnerSession();
-    const RecordAnswer& c = record();
     const Json done{{"success", true}, {"status", true}};
-    server_.onJson(QString::fromLatin1(c.editMethod), QString::fromLatin1(c.editPath), 200, done);
     server_.onJson(QString::fromLatin1(c.deleteMethod), QString::fromLatin1(c.deletePath), 200, done);
-    // The list or details as the server holds them when the request comes in.
-    server_.handler = [this](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+    // The list or details as the server holds them when the request comes in; an edit taken or,
+    // while `refuseEdits_`, refused.
+    server_.handler = [this, done](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+      if (request.method == QLatin1String(record().editMethod) && request.path == QLatin1String(record().editPath))
+        return refuseEdits_ ? CannedAnswer::json(422, Json{{"message", json::toStd(kRefusal)}}) : CannedAnswer::json(200, done);
       if (request.method != QLatin1String("GET") || request.path != QLatin1String(record().loadPath)) return std::nullopt;
       return CannedAnswer::json(200, record().answer(serverValue_));
     };
   }
-  static const RecordAnswer& record() { return std::get<0>(GetParam()); }
-  static Change change() { return std::get<1>(GetParam()); }
-  static bool answerFirst() { return std::get<2>(GetParam()); }
+  const RecordAnswer& record() const { return *record_; }
 
   void answerWith(const QString& value) { serverValue_ = value; }
   // What each place holds now; nothing for a place without the record.
@@ -334,6 +335,13 @@ class OlderAnswers : public SyncTest, public ::testing::WithParamInterface<std::
     const std::optional<QVariant> value = sql::scalar(database, QString::fromLatin1(place.statement));
     if (!value || value->isNull()) return std::nullopt;
     return value->toString();
+  }
+  bool everywhere(const QString& value) const {
+    for (const Place& place : record().places) {
+      const std::optional<QString> text = held(place);
+      if (!text || !text->contains(value)) return false;
+    }
+    return true;
   }
   void expectEverywhere(const QString& value, const char* when) {
     for (const Place& place : record().places) {
@@ -351,7 +359,20 @@ class OlderAnswers : public SyncTest, public ::testing::WithParamInterface<std::
   }
   int requestsTo(const char* path) const { return int(server_.requestsTo(QString::fromLatin1(path)).size()); }
 
+  inline static const QString kRefusal = QStringLiteral("البيانات المرسلة غير صالحة");
+  const RecordAnswer* record_ = nullptr;
   QString serverValue_;
+  bool refuseEdits_ = false;
+};
+
+class OlderAnswers : public RecordCopies, public ::testing::WithParamInterface<std::tuple<RecordAnswer, Change, bool>> {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    open(std::get<0>(GetParam()));
+  }
+  static Change change() { return std::get<1>(GetParam()); }
+  static bool answerFirst() { return std::get<2>(GetParam()); }
 
   // The office's change, made while the answer asked for before it is held; an online write is
   // answered at once.
@@ -424,6 +445,49 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + changeName(std::get<1>(info.param)) +
              (std::get<2>(info.param) ? "AnswerFirst" : "AnswerLast");
     });
+
+// A change queued without a connection that the server refuses when it is replayed leaves no
+// trace: every copy it was laid over shows what the server holds again, and the office is told.
+class RefusedChanges : public RecordCopies, public ::testing::WithParamInterface<RecordAnswer> {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    open(GetParam());
+  }
+};
+
+TEST_P(RefusedChanges, LeaveEveryCopyAsTheServerHoldsItAndTellTheOffice) {
+  const RecordAnswer& c = record();
+  answerWith(kFirst);
+  runSync(c.load());
+  settleStores();
+  expectEverywhere(kFirst, "after the first load");
+  if (HasFatalFailure()) return;
+
+  goOffline();
+  runSync(c.edit(kEdited));
+  expectEverywhere(kEdited, "after the edit made without a connection");
+  if (HasFatalFailure()) return;
+
+  goOnline();
+  refuseEdits_ = true;
+  QSignalSpy told(&manager(), &OfflineSyncManager::writeRefused);
+  flush();
+  const auto replays = server_.requestsTo(QString::fromLatin1(c.editPath));
+  ASSERT_EQ(std::count_if(replays.begin(), replays.end(),
+                          [&](const RecordedRequest& r) { return r.method == QLatin1String(c.editMethod); }),
+            1)
+      << "the queued edit was replayed";
+  QTest::qWaitFor([&] { return everywhere(kFirst); }, 5000);
+  settleStores();
+  expectEverywhere(kFirst, "after the server refused the edit");
+  ASSERT_EQ(told.size(), 1) << "the office is told of the refusal";
+  EXPECT_EQ(told[0][1].toString(), QStringLiteral("update"));
+  EXPECT_TRUE(told[0][2].toString().contains(kRefusal)) << told[0][2].toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RefusedChanges, ::testing::ValuesIn(kAnswers),
+                         [](const ::testing::TestParamInfo<RecordAnswer>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvel::testing

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "corvel/app/di/refused_writes.h"
 #include "corvel/core/di/outbox_injection.h"
 #include "corvel/core/models/user_model.h"
 #include "corvel/core/services/connectivity_service.h"
@@ -93,6 +94,7 @@ class SyncTest : public NetworkTest {
     ConnectivityService::instance().setSourceForTesting(connectivity_);
     manager().clearReplayersForTesting();
     registerOutboxReplayers(manager());
+    registerRefusedWriteUndos(manager());
     SmartSyncService::clearForTesting();
     // Recorded as they are published, not queued as the application's listeners take them: a
     // write's events are then all here when the write's task has finished.

@@ -457,6 +457,25 @@ void OfflineSyncManager::registerReplayer(const QString& entityType, Replayer re
   replayers_.insert(entityType, std::move(replayer));
 }
 
+void OfflineSyncManager::registerRefusalUndo(const QString& entityType, RefusalUndo undo) {
+  undos_.insert(entityType, std::move(undo));
+}
+
+void OfflineSyncManager::refused(const PendingMutation& entry, const QString& error) {
+  // A create the server refused stays with its temporary row: the pages list it among the rejected.
+  if (entry.op != QLatin1String("update") && entry.op != QLatin1String("delete")) return;
+  if (const auto undo = undos_.constFind(entry.entityType); undo != undos_.constEnd()) {
+    try {
+      (*undo)(entry);
+    } catch (const std::exception& failure) {
+      consoleLine(QStringLiteral("⚠️ A refused ") + entry.entityType + QStringLiteral(" change was not undone: ") +
+                  QString::fromUtf8(failure.what()));
+    }
+  }
+  RefreshService::instance().notify(refreshTypeFor(entry.entityType));
+  emit writeRefused(entry.entityType, entry.op, error);
+}
+
 void OfflineSyncManager::start() {
   if (started_) return;
   started_ = true;
@@ -979,6 +998,7 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
       OutboxService::markFailed(entry.id, error, nextAttempt);
     }
     noteCommit(true);
+    if (!retry) refused(entry, error);
     co_return Outcome::failed;
   }
 

@@ -76,6 +76,10 @@ class OfflineSyncManager final : public QObject {
   // server id of the record (only a create's is used). Failures raise ApiException.
   using Replayer = std::function<QCoro::Task<QString>(PendingMutation entry, Json payload)>;
   using StepObserver = std::function<void(SyncStep step, qint64 entryId)>;
+  // Undoes what a queued write left in the local copies once the server has refused it for good:
+  // the copies its record's change was laid over go back to what the server gives (dropped, and
+  // read again). Registered per kind of record.
+  using RefusalUndo = std::function<void(const PendingMutation& entry)>;
 
   static constexpr int kBackoffBaseSeconds = 5;
   static constexpr int kBackoffExponentLimit = 10;
@@ -92,6 +96,10 @@ class OfflineSyncManager final : public QObject {
 
   void registerReplayer(const QString& entityType, Replayer replayer);
   bool hasReplayer(const QString& entityType) const { return replayers_.contains(entityType); }
+  // A change (an "update" or a "delete") the server refuses at replay, or that its attempts run out
+  // for, is parked; then the undo of its kind runs, the screens of its kind are told to read again
+  // (RefreshService) and writeRefused is announced, so that the office sees it.
+  void registerRefusalUndo(const QString& entityType, RefusalUndo undo);
 
   // Installs the triggers once (connection back, server reachable again, the periodic timer, the
   // end of the earliest back-off, and a write answered while a write waits for an answer); starts
@@ -139,6 +147,9 @@ class OfflineSyncManager final : public QObject {
  signals:
   // A flush began its work or ended.
   void syncState();
+  // A queued change (`op` "update" or "delete") of a record of `entityType` was refused by the
+  // server at replay (`error`: why) and undone locally.
+  void writeRefused(const QString& entityType, const QString& op, const QString& error);
 
  private:
   OfflineSyncManager() = default;
@@ -196,7 +207,11 @@ class OfflineSyncManager final : public QObject {
   // announcement nobody needs would cost the flush an event per write.
   void watchWriteAnswers();
 
+  // The change was parked for good: its local steps are undone and the office is told.
+  void refused(const PendingMutation& entry, const QString& error);
+
   QHash<QString, Replayer> replayers_;
+  QHash<QString, RefusalUndo> undos_;
   StepObserver observer_;
   bool flushing_ = false;
   std::optional<QString> flushAccount_;

@@ -1,5 +1,6 @@
 #include "corvel/features/workspace/presentation/workspace_screen.h"
 
+#include <QHash>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -8,6 +9,7 @@
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/services/desktop_file_picker.h"
+#include "corvel/core/services/offline_sync_manager.h"
 #include "corvel/core/services/refresh_service.h"
 #include "corvel/core/utils/external_links.h"
 #include "corvel/features/auth/domain/phone_requirement_use_cases.h"
@@ -29,6 +31,7 @@
 #include "corvel/features/workspace/presentation/workspace_bindings.h"
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/workspace/desktop_workspace_app.h"
+#include "desktop_workspace/src/workspace/transient_note.h"
 
 namespace corvel {
 
@@ -92,6 +95,27 @@ void afterTurns(QObject* context, int turns, std::function<void()> work) {
 
 }  // namespace
 
+QString refusedChangeText(const QString& entityType, const QString& op, const QString& error) {
+  static const QHash<QString, QString> nouns{{QStringLiteral("client"), QStringLiteral("الموكل")},
+                                             {QStringLiteral("corporate_client"), QStringLiteral("الشركة")},
+                                             {QStringLiteral("case"), QStringLiteral("القضية")},
+                                             {QStringLiteral("session"), QStringLiteral("الجلسة")},
+                                             {QStringLiteral("administrative_work"), QStringLiteral("العمل الإداري")},
+                                             {QStringLiteral("court_officer_report"), QStringLiteral("المحضر")},
+                                             {QStringLiteral("opponent"), QStringLiteral("الخصم")},
+                                             {QStringLiteral("employee"), QStringLiteral("الموظف")},
+                                             {QStringLiteral("reminder"), QStringLiteral("التذكير")}};
+  const QString noun = nouns.value(entityType, QStringLiteral("السجل"));
+  QString text = op == QLatin1String("delete")
+                     ? QStringLiteral("لم يقبل الخادم حذف %1 المحفوظ دون اتصال").arg(noun)
+                     : QStringLiteral("لم يقبل الخادم التعديل المحفوظ دون اتصال على %1").arg(noun);
+  QStringList reasons;
+  for (const QString& line : error.split(QLatin1Char('\n')))
+    if (!line.trimmed().isEmpty()) reasons << line.trimmed();
+  if (!reasons.isEmpty()) text += QStringLiteral(": ") + reasons.join(QStringLiteral("، "));
+  return text + QStringLiteral(". تُعرض الآن بيانات الخادم.");
+}
+
 WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* session, SignOut signOut,
                                  di::Registry& registry, QWidget* parent)
     : QWidget(parent),
@@ -120,6 +144,7 @@ WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* 
   });
   rebuild();
 
+  connect(&OfflineSyncManager::instance(), &OfflineSyncManager::writeRefused, this, &WorkspaceScreen::changeRefused);
   changeWatch_->followApplicationState();
   connect(changeWatch_.get(), &ChangeWatchCubit::announcements, this,
           [this](const QList<WatchedChange>& changes) { announceChanges(changes, alerts_, toastTarget()); });
@@ -143,6 +168,12 @@ void WorkspaceScreen::setUser(std::shared_ptr<const SessionUser> user) {
   useCases_ = registry_->create<WorkspaceUseCases, SessionUser>(*user_);
   content_ = contentFor(*user_, *registry_);
   rebuild();
+}
+
+void WorkspaceScreen::changeRefused(const QString& entityType, const QString& op, const QString& error) {
+  const QString text = refusedChangeText(entityType, op, error);
+  dw::showTransientError(this, text, std::chrono::seconds(12));
+  alerts_.show(QStringLiteral("لم يُحفظ تغيير على الخادم"), text);
 }
 
 void WorkspaceScreen::sessionChanged() {
