@@ -40,10 +40,8 @@ class RemovedRows {
   bool covers(const QStringList& columns, const QVariantList& values) const;
   // Whether `value` is among the values changed by `column`.
   bool covers(const QString& column, const QString& value) const;
-  // Whether some row was edited rather than removed: its stored row stays, and a store that
-  // replaces a whole list keeps it.
-  bool anyEdited() const { return !edited_.empty(); }
-  // The values of `column` whose rows were edited (and not removed as well); null when none.
+  // The values of `column` whose rows were edited rather than removed: their stored rows stay, and a
+  // store that replaces a whole list keeps them. Null when none.
   const QSet<QString>* editedBy(const QString& column) const;
   // Whether the row, left out by covers(), was edited rather than removed.
   bool edits(const Json& row) const;
