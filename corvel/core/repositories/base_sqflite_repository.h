@@ -28,6 +28,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <type_traits>
@@ -95,6 +96,14 @@ class BaseSqfliteRepository {
     QCoro::Task<QByteArray> reading =
         onAccountWorker(SessionTicket::current(), [table](const QSqlDatabase& database) { return list_marks::read(database, table); });
     co_return co_await std::move(reading);
+  }
+
+  // The row of one server id; nothing when the table holds none.
+  std::optional<Model> findByServerId(const QString& serverId) {
+    const auto rows = sql::select(db(), QStringLiteral("SELECT * FROM ") + tableName() +
+                                            QStringLiteral(" WHERE server_id = ? LIMIT 1"), {serverId});
+    if (rows.empty()) return std::nullopt;
+    return toModel(fromMap(rows.front()));
   }
 
   // Insert or replace: a stored row with the same unique server id is replaced whole.

@@ -283,14 +283,17 @@ void endWorkerSteps() {
 // a crash the write is either still open (and sent again under its key) or done with all of it.
 // Runs on the account worker's connection, inside the caller's transaction, its writes vouched
 // for by the caller (none puts a temporary id anywhere); returns the payloads to send of the
-// entries it claimed. `now` is the time stamped when the step brings none of its own.
-std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step, const QString& now) {
+// entries it claimed. `now` is the time stamped when the step brings none of its own. `remapped`
+// receives the temporary id whose rows moved to the server id.
+std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step, const QString& now,
+                                 std::vector<QString>& remapped) {
   const QString at = step.at ? OutboxService::timestamp(*step.at) : now;
   const PendingMutation& entry = step.entry;
   if (entry.op == QLatin1String("create") && entry.tempServerId) {
     // The remap first: it looks up where the id sits while the connection has seen no write
     // since the last one vouched for.
-    DataSyncService::remapEntityId(db, entry.entityType, *entry.tempServerId, step.serverId);
+    if (DataSyncService::remapEntityId(db, entry.entityType, *entry.tempServerId, step.serverId))
+      remapped.push_back(*entry.tempServerId);
     OutboxService::recordMapping(db, entry.entityType, *entry.tempServerId, step.serverId, at);
   }
   OutboxService::markDone(db, entry.id, at);
@@ -342,6 +345,7 @@ void drainSteps(const QSqlDatabase& db, StepQueue& queue) {
       batch.swap(queue.waiting);
     }
     std::vector<std::map<qint64, Json>> claimed;
+    std::vector<QString> remapped;
     // The batch's lines ("✅ Remapped ...") go to the console in one write.
     const ConsoleLines lines;
     try {
@@ -354,13 +358,11 @@ void drainSteps(const QSqlDatabase& db, StepQueue& queue) {
       DataSyncService::OwnWrites own(db);
       // One reading of the local time for the batch: each costs a look at the time zone file.
       const QString now = OutboxService::timestamp(QDateTime::currentDateTime());
-      for (const auto& [step, handed] : batch) claimed.push_back(applyStep(db, step, now));
+      for (const auto& [step, handed] : batch) claimed.push_back(applyStep(db, step, now, remapped));
       transaction.commit();
       own.vouch();
       // The remaps are in the file: what they carried from each temporary id waits no more.
-      for (const auto& [step, handed] : batch)
-        if (step.entry.op == QLatin1String("create") && step.entry.tempServerId)
-          removal_log::release(*step.entry.tempServerId);
+      for (const QString& tempId : remapped) removal_log::release(tempId);
     } catch (...) {
       const std::exception_ptr failure = std::current_exception();
       for (auto& [step, handed] : batch) HandedStep::finish(handed, {}, failure);

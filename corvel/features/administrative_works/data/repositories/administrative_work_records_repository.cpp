@@ -113,13 +113,11 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::keepInCaseFile(qint64 id,
 void AdministrativeWorkRecordsRepository::patchLocal(qint64 id, const Json& patch) {
   // Only a work the server numbered is patched: every work still in the outbox reads id 0.
   if (id <= 0) return;
-  for (const AdministrativeWorkModel& work : table_->getAll()) {
-    if (work.id != id) continue;
-    Json merged = work.toJson();
-    for (auto it = patch.begin(); it != patch.end(); ++it) merged[it.key()] = it.value();
-    LocalAdministrativeWorksStorage::addOrUpdateWork(AdministrativeWorkModel::fromJson(merged));
-    return;
-  }
+  const std::optional<AdministrativeWorkModel> work = table_->findByServerId(QString::number(id));
+  if (!work) return;
+  Json merged = work->toJson();
+  for (auto it = patch.begin(); it != patch.end(); ++it) merged[it.key()] = it.value();
+  LocalAdministrativeWorksStorage::addOrUpdateWork(AdministrativeWorkModel::fromJson(merged));
 }
 
 }  // namespace corvel
