@@ -11,8 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "corvel/app/di/injection.h"
-#include "corvel/core/di/service_registry.h"
 #include "corvel/features/administrative_works/presentation/pages/tasks_page.h"
 #include "corvel/features/cases/presentation/pages/case_edit_page.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
@@ -36,7 +34,7 @@
 #include "tests/support/json_test_helpers.h"
 #include "tests/support/widget_driving.h"
 #include "tests/support/board_rows.h"
-#include "tests/sync/sync_fixture.h"
+#include "tests/sync/pages_fixture.h"
 
 namespace corvel::testing::form_round_trip {
 namespace {
@@ -120,49 +118,12 @@ void expectCarried(const Json& body, const Json& carried) {
   }
 }
 
-QDialog* shownDialog(const QString& name) {
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->objectName() == name && dialog->isVisible())
-      return dialog;
-  return nullptr;
-}
-
-class FormRoundTrip : public SyncTest, public ::testing::WithParamInterface<RoundTripCase> {
+class FormRoundTrip : public PagesTest, public ::testing::WithParamInterface<RoundTripCase> {
  public:
   void SetUp() override {
-    SyncTest::SetUp();
-    setupDependencies(di::Registry::instance());
-    startOwnerSession();
+    PagesTest::SetUp();
     // A reminder saved by an earlier test of this run would count as saved after this test's list.
     RemindersRepository::clearRecentForTesting();
-    server_.handler = [this](const RecordedRequest& request) -> std::optional<CannedAnswer> {
-      const auto found = answers_.constFind(request.method + QLatin1Char(' ') + request.path);
-      if (found != answers_.constEnd()) return CannedAnswer::json(200, *found);
-      // Every write is taken, in the words each feature's server reads.
-      if (request.method != QLatin1String("GET"))
-        return CannedAnswer::json(200, Json{{"status", true}, {"success", true}, {"message", "ok"}});
-      return CannedAnswer::json(200, Json{{"status", true}, {"success", true}, {"data", Json::array()}});
-    };
-  }
-
-  void TearDown() override {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    pages_.clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SyncTest::TearDown();
-  }
-
-  void answer(const QString& method, const QString& path, const Json& body) {
-    answers_.insert(method + QLatin1Char(' ') + QStringLiteral("/api") + path, body);
-  }
-
-  template <typename Page>
-  Page* shown(std::unique_ptr<Page> page) {
-    page->resize(1400, 900);
-    page->show();
-    Page* raw = page.get();
-    pages_.push_back(std::move(page));
-    return raw;
   }
 
   static Json rowWithId(const RecordsBoardPage& page, const QString& id) {
@@ -202,8 +163,6 @@ class FormRoundTrip : public SyncTest, public ::testing::WithParamInterface<Roun
     return dialog;
   }
 
-  QHash<QString, Json> answers_;
-  std::vector<std::unique_ptr<QWidget>> pages_;
   CasesPage* cases_ = nullptr;
 };
 

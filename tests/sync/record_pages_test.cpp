@@ -12,13 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "corvel/app/di/injection.h"
-#include "corvel/core/di/service_registry.h"
 #include "corvel/features/cases/presentation/pages/cases_page.h"
 #include "corvel/features/clients/presentation/pages/clients_page.h"
 #include "desktop_workspace/src/design/clamped_label.h"
 #include "desktop_workspace/src/design/elements.h"
-#include "tests/sync/sync_fixture.h"
+#include "tests/sync/pages_fixture.h"
 
 namespace corvel::testing::record_pages {
 namespace {
@@ -73,59 +71,13 @@ QStringList visibleTexts(QWidget* root) {
   return texts;
 }
 
-QDialog* shownDialog(const QString& name) {
-  for (QWidget* top : QApplication::topLevelWidgets())
-    for (QDialog* dialog : top->findChildren<QDialog*>(name))
-      if (dialog->isVisible()) return dialog;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->objectName() == name && dialog->isVisible())
-      return dialog;
-  return nullptr;
-}
-
-class RecordPages : public SyncTest, public ::testing::WithParamInterface<ShownRecord> {
+class RecordPages : public PagesTest, public ::testing::WithParamInterface<ShownRecord> {
  public:
-  void SetUp() override {
-    SyncTest::SetUp();
-    setupDependencies(di::Registry::instance());
-    startOwnerSession();
-    server_.handler = [this](const RecordedRequest& request) -> std::optional<CannedAnswer> {
-      const auto found = answers_.constFind(request.method + QLatin1Char(' ') + request.path);
-      if (found != answers_.constEnd()) return CannedAnswer::json(200, *found);
-      if (request.method != QLatin1String("GET"))
-        return CannedAnswer::json(200, Json{{"status", true}, {"success", true}, {"message", "ok"}});
-      return CannedAnswer::json(200, Json{{"status", true}, {"success", true}, {"data", Json::array()}});
-    };
-  }
-
-  void TearDown() override {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      for (QDialog* dialog : top->findChildren<QDialog*>())
-        if (dialog->isVisible()) dialog->reject();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    page_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SyncTest::TearDown();
-  }
-
-  void answer(const QString& method, const QString& path, const Json& body) {
-    answers_.insert(method + QLatin1Char(' ') + QStringLiteral("/api") + path, body);
-  }
-
-  template <typename Page>
-  Page* shown(std::unique_ptr<Page> page) {
-    page->resize(1400, 900);
-    page->show();
-    Page* raw = page.get();
-    page_ = std::move(page);
-    return raw;
-  }
-
   // Presses the detail panel's tab of that title, once the live details are in.
   void openTab(const QString& title) {
     QAbstractButton* tab = nullptr;
     waitUntil([&] {
-      for (auto* chip : page_->findChildren<QAbstractButton*>())
+      for (auto* chip : pages_.back()->findChildren<QAbstractButton*>())
         if (chip->objectName().startsWith(QStringLiteral("office-tab-")) && chip->text() == title && chip->isVisible())
           tab = chip;
       return tab != nullptr;
@@ -137,12 +89,10 @@ class RecordPages : public SyncTest, public ::testing::WithParamInterface<ShownR
   template <typename T = QAbstractButton>
   T* waitFor(const QString& name) {
     T* found = nullptr;
-    waitUntil([&] { return (found = page_->findChild<T*>(name)) != nullptr && found->isVisible(); });
+    waitUntil([&] { return (found = pages_.back()->findChild<T*>(name)) != nullptr && found->isVisible(); });
     return found;
   }
 
-  QHash<QString, Json> answers_;
-  std::unique_ptr<QWidget> page_;
 };
 
 TEST_P(RecordPages, EveryValueTheFormShowsIsOnThePage) {

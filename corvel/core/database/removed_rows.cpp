@@ -17,14 +17,19 @@ const QSet<QString>* RemovedRows::editedBy(const QString& column) const {
   return found == edited_.end() ? nullptr : &found->second;
 }
 
-bool RemovedRows::edits(const Json& row) const {
-  for (const auto& [column, values] : edited_) {
+namespace {
+// Whether one of the row's columns (its column map, as stored) holds one of the values named for it.
+bool holdsAny(const std::map<QString, QSet<QString>>& where, const Json& row) {
+  for (const auto& [column, values] : where) {
     const auto it = row.find(column.toStdString());
     if (it == row.end() || it->is_null()) continue;
     if (values.contains(json::textForm(*it))) return true;
   }
   return false;
 }
+}  // namespace
+
+bool RemovedRows::edits(const Json& row) const { return holdsAny(edited_, row); }
 
 QString RemovedRows::condition(QVariantList& args) const {
   QStringList each;
@@ -39,14 +44,7 @@ QString RemovedRows::condition(QVariantList& args) const {
   return each.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + each.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-bool RemovedRows::covers(const Json& row) const {
-  for (const auto& [column, values] : where_) {
-    const auto it = row.find(column.toStdString());
-    if (it == row.end() || it->is_null()) continue;
-    if (values.contains(json::textForm(*it))) return true;
-  }
-  return false;
-}
+bool RemovedRows::covers(const Json& row) const { return holdsAny(where_, row); }
 
 bool RemovedRows::covers(const QStringList& columns, const QVariantList& values) const {
   for (const auto& [column, removed] : where_) {
