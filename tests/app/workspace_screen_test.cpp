@@ -615,12 +615,14 @@ TEST_F(WorkspaceScreenTest, AChangeTheServerRefusedWhenItWasSentIsToldOnTheWindo
   DesktopAlerts::setBackend(toasts);
   WorkspaceScreen* screen = open(officeMember(QStringLiteral("Owner")));
   emit OfflineSyncManager::instance().writeRefused(QStringLiteral("client"), QStringLiteral("update"),
+                                                   QStringLiteral("سعيد عبد الله"),
                                                    QStringLiteral("رقم الهاتف غير صالح\nالاسم مطلوب"));
   QStringList notes;
   for (const QLabel* note : screen->window()->findChildren<QLabel*>(QString::fromLatin1(dw::transientNoteObjectName)))
     notes << note->text();
   ASSERT_EQ(notes.size(), 1) << "the window says it";
-  for (const QString& part : {QStringLiteral("الموكل"), QStringLiteral("دون اتصال"), QStringLiteral("رقم الهاتف غير صالح"),
+  for (const QString& part : {QStringLiteral("الموكل"), QStringLiteral("سعيد عبد الله"), QStringLiteral("دون اتصال"),
+                              QStringLiteral("رقم الهاتف غير صالح"),
                               QStringLiteral("الاسم مطلوب"), QStringLiteral("بيانات الخادم")})
     EXPECT_TRUE(notes[0].contains(part)) << part.toStdString() << " in " << notes[0].toStdString();
   ASSERT_EQ(toasts->shown.size(), 1) << "and a desktop notice";
@@ -631,17 +633,19 @@ TEST(RefusedChangeText, NamesTheRecordAndWhatWasRefusedAndEveryReason) {
   struct Row {
     const char* entityType;
     const char* op;
+    const char* name;
     const char* error;
     std::vector<QString> parts;
   };
   const Row rows[] = {
-      {"session", "update", "التاريخ غير صالح", {QStringLiteral("التعديل"), QStringLiteral("الجلسة"), QStringLiteral("التاريخ غير صالح")}},
-      {"case", "delete", "ليست لديك صلاحية\n\n", {QStringLiteral("حذف القضية"), QStringLiteral("ليست لديك صلاحية")}},
-      {"archive", "update", "", {QStringLiteral("السجل"), QStringLiteral("بيانات الخادم")}},
+      {"session", "update", "مرافعة ختامية", "التاريخ غير صالح",
+       {QStringLiteral("التعديل"), QStringLiteral("الجلسة"), QStringLiteral("مرافعة ختامية"), QStringLiteral("التاريخ غير صالح")}},
+      {"case", "delete", "", "ليست لديك صلاحية\n\n", {QStringLiteral("حذف القضية"), QStringLiteral("ليست لديك صلاحية")}},
+      {"archive", "update", "", "", {QStringLiteral("السجل"), QStringLiteral("بيانات الخادم")}},
   };
   for (const Row& row : rows) {
     const QString text = refusedChangeText(QString::fromLatin1(row.entityType), QString::fromLatin1(row.op),
-                                           QString::fromUtf8(row.error));
+                                           QString::fromUtf8(row.name), QString::fromUtf8(row.error));
     for (const QString& part : row.parts) EXPECT_TRUE(text.contains(part)) << row.entityType << ": " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral(": .")) || text.contains(QStringLiteral("، ."))) << text.toStdString();
   }

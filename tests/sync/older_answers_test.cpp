@@ -483,7 +483,8 @@ TEST_P(RefusedChanges, LeaveEveryCopyAsTheServerHoldsItAndTellTheOffice) {
   expectEverywhere(kFirst, "after the server refused the edit");
   ASSERT_EQ(told.size(), 1) << "the office is told of the refusal";
   EXPECT_EQ(told[0][1].toString(), QStringLiteral("update"));
-  EXPECT_TRUE(told[0][2].toString().contains(kRefusal)) << told[0][2].toString().toStdString();
+  EXPECT_FALSE(told[0][2].toString().isEmpty()) << "the refused change names its record";
+  EXPECT_TRUE(told[0][3].toString().contains(kRefusal)) << told[0][3].toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RefusedChanges, ::testing::ValuesIn(kAnswers),

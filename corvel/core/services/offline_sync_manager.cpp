@@ -475,7 +475,16 @@ void OfflineSyncManager::refused(const PendingMutation& entry, const QString& er
     }
   }
   RefreshService::instance().notify(refreshTypeFor(entry.entityType));
-  emit writeRefused(entry.entityType, entry.op, error);
+  // The record as the office named it in the change, so that it knows which one was refused.
+  QString name;
+  for (const char* key : {"name", "session_title", "administrative_work_name", "title", "notice_type"}) {
+    const Json* value = json::find(entry.payload, key);
+    if (value && value->is_string() && !json::textForm(*value).trimmed().isEmpty()) {
+      name = json::textForm(*value).trimmed();
+      break;
+    }
+  }
+  emit writeRefused(entry.entityType, entry.op, name, error);
 }
 
 void OfflineSyncManager::start() {

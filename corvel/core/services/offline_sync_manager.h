@@ -147,9 +147,10 @@ class OfflineSyncManager final : public QObject {
  signals:
   // A flush began its work or ended.
   void syncState();
-  // A queued change (`op` "update" or "delete") of a record of `entityType` was refused by the
-  // server at replay (`error`: why) and undone locally.
-  void writeRefused(const QString& entityType, const QString& op, const QString& error);
+  // A queued change (`op` "update" or "delete") of a record of `entityType` (named `name` in the
+  // change's body; empty when it names none) was refused by the server at replay (`error`: why) and
+  // undone locally.
+  void writeRefused(const QString& entityType, const QString& op, const QString& name, const QString& error);
 
  private:
   OfflineSyncManager() = default;

@@ -95,7 +95,7 @@ void afterTurns(QObject* context, int turns, std::function<void()> work) {
 
 }  // namespace
 
-QString refusedChangeText(const QString& entityType, const QString& op, const QString& error) {
+QString refusedChangeText(const QString& entityType, const QString& op, const QString& name, const QString& error) {
   static const QHash<QString, QString> nouns{{QStringLiteral("client"), QStringLiteral("الموكل")},
                                              {QStringLiteral("corporate_client"), QStringLiteral("الشركة")},
                                              {QStringLiteral("case"), QStringLiteral("القضية")},
@@ -105,7 +105,9 @@ QString refusedChangeText(const QString& entityType, const QString& op, const QS
                                              {QStringLiteral("opponent"), QStringLiteral("الخصم")},
                                              {QStringLiteral("employee"), QStringLiteral("الموظف")},
                                              {QStringLiteral("reminder"), QStringLiteral("التذكير")}};
-  const QString noun = nouns.value(entityType, QStringLiteral("السجل"));
+  QString noun = nouns.value(entityType, QStringLiteral("السجل"));
+  // The name is the office's own text: isolated, so that a Latin or numbered name keeps its order.
+  if (!name.isEmpty()) noun += QStringLiteral(" «") + QChar(0x2068) + name + QChar(0x2069) + QStringLiteral("»");
   QString text = op == QLatin1String("delete")
                      ? QStringLiteral("لم يقبل الخادم حذف %1 المحفوظ دون اتصال").arg(noun)
                      : QStringLiteral("لم يقبل الخادم التعديل المحفوظ دون اتصال على %1").arg(noun);
@@ -170,8 +172,9 @@ void WorkspaceScreen::setUser(std::shared_ptr<const SessionUser> user) {
   rebuild();
 }
 
-void WorkspaceScreen::changeRefused(const QString& entityType, const QString& op, const QString& error) {
-  const QString text = refusedChangeText(entityType, op, error);
+void WorkspaceScreen::changeRefused(const QString& entityType, const QString& op, const QString& name,
+                                    const QString& error) {
+  const QString text = refusedChangeText(entityType, op, name, error);
   dw::showTransientError(this, text, std::chrono::seconds(12));
   alerts_.show(QStringLiteral("لم يُحفظ تغيير على الخادم"), text);
 }

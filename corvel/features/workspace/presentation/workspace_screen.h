@@ -34,9 +34,10 @@ class WorkspaceUseCases;
 struct ChangeToastTarget;
 struct WorkspaceScreenTable;
 
-// What the office reads of a change (`op` "update" or "delete") of a record of `entityType` that
-// was saved without a connection and refused by the server (`error`, one reason a line).
-QString refusedChangeText(const QString& entityType, const QString& op, const QString& error);
+// What the office reads of a change (`op` "update" or "delete") of a record of `entityType` named
+// `name` (empty: unnamed) that was saved without a connection and refused by the server (`error`,
+// one reason a line).
+QString refusedChangeText(const QString& entityType, const QString& op, const QString& name, const QString& error);
 
 class WorkspaceScreen : public QWidget, public SignedInPage {
   Q_OBJECT
@@ -69,7 +70,7 @@ class WorkspaceScreen : public QWidget, public SignedInPage {
  private:
   // A change saved without a connection that the server refused when it was sent: its copies
   // went back to the server's, and the office is told on the window and by a desktop notice.
-  void changeRefused(const QString& entityType, const QString& op, const QString& error);
+  void changeRefused(const QString& entityType, const QString& op, const QString& name, const QString& error);
   void sessionChanged();
   void marksChanged();
   void updateFound(const UpdateInfo& info);
