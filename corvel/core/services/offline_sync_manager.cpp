@@ -465,6 +465,8 @@ void OfflineSyncManager::registerRefusalUndo(const QString& entityType, RefusalU
 
 void OfflineSyncManager::refused(const PendingMutation& entry, const QString& error) {
   // A create the server refused stays with its temporary row: the pages list it among the rejected.
+  // Parked, it gets no server id: what the office changed under its temporary id waits no more.
+  if (entry.op == QLatin1String("create") && entry.tempServerId) removal_log::release(*entry.tempServerId);
   if (entry.op != QLatin1String("update") && entry.op != QLatin1String("delete")) return;
   if (const auto undo = undos_.constFind(entry.entityType); undo != undos_.constEnd()) {
     try {
