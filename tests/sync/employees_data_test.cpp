@@ -8,6 +8,7 @@
 #include "corvel/core/services/local_employees_list_storage.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/features/employees/data/employee_records_repository.h"
+#include "corvel/features/employees/domain/usecases/employees_usecases.h"
 #include "corvel/core/repositories/employee_repository_isar.h"
 #include "tests/support/held_account_worker.h"
 #include "tests/sync/sync_fixture.h"
@@ -400,6 +401,50 @@ TEST_F(EmployeesDataTest, LawyerAddedOfflineThenOneFlushAndNoPasswordOnTheConsol
   for (const QString& line : ConsoleCapture::lines()) {
     EXPECT_FALSE(line.contains(QStringLiteral("Secret-77"))) << line.toStdString();
     EXPECT_FALSE(line.contains(QStringLiteral("29901011234567"))) << line.toStdString();
+  }
+}
+
+// A change of an employee the server takes without the stored details showing it (a financial
+// transaction, an access level): details asked for before it and let in after those read since
+// leave what the later read stored.
+TEST_F(EmployeesDataTest, DetailsAskedForBeforeAChangeTheServerTookDoNotStoreOverALaterRead) {
+  struct Change {
+    const char* what;
+    std::function<QCoro::Task<ApiResult<void>>(EmployeesUseCases&)> make;
+  };
+  const Change changes[] = {
+      {"a transaction added",
+       [](EmployeesUseCases& u) {
+         return u.saveTransaction(12, QStringLiteral("500"), std::nullopt, QString(), QStringLiteral("عهدة"));
+       }},
+      {"a transaction deleted", [](EmployeesUseCases& u) { return u.deleteTransaction(9, 12); }},
+      {"an access level", [](EmployeesUseCases& u) { return u.applyAccessLevel(12, true); }},
+  };
+  EmployeesUseCases useCases(std::make_shared<EmployeeRecordsRepository>(storage_, details_));
+  store({staff(12, "هدى")});
+  QString name;
+  server_.handler = [&name](const RecordedRequest& r) -> std::optional<CannedAnswer> {
+    if (r.method != QLatin1String("GET")) return CannedAnswer::json(200, Json{{"success", true}, {"status", true}});
+    if (r.path != QLatin1String("/api/employee/info")) return std::nullopt;
+    return CannedAnswer::json(200, detailsAnswer(name.toUtf8().constData()));
+  };
+  for (const Change& change : changes) {
+    name = QStringLiteral("هدى");
+    server_.holdAnswers(true);
+    const auto asked = server_.requestsTo(QStringLiteral("/api/employee/info")).size();
+    auto older = launch(records_.details(12));
+    waitUntil([&] { return server_.requestsTo(QStringLiteral("/api/employee/info")).size() > asked; });
+    server_.holdAnswers(false);
+
+    name = QString::fromUtf8(change.what);
+    ASSERT_TRUE(runSync(change.make(useCases)).isSuccess()) << change.what;
+    runSync(records_.details(12));
+    server_.releaseHeld();
+    waitUntil([&] { return older->done; });
+    runSync(onAccountWorker(SessionTicket::current(), [](const QSqlDatabase&) {}));
+    const std::optional<EmployeeDetailsData> stored = details_->getEmployeeDetails(QStringLiteral("12"));
+    ASSERT_TRUE(stored) << change.what;
+    EXPECT_EQ(stored->employee.name, name) << "after " << change.what;
   }
 }
 

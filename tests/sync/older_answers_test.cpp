@@ -25,7 +25,11 @@
 #include "corvel/features/clients/data/clients_repository.h"
 #include "corvel/features/court_officer_reports/data/repositories/court_officer_report_records_repository.h"
 #include "corvel/features/opponents/data/repositories/opponent_details_repository.h"
+#include "corvel/features/clients/domain/usecases/clients_usecases.h"
 #include "corvel/features/opponents/data/repositories/opponents_list_repository.h"
+#include "corvel/features/sessions/data/repositories/expert_report_repository.h"
+#include "corvel/features/sessions/data/repositories/expert_sessions_repository.h"
+#include "corvel/features/sessions/data/repositories/session_outcome_repository.h"
 #include "corvel/features/sessions/data/repositories/session_records_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 #include "tests/support/json_test_helpers.h"
@@ -489,6 +493,196 @@ TEST_P(RefusedChanges, LeaveEveryCopyAsTheServerHoldsItAndTellTheOffice) {
 
 INSTANTIATE_TEST_SUITE_P(Records, RefusedChanges, ::testing::ValuesIn(kAnswers),
                          [](const ::testing::TestParamInfo<RecordAnswer>& info) { return std::string(info.param.name); });
+
+// Changes the server takes that the stored copies do not show until the next read: a session's
+// decision, an expert session, a client's phone, a case's party or document. An answer asked for
+// before such a change and let in after one asked for after it leaves what the newer one stored.
+template <typename T>
+QCoro::Task<void> accepted(QCoro::Task<ApiResult<T>> call) {
+  const ApiResult<T> result = co_await std::move(call);
+  if (!result.isSuccess()) throw ApiException(QStringLiteral("refused"), 422);
+}
+
+QCoro::Task<void> loadCaseFile() {
+  CaseRecordsRepository records;
+  co_await records.details(QStringLiteral("201"));
+}
+
+QCoro::Task<void> loadClientDetails() {
+  ClientRecordsRepository records;
+  co_await records.details(ClientKind::individual, QStringLiteral("7"));
+}
+
+QCoro::Task<void> loadExpertSessions() {
+  ExpertSessionsRepository list;
+  co_await list.fetch(StillWanted());
+}
+
+QCoro::Task<void> editExpertSession() {
+  ExpertSessionRecordsRepository records(std::make_shared<ExpertSessionsRepository>());
+  Json body = Json::object();
+  body["case_id"] = "201";
+  body["expert_name"] = "م. سامي";
+  co_await records.update(51, std::move(body));
+}
+
+Json caseFileAnswer(const QString& date) {
+  Json answer = caseDetails(Json::array({sessionItem(date)}), Json::array(), Json::array());
+  answer["data"]["expertSessions"] = Json::array({Json{{"id", 51}, {"date", json::toStd(date)}}});
+  return answer;
+}
+
+Json clientDetailsAnswer(const QString& phone) {
+  return Json{{"success", true},
+              {"data", Json{{"info", Json{{"id", 7}, {"name", "سعيد"}}},
+                            {"phones", Json::array({Json{{"type", "موبايل"}, {"phone", json::toStd(phone)}}})}}}};
+}
+
+RecordAnswer unshown(const char* name, const char* loadPath, std::function<Json(const QString&)> answer,
+                     std::function<QCoro::Task<void>()> load, const char* method, const char* path,
+                     std::function<QCoro::Task<void>()> change, std::vector<Place> places) {
+  return RecordAnswer{name,   loadPath, std::move(answer),
+                      std::move(load), method,   path,
+                      [change](const QString&) { return change(); },
+                      method, path,     change,
+                      std::move(places)};
+}
+
+const Place kCaseFile{"the case file", "SELECT value FROM local_key_values WHERE kv_key = 'case_record:7:201'", true};
+const Place kSessionRow{"the sessions board's row", "SELECT session_date FROM sessions WHERE server_id = '31'"};
+const Place kClientDetails{"the client's details",
+                           "SELECT value FROM local_key_values WHERE kv_key = 'client_record:7:individual:7'", true};
+
+const RecordAnswer kUnshownChanges[] = {
+    unshown("CaseFileASessionDecision", "/api/cases/details", caseFileAnswer, loadCaseFile, "POST",
+            "/api/sessions/update/31",
+            run([] {
+              return sessionRecords()->saveDecision(QStringLiteral("31"), Json{{"decision", "حجز للحكم"}});
+            }),
+            {kCaseFile, kSessionRow}),
+    unshown("CaseFileASessionOutcome", "/api/cases/details", caseFileAnswer, loadCaseFile, "POST",
+            "/api/sessions/update/31",
+            run([]() -> QCoro::Task<void> {
+              SessionOutcomeRepository outcomes;
+              const Json answer = co_await outcomes.updateSessionOutcome(QStringLiteral("31"), SessionOutcomeModel{});
+              if (session_outcome_answers::refusal(answer, QStringLiteral("refused")))
+                throw ApiException(QStringLiteral("refused"), 422);
+            }),
+            {kCaseFile, kSessionRow}),
+    unshown("CaseFileAReportPostponed", "/api/cases/details", caseFileAnswer, loadCaseFile, "POST",
+            "/api/sessions/31/postpone-report",
+            run([] {
+              return accepted(ExpertReportRepository().postpone(QStringLiteral("31"), QStringLiteral("2027-02-01"), {}));
+            }),
+            {kCaseFile, kSessionRow}),
+    unshown("CaseFileAnExpertSessionEdited", "/api/cases/details", caseFileAnswer, loadCaseFile, "POST",
+            "/api/update/expertSessions", editExpertSession, {kCaseFile}),
+    unshown("ExpertSessionsListAnExpertSessionEdited", "/api/expert-sessions",
+            [](const QString& date) {
+              return Json{{"data", Json::array({Json{{"id", 51}, {"case_id", 201}, {"session_date", json::toStd(date)}}})}};
+            },
+            loadExpertSessions, "POST", "/api/update/expertSessions", editExpertSession,
+            {{"the expert sessions board's copy", "SELECT value FROM local_key_values WHERE kv_key = 'expert_sessions_list:7'",
+              true}}),
+    unshown("CaseFileReactivated", "/api/cases/details", caseFileAnswer, loadCaseFile, "POST", "/api/cases/reactivate",
+            run([] { return CaseRecordsRepository().reactivate(QStringLiteral("201")); }), {kCaseFile}),
+    unshown("CaseFileAPartyAdded", "/api/cases/details", caseFileAnswer, loadCaseFile, "POST", "/api/add/case_parties",
+            run([] {
+              return CaseRecordsRepository().addParty(QStringLiteral("201"), Json{{"id", "7"}, {"type", "individual"}},
+                                                     std::nullopt);
+            }),
+            {kCaseFile}),
+    unshown("CaseFileADocumentDeleted", "/api/cases/details", caseFileAnswer, loadCaseFile, "DELETE",
+            "/api/case-documents/5",
+            run([]() -> QCoro::Task<void> {
+              co_await CaseRecordsRepository().deleteDocument(QStringLiteral("201"), QStringLiteral("5"));
+            }),
+            {kCaseFile}),
+    unshown("ClientDetailsAPhoneAdded", "/api/clients/info", clientDetailsAnswer, loadClientDetails, "POST",
+            "/api/add/phone",
+            run([] {
+              return accepted(ClientsUseCases().addPhone(ClientKind::individual, QStringLiteral("7"),
+                                                         QStringLiteral("01001234567"), QStringLiteral("عمل")));
+            }),
+            {kClientDetails}),
+    unshown("ClientDetailsAnAddressAdded", "/api/clients/info", clientDetailsAnswer, loadClientDetails, "POST",
+            "/api/add/address",
+            run([] {
+              return accepted(ClientsUseCases().addAddress(ClientKind::individual, QStringLiteral("7"),
+                                                           QStringLiteral("شارع الهرم"), QStringLiteral("عمل")));
+            }),
+            {kClientDetails}),
+    unshown("ClientDetailsAPowerOfAttorneyAdded", "/api/clients/info", clientDetailsAnswer, loadClientDetails, "POST",
+            "/api/add/poa",
+            run([] {
+              PowerOfAttorney poa;
+              poa.type = QStringLiteral("عام");
+              poa.number = QStringLiteral("1234");
+              poa.year = QStringLiteral("2024");
+              poa.poaAttribute = QStringLiteral("بشخصه");
+              return accepted(ClientsUseCases().addPoa(ClientKind::individual, QStringLiteral("7"), poa));
+            }),
+            {kClientDetails}),
+    unshown("ClientDetailsADocumentDeleted", "/api/clients/info", clientDetailsAnswer, loadClientDetails, "DELETE",
+            "/api/client-documents/5",
+            run([] {
+              return accepted(ClientsUseCases().deleteDocument(ClientKind::individual, QStringLiteral("7"),
+                                                               QStringLiteral("5")));
+            }),
+            {kClientDetails}),
+};
+
+class UnshownChanges : public RecordCopies, public ::testing::WithParamInterface<std::tuple<RecordAnswer, bool>> {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    open(std::get<0>(GetParam()));
+  }
+  static bool answerFirst() { return std::get<1>(GetParam()); }
+};
+
+TEST_P(UnshownChanges, AnAnswerAskedForBeforeTheChangeDoesNotStoreOverOneAskedForAfterIt) {
+  const RecordAnswer& c = record();
+  answerWith(kFirst);
+  runSync(c.load());
+  settleStores();
+  expectEverywhere(kFirst, "after the first load");
+  if (HasFatalFailure()) return;
+
+  // Asked for before the change, answered with what the server held then.
+  answerWith(kOlder);
+  server_.holdAnswers(true);
+  const int asked = requestsTo(c.loadPath);
+  auto older = launch(c.load());
+  waitUntil([&] { return requestsTo(c.loadPath) > asked; });
+  server_.holdAnswers(false);
+  if (answerFirst()) {
+    server_.releaseHeld();
+    waitUntil([&] { return older->done; });
+    settleStores();
+    expectEverywhere(kOlder, "from an answer let in before the change");
+  }
+
+  // The change, taken by the server; what is read from here on holds it.
+  answerWith(kNewest);
+  auto changing = launch(c.edit(kEdited));
+  waitUntil([&] { return changing->done; });
+  ASSERT_FALSE(changing->error) << "the server took the change";
+  runSync(c.load());
+  settleStores();
+  expectEverywhere(kNewest, "from an answer asked for after the change");
+
+  server_.releaseHeld();
+  waitUntil([&] { return older->done; });
+  settleStores();
+  expectEverywhere(kNewest, answerFirst() ? "at the end" : "after the answer asked for before the change came in");
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, UnshownChanges, ::testing::Combine(::testing::ValuesIn(kUnshownChanges), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<RecordAnswer, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "AnswerFirst" : "AnswerLast");
+                         });
 
 }  // namespace
 }  // namespace corvel::testing

@@ -131,6 +131,10 @@ QCoro::Task<void> LocalEmployeeDetailsStorage::keepEdit(QString id, Json body) c
   }
 }
 
+void LocalEmployeeDetailsStorage::noteChanged(qint64 id) {
+  DbManager::noteRowsEdited(kDetailsColumn, QStringLiteral("server_id"), QString::number(id));
+}
+
 void LocalEmployeeDetailsStorage::removeEmployeeDetails(const QString& id) const {
   try {
     DbManager::noteRowsRemoved(kDetailsColumn, QStringLiteral("server_id"), QString::number(employeeServerId(id)));

@@ -25,6 +25,10 @@ class LocalEmployeeDetailsStorage {
   // under the keys they are read with, as a job on the account's worker; nothing without stored
   // details. A store of details asked for before it leaves its answer out.
   QCoro::Task<void> keepEdit(QString id, Json body) const;
+  // The server took a change of the employee that the stored details do not show yet (a
+  // permission, an assignment, a financial transaction): details asked for before it are not
+  // stored; the next read brings the change.
+  static void noteChanged(qint64 id);
 
   // The read and the save as jobs on the account's worker, behind its other writes (the employees
   // list among them), so a screen that opens an employee never waits for the file's lock. A

@@ -6,6 +6,7 @@
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
+#include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
@@ -117,6 +118,22 @@ std::optional<QString> CaseRecordsRepository::caseOfItem(const QString& table, c
       DbManager::ensureUserDb(), QStringLiteral("SELECT case_id FROM %1 WHERE server_id = ?").arg(table), {itemId});
   if (!caseId || caseId->isNull() || caseId->toString().isEmpty()) return std::nullopt;
   return caseId->toString();
+}
+
+void CaseRecordsRepository::noteChanged(const QString& caseId) {
+  if (caseId.isEmpty()) return;
+  DataSyncService::noteEdited(QStringLiteral("case"), caseId);
+  LocalKeyValueStorage::noteReplaced(recordKey(caseId));
+}
+
+void CaseRecordsRepository::noteItemChanged(const QString& table, const QString& itemId) {
+  std::optional<QString> caseId;
+  try {
+    caseId = caseOfItem(table, itemId);
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ The case of a changed record was not found: ") + QString::fromUtf8(error.what()));
+  }
+  if (caseId) noteChanged(*caseId);
 }
 
 namespace {
@@ -275,6 +292,7 @@ QCoro::Task<void> CaseRecordsRepository::reactivate(QString id) {
   const qint64 caseId = numericCaseId(id);
   const Json result = co_await details_.reactivateCase(caseId);
   if (!succeeded(result)) throw ApiException(QStringLiteral("تعذّر إعادة تنشيط القضية"), 422);
+  noteChanged(id);
 }
 
 QCoro::Task<std::optional<QList<CaseDegreeModel>>> CaseRecordsRepository::degrees(QString id) {
@@ -291,12 +309,14 @@ QCoro::Task<void> CaseRecordsRepository::addParty(QString caseId, std::optional<
   if (opponent) opponents.push_back(*opponent);
   const Json result = co_await details_.addCaseParties(numericId, std::move(clients), std::move(opponents));
   if (!succeeded(result)) throw ApiException(QStringLiteral("تعذّر إضافة الطرف للقضية"), 422);
+  noteChanged(caseId);
   QCoro::Task<void> dropping = details_.dropCaseCache(ticket, caseId);
   co_await std::move(dropping);
 }
 
 QCoro::Task<QList<Json>> CaseRecordsRepository::uploadDocument(QString caseId, QString name, QString filePath) {
   co_await details_.addDocument(caseId, filePath, name);
+  noteChanged(caseId);
   const Json record = co_await details(caseId);
   co_return documentRows(record);
 }
@@ -304,6 +324,7 @@ QCoro::Task<QList<Json>> CaseRecordsRepository::uploadDocument(QString caseId, Q
 QCoro::Task<QList<Json>> CaseRecordsRepository::deleteDocument(QString caseId, QString documentId) {
   const Json result = co_await details_.deleteDocument(documentId);
   if (!succeeded(result)) throw ApiException(QStringLiteral("فشل في حذف المستند"), 422);
+  noteChanged(caseId);
   const Json record = co_await details(caseId);
   co_return documentRows(record);
 }

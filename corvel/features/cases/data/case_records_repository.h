@@ -59,6 +59,13 @@ class CaseRecordsRepository {
   // Lays an edit of the case itself (the body the edit sent) over its record copy, in the keys the
   // case's reader takes: the case file shows it when no answer comes.
   static QCoro::Task<void> keepCaseEdit(QString caseId, Json body);
+  // The server took a change of case `caseId` or of a record its file lists (a session's decision,
+  // an expert session, a party, a document, its reactivation) that is not laid over its copies: an
+  // answer asked for before the change stores nothing of the case, neither its row nor its copies;
+  // the next read brings the change.
+  static void noteChanged(const QString& caseId);
+  // The same for a record stored in `table` under `itemId`, by the case whose file lists it.
+  static void noteItemChanged(const QString& table, const QString& itemId);
 
   // The pickers' choices: clients ({"id", "name", "type"}) when true, else opponents ({"id", "name"}).
   QCoro::Task<QList<Json>> partyOptions(bool clients);

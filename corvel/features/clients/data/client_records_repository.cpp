@@ -90,6 +90,12 @@ QCoro::Task<Json> ClientRecordsRepository::details(ClientKind kind, QString id) 
   throw *unanswered;
 }
 
+void ClientRecordsRepository::noteChanged(ClientKind kind, const QString& id) {
+  if (id.isEmpty()) return;
+  DataSyncService::noteEdited(kind == ClientKind::company ? QStringLiteral("corporate_client") : QStringLiteral("client"), id);
+  LocalKeyValueStorage::noteReplaced(recordKey(kind, id));
+}
+
 std::optional<Json> ClientRecordsRepository::savedDetails(ClientKind kind, const QString& id) const {
   const Json stored = LocalKeyValueStorage::get(recordKey(kind, id));
   if (!stored.is_object()) return std::nullopt;
@@ -122,6 +128,8 @@ QCoro::Task<QList<Json>> ClientRecordsRepository::uploadDocument(ClientKind kind
     consoleLine(QStringLiteral("⚠️ Warning: Failed to update local storage after adding Document: ") +
                 describe(std::current_exception()).message);
   }
+  // After the store above, which holds the upload.
+  noteChanged(kind, id);
   const Json* data = json::find(normalised, "data");
   QList<Json> rows = data ? documentRows(*data) : QList<Json>();
   if (rows.isEmpty()) {
@@ -143,6 +151,7 @@ QCoro::Task<QList<Json>> ClientRecordsRepository::deleteDocument(ClientKind kind
     consoleLine(QStringLiteral("Error deleting document: ") + describe(std::current_exception()).message);
   }
   if (!deleted) throw ApiException(QStringLiteral("فشل في حذف المستند"), 422);
+  noteChanged(kind, id);
   const Json fresh = co_await details(kind, id);
   co_return documentRows(fresh);
 }

@@ -31,6 +31,10 @@ class ClientRecordsRepository {
   std::optional<Json> savedDetails(ClientKind kind, const QString& id) const;
   // "client_record:<user>:<kind>:<id>".
   static QString recordKey(ClientKind kind, const QString& id);
+  // The server took a change of the client that its stored copies do not show yet (a phone, an
+  // address, a power of attorney or a document added or removed): an answer asked for before it
+  // stores nothing of the client, in its list's row or its details; the next read brings it.
+  static void noteChanged(ClientKind kind, const QString& id);
 
   // The client's document rows after the upload; raises ApiException 422.
   QCoro::Task<QList<Json>> uploadDocument(ClientKind kind, QString id, QString name, QString path) const;

@@ -61,6 +61,7 @@ QCoro::Task<ApiResult<ClientsUseCases::Nothing>> ClientsUseCases::addPhone(Clien
   if (phone.isEmpty() || type.isEmpty()) return refusedInput<Nothing>(QStringLiteral("يرجى إدخال رقم الهاتف ونوعه"));
   return guardApi([kind, id, phone, type]() -> QCoro::Task<void> {
     co_await AddPhoneRepository::addPhone(id, typeLabel(kind), phone, type);
+    ClientRecordsRepository::noteChanged(kind, id);
   });
 }
 
@@ -71,6 +72,7 @@ QCoro::Task<ApiResult<ClientsUseCases::Nothing>> ClientsUseCases::addAddress(Cli
   if (address.isEmpty() || type.isEmpty()) return refusedInput<Nothing>(QStringLiteral("يرجى إدخال العنوان ونوعه"));
   return guardApi([kind, id, address, type]() -> QCoro::Task<void> {
     co_await AddAddressRepository::addAddress(address, id, typeLabel(kind), type);
+    ClientRecordsRepository::noteChanged(kind, id);
   });
 }
 
@@ -90,6 +92,8 @@ QCoro::Task<ApiResult<ClientsUseCases::Nothing>> ClientsUseCases::addPoa(ClientK
   return guardApi([kind, id, poa]() -> QCoro::Task<void> {
     QList<PowerOfAttorney> poas{poa};
     co_await AddPoaRepository::addPoa(id, typeLabel(kind), std::move(poas));
+    // After the copy the answer gave was stored.
+    ClientRecordsRepository::noteChanged(kind, id);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "corvel/core/network/api_guard.h"
 #include "corvel/core/network/failures.h"
+#include "corvel/core/services/local_employee_details_storage.h"
 
 namespace corvel {
 
@@ -19,24 +20,32 @@ QCoro::Task<ApiResult<T>> refuse(QString text) {
   co_return ApiResult<T>(ResultFailure{makeFailure<ServerFailure>(text)});
 }
 
+// A change of the employee the server took: the stored details do not show it until they are read
+// again, and details asked for before it must not be stored over that read.
+QCoro::Task<void> noted(QCoro::Task<void> change, qint64 employeeId) {
+  co_await std::move(change);
+  LocalEmployeeDetailsStorage::noteChanged(employeeId);
+}
+
 QCoro::Task<void> saveCategorySteps(std::shared_ptr<EmployeeRecordsRepository> records, qint64 employeeId,
                                     PermissionCategory category, CategoryPermissions choice, QList<AssignableItem> items) {
   Json body = EmployeePermissionRules::category(employeeId, category, choice);
-  co_await records->updatePermissions(std::move(body));
+  co_await noted(records->updatePermissions(std::move(body)), employeeId);
   if (category != PermissionCategory::cases || choice.scope == QLatin1String("all")) co_return;
-  for (const AssignableItem& item : items) co_await records->assign(employeeId, PermissionCategory::cases, item);
+  for (const AssignableItem& item : items)
+    co_await noted(records->assign(employeeId, PermissionCategory::cases, item), employeeId);
 }
 
 QCoro::Task<void> accessLevelSteps(std::shared_ptr<EmployeeRecordsRepository> records, qint64 employeeId,
                                    bool officeManager) {
   if (officeManager) {
     Json body = EmployeePermissionRules::officeManager(employeeId);
-    co_await records->updatePermissions(std::move(body));
-    co_await records->workSheet().saveWorkSheetPermission(true, employeeId);
+    co_await noted(records->updatePermissions(std::move(body)), employeeId);
+    co_await noted(records->workSheet().saveWorkSheetPermission(true, employeeId), employeeId);
   } else {
-    co_await records->workSheet().saveWorkSheetPermission(false, employeeId);
+    co_await noted(records->workSheet().saveWorkSheetPermission(false, employeeId), employeeId);
     Json body = EmployeePermissionRules::manual(employeeId);
-    co_await records->updatePermissions(std::move(body));
+    co_await noted(records->updatePermissions(std::move(body)), employeeId);
   }
 }
 
@@ -46,6 +55,7 @@ QCoro::Task<void> transactionStep(std::shared_ptr<EmployeeRecordsRepository> rec
     co_await records->finance().updateEmployeeTransaction(notes, *transactionId, type, amount);
   else
     co_await records->finance().addEmployeeTransaction(employeeId, notes, type, amount);
+  LocalEmployeeDetailsStorage::noteChanged(employeeId);
 }
 
 }  // namespace
@@ -131,9 +141,12 @@ QCoro::Task<ApiResult<void>> EmployeesUseCases::saveTransaction(qint64 employeeI
   });
 }
 
-QCoro::Task<ApiResult<void>> EmployeesUseCases::deleteTransaction(qint64 transactionId) {
+QCoro::Task<ApiResult<void>> EmployeesUseCases::deleteTransaction(qint64 transactionId, std::optional<qint64> employeeId) {
   auto records = records_;
-  return guardApi([records, transactionId] { return records->finance().deleteEmployeeTransaction(transactionId); });
+  return guardApi([records, transactionId, employeeId]() -> QCoro::Task<void> {
+    co_await records->finance().deleteEmployeeTransaction(transactionId);
+    if (employeeId) LocalEmployeeDetailsStorage::noteChanged(*employeeId);
+  });
 }
 
 FinanceTotals EmployeesUseCases::totals(const EmployeeFinance& finance) {
@@ -158,7 +171,7 @@ QCoro::Task<ApiResult<void>> EmployeesUseCases::assign(qint64 employeeId, Permis
   if (employeeId <= 0) return refuse<void>(kEmployeeNotOnServer);
   if (item.id <= 0) return refuse<void>(kRecordNotOnServer);
   auto records = records_;
-  return guardApi([records, employeeId, category, item] { return records->assign(employeeId, category, item); });
+  return guardApi([records, employeeId, category, item] { return noted(records->assign(employeeId, category, item), employeeId); });
 }
 
 QCoro::Task<ApiResult<void>> EmployeesUseCases::unassign(qint64 employeeId, PermissionCategory category,
@@ -166,7 +179,8 @@ QCoro::Task<ApiResult<void>> EmployeesUseCases::unassign(qint64 employeeId, Perm
   if (employeeId <= 0) return refuse<void>(kEmployeeNotOnServer);
   if (item.id <= 0) return refuse<void>(kRecordNotOnServer);
   auto records = records_;
-  return guardApi([records, employeeId, category, item] { return records->unassign(employeeId, category, item); });
+  return guardApi(
+      [records, employeeId, category, item] { return noted(records->unassign(employeeId, category, item), employeeId); });
 }
 
 QCoro::Task<ApiResult<void>> EmployeesUseCases::saveCategory(qint64 employeeId, PermissionCategory category,

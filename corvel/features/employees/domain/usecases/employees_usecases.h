@@ -42,7 +42,8 @@ class EmployeesUseCases {
   // transaction id a new transaction is added.
   QCoro::Task<ApiResult<void>> saveTransaction(qint64 employeeId, QString amount, std::optional<qint64> transactionId,
                                                QString notes, QString type);
-  QCoro::Task<ApiResult<void>> deleteTransaction(qint64 transactionId);
+  // `employeeId`: the employee whose finance lists the transaction.
+  QCoro::Task<ApiResult<void>> deleteTransaction(qint64 transactionId, std::optional<qint64> employeeId = std::nullopt);
   static FinanceTotals totals(const EmployeeFinance& finance);
 
   QCoro::Task<ApiResult<QList<AssignableItem>>> assignable(PermissionCategory category);

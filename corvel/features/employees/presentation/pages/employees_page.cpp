@@ -411,9 +411,9 @@ dw::EmployeeFinanceActions EmployeesPage::financeActions() {
     return async::toFuture(unwrapDone(useCases->saveTransaction(idOf(row), textFormOf(values, "amount"), transactionId,
                                                                 textFormOf(values, "notes"), textFormOf(values, "type"))));
   };
-  bundle.deleteTransaction = [useCases](const Json&, const Json& transaction) {
+  bundle.deleteTransaction = [useCases](const Json& row, const Json& transaction) {
     const qint64 id = dw::intValue(dw::member(transaction, "id")).value_or(0);
-    return async::toFuture(unwrapDone(useCases->deleteTransaction(id)));
+    return async::toFuture(unwrapDone(useCases->deleteTransaction(id, idOf(row))));
   };
   return bundle;
 }

@@ -6,6 +6,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/path_segment.h"
+#include "corvel/features/sessions/data/repositories/session_records_repository.h"
 
 namespace corvel {
 
@@ -36,7 +37,10 @@ QCoro::Task<ApiResult<void>> ExpertReportRepository::postpone(QString sessionId,
     const Json* message = answer.is_object() ? json::find(answer, "message") : nullptr;
     const QString text = message && !message->is_null() ? json::textForm(*message) : QString();
     consoleLine(QStringLiteral("POST /sessions/…/postpone-report: message=") + text);
-    if (isTrue("success") || isTrue("status")) co_return expert_report::done();
+    if (isTrue("success") || isTrue("status")) {
+      SessionRecordsRepository::noteChanged(sessionId);
+      co_return expert_report::done();
+    }
     co_return expert_report::refusedWith(text.isEmpty() ? QStringLiteral("تعذّر التأجيل") : text);
   } catch (...) {
     failure = std::current_exception();

@@ -8,6 +8,7 @@
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
 #include "corvel/core/utils/path_segment.h"
+#include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/features/cases/data/repositories/case_details_repository.h"
 #include "corvel/core/models/user_model.h"
 
@@ -76,12 +77,14 @@ QString ExpertSessionsRepository::cacheKey() {
 }
 
 QCoro::Task<QList<ExpertSession>> ExpertSessionsRepository::fetch(StillWanted stillWanted) {
+  const SessionTicket ticket = SessionTicket::current();
   const QString endpoint = QStringLiteral("/expert-sessions");
   QCoro::Task<Json> get = ApiHelper::get(endpoint);
   const Json answer = co_await std::move(get);
   const Json* data = answer.is_object() ? json::find(answer, "data") : nullptr;
   if (!data || !data->is_array()) throw TracedError(QStringLiteral("استجابة غير متوقعة لجلسات الخبراء"));
-  if (stillWanted()) LocalKeyValueStorage::save(cacheKey(), *data);
+  // A change the office made meanwhile is newer than this answer.
+  if (stillWanted()) LocalKeyValueStorage::saveFor(ticket, cacheKey(), *data);
   co_return parse(*data);
 }
 
@@ -130,7 +133,13 @@ void ExpertSessionRecordsRepository::check(const Json& answer) {
 
 void ExpertSessionRecordsRepository::changed(const std::optional<QString>& caseId) {
   const QString id = caseId.value_or(QString()).trimmed();
-  if (!id.isEmpty()) CaseDetailsRepository().clearCaseCache(id);
+  // The server has the change; the stored list and the case's file do not: an answer asked for
+  // before it stores neither, and the next read brings it.
+  LocalKeyValueStorage::noteReplaced(ExpertSessionsRepository::cacheKey());
+  if (!id.isEmpty()) {
+    CaseRecordsRepository::noteChanged(id);
+    CaseDetailsRepository().clearCaseCache(id);
+  }
   SmartSyncService::notifyRelatedEntities(QStringLiteral("session"),
                                           id.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{id}));
 }

@@ -7,6 +7,7 @@
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/path_segment.h"
+#include "corvel/features/sessions/data/repositories/session_records_repository.h"
 
 namespace corvel {
 
@@ -60,6 +61,7 @@ QCoro::Task<Json> SessionOutcomeRepository::updateSessionOutcome(QString session
     Json answer = co_await std::move(sent);
     // Endpoint and message only: the answer may repeat the client's and the case's details.
     consoleLine(QStringLiteral("Session outcome %1: answered, message=%2").arg(path, answerMessage(answer)));
+    if (!session_outcome_answers::refusal(answer, QString())) SessionRecordsRepository::noteChanged(sessionId);
     co_return answer;
   } catch (const ApiException& e) {
     consoleLine(QStringLiteral("Session outcome %1: status=%2 message=%3")

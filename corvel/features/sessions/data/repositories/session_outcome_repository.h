@@ -11,8 +11,6 @@
 
 namespace corvel {
 
-inline constexpr char16_t kSessionNotUploaded[] = u"الجلسة لم تُرفع إلى الخادم بعد";
-
 namespace session_outcome_answers {
 // A 2xx answer that still says no: an object whose "success" or "status" is false. Absent for an
 // answer that counts as saved; otherwise its "error" text, else its "message", else the fallback.

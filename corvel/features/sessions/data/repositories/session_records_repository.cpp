@@ -15,7 +15,6 @@
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/features/cases/data/case_records_repository.h"
-#include "corvel/features/sessions/data/repositories/session_outcome_repository.h"
 #include "corvel/core/repositories/session_repository.h"
 #include "corvel/features/sessions/data/repositories/sessions_repository.h"
 
@@ -225,6 +224,13 @@ QCoro::Task<void> SessionRecordsRepository::saveDecision(QString sessionId, Json
               (message && !message->is_null() ? json::textForm(*message) : QString()));
   if (session_records::isFalse(answer, "success") || session_records::isFalse(answer, "status"))
     throw ApiException(QStringLiteral("تعذّر حفظ نتيجة الجلسة"), 422);
+  noteChanged(sessionId);
+}
+
+void SessionRecordsRepository::noteChanged(const QString& id) {
+  if (id.isEmpty()) return;
+  DataSyncService::noteEdited(QStringLiteral("session"), id);
+  CaseRecordsRepository::noteItemChanged(QStringLiteral("sessions"), id);
 }
 
 }  // namespace corvel

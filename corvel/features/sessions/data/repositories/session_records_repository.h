@@ -19,6 +19,9 @@ class SessionDetailsRepository;
 class SessionRepository;
 class SessionsRepository;
 
+// The refusal of a write about a session the server does not know yet (it waits in the outbox).
+inline constexpr char16_t kSessionNotUploaded[] = u"الجلسة لم تُرفع إلى الخادم بعد";
+
 class SessionRecordsRepository {
  public:
   SessionRecordsRepository(std::shared_ptr<AddSessionRepository> adder, std::shared_ptr<SessionRepository> table,
@@ -38,6 +41,10 @@ class SessionRecordsRepository {
   virtual QCoro::Task<void> remove(QString id);
   // POST "/sessions/update/<segment>" with the decision unchanged.
   virtual QCoro::Task<void> saveDecision(QString sessionId, Json payload);
+  // The server took a change of session `id` that its rows do not show yet (a decision, an
+  // outcome, a report postponed): an answer asked for before it stores nothing of the session, in
+  // its row or in its case's file; the next read brings the change.
+  static void noteChanged(const QString& id);
 
  private:
   void saveOptimistic(const QString& tempId, const Json& payload) const;
