@@ -432,8 +432,9 @@ TEST_F(LawsuitFormsTest, ARemovedFileLeavesTheOthersAndTheOpenedSectionStaysOpen
   const QList<QToolButton*> removes = tile->findChildren<QToolButton*>(QStringLiteral("files-remove"));
   ASSERT_EQ(removes.size(), 2);
   QTest::mouseClick(removes.first(), Qt::LeftButton);
-  waitUntil([&] { return pathsOf(QStringLiteral("lawsuit-files")).size() == 1; });
-  EXPECT_EQ(pathsOf(QStringLiteral("lawsuit-files")), QStringList{second});
+  // Looking lets events run: an answer that redraws the form may come in between, and its new
+  // block shows a turn later. The block settles on the file left (the wait fails otherwise).
+  waitUntil([&] { return pathsOf(QStringLiteral("lawsuit-files")) == QStringList{second}; });
   auto* shell = waitFor<EntryFormShell>(QStringLiteral("entry-form-shell"));
   EXPECT_TRUE(shell->layout()->openSections().contains(1));  // the redraws kept what the user opened
 }
