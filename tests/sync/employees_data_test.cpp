@@ -405,7 +405,7 @@ TEST_F(EmployeesDataTest, LawyerAddedOfflineThenOneFlushAndNoPasswordOnTheConsol
 }
 
 // A change of an employee the server takes without the stored details showing it (a financial
-// transaction, an access level): details asked for before it and let in after those read since
+// transaction, an access level, a login account): details asked for before it and let in after those read since
 // leave what the later read stored.
 TEST_F(EmployeesDataTest, DetailsAskedForBeforeAChangeTheServerTookDoNotStoreOverALaterRead) {
   struct Change {
@@ -419,6 +419,13 @@ TEST_F(EmployeesDataTest, DetailsAskedForBeforeAChangeTheServerTookDoNotStoreOve
        }},
       {"a transaction deleted", [](EmployeesUseCases& u) { return u.deleteTransaction(9, 12); }},
       {"an access level", [](EmployeesUseCases& u) { return u.applyAccessLevel(12, true); }},
+      {"an account created",
+       [](EmployeesUseCases& u) -> QCoro::Task<ApiResult<void>> {
+         const ApiResult<EmployeeAccountResult> created =
+             co_await u.createAccount(12, QStringLiteral("01012345678"), QStringLiteral("AdminEmployee"));
+         if (created.isSuccess()) co_return ApiResult<void>(Success<std::monostate>{});
+         co_return ApiResult<void>(ResultFailure{created.failure()});
+       }},
   };
   EmployeesUseCases useCases(std::make_shared<EmployeeRecordsRepository>(storage_, details_));
   store({staff(12, "هدى")});

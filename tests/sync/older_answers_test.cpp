@@ -20,6 +20,7 @@
 #include "corvel/features/cases/data/case_records_repository.h"
 #include "corvel/features/cases/data/repositories/add_case_repository.h"
 #include "corvel/features/cases/data/repositories/add_opponent_repository.h"
+#include "corvel/features/clients/data/client_accounts_repository.h"
 #include "corvel/features/clients/data/client_records_repository.h"
 #include "corvel/features/clients/data/client_write_repository.h"
 #include "corvel/features/clients/data/clients_repository.h"
@@ -623,6 +624,16 @@ const RecordAnswer kUnshownChanges[] = {
               return accepted(ClientsUseCases().addPoa(ClientKind::individual, QStringLiteral("7"), poa));
             }),
             {kClientDetails}),
+    unshown("ClientDetailsAnAccountCreated", "/api/clients/info", clientDetailsAnswer, loadClientDetails, "POST",
+            "/api/createUserAccount",
+            run([]() -> QCoro::Task<void> {
+              co_await ClientRecordsRepository().createAccount(ClientKind::individual, QStringLiteral("7"),
+                                                               QStringLiteral("01001234567"));
+            }),
+            {kClientDetails}),
+    unshown("ClientDetailsAnAccountDeleted", "/api/clients/info", clientDetailsAnswer, loadClientDetails, "DELETE",
+            "/api/client/delete-user-account",
+            run([] { return ClientAccountsRepository().deleteAccount(QStringLiteral("7"), false); }), {kClientDetails}),
     unshown("ClientDetailsADocumentDeleted", "/api/clients/info", clientDetailsAnswer, loadClientDetails, "DELETE",
             "/api/client-documents/5",
             run([] {

@@ -2,6 +2,7 @@
 
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/utils/api_helper.h"
+#include "corvel/features/clients/data/client_records_repository.h"
 #include "corvel/features/clients/data/client_write_checks.h"
 
 namespace corvel {
@@ -15,6 +16,7 @@ QCoro::Task<void> ClientAccountsRepository::deleteAccount(QString clientId, bool
   const Json* success = json::find(answer, "success");
   if (!success || !success->is_boolean() || !success->get<bool>())
     throw ApiException(QStringLiteral("فشل في حذف حساب المستخدم"), 422);
+  ClientRecordsRepository::noteChanged(company ? ClientKind::company : ClientKind::individual, clientId);
 }
 
 }  // namespace corvel

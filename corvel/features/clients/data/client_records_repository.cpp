@@ -229,6 +229,7 @@ QCoro::Task<ClientCredentials> ClientRecordsRepository::createAccount(ClientKind
   model.phone = mobile;
   const ApiResponse outcome = co_await CreateUserAccountRepository::createUserAccount(model, typeLabel(kind));
   if (!outcome.success) throw ApiException(outcome.message, 422);
+  noteChanged(kind, id);
   const Json answer = outcome.data && outcome.data->is_object() ? *outcome.data : Json::object();
   const Json* dataValue = json::find(answer, "data");
   const Json& source = dataValue && dataValue->is_object() ? *dataValue : answer;

@@ -32,7 +32,8 @@ class ClientRecordsRepository {
   // "client_record:<user>:<kind>:<id>".
   static QString recordKey(ClientKind kind, const QString& id);
   // The server took a change of the client that its stored copies do not show yet (a phone, an
-  // address, a power of attorney or a document added or removed): an answer asked for before it
+  // address, a power of attorney or a document added or removed, its login account created or
+  // deleted): an answer asked for before it
   // stores nothing of the client, in its list's row or its details; the next read brings it.
   static void noteChanged(ClientKind kind, const QString& id);
 

@@ -250,6 +250,7 @@ QCoro::Task<EmployeeAccountResult> EmployeeRecordsRepository::createAccount(qint
     failed = true;
   }
   if (failed) throw ApiException(QStringLiteral("فشل في إنشاء حساب المستخدم"), 422);
+  LocalEmployeeDetailsStorage::noteChanged(id);
   if (!data.is_object()) data = Json::object();
   EmployeeAccountResult result;
   result.login = ManagedAccountsRepository::fromServer(data);
