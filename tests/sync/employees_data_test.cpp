@@ -405,8 +405,8 @@ TEST_F(EmployeesDataTest, LawyerAddedOfflineThenOneFlushAndNoPasswordOnTheConsol
 }
 
 // A change of an employee the server takes without the stored details showing it (a financial
-// transaction, an access level, a login account): details asked for before it and let in after those read since
-// leave what the later read stored.
+// transaction, an access level, a login account): details asked for before it and let in after
+// those read since leave what the later read stored.
 TEST_F(EmployeesDataTest, DetailsAskedForBeforeAChangeTheServerTookDoNotStoreOverALaterRead) {
   struct Change {
     const char* what;
