@@ -364,6 +364,31 @@ class RecordCopies : public SyncTest {
   }
   int requestsTo(const char* path) const { return int(server_.requestsTo(QString::fromLatin1(path)).size()); }
 
+  // The record as the server first gives it, in every place.
+  void loadFirst() {
+    answerWith(kFirst);
+    runSync(record().load());
+    settleStores();
+    expectEverywhere(kFirst, "after the first load");
+  }
+  // A load asked for now, before the change, answered with what the server holds then and held
+  // until let in; answers keep being held.
+  std::shared_ptr<detail::Outcome<void>> askBeforeTheChange() {
+    answerWith(kOlder);
+    server_.holdAnswers(true);
+    const int asked = requestsTo(record().loadPath);
+    auto loading = launch(record().load());
+    waitUntil([&] { return requestsTo(record().loadPath) > asked; });
+    return loading;
+  }
+  // The held load let in before the change: it stores.
+  void letInBeforeTheChange(const std::shared_ptr<detail::Outcome<void>>& loading) {
+    server_.releaseHeld(QStringLiteral("GET"), QString::fromLatin1(record().loadPath));
+    waitUntil([&] { return loading->done; });
+    settleStores();
+    expectEverywhere(kOlder, "from an answer let in before the change");
+  }
+
   inline static const QString kRefusal = QStringLiteral("البيانات المرسلة غير صالحة");
   const RecordAnswer* record_ = nullptr;
   QString serverValue_;
@@ -404,24 +429,11 @@ class OlderAnswers : public RecordCopies, public ::testing::WithParamInterface<s
 
 TEST_P(OlderAnswers, LeaveTheRecordAsTheOfficeChangedItAndAnAnswerAskedForAfterStores) {
   const RecordAnswer& c = record();
-  answerWith(kFirst);
-  runSync(c.load());
-  settleStores();
-  expectEverywhere(kFirst, "after the first load");
+  loadFirst();
   if (HasFatalFailure()) return;
 
-  // Asked for before the change, answered with what the server held then.
-  answerWith(kOlder);
-  server_.holdAnswers(true);
-  const int asked = requestsTo(c.loadPath);
-  auto loading = launch(c.load());
-  waitUntil([&] { return requestsTo(c.loadPath) > asked; });
-  if (answerFirst()) {
-    server_.releaseHeld(QStringLiteral("GET"), QString::fromLatin1(c.loadPath));
-    waitUntil([&] { return loading->done; });
-    settleStores();
-    expectEverywhere(kOlder, "from an answer let in before the change");
-  }
+  auto loading = askBeforeTheChange();
+  if (answerFirst()) letInBeforeTheChange(loading);
   makeChange();
   server_.holdAnswers(false);
   server_.releaseHeld();
@@ -463,10 +475,7 @@ class RefusedChanges : public RecordCopies, public ::testing::WithParamInterface
 
 TEST_P(RefusedChanges, LeaveEveryCopyAsTheServerHoldsItAndTellTheOffice) {
   const RecordAnswer& c = record();
-  answerWith(kFirst);
-  runSync(c.load());
-  settleStores();
-  expectEverywhere(kFirst, "after the first load");
+  loadFirst();
   if (HasFatalFailure()) return;
 
   goOffline();
@@ -654,25 +663,12 @@ class UnshownChanges : public RecordCopies, public ::testing::WithParamInterface
 
 TEST_P(UnshownChanges, AnAnswerAskedForBeforeTheChangeDoesNotStoreOverOneAskedForAfterIt) {
   const RecordAnswer& c = record();
-  answerWith(kFirst);
-  runSync(c.load());
-  settleStores();
-  expectEverywhere(kFirst, "after the first load");
+  loadFirst();
   if (HasFatalFailure()) return;
 
-  // Asked for before the change, answered with what the server held then.
-  answerWith(kOlder);
-  server_.holdAnswers(true);
-  const int asked = requestsTo(c.loadPath);
-  auto older = launch(c.load());
-  waitUntil([&] { return requestsTo(c.loadPath) > asked; });
+  auto older = askBeforeTheChange();
   server_.holdAnswers(false);
-  if (answerFirst()) {
-    server_.releaseHeld();
-    waitUntil([&] { return older->done; });
-    settleStores();
-    expectEverywhere(kOlder, "from an answer let in before the change");
-  }
+  if (answerFirst()) letInBeforeTheChange(older);
 
   // The change, taken by the server; what is read from here on holds it.
   answerWith(kNewest);
