@@ -9,6 +9,7 @@
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/application_network_manager.h"
+#include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 
@@ -33,7 +34,10 @@ void unwindRefusedWork() {
 }  // namespace
 
 void shutDownWorkers() {
-  // The requests first: each reply ends at once, and the work awaiting it with it.
+  // The office's edits waiting to be laid over their stored copies are stored first: the workers
+  // that read the long copies are about to stop, and the copies belong to the account that closes.
+  LocalKeyValueStorage::finishOverlays();
+  // The requests next: each reply ends at once, and the work awaiting it with it.
   ApiHelper::cancelInFlight();
   abortApplicationRequests();
   // The answer workers next: the work they run may open the account's file on a connection of

@@ -6,7 +6,8 @@
 
 namespace corvel {
 
-// The running requests are aborted; every worker stops taking work, drops what is queued and waits
+// The edits waiting to be laid over stored copies are stored (LocalKeyValueStorage::finishOverlays);
+// the running requests are aborted; every worker stops taking work, drops what is queued and waits
 // for what runs; the open account's database closes as closeUser closes it, but the account stays
 // remembered for the next start. Work handed over afterwards is refused quietly: whoever awaits it
 // gets SessionEnded. What was refused or cancelled is then let resume and end, so that no coroutine

@@ -1,10 +1,15 @@
 // An edit laid over a stored copy of details is one step with the stores it competes with: a
-// long copy is decoded off the window's thread, and what happens meanwhile wins over it. A copy an
-// answer asked for after the edit stored meanwhile is what the copy ends with; a sign-out that
+// long copy is decoded off the window's thread, and what is stored meanwhile is read again and takes
+// the edit too. Two edits of one copy compose, in the order made, also at the quit; a sign-out that
 // forgot the account's copies meanwhile leaves none of them behind.
 
+#include "corvel/core/database/sql.h"
+#include "corvel/core/repositories/session_repository.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
+#include "corvel/features/sessions/data/repositories/session_records_repository.h"
+#include "corvel/features/sessions/data/repositories/sessions_repository.h"
+#include "tests/database/account_store_fixture.h"
 #include "corvel/features/clients/data/client_records_repository.h"
 #include "corvel/features/clients/data/client_write_repository.h"
 #include "tests/support/busy_answer_workers.h"
@@ -44,21 +49,22 @@ class EditOverlay : public SyncTest {
   }
 };
 
-TEST_F(EditOverlay, ACopyStoredWhileALongOneIsAmendedIsWhatTheCopyEndsWith) {
+TEST_F(EditOverlay, ACopyStoredWhileALongOneIsAmendedTakesTheEditToo) {
   BusyAnswerWorkers readers;
   auto editing = launch(editClient());
   ASSERT_FALSE(editing->done) << "the long copy is decoded off the window's thread";
 
-  // Asked for after the edit: a colleague added a phone meanwhile.
-  const Json newer = longDetails({QStringLiteral("01000000001"), QStringLiteral("01222222222")});
-  LocalKeyValueStorage::saveFor(SessionTicket::current(), kClientKey, newer);
+  // Stored meanwhile: the client's copy with a case the server added.
+  Json newer = longDetails({QStringLiteral("01000000001")});
+  newer["cases"] = Json::array({Json{{"id", 9}, {"title", "إيجار"}}});
+  LocalKeyValueStorage::save(kClientKey, newer);
 
   readers.release();
   waitUntil([&] { return editing->done; });
   ASSERT_FALSE(editing->error);
   const Json stored = LocalKeyValueStorage::get(kClientKey);
-  EXPECT_EQ(stored, newer) << "the overlay wrote the copy it read over the newer one";
-  EXPECT_TRUE(json::dump(stored).contains(QStringLiteral("01222222222"))) << "the colleague's phone is kept";
+  EXPECT_EQ(text(stored, "name"), QStringLiteral("سعيد معدّل")) << "the edit was lost: " << json::dump(stored).left(200).toStdString();
+  EXPECT_TRUE(json::find(stored, "cases")) << "the overlay wrote the copy it read over the newer one";
 }
 
 TEST_F(EditOverlay, WithoutACopyStoredMeanwhileTheLongCopyTakesTheEdit) {
@@ -84,6 +90,83 @@ TEST_F(EditOverlay, ASignOutDuringTheOverlayLeavesNoCopyOfTheAccount) {
   readers.release();
   waitUntil([&] { return editing->done; });
   EXPECT_TRUE(LocalKeyValueStorage::get(kClientKey).is_null()) << "the overlay stored the signed-out account's copy";
+}
+
+// A case's long file, with two of its sessions, each edited without a connection.
+class CaseFileOverlays : public SyncTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  static inline const QString kFileKey = QStringLiteral("case_record:7:201");
+
+  void SetUp() override {
+    SyncTest::SetUp();
+    startOwnerSession();
+    Json sessions = Json::array();
+    for (const char* id : {"31", "33"}) {
+      sql::insert(db(), QStringLiteral("sessions"),
+                  with(seedSession(QString::fromLatin1(id)), Json{{"case_id", "201"}, {"session_date", "2025-01-01"}}));
+      sessions.push_back(Json{{"id", std::stoi(id)}, {"agenda", "مرافعة"}, {"date", "2025-01-01"}, {"time", "10:00"}});
+    }
+    LocalKeyValueStorage::save(kFileKey, Json{{"id", 201}, {"sessions", sessions}, {"notes", std::string(40 * 1024, 'x')}});
+    goOffline();
+  }
+
+  static std::shared_ptr<detail::Outcome<void>> edit(const char* id, const char* date) {
+    return launch([](QString session, QString day) -> QCoro::Task<void> {
+      SessionRecordsRepository records(std::make_shared<AddSessionRepository>(), std::make_shared<SessionRepository>());
+      Json body{{"session_title", "مرافعة"}, {"session_date", json::toStd(day)}, {"session_time", "10:00"},
+                {"requirements", ""}, {"notes", ""}};
+      co_await records.edit(session, std::move(body));
+    }(QString::fromLatin1(id), QString::fromLatin1(date)));
+  }
+
+  // The date the stored file gives the session.
+  static QString dateIn(const Json& file, int session) {
+    for (const Json& item : file.value("sessions", Json::array()))
+      if (item.value("id", 0) == session) return text(item, "date");
+    return {};
+  }
+};
+
+TEST_P(CaseFileOverlays, BothEditsAreInTheFile) {
+  const bool sideBySide = GetParam();
+  BusyAnswerWorkers readers;
+  auto first = edit("31", "2027-03-01");
+  if (!sideBySide) {
+    readers.release();
+    waitUntil([&] { return first->done; });
+  }
+  auto second = edit("33", "2027-03-02");
+  readers.release();
+  waitUntil([&] { return first->done && second->done; });
+  ASSERT_FALSE(first->error);
+  ASSERT_FALSE(second->error);
+  const Json file = LocalKeyValueStorage::get(kFileKey);
+  EXPECT_EQ(dateIn(file, 31), QStringLiteral("2027-03-01"));
+  EXPECT_EQ(dateIn(file, 33), QStringLiteral("2027-03-02"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, CaseFileOverlays, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "SideBySide" : "OneAfterTheOther");
+});
+
+TEST_F(CaseFileOverlays, EditsWaitingAtTheQuitAreInTheFileBeforeItCloses) {
+  BusyAnswerWorkers readers;
+  auto first = edit("31", "2027-03-01");
+  auto second = edit("33", "2027-03-02");
+  ASSERT_FALSE(first->done);
+
+  // As the application quits, while the copy's reading waits for a worker.
+  LocalKeyValueStorage::finishOverlays();
+  Json file = LocalKeyValueStorage::get(kFileKey);
+  EXPECT_EQ(dateIn(file, 31), QStringLiteral("2027-03-01"));
+  EXPECT_EQ(dateIn(file, 33), QStringLiteral("2027-03-02"));
+
+  // The readings that come back later store nothing over it.
+  LocalKeyValueStorage::save(kFileKey, with(file, Json{{"marker", "stored after the quit"}}));
+  readers.release();
+  waitUntil([&] { return first->done && second->done; });
+  file = LocalKeyValueStorage::get(kFileKey);
+  EXPECT_EQ(text(file, "marker"), QStringLiteral("stored after the quit"));
 }
 
 }  // namespace

@@ -300,6 +300,8 @@ TEST_F(OfflineWriteTest, AServerThatAnswersTakesTheWritesWhateverThePlatformRepo
 
   runSync(ApiHelper::get(QStringLiteral("/user")));
   testing::waitUntil([&] { return records.appliedTotal() == 1; });
+  // The queued write is the record's older change: the new one goes once the flush has it done.
+  settle();
   EXPECT_TRUE(write(2));
   EXPECT_EQ(records.appliedTotal(), 2);
   settle();

@@ -124,7 +124,7 @@ TEST_F(SyncManagerTest, FailuresBackOffOrParkAndOnlyAMissingAnswerEndsTheFlush) 
   const Case cases[] = {
       {"server error", CannedAnswer::json(500, Json{{"message", "خطأ"}}), 0, 5, true, "خطأ"},
       {"rate limited, third try", CannedAnswer::json(429, Json{{"message", "مهلاً"}}), 2, 20, true, "مهلاً"},
-      {"unavailable, eighth try", CannedAnswer::json(503, Json::object()), 7, std::nullopt, true, nullptr},
+      {"unavailable, eighth try", CannedAnswer::json(503, Json::object()), 7, 640, true, nullptr},
       {"validation", CannedAnswer::json(422, Json{{"message", "بيانات"}, {"errors", {{"name", {"أ", "ب"}}, {"n", 5}}}}),
        0, std::nullopt, true, "بيانات\nأ\nب\n5"},
       {"forbidden", CannedAnswer::json(403, Json{{"message", "ممنوع"}}), 0, std::nullopt, true, "ممنوع"},
@@ -158,8 +158,8 @@ TEST_F(SyncManagerTest, FailuresBackOffOrParkAndOnlyAMissingAnswerEndsTheFlush) 
     EXPECT_EQ(nextAttemptIn(failed), c.backoffSeconds ? secondsAhead(*c.backoffSeconds) : daysAhead(3650));
     if (c.error) EXPECT_EQ(text(failed, "last_error"), QString::fromUtf8(c.error));
     EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/cases")).size(), c.secondSent ? 1u : 0u);
-    // A parked write is listed among the rejected ones.
-    EXPECT_EQ(OutboxService::rejected().size(), c.backoffSeconds ? 0 : 1);
+    // A parked write is listed among the rejected ones, and so is one that failed five times.
+    EXPECT_EQ(OutboxService::rejected().size(), !c.backoffSeconds || c.attemptsBefore + 1 >= 5 ? 1 : 0);
     server_.handler = nullptr;
     settle();
   }

@@ -15,6 +15,7 @@
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/local_opponents_storage.h"
 #include "corvel/core/services/offline_sync_manager.h"
+#include "corvel/core/services/open_changes.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
 #include "corvel/features/administrative_works/data/repositories/add_administrative_work_repository.h"
@@ -33,14 +34,15 @@ namespace corvel {
 
 namespace refused_writes {
 
-// The record a queued change names: its body's "id" (or "report_id"), else the last segment of
-// its path.
+// The record a queued change names, under the id the server knows it by.
 QString recordIdOf(const PendingMutation& entry) {
-  for (const char* key : {"id", "report_id"}) {
-    const Json* id = json::find(entry.payload, key);
-    if (id && !id->is_null() && !json::textForm(*id).isEmpty()) return json::textForm(*id);
+  const QString id = open_changes::recordIdOf(entry.endpoint, entry.payload);
+  if (!OutboxService::isGeneratedTempId(id)) return id;
+  try {
+    return OutboxService::resolve(id).value_or(id);
+  } catch (const std::exception&) {
+    return id;
   }
-  return entry.endpoint.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('/'), -1);
 }
 
 // The record's row no longer waits for an upload: the next answer that lists it replaces it.
@@ -89,10 +91,56 @@ void caseFileAgain(const QString& caseId) {
             }));
 }
 
+void sessionsAgain() {
+  readAgain(QStringLiteral("The sessions"), []() -> QCoro::Task<void> {
+    SessionsRepository list;
+    QCoro::Task<QList<SessionModel>> reading = list.getSessionsList(StillWanted());
+    co_await std::move(reading);
+  });
+}
+
+void worksAgain() {
+  readAgain(QStringLiteral("The works"), []() -> QCoro::Task<void> {
+    AdministrativeWorkRecordsRepository records(std::make_shared<AdministrativeWorkRepositoryIsar>(),
+                                                std::make_shared<AddAdministrativeWorkRepository>());
+    QCoro::Task<QList<AdministrativeWorkModel>> reading = records.refreshWorks(StillWanted());
+    co_await std::move(reading);
+  });
+}
+
+void reportsAgain() {
+  readAgain(QStringLiteral("The court officer reports"), []() -> QCoro::Task<void> {
+    CourtOfficerReportRecordsRepository records;
+    QCoro::Task<QList<CourtOfficerReportModel>> reading = records.refreshReports(StillWanted());
+    co_await std::move(reading);
+  });
+}
+
+void casesAgain() {
+  readAgain(QStringLiteral("The cases"), awaiting<QCoro::Task<QList<CaseModel>>>([] {
+              return [](StillWanted wanted) -> QCoro::Task<QList<CaseModel>> {
+                CaseRecordsRepository records;
+                QCoro::Task<QList<CaseModel>> reading = records.refreshCases(std::move(wanted));
+                co_return co_await std::move(reading);
+              }(StillWanted());
+            }));
+}
+
+// What a refused delete took off the boards with its record comes back from the server: a client's
+// cases, a case's sessions, works and reports.
+void hangingRecordsAgain(const PendingMutation& entry, bool withCases) {
+  if (entry.op != QLatin1String("delete")) return;
+  if (withCases) casesAgain();
+  sessionsAgain();
+  worksAgain();
+  reportsAgain();
+}
+
 void undoClient(const PendingMutation& entry, ClientKind kind) {
   const QString id = refused_writes::recordIdOf(entry);
   LocalKeyValueStorage::remove(ClientRecordsRepository::recordKey(kind, id));
   LocalClientStorage::removeClientDetails(client_writes::userKey(), id);
+  hangingRecordsAgain(entry, true);
   if (kind == ClientKind::company)
     readAgain(QStringLiteral("The companies"), awaiting<QCoro::Task<QList<CorporateClientListModel>>>(
                                                    [] { return CorporateClientRepository::getClients(StillWanted()); }));
@@ -111,22 +159,18 @@ void undoClient(const PendingMutation& entry, ClientKind kind) {
 void undoCase(const PendingMutation& entry) {
   const QString id = recordIdOf(entry);
   CaseDetailsRepository().clearCaseCache(id);
-  readAgain(QStringLiteral("The cases"), awaiting<QCoro::Task<QList<CaseModel>>>([] {
-              return [](StillWanted wanted) -> QCoro::Task<QList<CaseModel>> {
-                CaseRecordsRepository records;
-                QCoro::Task<QList<CaseModel>> reading = records.refreshCases(std::move(wanted));
-                co_return co_await std::move(reading);
-              }(StillWanted());
-            }));
+  casesAgain();
   caseFileAgain(id);
+  hangingRecordsAgain(entry, false);
 }
 
-// A record of a case's file: its case's file is read again with it.
+// A record of a case's file: its case's file is read again with it. The case is the one the change
+// was filed under when it was queued (a refused delete's row is gone), else the row's own.
 void undoFileItem(const PendingMutation& entry, const QString& table, std::function<void()> listAgain) {
   const QString id = recordIdOf(entry);
-  std::optional<QString> caseId;
+  std::optional<QString> caseId = open_changes::caseOf(entry.id);
   try {
-    caseId = CaseRecordsRepository::caseOfItem(table, id);
+    if (!caseId) caseId = CaseRecordsRepository::caseOfItem(table, id);
   } catch (const std::exception&) {
     // Read again from the list alone.
   }
@@ -182,32 +226,11 @@ void registerRefusedWriteUndos(OfflineSyncManager& manager) {
   undo(QStringLiteral("client"), [](const PendingMutation& entry) { undoClient(entry, ClientKind::individual); });
   undo(QStringLiteral("corporate_client"), [](const PendingMutation& entry) { undoClient(entry, ClientKind::company); });
   undo(QStringLiteral("case"), undoCase);
-  undo(QStringLiteral("session"), [](const PendingMutation& entry) {
-    undoFileItem(entry, QStringLiteral("sessions"), [] {
-      readAgain(QStringLiteral("The sessions"), []() -> QCoro::Task<void> {
-        SessionsRepository list;
-        QCoro::Task<QList<SessionModel>> reading = list.getSessionsList(StillWanted());
-        co_await std::move(reading);
-      });
-    });
-  });
-  undo(QStringLiteral("administrative_work"), [](const PendingMutation& entry) {
-    undoFileItem(entry, QStringLiteral("administrative_works"), [] {
-      readAgain(QStringLiteral("The works"), []() -> QCoro::Task<void> {
-        AdministrativeWorkRecordsRepository records(std::make_shared<AdministrativeWorkRepositoryIsar>(),
-                                                    std::make_shared<AddAdministrativeWorkRepository>());
-        QCoro::Task<QList<AdministrativeWorkModel>> reading = records.refreshWorks(StillWanted());
-        co_await std::move(reading);
-      });
-    });
-  });
-  undo(QStringLiteral("court_officer_report"), [](const PendingMutation&) {
-    readAgain(QStringLiteral("The court officer reports"), []() -> QCoro::Task<void> {
-      CourtOfficerReportRecordsRepository records;
-      QCoro::Task<QList<CourtOfficerReportModel>> reading = records.refreshReports(StillWanted());
-      co_await std::move(reading);
-    });
-  });
+  undo(QStringLiteral("session"),
+       [](const PendingMutation& entry) { undoFileItem(entry, QStringLiteral("sessions"), sessionsAgain); });
+  undo(QStringLiteral("administrative_work"),
+       [](const PendingMutation& entry) { undoFileItem(entry, QStringLiteral("administrative_works"), worksAgain); });
+  undo(QStringLiteral("court_officer_report"), [](const PendingMutation&) { reportsAgain(); });
   undo(QStringLiteral("opponent"), undoOpponent);
   undo(QStringLiteral("employee"), undoEmployee);
 }

@@ -71,6 +71,10 @@ void accountChanged();
 // Rows of the open account were removed or edited on this device (the database owner calls it,
 // before the rows change): work begun before, whose ticket marks an earlier point, leaves them out.
 void rowsChanged(const QString& table, const QString& column, const QString& value, RowChange change);
+// Calls `hook` whenever a ticket is taken on the thread that owns the account (the window's), before
+// it is taken: what the work's stores will consult is brought up to date with the account's file.
+// A hook must be cheap when it has nothing to do, and must not take a ticket itself.
+void whenWorkBegins(void (*hook)());
 }  // namespace account_session
 
 }  // namespace corvel

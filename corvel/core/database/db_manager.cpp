@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "corvel/core/async/off_thread.h"
 #include "corvel/core/config/app_config.h"
@@ -25,6 +26,11 @@ namespace corvel {
 namespace {
 
 const QString kGlobalFileName = QStringLiteral("global.db");
+
+std::vector<void (*)()>& openedHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
 const QString kLastUserKey = QStringLiteral("__db_last_user_identifier");
 
 // SQLite primary result codes that mean the bytes on disk are not a usable database.
@@ -277,7 +283,16 @@ void DbManager::initUser(const QString& identifier) {
   s.userConnection = openFile(userDbFileName(identifier), userKind());
   rememberUserIdentifier(identifier);
   consoleLine(QStringLiteral("✅ User DB initialized"));
+  for (void (*hook)() : openedHooks()) {
+    try {
+      hook();
+    } catch (const std::exception& error) {
+      consoleLine(QStringLiteral("⚠️ Opening the account: ") + QString::fromUtf8(error.what()));
+    }
+  }
 }
+
+void DbManager::whenUserOpened(void (*hook)()) { openedHooks().push_back(hook); }
 
 QCoro::Task<void> DbManager::prepareUser(QString identifier) {
   State& s = state();

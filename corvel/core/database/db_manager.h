@@ -55,6 +55,9 @@ class DbManager {
   // as the edit left them, in every table that load writes.
   static void noteRowsEdited(const QString& table, const QString& column, const QString& value);
   static void closeUser();
+  // Calls `hook` on the window's thread each time an account's database has been opened (its file
+  // ready, the account the open one), after the hooks given before. A hook that throws is printed.
+  static void whenUserOpened(void (*hook)());
   // As the application quits: closes the open account database as closeUser does, its worker
   // included, but keeps the account remembered for the next start. No worker starts after it:
   // accountWorker() throws SessionEnded.

@@ -25,8 +25,9 @@ struct KeyedRow {
 
 enum class Unlisted {
   Keep,           // a batch of rows among others: every other row stays
-  DeleteSettled,  // the whole list: only rows under a temporary id and, where the table tracks it,
-                  // rows still pending stay
+  DeleteSettled,  // the whole list: only rows under a temporary id, where the table tracks it rows
+                  // still pending, and rows the office changed (the edited ones of the log and of
+                  // the open changes, removed_rows.h) stay
 };
 
 // The row a record's column map gives; `previous` is the row before it, whose list of columns is

@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace corvel {
 
 void RemovedRows::add(const QString& column, const QString& value, RowChange change) {
   where_[column].insert(value);
-  if (change == RowChange::edited) edited_[column].insert(value);
+  if (change == RowChange::removed) {
+    removed_[column].insert(value);
+    if (const auto found = edited_.find(column); found != edited_.end()) found->second.remove(value);
+  } else if (const auto gone = removed_.find(column); gone == removed_.end() || !gone->second.contains(value)) {
+    edited_[column].insert(value);
+  }
 }
 
 const QSet<QString>* RemovedRows::editedBy(const QString& column) const {
@@ -85,6 +91,9 @@ struct Log {
   quint64 sequence = 0;
   int marks = 0;
   int kept = 0;
+  // The open changes, by outbox entry, of the account of serial `openChangesOf`.
+  std::map<qint64, std::vector<RecordPlace>> open;
+  quint64 openChangesOf = 0;
   std::map<QString, std::vector<Removal>> byTable;
   // By temporary id, until the server id is known and its remap committed (carry, release),
   // whatever work is under way: any of it may bring the record back under that id.
@@ -123,9 +132,15 @@ std::shared_ptr<const Mark> take(quint64 account) {
 
 void accountOpened(quint64 serial, const QString& identity) {
   Log& l = log();
-  const std::lock_guard guard(l.lock);
-  l.openSerial = serial;
-  l.openIdentity = identity;
+  {
+    const std::lock_guard guard(l.lock);
+    l.openSerial = serial;
+    l.openIdentity = identity;
+    // Another account's open changes are not this one's: its outbox is read when it opens.
+    if (l.openChangesOf != serial || identity.isEmpty()) l.open.clear();
+    l.openChangesOf = serial;
+  }
+  logVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void note(quint64 account, const QString& table, const QString& column, const QString& value, RowChange change) {
@@ -149,11 +164,40 @@ void note(quint64 account, const QString& table, const QString& column, const QS
   logVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
+namespace {
+// The place with the temporary id `from` (the whole value, or the id a copy's key ends with) moved
+// to the server id `to`; nothing when the place does not name it.
+std::optional<RecordPlace> movedPlace(const RecordPlace& place, const QString& from, const QString& to) {
+  RecordPlace moved = place;
+  if (place.value == from) {
+    moved.value = to;
+  } else if (place.value.endsWith(QLatin1Char(':') + from)) {
+    moved.value = place.value.left(place.value.size() - from.size()) + to;
+  } else {
+    return std::nullopt;
+  }
+  return moved;
+}
+
+// Adds the place unless the list has it.
+void addPlace(std::vector<RecordPlace>& places, RecordPlace place) {
+  if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(std::move(place));
+}
+}  // namespace
+
 std::vector<std::pair<QString, QString>> carry(const QString& from, const QString& to) {
   Log& l = log();
   std::vector<std::pair<QString, QString>> carried;
   {
     const std::lock_guard guard(l.lock);
+    // An open change of the record under its temporary id holds under the server id too.
+    if (l.openChangesOf == l.openSerial) {
+      for (auto& [entry, places] : l.open) {
+        const std::vector<RecordPlace> held = places;
+        for (const RecordPlace& place : held)
+          if (std::optional<RecordPlace> moved = movedPlace(place, from, to)) addPlace(places, std::move(*moved));
+      }
+    }
     const auto found = l.byTempId.find(from);
     if (found == l.byTempId.end()) return carried;
     for (const Waiting& change : found->second) {
@@ -175,16 +219,70 @@ void release(const QString& from) {
   l.byTempId.erase(from);
 }
 
-RemovedRows since(const Mark& mark, const QString& table) {
+RemovedRows since(const Mark& mark, const QString& table, bool withOpen) {
   Log& l = log();
   const std::lock_guard guard(l.lock);
   RemovedRows removed;
-  const auto found = l.byTable.find(table);
-  if (found == l.byTable.end()) return removed;
-  for (const Removal& removal : found->second)
-    if (removal.at > mark.at() && removal.account == mark.account())
-      removed.add(removal.column, removal.value, removal.change);
+  if (const auto found = l.byTable.find(table); found != l.byTable.end()) {
+    for (const Removal& removal : found->second)
+      if (removal.at > mark.at() && removal.account == mark.account())
+        removed.add(removal.column, removal.value, removal.change);
+  }
+  if (withOpen && mark.account() == l.openChangesOf) {
+    for (const auto& [entry, places] : l.open)
+      for (const RecordPlace& place : places)
+        if (place.table == table) removed.add(place.column, place.value, place.change);
+  }
   return removed;
+}
+
+void openChange(qint64 entry, const std::vector<RecordPlace>& places) {
+  if (places.empty()) return;
+  Log& l = log();
+  {
+    const std::lock_guard guard(l.lock);
+    if (l.openChangesOf != l.openSerial) {
+      l.open.clear();
+      l.openChangesOf = l.openSerial;
+    }
+    std::vector<RecordPlace>& kept = l.open[entry];
+    for (const RecordPlace& place : places) addPlace(kept, place);
+  }
+  logVersion.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void closeChange(qint64 entry, bool taken) {
+  Log& l = log();
+  {
+    const std::lock_guard guard(l.lock);
+    const auto found = l.open.find(entry);
+    if (found == l.open.end()) return;
+    // Taken: an answer asked for before the server had it may still show the record as it was.
+    if (taken && l.marks > 0) {
+      for (const RecordPlace& place : found->second) {
+        l.byTable[place.table].push_back(Removal{++l.sequence, l.openChangesOf, place.column, place.value, place.change});
+        ++l.kept;
+      }
+    }
+    l.open.erase(found);
+  }
+  logVersion.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void setOpenChanges(quint64 account, std::map<qint64, std::vector<RecordPlace>> changes) {
+  Log& l = log();
+  {
+    const std::lock_guard guard(l.lock);
+    l.open = std::move(changes);
+    l.openChangesOf = account;
+  }
+  logVersion.fetch_add(1, std::memory_order_acq_rel);
+}
+
+int openChanges() {
+  Log& l = log();
+  const std::lock_guard guard(l.lock);
+  return int(l.open.size());
 }
 
 quint64 version() { return logVersion.load(std::memory_order_acquire); }
@@ -209,7 +307,11 @@ namespace sql {
 
 namespace {
 thread_local LeaveOutRemoved* innermost = nullptr;
+thread_local int ownChanges = 0;
 }
+
+OwnChange::OwnChange() { ++ownChanges; }
+OwnChange::~OwnChange() { --ownChanges; }
 
 LeaveOutRemoved::LeaveOutRemoved(std::shared_ptr<const removal_log::Mark> mark)
     : mark_(std::move(mark)), outer_(innermost) {
@@ -223,9 +325,10 @@ const RemovedRows& removedFrom(const QString& table) {
   if (!innermost || !innermost->mark_) return nothing;
   // Asked for every row written: read from the log again only once a removal was logged since.
   const quint64 now = removal_log::version();
-  auto [cached, fresh] = innermost->cache_.try_emplace(table);
+  const bool withOpen = ownChanges == 0;
+  auto [cached, fresh] = innermost->cache_.try_emplace(std::pair(table, withOpen));
   if (fresh || cached->second.version != now) {
-    cached->second.rows = removal_log::since(*innermost->mark_, table);
+    cached->second.rows = removal_log::since(*innermost->mark_, table, withOpen);
     cached->second.version = now;
   }
   return cached->second.rows;

@@ -9,6 +9,13 @@
 // A "table" of the log may also name a part of a row that a change takes away while the row
 // stays: "<table>.<column>" for a column a clean-up clears or an edit is laid over (its stores
 // consult the log themselves).
+//
+// Beside the log stand the open changes: what the office changed and the server has not answered
+// yet (the outbox's queued, backing-off and in-flight writes). While one is open, every store leaves
+// the places it names as the change left them, whenever its answer was asked for: what the server
+// gives is laid under the office's change, never over it. Once the server takes the change it is
+// logged as made then (an answer asked for before may not know it yet), and the record is the
+// server's again for every answer asked for after.
 
 #include <QSet>
 #include <QString>
@@ -43,7 +50,8 @@ class RemovedRows {
   // The values of `column` whose rows were edited rather than removed: their stored rows stay, and a
   // store that replaces a whole list keeps them. Null when none.
   const QSet<QString>* editedBy(const QString& column) const;
-  // Whether the row, left out by covers(), was edited rather than removed.
+  // Whether the row, left out by covers(), was edited rather than removed. A value both removed
+  // and edited counts as removed: the record is gone, whatever was changed in it before.
   bool edits(const Json& row) const;
   // An SQL condition that holds for the rows covers() names (a column holding NULL names none),
   // its values appended to `args`. The columns are the program's own names.
@@ -52,6 +60,17 @@ class RemovedRows {
  private:
   std::map<QString, QSet<QString>> where_;
   std::map<QString, QSet<QString>> edited_;
+  std::map<QString, QSet<QString>> removed_;
+};
+
+// One place where a record is kept: the rows of `table` whose `column` holds `value`, and how the
+// office's change left them.
+struct RecordPlace {
+  QString table;
+  QString column;
+  QString value;
+  RowChange change = RowChange::edited;
+  bool operator==(const RecordPlace& other) const = default;
 };
 
 // The changes of the open account, kept while some work that began before them may still store.
@@ -97,12 +116,26 @@ std::vector<std::pair<QString, QString>> carry(const QString& from, const QStrin
 // The changes waiting under the temporary id `from` wait no more: the remap that carried them has
 // committed, or the record's create will never be answered (it was cancelled or dropped).
 void release(const QString& from);
-// What was changed in `table` of the mark's account after the mark was taken.
-RemovedRows since(const Mark& mark, const QString& table);
+// What was changed in `table` of the mark's account after the mark was taken, and, unless
+// `withOpen` is false, what the open changes of that account hold there.
+RemovedRows since(const Mark& mark, const QString& table, bool withOpen = true);
 // Moves on with every change logged (a cache of since() is good while it stays).
 quint64 version();
 // Changes kept now (tests see the log let go).
 int kept();
+
+// The open change `entry` (an outbox entry of the account open now) keeps these places as the
+// office left them until it is closed; called again for the same entry, it adds places.
+void openChange(qint64 entry, const std::vector<RecordPlace>& places);
+// The open change was answered. Taken: the server has it, and its places are logged as changed
+// now, so an answer asked for before still leaves them. Not taken (refused, or cancelled here):
+// they are let go, and the next answer stores what the server holds.
+void closeChange(qint64 entry, bool taken);
+// The open changes of the account of serial `account`, replacing every one kept (the account was
+// opened, or its outbox read again).
+void setOpenChanges(quint64 account, std::map<qint64, std::vector<RecordPlace>> changes);
+// Open changes kept now (tests).
+int openChanges();
 // Changes waiting for a server id now (tests see them let go).
 int waiting();
 
@@ -127,13 +160,25 @@ class LeaveOutRemoved {
     RemovedRows rows;
   };
   std::shared_ptr<const removal_log::Mark> mark_;
-  std::map<QString, Cached> cache_;
+  // By table, with the open changes and without (an own change's writes).
+  std::map<std::pair<QString, bool>, Cached> cache_;
   LeaveOutRemoved* outer_;
 };
 
 // What the innermost scope of this thread says was removed from `table`; nothing without one.
 // Good until the next call on this thread.
 const RemovedRows& removedFrom(const QString& table);
+
+// While one lives, this thread's writes are the office's own change being laid over its local
+// copies (the change is open, and the copies must take it): the open changes do not leave rows out,
+// the log still does.
+class OwnChange {
+ public:
+  OwnChange();
+  ~OwnChange();
+  OwnChange(const OwnChange&) = delete;
+  OwnChange& operator=(const OwnChange&) = delete;
+};
 
 }  // namespace sql
 

@@ -160,6 +160,8 @@ std::optional<QString> mergedItemId(const Json& item) {
 
 void mergeCaseSession(const QSqlDatabase& db, const QString& caseId, const QString& id, const Json& item,
                       const QDateTime& now) {
+  // A session the office changed (an open change, or one made since this answer was asked for)
+  // keeps what the change left: the update and the insert below leave its row out.
   const std::optional<Json> stored = local_store::storedRow(db, QStringLiteral("sessions"), id);
   if (stored) {
     if (local_store::isPending(*stored)) return;
@@ -229,7 +231,8 @@ void mergeCaseWork(const QSqlDatabase& db, const QString& caseId, const QString&
   if (!stored) {
     sql::insert(db, QStringLiteral("administrative_works"), row);
   } else if (!local_store::isPending(*stored)) {
-    // The task items carry no case title, number or year: the stored ones stay.
+    // The task items carry no case title, number or year: the stored ones stay. A work the office
+    // changed keeps its row: the update leaves it out.
     local_store::updatePresentColumns(db, QStringLiteral("administrative_works"), row, item, caseWorkColumns(),
                                       {"case_id", "cached_at"});
   }
@@ -241,6 +244,7 @@ void mergeCaseReport(const QSqlDatabase& db, const Json& item) {
     const std::optional<Json> stored =
         local_store::storedRow(db, QStringLiteral("court_officer_reports"), json::textForm(row.at("server_id")));
     if (stored && local_store::isPending(*stored)) return;
+    // A report the office changed keeps its row: the insert leaves it out.
     sql::insert(db, QStringLiteral("court_officer_reports"), row, sql::Conflict::Replace);
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("⚠️ Error mapping report to collection: ") + local_store::failureText(error));
@@ -616,6 +620,18 @@ void DataSyncService::dropOptimisticRow(const QString& entityType, const QString
              {tempId});
   } catch (const std::exception& error) {
     consoleLine(QStringLiteral("⚠️ Error dropping optimistic ") + entityType + QStringLiteral(" row: ") +
+                local_store::failureText(error));
+  }
+}
+
+void DataSyncService::markRefused(const QString& entityType, const QString& tempId) {
+  const auto table = entityTable(entityType);
+  if (!table || !tempId.startsWith(QLatin1String("tmp_"))) return;
+  try {
+    sql::run(DbManager::ensureUserDb(), QStringLiteral("UPDATE %1 SET sync_status = ? WHERE server_id = ?").arg(*table),
+             {QString::fromLatin1(kRefusedStatus), tempId});
+  } catch (const std::exception& error) {
+    consoleLine(QStringLiteral("⚠️ A refused ") + entityType + QStringLiteral(" was not marked: ") +
                 local_store::failureText(error));
   }
 }

@@ -64,6 +64,10 @@ class DataSyncService {
   static std::optional<QString> entityTable(const QString& entityType);
   // A queued create was cancelled: its optimistic row goes (only a "tmp_" id is ever touched).
   static void dropOptimisticRow(const QString& entityType, const QString& tempId);
+  // The server refused a queued create: its optimistic row stays, marked as not saved
+  // (kRefusedStatus in its "sync_status"), until the office deletes it.
+  static void markRefused(const QString& entityType, const QString& tempId);
+  static constexpr const char* kRefusedStatus = "refused";
   // A create reached the server: the optimistic row and every local reference move from the
   // temporary id to the server id. A record deleted under its temporary id stays deleted under the
   // server id: its row goes if a list stored it under that id meanwhile, and what was removed (or

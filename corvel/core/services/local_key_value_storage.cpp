@@ -1,5 +1,6 @@
 #include "corvel/core/services/local_key_value_storage.h"
 
+#include "corvel/core/async/async_kit.h"
 #include "corvel/core/async/off_thread.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/local_key_value_collection.h"
@@ -33,6 +34,15 @@ void LocalKeyValueStorage::save(const QString& key, const Json& value) {
 void LocalKeyValueStorage::saveFor(const SessionTicket& ticket, const QString& key, const Json& value) {
   if (ticket.removedSince(kTable).covers(kKeyColumn, key)) return;
   save(key, value);
+}
+
+Json LocalKeyValueStorage::storeRead(const SessionTicket& ticket, const QString& key, const Json& value) {
+  if (!ticket.removedSince(kTable).covers(kKeyColumn, key)) {
+    save(key, value);
+    return value;
+  }
+  Json stored = get(key);
+  return stored.is_object() ? stored : value;
 }
 
 void LocalKeyValueStorage::noteReplaced(const QString& key) { DbManager::noteRowsRemoved(kTable, kKeyColumn, key); }
@@ -70,31 +80,84 @@ Json decoded(const QString& text) {
 }
 }  // namespace
 
-QCoro::Task<void> LocalKeyValueStorage::amend(QString key, std::function<void(Json&)> change) {
-  // The read, the change and the store are one step with the stores of answers it competes with:
-  // a copy stored while a long one is decoded is newer than the one read (it was asked for after
-  // this edit) and stays; and nothing of an account is stored once its session ended, when a
-  // sign-out may have forgotten the account's copies.
-  const SessionTicket ticket = SessionTicket::current();
-  noteReplaced(key);
-  std::optional<LocalKeyValueCollection> row;
-  try {
-    row = storedRow(key);
-  } catch (const std::exception& error) {
-    report(kGetFailed, error);
-  }
-  if (!row || !row->id) co_return;
-  Json value;
-  // A UTF-16 unit takes at most three bytes in UTF-8: a text this short is small in any case.
-  if (row->value.size() * 3 <= gui_thread_guard::kLargeTextBytes) {
+namespace {
+
+// One edit laid over a stored copy, from its amend until it is stored (or has nothing to store).
+struct Overlay {
+  QString key;
+  std::function<void(Json&)> change;
+  SessionTicket ticket;
+  bool done = false;
+};
+
+// The overlays not finished yet, in the order they were made, and, by key, the one each new overlay
+// of that key runs after. Touched on the window's thread only.
+struct Overlays {
+  std::vector<std::shared_ptr<Overlay>> running;
+  QHash<QString, async::SharedTask<void>> lastOf;
+};
+
+Overlays& overlays() {
+  static Overlays* const instance = new Overlays;  // touched until the process ends
+  return *instance;
+}
+
+void forget(const std::shared_ptr<Overlay>& overlay) {
+  overlay->done = true;
+  std::erase(overlays().running, overlay);
+}
+
+// Lays the overlay's change over the value of the stored row and stores it.
+void layOver(const std::shared_ptr<Overlay>& overlay, Json value) {
+  forget(overlay);
+  if (!value.is_object()) return;
+  overlay->change(value);
+  LocalKeyValueStorage::save(overlay->key, value);
+}
+
+// At most this many readings of a long copy off the window's thread; a copy that keeps changing
+// under them is then read on it.
+constexpr int kOffThreadRounds = 4;
+
+QCoro::Task<void> runOverlay(std::shared_ptr<Overlay> overlay, async::SharedTask<void> before) {
+  // The overlays of one copy compose: each lays its change over what the one before it stored.
+  if (before.isValid() && !before.isFinished()) {
     try {
-      value = decoded(row->value);
-    } catch (const std::exception& error) {
-      report(kGetFailed, error);
+      co_await before.result();
+    } catch (...) {
+      // Its failure was its own: this one reads the copy as it is.
+    }
+  }
+  for (int round = 0; !overlay->done; ++round) {
+    // Nothing of an account is stored once its session ended: a sign-out may have forgotten its
+    // copies.
+    if (!overlay->ticket.isCurrent()) {
+      forget(overlay);
       co_return;
     }
-  } else {
+    std::optional<LocalKeyValueCollection> row;
+    try {
+      row = storedRow(overlay->key);
+    } catch (const std::exception& error) {
+      report(kGetFailed, error);
+    }
+    // A copy is amended, never created: none stored, or dropped with its record, takes nothing.
+    if (!row || !row->id) {
+      forget(overlay);
+      co_return;
+    }
+    // A UTF-16 unit takes at most three bytes in UTF-8: a text this short is small in any case.
+    if (row->value.size() * 3 <= gui_thread_guard::kLargeTextBytes || round >= kOffThreadRounds) {
+      try {
+        layOver(overlay, decoded(row->value));
+      } catch (const std::exception& error) {
+        forget(overlay);
+        report(kGetFailed, error);
+      }
+      co_return;
+    }
     std::optional<QString> failure;
+    Json value;
     try {
       // Named: GCC mishandles temporaries built inside a co_await expression.
       QCoro::Task<Json> decoding = async::onWorker([stored = std::move(row->value)] { return decoded(stored); });
@@ -102,21 +165,69 @@ QCoro::Task<void> LocalKeyValueStorage::amend(QString key, std::function<void(Js
     } catch (const std::exception& error) {
       failure = QString::fromUtf8(error.what());
     }
+    if (overlay->done) co_return;  // finished meanwhile, as the application quit
     if (failure) {
+      forget(overlay);
       consoleLine(QString::fromUtf8(kGetFailed) + *failure);
       co_return;
     }
-    if (!ticket.isCurrent()) co_return;
+    if (!overlay->ticket.isCurrent()) {
+      forget(overlay);
+      co_return;
+    }
+    bool same = false;
     try {
-      if (storedRowId(key) != row->id) co_return;
+      same = storedRowId(overlay->key) == row->id;
     } catch (const std::exception& error) {
+      forget(overlay);
       report(kGetFailed, error);
       co_return;
     }
+    // The copy changed while it was read (an answer stored, another change laid over it): the
+    // change goes over the newer copy, read again.
+    if (same) layOver(overlay, std::move(value));
   }
-  if (!value.is_object()) co_return;
-  change(value);
-  save(key, value);
+}
+
+}  // namespace
+
+QCoro::Task<void> LocalKeyValueStorage::amend(QString key, std::function<void(Json&)> change) {
+  // The read, the change and the store are one step with the stores of answers it competes with:
+  // a copy stored while a long one is decoded is read again and takes the change too; and nothing of
+  // an account is stored once its session ended, when a sign-out may have forgotten its copies.
+  auto overlay = std::make_shared<Overlay>(Overlay{key, std::move(change), SessionTicket::current()});
+  noteReplaced(key);
+  Overlays& all = overlays();
+  all.running.push_back(overlay);
+  const async::SharedTask<void> before = all.lastOf.value(key);
+  const async::SharedTask<void> mine = async::SharedTask<void>::start(runOverlay(overlay, before));
+  if (!mine.isFinished()) all.lastOf.insert(key, mine);
+  co_await mine.result();
+  if (const auto last = all.lastOf.constFind(key); last != all.lastOf.constEnd() && last->isFinished())
+    all.lastOf.erase(last);
+}
+
+void LocalKeyValueStorage::finishOverlays() {
+  // In the order they were made: a later overlay of a copy goes over an earlier one.
+  const std::vector<std::shared_ptr<Overlay>> waiting = overlays().running;
+  for (const std::shared_ptr<Overlay>& overlay : waiting) {
+    if (overlay->done) continue;
+    if (!overlay->ticket.isCurrent()) {
+      forget(overlay);
+      continue;
+    }
+    try {
+      const std::optional<QString> text = storedText(overlay->key);
+      if (!text) {
+        forget(overlay);
+        continue;
+      }
+      layOver(overlay, decoded(*text));
+    } catch (const std::exception& error) {
+      forget(overlay);
+      report(kGetFailed, error);
+    }
+  }
 }
 
 Json LocalKeyValueStorage::get(const QString& key) {

@@ -20,11 +20,20 @@ class LocalKeyValueStorage {
   // `noteReplaced`) since, so that an answer asked for before an edit does not bring back what the
   // edit replaced.
   static void saveFor(const SessionTicket& ticket, const QString& key, const Json& value);
-  // Changes the key's stored object; nothing when the key holds none. A long value is decoded on a
-  // worker thread, as read does; a value stored under the key meanwhile (an answer asked for after
-  // the change) is newer and stays, and once the session that began it has ended nothing is stored.
-  // Every read begun before it stores nothing under the key afterwards.
+  // saveFor, and what the reader shows: the value given, or, when the key is held (the office
+  // changed its record since the read began, or a change of it is still open), the stored copy
+  // that holds the change (the value given when there is none).
+  static Json storeRead(const SessionTicket& ticket, const QString& key, const Json& value);
+  // Changes the key's stored object; nothing when the key holds none (or it was dropped). A long
+  // value is decoded on a worker thread, as read does; when the key's value changed meanwhile (an
+  // answer stored, another change laid over it) the change is laid over the newer value, read again.
+  // The amends of one key run one after the other, in the order made. Once the session that began
+  // it has ended nothing is stored. Every read begun before it stores nothing under the key
+  // afterwards.
   static QCoro::Task<void> amend(QString key, std::function<void(Json&)> change);
+  // The application quits: every amend not stored yet is laid over its copy now, on this thread, in
+  // the order made (its decoding on a worker may never end).
+  static void finishOverlays();
   // Tells the reads begun before now that their answers must not be stored under the key.
   static void noteReplaced(const QString& key);
   // The decoded value, or null when the key is missing (or on any failure).

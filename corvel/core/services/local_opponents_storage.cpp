@@ -1,4 +1,5 @@
 #include "corvel/core/services/local_opponents_storage.h"
+#include "corvel/core/services/record_copy_keys.h"
 
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
@@ -81,14 +82,10 @@ std::optional<OpponentDetailsModel> LocalOpponentsStorage::getById(const QString
   }
 }
 
-QString LocalOpponentsStorage::detailsCacheKey(const QString& id) {
-  const auto user = AuthStorageService::getUserData();
-  const QString owner = user ? QString::number(user->id) : QStringLiteral("anon");
-  return QStringLiteral("opponent_details:") + owner + QLatin1Char(':') + id;
-}
+QString LocalOpponentsStorage::detailsCacheKey(const QString& id) { return copy_keys::opponent(id); }
 
-void LocalOpponentsStorage::saveDetails(const SessionTicket& ticket, const QString& id, const Json& details) {
-  LocalKeyValueStorage::saveFor(ticket, detailsCacheKey(id), details);
+Json LocalOpponentsStorage::saveDetails(const SessionTicket& ticket, const QString& id, const Json& details) {
+  return LocalKeyValueStorage::storeRead(ticket, detailsCacheKey(id), details);
 }
 
 void LocalOpponentsStorage::saveFromForm(const QString& id, const AddOpponentModel& form, bool queued) {

@@ -31,7 +31,9 @@ class LocalOpponentsStorage {
   // Stores the server's details of opponent `id` under that key, for a read begun with `ticket`:
   // unless an edit was kept in them since the read began (an older answer must not bring back
   // what the edit replaced). Raises as the key-value store does.
-  static void saveDetails(const SessionTicket& ticket, const QString& id, const Json& details);
+  // Returns what the details page shows: the details given, or the stored copy while it holds a
+  // change of the office's that the answer may not know (LocalKeyValueStorage::storeRead).
+  static Json saveDetails(const SessionTicket& ticket, const QString& id, const Json& details);
   // Keeps an edit as the opponent's row, marked pending when it could not reach the server
   // (`queued`). Raises on failure: the caller has already sent or queued the edit and decides what
   // to tell the user.

@@ -13,6 +13,7 @@
 
 #include "corvel/core/async/after_posted_events.h"
 #include "corvel/core/async/async_kit.h"
+#include "corvel/core/database/account_session.h"
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/removed_rows.h"
@@ -21,6 +22,7 @@
 #include "corvel/core/network/server_reachability.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/services/open_changes.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
@@ -285,6 +287,23 @@ void endWorkerSteps() {
 // for by the caller (none puts a temporary id anywhere); returns the payloads to send of the
 // entries it claimed. `now` is the time stamped when the step brings none of its own. `remapped`
 // receives the temporary id whose rows moved to the server id.
+// The server took a change of a record: its row waits for nothing any more, so the next list that
+// leaves the record out (a colleague deleted it) takes it away, and the next one that has it
+// replaces it. Runs in the commit step's transaction.
+void settleRow(const QSqlDatabase& db, const PendingMutation& entry) {
+  const std::optional<QString> table = DataSyncService::entityTable(entry.entityType);
+  if (!table) return;
+  QString id = open_changes::recordIdOf(entry.endpoint, entry.payload);
+  if (OutboxService::isGeneratedTempId(id)) id = OutboxService::resolve(db, id).value_or(id);
+  if (id.isEmpty()) return;
+  try {
+    sql::exec(db, QStringLiteral("UPDATE %1 SET sync_status = 'synced' WHERE server_id = ? AND sync_status = 'pending'").arg(*table),
+              {id});
+  } catch (const SqlError&) {
+    // A file from before the sync columns: its rows wait for nothing.
+  }
+}
+
 std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step, const QString& now,
                                  std::vector<QString>& remapped) {
   const QString at = step.at ? OutboxService::timestamp(*step.at) : now;
@@ -292,9 +311,14 @@ std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step,
   if (entry.op == QLatin1String("create") && entry.tempServerId) {
     // The remap first: it looks up where the id sits while the connection has seen no write
     // since the last one vouched for.
-    if (DataSyncService::remapEntityId(db, entry.entityType, *entry.tempServerId, step.serverId))
+    if (DataSyncService::remapEntityId(db, entry.entityType, *entry.tempServerId, step.serverId)) {
       remapped.push_back(*entry.tempServerId);
+      // A change queued under the temporary id changes the record under its server id.
+      open_changes::remapped(*entry.tempServerId, step.serverId);
+    }
     OutboxService::recordMapping(db, entry.entityType, *entry.tempServerId, step.serverId, at);
+  } else if (entry.op == QLatin1String("update")) {
+    settleRow(db, entry);
   }
   OutboxService::markDone(db, entry.id, at);
   std::map<qint64, Json> claimed;
@@ -464,19 +488,6 @@ void OfflineSyncManager::registerRefusalUndo(const QString& entityType, RefusalU
 }
 
 void OfflineSyncManager::refused(const PendingMutation& entry, const QString& error) {
-  // A create the server refused stays with its temporary row: the pages list it among the rejected.
-  // Parked, it gets no server id: what the office changed under its temporary id waits no more.
-  if (entry.op == QLatin1String("create") && entry.tempServerId) removal_log::release(*entry.tempServerId);
-  if (entry.op != QLatin1String("update") && entry.op != QLatin1String("delete")) return;
-  if (const auto undo = undos_.constFind(entry.entityType); undo != undos_.constEnd()) {
-    try {
-      (*undo)(entry);
-    } catch (const std::exception& failure) {
-      consoleLine(QStringLiteral("⚠️ A refused ") + entry.entityType + QStringLiteral(" change was not undone: ") +
-                  QString::fromUtf8(failure.what()));
-    }
-  }
-  RefreshService::instance().notify(refreshTypeFor(entry.entityType));
   // The record as the office named it in the change, so that it knows which one was refused.
   QString name;
   for (const char* key : {"name", "session_title", "administrative_work_name", "title", "notice_type"}) {
@@ -486,7 +497,51 @@ void OfflineSyncManager::refused(const PendingMutation& entry, const QString& er
       break;
     }
   }
+  if (entry.op != QLatin1String("update") && entry.op != QLatin1String("delete")) {
+    // A create the server refused keeps its row, marked as not saved where it is listed (and the
+    // pages list it among the rejected). Parked, it gets no server id: what the office changed
+    // under its temporary id waits no more.
+    if (entry.tempServerId) {
+      removal_log::release(*entry.tempServerId);
+      DataSyncService::markRefused(entry.entityType, *entry.tempServerId);
+    }
+    RefreshService::instance().notify(refreshTypeFor(entry.entityType));
+    emit writeRefused(entry.entityType, entry.op, name, error);
+    return;
+  }
+  // Only what was refused is undone: a later open change of the record keeps its effect (the
+  // copies show it, and the server's answer to it settles the record).
+  const bool laterChange = open_changes::hasOtherChange(entry.id);
+  // Its places are let go first, so that what the undo reads again is stored.
+  removal_log::closeChange(entry.id, false);
+  if (!laterChange) {
+    if (const auto undo = undos_.constFind(entry.entityType); undo != undos_.constEnd()) {
+      try {
+        (*undo)(entry);
+      } catch (const std::exception& failure) {
+        consoleLine(QStringLiteral("⚠️ A refused ") + entry.entityType + QStringLiteral(" change was not undone: ") +
+                    QString::fromUtf8(failure.what()));
+      }
+    }
+  }
+  open_changes::answered(entry.id, false);
+  RefreshService::instance().notify(refreshTypeFor(entry.entityType));
   emit writeRefused(entry.entityType, entry.op, name, error);
+}
+
+void OfflineSyncManager::noteSignInWait(const QString& key) {
+  const std::optional<QString> account = DbManager::openUserIdentifier();
+  if (!account || key.isEmpty()) return;
+  if (signInAccount_ != account) signInKeys_.clear();
+  signInAccount_ = account;
+  signInSession_ = account_session::sessionSerial();
+  if (!signInKeys_.contains(key)) signInKeys_ << key;
+}
+
+void OfflineSyncManager::liftSignInWaits(const QString& account) {
+  // Kept in memory only: after a restart such writes wait out their back-off.
+  if (signInKeys_.isEmpty() || signInAccount_ != account || signInSession_ == account_session::sessionSerial()) return;
+  OutboxService::resetBackoff(std::exchange(signInKeys_, {}));
 }
 
 void OfflineSyncManager::start() {
@@ -657,24 +712,33 @@ bool OfflineSyncManager::isTransient(const std::exception_ptr& error) {
   const auto api = apiErrorOf(error);
   if (!api) return false;
   const auto status = api->statusCode();
-  return !status || *status == 499 || *status == 429 || *status >= 500;
+  return !status || *status == 499 || *status == 408 || *status == 429 || *status >= 500;
+}
+
+bool OfflineSyncManager::isUnauthorized(const std::exception_ptr& error) {
+  const auto api = apiErrorOf(error);
+  return api && api->statusCode() == 401;
 }
 
 QString OfflineSyncManager::errorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const ApiException& api) {
-    QString text = api.message();
+    // Each reason once: a server's message often repeats its first error.
+    QStringList lines{api.message()};
+    const auto add = [&lines](const QString& line) {
+      if (!lines.contains(line)) lines << line;
+    };
     if (const auto& errors = api.errors()) {
       for (const Json& value : *errors) {
         if (value.is_array()) {
-          for (const Json& item : value) text += QLatin1Char('\n') + json::textForm(item);
+          for (const Json& item : value) add(json::textForm(item));
         } else {
-          text += QLatin1Char('\n') + json::textForm(value);
+          add(json::textForm(value));
         }
       }
     }
-    return text;
+    return lines.join(QLatin1Char('\n'));
   } catch (const std::exception& other) {
     return QString::fromUtf8(other.what());
   } catch (...) {
@@ -756,7 +820,10 @@ QCoro::Task<void> OfflineSyncManager::flush() {
         }
       }
       manager->writeBehind_ = nullptr;
+      manager->replayed_.clear();
       DataSyncService::forgetTempIdLocations();
+      // A flush that ended early did not announce every write the server took.
+      if (manager->flushAccount_ || DbManager::openUserIdentifier()) open_changes::reconcile();
       emit manager->syncState();
     }
   };
@@ -769,6 +836,10 @@ QCoro::Task<void> OfflineSyncManager::flush() {
   const std::optional<QString> account = DbManager::openUserIdentifier();
   if (!account) co_return;
   flushAccount_ = account;
+  // A write that met an expired session waits for the next one: a new sign-in lets it go.
+  liftSignInWaits(*account);
+  // The order of a record's changes is read from what the outbox's file holds now.
+  open_changes::reconcile();
   stepQueue_ = std::make_shared<StepQueue>();
   const sql::ManualCheckpoints checkpoints(DbManager::ensureUserDb());
   // The relaxed commits' pages go to the disk while the flush runs, not all at its synced end.
@@ -786,8 +857,13 @@ QCoro::Task<void> OfflineSyncManager::flush() {
     if (due.isEmpty()) break;
     for (qsizetype i = 0; i < due.size(); ++i) {
       const PendingMutation& entry = due[i];
+      const bool wasSentAhead = sentAhead_ && sentAhead_->first == entry.id;
+      // A record's changes go in the order made: one waits while an older change of its record is
+      // open (backing off, or skipped in this pass). A claim made ahead for it is given back at the
+      // pass's end.
+      if (!wasSentAhead && open_changes::waitsBehindOlder(entry, replayed_)) continue;
       // An entry not sent ahead may need what the last commit step did (its claim, its parent's id).
-      if (!(sentAhead_ && sentAhead_->first == entry.id) && !co_await collectStep(*account)) co_return;
+      if (!wasSentAhead && !co_await collectStep(*account)) co_return;
       std::optional<Json> claimed;
       if (const auto found = claimed_.find(entry.id); found != claimed_.end()) {
         claimed = std::move(found->second);
@@ -891,6 +967,8 @@ void OfflineSyncManager::announceSteps() {
 
     if (noAnswerKeys_.removeOne(pending->key)) watchWriteAnswers();
 
+    // The server has the change: its record is the server's again for every answer asked for now.
+    open_changes::answered(pending->id, true);
     observe(SyncStep::beforeFileCleanup, pending->id);
     OutboxService::deleteCopies(pending->files);
     RefreshService::instance().notify(pending->refreshType);
@@ -961,6 +1039,7 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     const auto found = replayers_.constFind(entry.entityType);
     if (found == replayers_.constEnd()) {
       OutboxService::markFailed(entry.id, QStringLiteral("no replay handler for ") + entry.entityType, farFuture());
+      open_changes::answered(entry.id, false);
       co_return Outcome::failed;
     }
     const Replayer replayer = *found;  // a copy: the table may change while the request runs
@@ -996,15 +1075,24 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
     if (!co_await takeSteps(account, true)) co_return Outcome::leftAccount;
     announceSteps();
     const QString error = errorText(failure);
-    if (isNoAnswer(failure)) {
+    const bool unanswered = isNoAnswer(failure);
+    const bool signedOut = isUnauthorized(failure);
+    if (unanswered || signedOut) {
       releaseClaimedAhead();
       // Synced: the flush ends here, with everything it did made durable.
       OutboxService::markFailed(entry.id, error, backoffUntil(entry.attempts));
       noteCommit(false);
-      noteNoAnswer(entry.localUuid);
+      // No answer: the network is taken as gone. The session could not be renewed: every other
+      // write would meet the same; this one waits for the account's next sign-in.
+      if (unanswered)
+        noteNoAnswer(entry.localUuid);
+      else
+        noteSignInWait(entry.localUuid);
       co_return Outcome::endFlush;
     }
-    const bool retry = isTransient(failure) && entry.attempts + 1 < kTransientAttemptLimit;
+    // The server's trouble is no judgement of the change: it waits and backs off, however long the
+    // trouble lasts. Only a refusal of the change itself parks it.
+    const bool retry = isTransient(failure);
     const QString nextAttempt = retry ? backoffUntil(entry.attempts) : farFuture();
     {
       const sql::RelaxedSync relax(DbManager::ensureUserDb());
@@ -1024,7 +1112,10 @@ QCoro::Task<OfflineSyncManager::Outcome> OfflineSyncManager::replayOne(PendingMu
   // no wait for a worker that has fallen a step or two behind.
   // Read through const: a write through the shared list would copy all of it.
   const QList<PendingMutation>& pass = due;
+  replayed_.insert(entry.id);
   const PendingMutation* next = at + 1 < pass.size() ? &pass[at + 1] : nullptr;
+  // A next write that waits behind an older change of its record is neither sent nor claimed here.
+  if (next && open_changes::waitsBehindOlder(*next, replayed_)) next = nullptr;
   CommitStep commit;
   QPointer<QNetworkReply> aheadReply;
   if (next && replayers_.contains(next->entityType)) {

@@ -84,7 +84,6 @@ class OfflineSyncManager final : public QObject {
   static constexpr int kBackoffBaseSeconds = 5;
   static constexpr int kBackoffExponentLimit = 10;
   static constexpr int kBackoffMaxSeconds = 3600;
-  static constexpr int kTransientAttemptLimit = 8;
   static constexpr int kFarFutureDays = 3650;
   static constexpr int kFlushPeriodMs = 60'000;
   // How many writes past the next one a commit step claims, their payloads resolved.
@@ -96,9 +95,11 @@ class OfflineSyncManager final : public QObject {
 
   void registerReplayer(const QString& entityType, Replayer replayer);
   bool hasReplayer(const QString& entityType) const { return replayers_.contains(entityType); }
-  // A change (an "update" or a "delete") the server refuses at replay, or that its attempts run out
-  // for, is parked; then the undo of its kind runs, the screens of its kind are told to read again
-  // (RefreshService) and writeRefused is announced, so that the office sees it.
+  // A change (an "update" or a "delete") the server refuses at replay is parked; then the undo of
+  // its kind runs (unless a later change of its record is still open: that one keeps its effect),
+  // the screens of its kind are told to read again (RefreshService) and writeRefused is announced,
+  // so that the office sees it. The server's trouble (no answer, 408, 429, 5xx, a session that
+  // could not be renewed) is no refusal: the change waits and backs off.
   void registerRefusalUndo(const QString& entityType, RefusalUndo undo);
 
   // Installs the triggers once (connection back, server reachable again, the periodic timer, the
@@ -127,8 +128,11 @@ class OfflineSyncManager final : public QObject {
   static int backoffSeconds(int attempts);
   // The next attempt time after a failure with that many attempts made before it.
   static QString backoffUntil(int attempts);
-  // No answer (no status, or 499 when cancelled), rate limiting (429) and server errors (>= 500).
+  // No answer (no status, or 499 when cancelled), a time-out (408), rate limiting (429) and server
+  // errors (>= 500).
   static bool isTransient(const std::exception_ptr& error);
+  // The server did not take the session (401), and renewing it failed.
+  static bool isUnauthorized(const std::exception_ptr& error);
   // An ApiException's message and the texts of its "errors" values, one a line; any other error's text.
   static QString errorText(const std::exception_ptr& error);
   static RefreshType refreshTypeFor(const QString& entityType);
@@ -147,9 +151,9 @@ class OfflineSyncManager final : public QObject {
  signals:
   // A flush began its work or ended.
   void syncState();
-  // A queued change (`op` "update" or "delete") of a record of `entityType` (named `name` in the
-  // change's body; empty when it names none) was refused by the server at replay (`error`: why) and
-  // undone locally.
+  // A queued write (`op` "create", "update" or "delete") of a record of `entityType` (named `name` in
+  // the write's body; empty when it names none) was refused by the server at replay (`error`: why):
+  // a change is undone locally, a create's row is marked as not saved.
   void writeRefused(const QString& entityType, const QString& op, const QString& name, const QString& error);
 
  private:
@@ -210,6 +214,10 @@ class OfflineSyncManager final : public QObject {
 
   // The change was parked for good: its local steps are undone and the office is told.
   void refused(const PendingMutation& entry, const QString& error);
+  // The write with this key met a session that could not be renewed: it goes again once another
+  // session of its account flushes.
+  void noteSignInWait(const QString& key);
+  void liftSignInWaits(const QString& account);
 
   QHash<QString, Replayer> replayers_;
   QHash<QString, RefusalUndo> undos_;
@@ -237,6 +245,12 @@ class OfflineSyncManager final : public QObject {
   // Keys of the writes of `noAnswerAccount_` whose last attempt got no answer.
   QStringList noAnswerKeys_;
   std::optional<QString> noAnswerAccount_;
+  // Keys of the writes of `signInAccount_` that met an expired session in session `signInSession_`.
+  QStringList signInKeys_;
+  std::optional<QString> signInAccount_;
+  quint64 signInSession_ = 0;
+  // The writes the server took in the running flush, whose "done" may not be written yet.
+  QSet<qint64> replayed_;
   // When the oldest and the newest commits that skipped their sync were seen to end (at or after
   // their end); a WAL sync that began after a commit's end covers it.
   std::chrono::steady_clock::time_point oldestUnsynced_;

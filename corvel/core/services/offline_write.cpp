@@ -3,6 +3,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/services/connectivity_service.h"
 #include "corvel/core/services/offline_sync_manager.h"
+#include "corvel/core/services/open_changes.h"
 
 namespace corvel {
 
@@ -12,14 +13,19 @@ QCoro::Task<bool> isConnected() { return ConnectivityService::instance().isConne
 
 void startFlush() { async::runDetached(OfflineSyncManager::instance().flush()); }
 
-bool waitsForRecord(const QString& endpoint, const Json& payload, const QList<ParentRef>& parentRefs) {
+bool waitsForRecord(const QString& entityType, const QString& op, const QString& endpoint, const Json& payload,
+                    const QList<ParentRef>& parentRefs) {
   for (const ParentRef& ref : parentRefs)
     if (OutboxService::isGeneratedTempId(ref.parentTempId)) return true;
-  return OutboxService::textHoldsTempId(endpoint) || OutboxService::holdsTempId(payload);
+  if (OutboxService::textHoldsTempId(endpoint) || OutboxService::holdsTempId(payload)) return true;
+  const QString record = open_changes::recordOf(entityType, op, endpoint, payload);
+  if (record.isEmpty()) return false;
+  open_changes::reconcile();
+  return open_changes::isOpen(record);
 }
 
-QCoro::Task<bool> maySend(QString endpoint, Json payload, QList<ParentRef> parentRefs) {
-  if (waitsForRecord(endpoint, payload, parentRefs)) co_return false;
+QCoro::Task<bool> maySend(QString entityType, QString op, QString endpoint, Json payload, QList<ParentRef> parentRefs) {
+  if (waitsForRecord(entityType, op, endpoint, payload, parentRefs)) co_return false;
   co_return co_await isConnected();
 }
 
@@ -78,7 +84,7 @@ QCoro::Task<bool> OfflineWrite::updateAware(QString endpoint, QString entityType
   const SessionTicket ticket = SessionTicket::current();
   const QString key = OutboxService::newLocalUuid();
   std::optional<Asked> asked;
-  const bool online = co_await maySend(endpoint, payload);
+  const bool online = co_await maySend(entityType, QStringLiteral("update"), endpoint, payload);
   ticket.require();
   if (online) {
     QCoro::Task<Asked> attempt = ask(std::move(serverCall), key);
@@ -112,7 +118,7 @@ QCoro::Task<bool> OfflineWrite::deleteAware(QString endpoint, QString entityType
       co_return true;
     }
     // Its create is being replayed or done: the delete waits until the id can be resolved.
-  } else if (co_await maySend(endpoint, payload)) {
+  } else if (co_await maySend(entityType, QStringLiteral("delete"), endpoint, payload)) {
     ticket.require();
     QCoro::Task<Asked> attempt = ask(std::move(serverCall), key);
     asked = co_await std::move(attempt);

@@ -12,7 +12,9 @@
 // A write that names a record still waiting in the outbox (a temporary id in its endpoint, its
 // payload at any depth, or its parent references) is never tried online: the server does not
 // know that id. It goes straight to the outbox behind that record, and its replay carries the
-// record's server id.
+// record's server id. So does a change of a record that has an older change still open in the
+// outbox (queued, backing off or on its way): a record's changes reach the server in the order
+// they were made.
 //
 // An online attempt that got no answer counts as the write's first failed attempt: the queued
 // write waits out its first back-off instead of going out again at once.
@@ -57,10 +59,13 @@ using ServerCall = std::function<QCoro::Task<T>(QString idempotencyKey)>;
 namespace offline_write_detail {
 QCoro::Task<bool> isConnected();
 void startFlush();
-// Whether the write has to wait behind a record that is still in the outbox.
-bool waitsForRecord(const QString& endpoint, const Json& payload, const QList<ParentRef>& parentRefs = {});
-// Whether the write may be tried online now: it waits for no record and the server may be tried.
-QCoro::Task<bool> maySend(QString endpoint, Json payload, QList<ParentRef> parentRefs = {});
+// Whether the write has to wait behind a record that is still in the outbox, or behind an older
+// open change of the record it changes (an "update" or a "delete" of `entityType`).
+bool waitsForRecord(const QString& entityType, const QString& op, const QString& endpoint, const Json& payload,
+                    const QList<ParentRef>& parentRefs = {});
+// Whether the write may be tried online now: it waits for nothing and the server may be tried.
+QCoro::Task<bool> maySend(QString entityType, QString op, QString endpoint, Json payload,
+                          QList<ParentRef> parentRefs = {});
 // Queues the write. A failed online attempt (its error given) is stored as the write's first
 // failed attempt, due after the first back-off; one that got no answer at all (not `answered`
 // with a passing server error) is lifted early by any later write that reaches the server.
@@ -84,11 +89,12 @@ class OnlineAttempt {
 // any refusal (an ApiException with a status, or another error) reaches the caller. A write whose
 // session ended meanwhile raises SessionEnded: nothing of it may be stored or queued in the next.
 template <typename T>
-QCoro::Task<OnlineAttempt<T>> tryOnline(SessionTicket ticket, QString endpoint, Json payload,
-                                        QList<ParentRef> parentRefs, ServerCall<T> serverCall, QString key,
-                                        std::function<void(const T&)> accepted) {
+QCoro::Task<OnlineAttempt<T>> tryOnline(SessionTicket ticket, QString entityType, QString op, QString endpoint,
+                                        Json payload, QList<ParentRef> parentRefs, ServerCall<T> serverCall,
+                                        QString key, std::function<void(const T&)> accepted) {
   OnlineAttempt<T> attempt;
-  const bool online = co_await maySend(std::move(endpoint), std::move(payload), std::move(parentRefs));
+  const bool online = co_await maySend(std::move(entityType), std::move(op), std::move(endpoint), std::move(payload),
+                                       std::move(parentRefs));
   ticket.require();
   if (!online) co_return attempt;
   try {
@@ -119,7 +125,8 @@ class OfflineWrite {
     const SessionTicket ticket = SessionTicket::current();
     const QString key = OutboxService::newLocalUuid();
     QCoro::Task<offline_write_detail::OnlineAttempt<T>> online = offline_write_detail::tryOnline<T>(
-        ticket, endpoint, payload, parentRefs, std::move(serverCall), key, std::move(onSynced));
+        ticket, entityType, QStringLiteral("create"), endpoint, payload, parentRefs, std::move(serverCall), key,
+        std::move(onSynced));
     offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
     if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
     const QString tempId = offline_write_detail::queue(
@@ -141,7 +148,8 @@ class OfflineWrite {
     const SessionTicket ticket = SessionTicket::current();
     const QString key = OutboxService::newLocalUuid();
     QCoro::Task<offline_write_detail::OnlineAttempt<T>> online = offline_write_detail::tryOnline<T>(
-        ticket, endpoint, payload, {}, std::move(serverCall), key, std::move(onSynced));
+        ticket, entityType, QStringLiteral("update"), endpoint, payload, {}, std::move(serverCall), key,
+        std::move(onSynced));
     offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
     if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
     offline_write_detail::queue(ticket, endpoint, entityType, payload,
@@ -179,8 +187,9 @@ class OfflineWrite {
     std::function<void(const T&)> accepted = [applyLocally](const T&) {
       if (applyLocally) applyLocally();
     };
-    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online =
-        offline_write_detail::tryOnline<T>(ticket, endpoint, payload, {}, std::move(serverCall), key, std::move(accepted));
+    QCoro::Task<offline_write_detail::OnlineAttempt<T>> online = offline_write_detail::tryOnline<T>(
+        ticket, QStringLiteral("employee"), QStringLiteral("delete"), endpoint, payload, {}, std::move(serverCall), key,
+        std::move(accepted));
     offline_write_detail::OnlineAttempt<T> attempt = co_await std::move(online);
     if (attempt.answer) co_return OfflineWriteResult<T>::syncedResult(std::move(*attempt.answer));
     offline_write_detail::queue(

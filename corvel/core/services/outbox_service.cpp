@@ -183,15 +183,17 @@ class EntryReader {
     for (const Json& item : list(row, kParentRefs)) entry.parentRefs << ParentRef::fromJson(item);
     entry.status = text(row, kStatus, QStringLiteral("pending"));
     entry.attempts = int(value(row, kAttempts).toLongLong());
+    entry.createdAt = text(row, kCreatedAt);
     return entry;
   }
 
  private:
   enum Column { kId, kLocalUuid, kEntityType, kOp, kEndpoint, kHttpMethod, kTempServerId, kPayload, kFiles, kParentRefs,
-                kStatus, kAttempts };
+                kStatus, kAttempts, kCreatedAt };
   static constexpr std::string_view kColumns[] = {"id",           "local_uuid",     "entity_type",      "op",
                                                   "endpoint",     "http_method",    "temp_server_id",   "payload_json",
-                                                  "files_json",   "parent_refs_json", "status",         "attempts"};
+                                                  "files_json",   "parent_refs_json", "status",         "attempts",
+                                                  "created_at"};
 
   QVariant value(const sql::RecordView& row, Column column) const {
     return at_[column] < 0 ? QVariant() : row.value(at_[column]);
@@ -247,6 +249,16 @@ int resetBackoffWhere(bool afresh, const QString& extra, QVariantList args) {
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+Json with(Json row, qint64 id) {
+  row["id"] = id;
+  return row;
+}
+
+OutboxWatcher& watcher() {
+  static OutboxWatcher instance;
+  return instance;
 }
 
 std::optional<PendingMutation> openEntry(qint64 id) {
@@ -309,8 +321,11 @@ PendingMutation PendingMutation::fromRow(const Json& row) {
   entry.status = textColumn(row, "status", QStringLiteral("pending"));
   const Json* attempts = json::find(row, "attempts");
   entry.attempts = attempts ? int(json::toInt(*attempts).value_or(0)) : 0;
+  entry.createdAt = textColumn(row, "created_at");
   return entry;
 }
+
+void OutboxService::setWatcher(const OutboxWatcher& given) { watcher() = given; }
 
 // --- Ids and times.
 
@@ -387,12 +402,15 @@ QString OutboxService::enqueue(const QString& endpoint, const QString& entityTyp
   }
   row["created_at"] = json::str(createdAt);
   row["updated_at"] = json::str(createdAt);
+  qint64 id = 0;
   try {
-    sql::insert(database, QStringLiteral("pending_mutations"), row);
+    id = sql::insert(database, QStringLiteral("pending_mutations"), row);
   } catch (...) {
     deleteCopies(files);
     throw;
   }
+  // From here until the server answers it, the change is open: every copy keeps what it changed.
+  if (watcher().queued) watcher().queued(PendingMutation::fromRow(with(row, id)));
   announceCount();
   return tempId;
 }
@@ -579,6 +597,7 @@ QList<PendingMutation> OutboxService::discard(qint64 id) {
     if (!entry) continue;  // being replayed or done already: never discarded
     deleteCopies(entry->files);
     sql::run(database, QStringLiteral("DELETE FROM pending_mutations WHERE id = ?"), {current});
+    if (watcher().dropped) watcher().dropped(current);
     removed << *entry;
     if (entry->op != QLatin1String("create") || !isTempId(entry->tempServerId)) continue;
     const QString& temp = *entry->tempServerId;
@@ -636,7 +655,10 @@ int OutboxService::cancelUnsynced(const QString& endpoint) {
                                               "AND status IN ('pending','failed')"),
                                {endpoint})
                           .numRowsAffected();
-  if (deleted > 0) announceCount();
+  if (deleted > 0) {
+    if (watcher().reread) watcher().reread();
+    announceCount();
+  }
   return deleted;
 }
 
@@ -648,9 +670,11 @@ int OutboxService::cancelUnsyncedFor(const QString& employeeId) {
     if (!id || json::textForm(*id) != employeeId) continue;
     if (!openEntry(entry.id)) continue;
     deleteCopies(entry.files);
-    deleted += sql::run(db(), QStringLiteral("DELETE FROM pending_mutations WHERE id = ? AND status IN ('pending','failed')"),
-                        {entry.id})
-                   .numRowsAffected();
+    const int gone = sql::run(db(), QStringLiteral("DELETE FROM pending_mutations WHERE id = ? AND status IN ('pending','failed')"),
+                              {entry.id})
+                         .numRowsAffected();
+    if (gone > 0 && watcher().dropped) watcher().dropped(entry.id);
+    deleted += gone;
   }
   if (deleted > 0) announceCount();
   return deleted;

@@ -79,6 +79,7 @@ struct PendingMutation {
   QList<ParentRef> parentRefs;
   QString status;
   int attempts = 0;
+  QString createdAt;  // the write's place in the order the office made them, with its id
 
   static PendingMutation fromRow(const Json& row);
 };
@@ -140,8 +141,17 @@ class OutboxCounter final : public QObject {
   void countChanged(int count);
 };
 
+// Who is told when a write is queued and when an entry leaves the outbox other than by its replay
+// (the open changes, open_changes.h, which sets it once).
+struct OutboxWatcher {
+  void (*queued)(const PendingMutation& entry) = nullptr;
+  void (*dropped)(qint64 entry) = nullptr;  // discarded or cancelled: never sent
+  void (*reread)() = nullptr;               // entries went that were not named
+};
+
 class OutboxService {
  public:
+  static void setWatcher(const OutboxWatcher& watcher);
   // "tmp_...": any id that begins so stands for a record the server does not know yet.
   static bool isTempId(const std::optional<QString>& id);
   // Whether the text is wholly a temporary id as this outbox makes them ("tmp_<digits>_<digits>"):

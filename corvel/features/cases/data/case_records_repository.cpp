@@ -9,6 +9,7 @@
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/outbox_service.h"
+#include "corvel/core/services/record_copy_keys.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
@@ -36,11 +37,7 @@ Json recordOf(const Json& data) {
 }
 }  // namespace
 
-QString CaseRecordsRepository::recordKey(const QString& id) {
-  const auto user = AuthStorageService::getUserData();
-  return QStringLiteral("case_record:") + (user ? QString::number(user->id) : QStringLiteral("anonymous")) +
-         QLatin1Char(':') + id;
-}
+QString CaseRecordsRepository::recordKey(const QString& id) { return copy_keys::caseFile(id); }
 
 QCoro::Task<QList<CaseModel>> CaseRecordsRepository::refreshCases(StillWanted stillWanted) {
   QCoro::Task<MarkedRows<CaseModel>> refreshing = refreshMarkedCases(std::move(stillWanted));
@@ -96,9 +93,9 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
   }
   const Json* data = json::find(answer, "data");
   if (!data || !data->is_object()) throw ApiException(QStringLiteral("تفاصيل غير صالحة"), 422);
-  Json record = recordOf(*data);
-  // An edit of one of its records kept meanwhile is newer than this answer.
-  LocalKeyValueStorage::saveFor(ticket, key, record);
+  // An edit of one of its records kept meanwhile, or one the server has not answered yet, is newer
+  // than this answer: the file that holds it is what the page shows.
+  Json record = LocalKeyValueStorage::storeRead(ticket, key, recordOf(*data));
   // The edit page reads the typed copy; keeping it in step here lets a case opened online be
   // edited offline. It is stored before the record is shown, on the account's worker.
   try {

@@ -8,6 +8,7 @@
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/offline_write.h"
 #include "corvel/core/services/outbox_service.h"
+#include "corvel/core/services/record_copy_keys.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/utils/errors.h"
@@ -60,8 +61,7 @@ QCoro::Task<bool> deleteCompanyOnServer(QString id, QString key) {
 }  // namespace
 
 QString ClientRecordsRepository::recordKey(ClientKind kind, const QString& id) {
-  return QStringLiteral("client_record:") + client_writes::userKey() + QLatin1Char(':') + clientKindName(kind) +
-         QLatin1Char(':') + id;
+  return copy_keys::client(kind == ClientKind::company, id);
 }
 
 QCoro::Task<Json> ClientRecordsRepository::details(ClientKind kind, QString id) const {
@@ -79,9 +79,9 @@ QCoro::Task<Json> ClientRecordsRepository::details(ClientKind kind, QString id) 
     Json merged = *data;
     if (const Json* info = json::find(*data, "info"); info && info->is_object())
       for (const auto& [field, value] : info->items()) merged[field] = value;
-    // An edit kept meanwhile is newer than this answer.
-    LocalKeyValueStorage::saveFor(ticket, key, merged);
-    co_return merged;
+    // An edit kept meanwhile, or one the server has not answered yet, is newer than this answer:
+    // the copy that holds it is what the page shows.
+    co_return LocalKeyValueStorage::storeRead(ticket, key, merged);
   } catch (const ApiException& error) {
     if (error.statusCode()) throw;
     unanswered = error;

@@ -83,7 +83,7 @@ QCoro::Task<Json> AddAdministrativeWorkRepository::updateAdministrativeOrder(Jso
   const QString key = OutboxService::newLocalUuid();
   std::optional<QString> noAnswer;
   // A record still in the outbox: the write waits behind it.
-  const bool connected = co_await offline_write_detail::maySend(endpoint, fields);
+  const bool connected = co_await offline_write_detail::maySend(QString::fromLatin1(kWorksEntity), QStringLiteral("update"), endpoint, fields);
   if (connected) {
     std::exception_ptr failure;
     try {

@@ -58,7 +58,7 @@ QCoro::Task<Json> AddCaseRepository::updateCase(QString caseId, AddCaseModel mod
   const QString key = OutboxService::newLocalUuid();
   std::optional<QString> noAnswer;
   // A case, client or opponent still in the outbox: the edit waits behind it.
-  const bool online = co_await offline_write_detail::maySend(calls::kEditPath, body);
+  const bool online = co_await offline_write_detail::maySend(QStringLiteral("case"), QStringLiteral("update"), calls::kEditPath, body);
   ticket.require();
   if (online) {
     QString error;

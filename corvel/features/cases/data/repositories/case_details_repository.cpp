@@ -2,6 +2,7 @@
 
 #include "corvel/core/database/account_worker.h"
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/removed_rows.h"
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/data_sync_service.h"
@@ -115,8 +116,13 @@ QCoro::Task<CaseDetails> CaseDetailsRepository::storeCaseDetails(SessionTicket t
   const QDateTime now = appClock().now();
   QCoro::Task<CaseDetails> storing =
       onAccountWorker(ticket, [user = *user, id, data = std::move(data), now](const QSqlDatabase& db) {
-        CaseDetails details = overlaid(typedCopy(id, LocalCaseStorage::getCaseDetails(db, user, id)), data);
+        std::optional<CaseDetails> stored = typedCopy(id, LocalCaseStorage::getCaseDetails(db, user, id));
+        CaseDetails details = overlaid(stored, data);
         storeOn(db, user, id, details, now);
+        // The office changed the case since this read began, or a change of it is still open: the
+        // copy keeps the change (the store above left it), and the form shows the copy.
+        if (stored && sql::removedFrom(QStringLiteral("case_details")).covers(QStringLiteral("case_id"), id))
+          return std::move(*stored);
         return details;
       });
   co_return co_await std::move(storing);
@@ -214,6 +220,8 @@ QCoro::Task<void> CaseDetailsRepository::keepEdit(QString id, Json body) {
   try {
     QCoro::Task<void> keeping =
         onAccountWorker(SessionTicket::current(), [user = *user, id, body = std::move(body), now](const QSqlDatabase& db) {
+          // The office's own change, laid over its copy while the change may still be open.
+          const sql::OwnChange own;
           std::optional<CaseDetails> details = typedCopy(id, LocalCaseStorage::getCaseDetails(db, user, id));
           if (!details) return;
           applyEdit(*details, body);
@@ -347,7 +355,10 @@ QCoro::Task<Json> CaseDetailsRepository::deleteCase(QString id, CaseDeleteScope 
   payload["scope"] = json::str(scopeText(scope));
   const QString key = OutboxService::newLocalUuid();
   bool canSend = false;
-  if (!OutboxService::isTempId(sentId)) canSend = co_await ConnectivityService::instance().isConnected();
+  // Behind an older change of the case still open in the outbox, the delete waits there too.
+  if (!OutboxService::isTempId(sentId))
+    canSend = co_await offline_write_detail::maySend(QStringLiteral("case"), QStringLiteral("delete"),
+                                                     QStringLiteral("/cases/delete"), payload);
   ticket.require();
   std::optional<QString> noAnswer;
   if (canSend) {

@@ -87,7 +87,7 @@ QCoro::Task<Json> AddCourtOfficerReportRepository::updateCourtOfficerReport(qint
   const QString key = OutboxService::newLocalUuid();
   std::optional<QString> noAnswer;
   // A record still in the outbox: the write waits behind it.
-  const bool connected = co_await offline_write_detail::maySend(path, payload);
+  const bool connected = co_await offline_write_detail::maySend(QString::fromLatin1(kReportsEntity), QStringLiteral("update"), path, payload);
   if (connected) {
     QString errorText;
     try {

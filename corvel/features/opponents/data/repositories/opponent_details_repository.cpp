@@ -50,9 +50,8 @@ QCoro::Task<Json> OpponentDetailsRepository::details(qint64 id) const {
     const Json answer = co_await ApiHelper::get(path, ApiOptions().withToken(token));
     const Json* data = accepted(answer) ? json::find(answer, "data") : nullptr;
     if (!data || !data->is_object()) throw ApiException(QStringLiteral("حدث خطأ في جلب البيانات"), 422);
-    LocalOpponentsStorage::saveDetails(ticket, QString::number(id), *data);
-    Json copy = *data;
-    co_return copy;
+    Json shown = LocalOpponentsStorage::saveDetails(ticket, QString::number(id), *data);
+    co_return shown;
   } catch (const ApiException& e) {
     if (e.statusCode()) throw;
     unanswered = e;

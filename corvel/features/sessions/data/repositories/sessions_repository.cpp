@@ -160,7 +160,7 @@ QCoro::Task<std::optional<Json>> SessionDetailsRepository::editSession(Json body
   const QString key = OutboxService::newLocalUuid();
   std::optional<QString> noAnswer;
   // A record still in the outbox: the write waits behind it.
-  const bool connected = co_await offline_write_detail::maySend(endpoint, payload);
+  const bool connected = co_await offline_write_detail::maySend(QStringLiteral("session"), QStringLiteral("update"), endpoint, payload);
   if (connected) {
     std::exception_ptr failure;
     try {
