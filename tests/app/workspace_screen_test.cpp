@@ -642,11 +642,20 @@ TEST(RefusedChangeText, NamesTheRecordAndWhatWasRefusedAndEveryReason) {
        {QStringLiteral("التعديل"), QStringLiteral("الجلسة"), QStringLiteral("مرافعة ختامية"), QStringLiteral("التاريخ غير صالح")}},
       {"case", "delete", "", "ليست لديك صلاحية\n\n", {QStringLiteral("حذف القضية"), QStringLiteral("ليست لديك صلاحية")}},
       {"archive", "update", "", "", {QStringLiteral("السجل"), QStringLiteral("بيانات الخادم")}},
+      {"client", "create", "سعيد", "الرقم القومي مسجل\nالرقم القومي مسجل",
+       {QStringLiteral("إضافة الموكل"), QStringLiteral("سعيد"), QStringLiteral("الرقم القومي مسجل"),
+        QStringLiteral("لم يُحفظ على الخادم")}},
   };
   for (const Row& row : rows) {
     const QString text = refusedChangeText(QString::fromLatin1(row.entityType), QString::fromLatin1(row.op),
                                            QString::fromUtf8(row.name), QString::fromUtf8(row.error));
     for (const QString& part : row.parts) EXPECT_TRUE(text.contains(part)) << row.entityType << ": " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral(": .")) || text.contains(QStringLiteral("، ."))) << text.toStdString();
+    // A reason the server repeats is said once.
+    for (const QString& part : row.parts)
+      EXPECT_LE(text.count(part), 1) << part.toStdString() << " in " << text.toStdString();
   }
+  // A create the server refused was never saved: the note does not claim the server's data is shown.
+  EXPECT_FALSE(refusedChangeText(QStringLiteral("client"), QStringLiteral("create"), QString(), QString())
+                   .contains(QStringLiteral("بيانات الخادم")));
 }

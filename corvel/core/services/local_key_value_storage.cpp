@@ -36,6 +36,10 @@ void LocalKeyValueStorage::saveFor(const SessionTicket& ticket, const QString& k
   save(key, value);
 }
 
+void LocalKeyValueStorage::dropRead(const SessionTicket& ticket, const QString& key) {
+  if (!ticket.removedSince(kTable).covers(kKeyColumn, key)) drop(key);
+}
+
 Json LocalKeyValueStorage::storeRead(const SessionTicket& ticket, const QString& key, const Json& value) {
   if (!ticket.removedSince(kTable).covers(kKeyColumn, key)) {
     save(key, value);

@@ -24,6 +24,9 @@ class LocalKeyValueStorage {
   // changed its record since the read began, or a change of it is still open), the stored copy
   // that holds the change (the value given when there is none).
   static Json storeRead(const SessionTicket& ticket, const QString& key, const Json& value);
+  // A read begun with `ticket` found the record gone from the server (404): its copy goes too, unless
+  // the key is held as storeRead says (the office's own change of it is still open, or newer).
+  static void dropRead(const SessionTicket& ticket, const QString& key);
   // Changes the key's stored object; nothing when the key holds none (or it was dropped). A long
   // value is decoded on a worker thread, as read does; when the key's value changed meanwhile (an
   // answer stored, another change laid over it) the change is laid over the newer value, read again.

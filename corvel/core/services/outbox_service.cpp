@@ -459,6 +459,22 @@ QList<RejectedMutation> OutboxService::rejected() {
   }
 }
 
+QHash<QString, QString> OutboxService::refusedCreates(const QString& entityType) {
+  QHash<QString, QString> refused;
+  try {
+    for (const Json& row : sql::select(
+             db(), QStringLiteral("SELECT temp_server_id, last_error FROM pending_mutations WHERE entity_type = ? AND "
+                                  "op = 'create' AND status = 'failed' AND next_attempt_at >= ?"),
+             {entityType, parkedFrom()})) {
+      const QString tempId = textColumn(row, "temp_server_id");
+      if (isTempId(tempId)) refused.insert(tempId, textColumn(row, "last_error").trimmed());
+    }
+  } catch (const std::exception&) {
+    return {};
+  }
+  return refused;
+}
+
 int OutboxService::pendingCount() {
   try {
     auto count = sql::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM pending_mutations WHERE status IN ") + kOpenStatuses);

@@ -25,6 +25,7 @@
 // first time. That is accepted: a durable commit per replayed write would cost more than the
 // request itself.
 
+#include <QHash>
 #include <QList>
 #include <QMetaMethod>
 #include <QObject>
@@ -214,6 +215,9 @@ class OutboxService {
 
   static int pendingCount();
   static QList<RejectedMutation> rejected();
+  // The creates of `entityType` the server refused (parked: the server's trouble never parks a
+  // write), by temporary id, with why; empty on any error. Their rows are listed as not saved.
+  static QHash<QString, QString> refusedCreates(const QString& entityType);
   static QList<PendingMutation> unsynced(const QString& entityType);
   static QSet<QString> unsyncedEndpoints(const QString& entityType);
 

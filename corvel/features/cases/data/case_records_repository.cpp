@@ -86,6 +86,13 @@ QCoro::Task<Json> CaseRecordsRepository::details(QString id) {
     const QString path = QStringLiteral("/cases/details");
     answer = co_await ApiHelper::get(path, ApiOptions().withQuery(std::move(query)));
   } catch (const ApiException& e) {
+    // Gone from the server (a colleague deleted it): its stored file and edit copy go with it,
+    // unless the office's own change of it is still open.
+    if (e.statusCode() == 404) {
+      LocalKeyValueStorage::dropRead(ticket, key);
+      if (!ticket.removedSince(QStringLiteral("case_details")).covers(QStringLiteral("case_id"), id))
+        details_.clearCaseCache(id);
+    }
     if (e.statusCode()) throw;
     auto saved = savedDetails(id);
     if (!saved) throw;

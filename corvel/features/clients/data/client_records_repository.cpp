@@ -83,6 +83,8 @@ QCoro::Task<Json> ClientRecordsRepository::details(ClientKind kind, QString id) 
     // the copy that holds it is what the page shows.
     co_return LocalKeyValueStorage::storeRead(ticket, key, merged);
   } catch (const ApiException& error) {
+    // Gone from the server (a colleague deleted it): its stored copy goes with it.
+    if (error.statusCode() == 404) LocalKeyValueStorage::dropRead(ticket, key);
     if (error.statusCode()) throw;
     unanswered = error;
   }

@@ -108,14 +108,20 @@ QString refusedChangeText(const QString& entityType, const QString& op, const QS
   QString noun = nouns.value(entityType, QStringLiteral("السجل"));
   // The name is the office's own text: isolated, so that a Latin or numbered name keeps its order.
   if (!name.isEmpty()) noun += QStringLiteral(" «") + QChar(0x2068) + name + QChar(0x2069) + QStringLiteral("»");
-  QString text = op == QLatin1String("delete")
-                     ? QStringLiteral("لم يقبل الخادم حذف %1 المحفوظ دون اتصال").arg(noun)
-                     : QStringLiteral("لم يقبل الخادم التعديل المحفوظ دون اتصال على %1").arg(noun);
+  const bool created = op != QLatin1String("delete") && op != QLatin1String("update");
+  QString text = op == QLatin1String("delete") ? QStringLiteral("لم يقبل الخادم حذف %1 المحفوظ دون اتصال").arg(noun)
+                 : created ? QStringLiteral("لم يقبل الخادم إضافة %1 المحفوظة دون اتصال").arg(noun)
+                           : QStringLiteral("لم يقبل الخادم التعديل المحفوظ دون اتصال على %1").arg(noun);
+  // Each reason once: a server's message often repeats its first error.
   QStringList reasons;
-  for (const QString& line : error.split(QLatin1Char('\n')))
-    if (!line.trimmed().isEmpty()) reasons << line.trimmed();
+  for (const QString& line : error.split(QLatin1Char('\n'))) {
+    const QString reason = line.trimmed();
+    if (!reason.isEmpty() && !reasons.contains(reason)) reasons << reason;
+  }
   if (!reasons.isEmpty()) text += QStringLiteral(": ") + reasons.join(QStringLiteral("، "));
-  return text + QStringLiteral(". تُعرض الآن بيانات الخادم.");
+  // A refused create was never saved: it stays listed, marked, until the office deletes it.
+  return text + (created ? QStringLiteral(". لم يُحفظ على الخادم، ويبقى معلَّمًا في قائمته.")
+                         : QStringLiteral(". تُعرض الآن بيانات الخادم."));
 }
 
 WorkspaceScreen::WorkspaceScreen(const AuthSignedIn& signedIn, AuthStateHolder* session, SignOut signOut,

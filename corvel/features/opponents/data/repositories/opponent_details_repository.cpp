@@ -53,6 +53,8 @@ QCoro::Task<Json> OpponentDetailsRepository::details(qint64 id) const {
     Json shown = LocalOpponentsStorage::saveDetails(ticket, QString::number(id), *data);
     co_return shown;
   } catch (const ApiException& e) {
+    // Gone from the server (a colleague deleted it): its stored copy goes with it.
+    if (e.statusCode() == 404) LocalKeyValueStorage::dropRead(ticket, key);
     if (e.statusCode()) throw;
     unanswered = e;
   }
