@@ -27,6 +27,7 @@ struct Change {
   QString record;
   QString createdAt;
   std::optional<QString> caseId;
+  QString op;
 };
 
 struct Index {
@@ -240,7 +241,7 @@ void queued(const PendingMutation& entry) {
   {
     Index& i = index();
     const std::lock_guard guard(i.lock);
-    i.current()[entry.id] = Change{entry.entityType + QLatin1Char(':') + serverId, entry.createdAt, caseId};
+    i.current()[entry.id] = Change{entry.entityType + QLatin1Char(':') + serverId, entry.createdAt, caseId, entry.op};
   }
   removal_log::openChange(entry.id, placesUnderIds(entry.entityType, entry.op, id, serverId, caseId));
 }
@@ -278,7 +279,7 @@ void load() {
         if (casesOf.contains(entry.localUuid)) caseId = casesOf.value(entry.localUuid);
         else caseId = caseOfRow(db, entry.entityType, serverId);
       }
-      changes[entry.id] = Change{entry.entityType + QLatin1Char(':') + serverId, entry.createdAt, caseId};
+      changes[entry.id] = Change{entry.entityType + QLatin1Char(':') + serverId, entry.createdAt, caseId, entry.op};
       places[entry.id] = placesUnderIds(entry.entityType, entry.op, id, serverId, caseId);
     }
   } catch (const std::exception& error) {
@@ -344,6 +345,21 @@ bool isOpen(const QString& record) {
   const std::lock_guard guard(i.lock);
   const std::map<qint64, Change>& changes = i.current();
   return std::any_of(changes.begin(), changes.end(), [&](const auto& each) { return each.second.record == record; });
+}
+
+QHash<QString, QString> openOf(const QString& entityType) {
+  Index& i = index();
+  const std::lock_guard guard(i.lock);
+  const QString prefix = entityType + QLatin1Char(':');
+  // In the order made: the latest change of a record says what it is now.
+  std::vector<const Change*> changes;
+  for (const auto& [id, change] : i.current())
+    if (change.record.startsWith(prefix)) changes.push_back(&change);
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const Change* a, const Change* b) { return a->createdAt < b->createdAt; });
+  QHash<QString, QString> open;
+  for (const Change* change : changes) open.insert(change->record.mid(prefix.size()), change->op);
+  return open;
 }
 
 bool waitsBehindOlder(const PendingMutation& entry, const QSet<qint64>& sent) {

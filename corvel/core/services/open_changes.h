@@ -14,6 +14,7 @@
 // Used from the window's thread, and from the account's worker when a replayed create moves its
 // rows to the server id.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -56,6 +57,9 @@ void remapped(const QString& tempId, const QString& serverId);
 
 // Whether the record has an open change.
 bool isOpen(const QString& record);
+// The records of `entityType` with an open change, by id (the server's once known): "delete" when
+// the latest of them is a delete, else "update".
+QHash<QString, QString> openOf(const QString& entityType);
 // Whether the entry's record has an open change made before it, other than those in `sent` (taken
 // by the server in this flush, not yet marked done).
 bool waitsBehindOlder(const PendingMutation& entry, const QSet<qint64>& sent);
