@@ -270,8 +270,11 @@ TEST_P(OfflineReopen, AnUnchangedSaveAfterAnOfflineEditQueuesTheEditedValues) {
   expectCarried(queuedTo(endpoint).back().payload, edited);
 
   closePages();
+  // Back online, as the way back does: a first save that was tried and got no answer waits out no
+  // back-off, and the two go in the order made.
   goOnline();
-  flush();
+  settle();
+  runSync(manager().flushNow());
   std::optional<RecordedRequest> last;
   for (const RecordedRequest& request : server_.requestsTo(c.path))
     if (request.method != QLatin1String("GET")) last = request;

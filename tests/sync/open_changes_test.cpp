@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/open_changes.h"
 #include "tests/support/json_test_helpers.h"
 #include "tests/sync/record_changes.h"
@@ -679,6 +680,39 @@ TEST_F(ServerTrouble, ARefusedCreateIsToldAndItsRowMarkedAsNotSaved) {
             QString::fromLatin1(DataSyncService::kRefusedStatus))
       << "its row is marked as not saved";
   EXPECT_EQ(OutboxService::refusedCreates(QStringLiteral("client")).value(tempId), QStringLiteral("الرقم القومي مسجل"));
+}
+
+// The pickers' list, asked for while a client's and a case's edits wait, picks them as the office
+// left them.
+TEST_F(ServerTrouble, ThePickersShowWhatTheOfficeChangedWhileItWaits) {
+  readAll();
+  server_.onJson(QStringLiteral("GET"), QStringLiteral("/api/cases"), 200,
+                 Json{{"data", Json::array({Json{{"id", 201}, {"case_title", json::toStd(kFirst)}, {"client_id", 7}}})}});
+  runSync(on<CaseRecordsRepository>([](CaseRecordsRepository& r) { return r.refreshCases(StillWanted()); })());
+  goOffline();
+  runSync(kind().edit(kEdited));
+  runSync(editCase(kEdited));
+  goOnline();
+  ASSERT_EQ(entries().size(), 2u);
+
+  ClientWithCasesModel listed;
+  listed.id = QStringLiteral("7");
+  listed.name = kFirst;
+  listed.type = QStringLiteral("فرد");
+  ClientCaseEntry caseEntry;
+  caseEntry.id = QStringLiteral("201");
+  caseEntry.caseTitle = kFirst;
+  listed.cases = {caseEntry};
+  const QList<ClientWithCasesModel> shown =
+      runSync(LocalClientsWithCasesStorage::storeClientsWithCases(SessionTicket::current(), {listed}));
+  const std::optional<QList<ClientWithCasesModel>> stored = LocalClientsWithCasesStorage::getClientsWithCases();
+  ASSERT_TRUE(stored);
+  for (const QList<ClientWithCasesModel>* list : {&shown, &*stored}) {
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_EQ(list->front().name, kEdited) << "the client's edit";
+    ASSERT_EQ(list->front().cases.size(), 1);
+    EXPECT_EQ(list->front().cases.front().caseTitle, kEdited) << "the case's edit";
+  }
 }
 
 }  // namespace

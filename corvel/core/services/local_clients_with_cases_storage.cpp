@@ -4,6 +4,7 @@
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/models/mappers/entity_mappers.h"
 #include "corvel/core/database/sql.h"
+#include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/services/local_store_kit.h"
 #include "corvel/core/utils/console.h"
 
@@ -18,30 +19,70 @@ void pickerFailure(const char* what, const std::exception& error) {
                   .arg(QLatin1String(what), local_store::failureText(error)));
 }
 
-void writeList(const QSqlDatabase& db, const QList<ClientWithCasesModel>& clients) {
+// The text of a column of the record's own row, when it has one.
+std::optional<QString> ownColumn(const QSqlDatabase& db, const QString& table, const QString& id, const char* column) {
+  const std::optional<Json> row = local_store::storedRow(db, table, id);
+  if (!row) return std::nullopt;
+  const Json* value = json::find(*row, column);
+  if (!value || value->is_null()) return std::nullopt;
+  return json::textForm(*value);
+}
+
+// A client or case the office changed (a change still open, or made since this list was asked
+// for) is shown as its own row holds it now, not as the answer says: the answer may not know the
+// change yet.
+void keepOfficeChanges(const QSqlDatabase& db, ClientWithCasesModel& client) {
+  const bool company = PendingClient::companyKindTexts().contains(client.type);
+  const QString clients = company ? QStringLiteral("corporate_clients") : QStringLiteral("clients");
+  const QSet<QString>* editedClients = sql::removedFrom(clients).editedBy(QStringLiteral("server_id"));
+  if (editedClients && editedClients->contains(client.id)) {
+    if (const auto name = ownColumn(db, clients, client.id, "name")) client.name = *name;
+    if (!company) {
+      if (const auto nationalId = ownColumn(db, clients, client.id, "national_id")) {
+        client.nationalId = nationalId;
+        client.nationalIdSecond = nationalId;
+      }
+    }
+  }
+  const QSet<QString>* editedCases = sql::removedFrom(QStringLiteral("cases")).editedBy(QStringLiteral("server_id"));
+  if (!editedCases) return;
+  for (ClientCaseEntry& entry : client.cases) {
+    if (!editedCases->contains(entry.id)) continue;
+    if (const auto title = ownColumn(db, QStringLiteral("cases"), entry.id, "case_title")) entry.caseTitle = *title;
+    if (const auto number = ownColumn(db, QStringLiteral("cases"), entry.id, "case_number")) entry.caseNamber = *number;
+    if (const auto year = ownColumn(db, QStringLiteral("cases"), entry.id, "year")) entry.year = *year;
+  }
+}
+
+// Writes the list and gives it back as the pickers show it.
+QList<ClientWithCasesModel> writeList(const QSqlDatabase& db, QList<ClientWithCasesModel> clients) {
   // Dropped since this list was asked for (a case or client was added): it is older than what the
   // drop asks the pickers to read afresh, and must not stand in for it.
-  if (sql::removedFrom(kPickerTable).covers(QStringLiteral("category"), kPickerCategory)) return;
+  if (sql::removedFrom(kPickerTable).covers(QStringLiteral("category"), kPickerCategory)) return clients;
   const RemovedRows& removedCases = sql::removedFrom(LocalClientsWithCasesStorage::embeddedCases());
+  const RemovedRows& removedClients = sql::removedFrom(kPickerTable);
+  QList<ClientWithCasesModel> shown;
+  shown.reserve(clients.size());
   QList<Json> rows;
   rows.reserve(clients.size());
-  for (const ClientWithCasesModel& client : clients) {
-    ClientWithCasesCollection row;
-    if (removedCases.empty()) {
-      row = ClientWithCasesMapper::toCollection(client);
-    } else {
-      ClientWithCasesModel kept = client;
-      kept.cases.removeIf(
+  for (ClientWithCasesModel& client : clients) {
+    if (!removedClients.empty() && removedClients.covers(QStringLiteral("server_id"), client.id) &&
+        !removedClients.edits(Json{{"server_id", json::toStd(client.id)}}))
+      continue;  // removed by the office: the insert below would leave it out
+    if (!removedCases.empty())
+      client.cases.removeIf(
           [&](const ClientCaseEntry& entry) { return removedCases.covers(QStringLiteral("id"), entry.id); });
-      row = ClientWithCasesMapper::toCollection(kept);
-    }
+    keepOfficeChanges(db, client);
+    ClientWithCasesCollection row = ClientWithCasesMapper::toCollection(client);
     row.category = kPickerCategory;
     rows << row.toMap();
+    shown << std::move(client);
   }
   sql::Transaction transaction(db);
   sql::remove(db, kPickerTable, QStringLiteral("category = ?"), {kPickerCategory});
   for (const Json& row : rows) sql::insert(db, kPickerTable, row);
   transaction.commit();
+  return shown;
 }
 
 std::optional<QList<ClientWithCasesModel>> readList(const QSqlDatabase& db) {
@@ -73,18 +114,19 @@ std::optional<QList<ClientWithCasesModel>> LocalClientsWithCasesStorage::getClie
   }
 }
 
-QCoro::Task<void> LocalClientsWithCasesStorage::storeClientsWithCases(SessionTicket ticket,
-                                                                     QList<ClientWithCasesModel> clients) {
+QCoro::Task<QList<ClientWithCasesModel>> LocalClientsWithCasesStorage::storeClientsWithCases(
+    SessionTicket ticket, QList<ClientWithCasesModel> clients) {
   try {
     // Handed over before the await: GCC 12 destroys a closure made inside a co_await expression twice.
-    QCoro::Task<void> storing =
-        onAccountWorker(ticket, [clients = std::move(clients)](const QSqlDatabase& db) { writeList(db, clients); });
-    co_await std::move(storing);
+    QCoro::Task<QList<ClientWithCasesModel>> storing =
+        onAccountWorker(ticket, [clients](const QSqlDatabase& db) { return writeList(db, clients); });
+    co_return co_await std::move(storing);
   } catch (const SessionEnded&) {
     throw;
   } catch (const std::exception& error) {
     pickerFailure("storing", error);
   }
+  co_return clients;
 }
 
 QCoro::Task<std::optional<QList<ClientWithCasesModel>>> LocalClientsWithCasesStorage::readClientsWithCases() {

@@ -24,7 +24,10 @@ class LocalClientsWithCasesStorage {
   // it open while the window must stay responsive. The worker's order keeps two saves in the
   // order they were asked for.
   // For the session of `ticket`, taken when the load began: SessionEnded, nothing stored, once it ended.
-  static QCoro::Task<void> storeClientsWithCases(SessionTicket ticket, QList<ClientWithCasesModel> clients);
+  // Gives back the list as the pickers show it: a client or case the office changed (a change still
+  // open, or made since the load began) as its own row holds it, one it removed left out.
+  static QCoro::Task<QList<ClientWithCasesModel>> storeClientsWithCases(SessionTicket ticket,
+                                                                       QList<ClientWithCasesModel> clients);
   static QCoro::Task<std::optional<QList<ClientWithCasesModel>>> readClientsWithCases();
   // {"clientsUpdatedAt", "corporatesUpdatedAt"}: both the time of the last save as local ISO text,
   // both null when nothing is stored.

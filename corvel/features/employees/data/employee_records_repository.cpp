@@ -295,8 +295,8 @@ QCoro::Task<QList<ClientWithCasesModel>> EmployeeRecordsRepository::clientsWithC
   if (!read) co_return QList<ClientWithCasesModel>();
   QList<ClientWithCasesModel> clients = std::move(*read);
   if (signedIn) {
-    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(ticket, clients);
-    co_await std::move(storing);
+    QCoro::Task<QList<ClientWithCasesModel>> storing = LocalClientsWithCasesStorage::storeClientsWithCases(ticket, clients);
+    clients = co_await std::move(storing);
   }
   co_return clients;
 }

@@ -176,8 +176,14 @@ QCoro::Task<void> AddAdministrativeWorkCubit::loadInitialData() {
     consoleLine(QStringLiteral("Clients with cases: %1 from the server").arg(received));
     clients = std::move(merged);
     publish(loadedState());
-    QCoro::Task<void> storing = LocalClientsWithCasesStorage::storeClientsWithCases(owner.ticket(), clients);
-    co_await std::move(storing);
+    QCoro::Task<QList<ClientWithCasesModel>> storing =
+        LocalClientsWithCasesStorage::storeClientsWithCases(owner.ticket(), clients);
+    QList<ClientWithCasesModel> shown = co_await std::move(storing);
+    // A client or case the office changed meanwhile is picked as the office left it.
+    if (owner && shown != clients) {
+      clients = std::move(shown);
+      publish(loadedState());
+    }
     co_return;
   } catch (...) {
     failureText = describe(std::current_exception()).message;
