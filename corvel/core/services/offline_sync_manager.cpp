@@ -281,12 +281,6 @@ void endWorkerSteps() {
   }
 }
 
-// A create's mapping, the move of its local rows and the entry's "done" are in one commit: after
-// a crash the write is either still open (and sent again under its key) or done with all of it.
-// Runs on the account worker's connection, inside the caller's transaction, its writes vouched
-// for by the caller (none puts a temporary id anywhere); returns the payloads to send of the
-// entries it claimed. `now` is the time stamped when the step brings none of its own. `remapped`
-// receives the temporary id whose rows moved to the server id.
 // The server took a change of a record: its row waits for nothing any more, so the next list that
 // leaves the record out (a colleague deleted it) takes it away, and the next one that has it
 // replaces it. Runs in the commit step's transaction.
@@ -304,6 +298,12 @@ void settleRow(const QSqlDatabase& db, const PendingMutation& entry) {
   }
 }
 
+// A create's mapping, the move of its local rows and the entry's "done" are in one commit: after
+// a crash the write is either still open (and sent again under its key) or done with all of it.
+// Runs on the account worker's connection, inside the caller's transaction, its writes vouched
+// for by the caller (none puts a temporary id anywhere); returns the payloads to send of the
+// entries it claimed. `now` is the time stamped when the step brings none of its own. `remapped`
+// receives the temporary id whose rows moved to the server id.
 std::map<qint64, Json> applyStep(const QSqlDatabase& db, const CommitStep& step, const QString& now,
                                  std::vector<QString>& remapped) {
   const QString at = step.at ? OutboxService::timestamp(*step.at) : now;
@@ -823,7 +823,7 @@ QCoro::Task<void> OfflineSyncManager::flush() {
       manager->replayed_.clear();
       DataSyncService::forgetTempIdLocations();
       // A flush that ended early did not announce every write the server took.
-      if (manager->flushAccount_ || DbManager::openUserIdentifier()) open_changes::reconcile();
+      open_changes::reconcile();
       emit manager->syncState();
     }
   };
