@@ -18,23 +18,7 @@ namespace {
 
 using namespace changes;
 
-// The values the server and the office give the record's changed field, in the order they come:
-// what the server first said, what the answer asked for before the change says, what the office
-// changed it to, and what the server says once it has the change.
-const QString kFirst = QStringLiteral("2025-01-01");
-const QString kOlder = QStringLiteral("2025-02-02");
-const QString kEdited = QStringLiteral("2026-12-20");
-const QString kNewest = QStringLiteral("2027-01-05");
-
 enum class Change { editOnline, editOffline, remove };
-
-// One place that holds the record: a statement giving the text that holds the changed field, or
-// no row once the record is gone.
-struct Place {
-  const char* what;
-  const char* statement;
-  bool global = false;  // of the global database (the stored copies of details)
-};
 
 // A record as one answer stores it, and the office's changes of it.
 struct RecordAnswer {
@@ -198,12 +182,7 @@ class RecordCopies : public SyncTest {
 
   void answerWith(const QString& value) { serverValue_ = value; }
   // What each place holds now; nothing for a place without the record.
-  static std::optional<QString> held(const Place& place) {
-    const QSqlDatabase database = place.global ? DbManager::globalDb() : db();
-    const std::optional<QVariant> value = sql::scalar(database, QString::fromLatin1(place.statement));
-    if (!value || value->isNull()) return std::nullopt;
-    return value->toString();
-  }
+  static std::optional<QString> held(const Place& place) { return heldIn(place); }
   bool everywhere(const QString& value) const {
     for (const Place& place : record().places) {
       const std::optional<QString> text = held(place);
@@ -211,20 +190,8 @@ class RecordCopies : public SyncTest {
     }
     return true;
   }
-  void expectEverywhere(const QString& value, const char* when) {
-    for (const Place& place : record().places) {
-      const std::optional<QString> text = held(place);
-      ASSERT_TRUE(text) << place.what << " holds the record " << when;
-      EXPECT_TRUE(text->contains(value)) << place.what << " shows " << value.toStdString() << " " << when
-                                         << "; it holds " << text->toStdString();
-      for (const QString& other : {kFirst, kOlder, kEdited, kNewest})
-        if (other != value)
-          EXPECT_FALSE(text->contains(other)) << place.what << " still shows " << other.toStdString() << " " << when;
-    }
-  }
-  void expectNowhere(const char* when) {
-    for (const Place& place : record().places) EXPECT_FALSE(held(place)) << place.what << " holds the record " << when;
-  }
+  void expectEverywhere(const QString& value, const char* when) { changes::expectEverywhere(record().places, value, when); }
+  void expectNowhere(const char* when) { changes::expectNowhere(record().places, when); }
   int requestsTo(const char* path) const { return int(server_.requestsTo(QString::fromLatin1(path)).size()); }
 
   // The record as the server first gives it, in every place.

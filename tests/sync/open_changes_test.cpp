@@ -18,18 +18,6 @@ namespace {
 
 using namespace changes;
 
-// What the server holds first, what the office changes it to, and a colleague's later change.
-const QString kFirst = QStringLiteral("2025-01-01");
-const QString kEdited = QStringLiteral("2026-12-20");
-const QString kNewest = QStringLiteral("2027-01-05");
-
-// One copy of the record: a statement giving the text that holds its changed field, or no row.
-struct Copy {
-  const char* what;
-  const char* statement;
-  bool global = false;  // of the global database (the stored copies of details)
-};
-
 // The answer to one read for what the server holds (`value`) while it has the record (`exists`);
 // none for a read that then answers 404.
 using Answer = std::function<std::optional<Json>(const QString& value, bool exists)>;
@@ -51,7 +39,7 @@ struct RecordKind {
   const char* deleteMethod;
   const char* deletePath;
   std::function<QCoro::Task<void>()> remove;
-  std::vector<Copy> copies;
+  std::vector<Place> copies;
 };
 
 void PrintTo(const RecordKind& kind, std::ostream* out) { *out << kind.name; }
@@ -243,24 +231,9 @@ class RecordOnAServer : public SyncTest {
     }
     settleStores();
   }
-  static std::optional<QString> held(const Copy& copy) {
-    const QSqlDatabase database = copy.global ? DbManager::globalDb() : db();
-    const std::optional<QVariant> value = sql::scalar(database, QString::fromLatin1(copy.statement));
-    if (!value || value->isNull()) return std::nullopt;
-    return value->toString();
-  }
-  void expectEverywhere(const QString& value, const char* when) {
-    for (const Copy& copy : kind().copies) {
-      const std::optional<QString> text = held(copy);
-      ASSERT_TRUE(text) << copy.what << " holds the record " << when;
-      EXPECT_TRUE(text->contains(value)) << copy.what << " shows " << value.toStdString() << " " << when;
-      for (const QString& other : {kFirst, kEdited, kNewest})
-        if (other != value) EXPECT_FALSE(text->contains(other)) << copy.what << " still shows " << other.toStdString() << " " << when;
-    }
-  }
-  void expectNowhere(const char* when) {
-    for (const Copy& copy : kind().copies) EXPECT_FALSE(held(copy)) << copy.what << " holds the record " << when;
-  }
+  static std::optional<QString> held(const Place& copy) { return heldIn(copy); }
+  void expectEverywhere(const QString& value, const char* when) { changes::expectEverywhere(kind().copies, value, when); }
+  void expectNowhere(const char* when) { changes::expectNowhere(kind().copies, when); }
   // Flushes until the outbox is empty: a flush started by a write may be running.
   void flushAll() {
     for (int round = 0; round < 5 && !entries().empty(); ++round) {
@@ -629,13 +602,13 @@ class RefusedDelete : public RecordOnAServer, public ::testing::WithParamInterfa
     open(GetParam());
   }
   bool everywhere() const {
-    return std::all_of(kind().copies.begin(), kind().copies.end(), [](const Copy& copy) { return held(copy).has_value(); });
+    return std::all_of(kind().copies.begin(), kind().copies.end(), [](const Place& copy) { return held(copy).has_value(); });
   }
 };
 
 TEST_P(RefusedDelete, PutsTheRecordBackWhereTheDeleteTookItFrom) {
   readAll();
-  for (const Copy& copy : kind().copies) ASSERT_TRUE(held(copy)) << copy.what << " after the first reads";
+  for (const Place& copy : kind().copies) ASSERT_TRUE(held(copy)) << copy.what << " after the first reads";
   goOffline();
   runSync(kind().remove());
   goOnline();
@@ -646,7 +619,7 @@ TEST_P(RefusedDelete, PutsTheRecordBackWhereTheDeleteTookItFrom) {
   flush();
   QTest::qWaitFor([&] { return everywhere(); }, 5000);
   settleStores();
-  for (const Copy& copy : kind().copies) EXPECT_TRUE(held(copy)) << copy.what << " after the server refused the delete";
+  for (const Place& copy : kind().copies) EXPECT_TRUE(held(copy)) << copy.what << " after the server refused the delete";
   ASSERT_EQ(told.size(), 1) << "the office is told";
   EXPECT_EQ(told[0][1].toString(), QStringLiteral("delete"));
 }

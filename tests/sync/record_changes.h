@@ -35,6 +35,47 @@
 
 namespace corvel::testing::changes {
 
+// The values the server and the office give a record's changed field, in the order they come: what
+// the server first said, what an answer asked for before the office's change says, what the office
+// changed it to, and what the server says later (once it has the change, or a colleague changed it).
+inline const QString kFirst = QStringLiteral("2025-01-01");
+inline const QString kOlder = QStringLiteral("2025-02-02");
+inline const QString kEdited = QStringLiteral("2026-12-20");
+inline const QString kNewest = QStringLiteral("2027-01-05");
+
+// One place that holds a record: a statement giving the text that holds its changed field, or no
+// row once the record is gone.
+struct Place {
+  const char* what;
+  const char* statement;
+  bool global = false;  // of the global database (the stored copies of details)
+};
+
+// What the place holds now; nothing for a place without the record.
+inline std::optional<QString> heldIn(const Place& place) {
+  const QSqlDatabase database = place.global ? DbManager::globalDb() : DbManager::ensureUserDb();
+  const std::optional<QVariant> value = sql::scalar(database, QString::fromLatin1(place.statement));
+  if (!value || value->isNull()) return std::nullopt;
+  return value->toString();
+}
+
+// Every place holds the record, showing `value` and none of the others.
+inline void expectEverywhere(const std::vector<Place>& places, const QString& value, const char* when) {
+  for (const Place& place : places) {
+    const std::optional<QString> text = heldIn(place);
+    ASSERT_TRUE(text) << place.what << " holds the record " << when;
+    EXPECT_TRUE(text->contains(value)) << place.what << " shows " << value.toStdString() << " " << when
+                                       << "; it holds " << text->left(300).toStdString();
+    for (const QString& other : {kFirst, kOlder, kEdited, kNewest})
+      if (other != value)
+        EXPECT_FALSE(text->contains(other)) << place.what << " still shows " << other.toStdString() << " " << when;
+  }
+}
+
+inline void expectNowhere(const std::vector<Place>& places, const char* when) {
+  for (const Place& place : places) EXPECT_FALSE(heldIn(place)) << place.what << " holds the record " << when;
+}
+
 // A call on a repository that lives as long as the call.
 template <typename Call>
 std::function<QCoro::Task<void>()> run(Call call) {
