@@ -54,6 +54,7 @@
 #include "corvel/features/settlement_request/domain/settlement_usecases.h"
 #include "corvel/features/document_preparation/domain/document_preparation_usecases.h"
 #include "corvel/features/document_portfolio/domain/document_portfolio.h"
+#include "corvel/features/home/data/agenda_open_changes.h"
 #include "corvel/features/home/domain/agenda_use_cases.h"
 #include "corvel/features/judicial_agendas/domain/judicial_use_cases.h"
 #include "corvel/features/legal_templates_writing/domain/writer_client_work_sources.h"
@@ -132,9 +133,14 @@ void registerSessionServices(Registry& registry) {
 // stored copies as the saved reader.
 void registerWorkspaceServices(Registry& registry) {
   registry.registerLazySingleton<desktop_workspace::DesktopRepository>([](Registry&) {
+    // The agenda's day and month, live and stored, show the office's open changes over the server's answer.
     return std::make_shared<desktop_workspace::ContractDesktopRepository>(
-        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::read(path, query)); },
-        [](const QString& path, const Json& query) { return async::toFuture(CachedReader::saved(path, query)); },
+        [](const QString& path, const Json& query) {
+          return async::toFuture(agenda_open_changes::laidOver(path, CachedReader::read(path, query)));
+        },
+        [](const QString& path, const Json& query) {
+          return async::toFuture(agenda_open_changes::laidOver(path, CachedReader::saved(path, query)));
+        },
         [](std::exception_ptr error) { return refusedToAccount(error); });
   });
   // A new pair for each workspace screen: its change watch keeps its own watermarks.
