@@ -293,6 +293,7 @@ TEST_F(DetailRules, ASessionIsAddedOnlyToAnActiveCaseWithEverySessionClosed) {
       {R"({"sessions": [{"decision": "حكم"}]})", false},  // no outcome: still open
       {R"({"expertSessions": [{"outcome": "null"}]})", false},
       {R"({"expertSessions": [{"outcome": "تقرير"}], "sessions": "not a list"})", true},
+      {R"({"id": "tmp_1_2", "_refused_create": "مرفوضة"})", false},  // never saved on the server
   };
   for (const Case& c : cases) EXPECT_EQ(dw::canAddSession(J(c.caseRow)), c.can) << c.caseRow;
 }
@@ -656,6 +657,24 @@ TEST_F(DetailRules, HeaderTagsPerScreen) {
             (QStringList{u(u"منتهي#FF2F8F5B"), u(u"مرحلة إلحاقية#FF344D70")}));
   EXPECT_EQ(tags(dw::BoardScreen::reports, R"({"is_dane": 0})"), QStringList{u(u"بانتظار الاستلام#FFA77D3B")});
   EXPECT_TRUE(tags(dw::BoardScreen::clients, R"({})").isEmpty());
+
+  // A create the server refused has the one tag that says so, in the theme's error colour; its
+  // status would read as a saved record's.
+  for (const dw::BoardScreen screen : {dw::BoardScreen::clients, dw::BoardScreen::cases, dw::BoardScreen::sessions,
+                                       dw::BoardScreen::tasks, dw::BoardScreen::reports, dw::BoardScreen::opponents}) {
+    for (const char* row : {R"({"id": "tmp_1_2", "previous_id": 2, "_refused_create": "مكرر"})",
+                            R"({"id": "tmp_1_2", "status": "معلقة", "_refused_create": ""})"}) {
+      const QList<dw::HeaderTag> shown = dw::headerTags(screen, J(row), {}, kToday);
+      ASSERT_EQ(shown.size(), 1) << row;
+      EXPECT_EQ(shown[0].text, u(u"لم يُحفظ — رفضه الخادم"));
+      EXPECT_TRUE(shown[0].danger);
+    }
+  }
+  for (const char* row : {R"({"id": "tmp_1_2"})", R"({"id": "tmp_1_2", "_refused_create": null})",
+                          R"({"id": "tmp_1_2", "_refused_create": false})"}) {
+    for (const dw::HeaderTag& tag : dw::headerTags(dw::BoardScreen::reports, J(row), {}, kToday))
+      EXPECT_FALSE(tag.danger) << row;
+  }
 }
 
 TEST_F(DetailRules, DetailActionsPerScreenAndBundle) {
@@ -668,6 +687,10 @@ TEST_F(DetailRules, DetailActionsPerScreenAndBundle) {
   granted.canEdit = true;
   granted.canDelete = true;
   dw::OfficeRecordActions empty;
+  auto refused = [](Json row) {
+    row[dw::kRefusedCreateKey] = "مكرر";
+    return row;
+  };
   const QList<Json> sessions = rowsOf(R"([{"id": 1, "case_id": 9, "session_date": "2026-12-10"},
                                           {"id": 2, "case_id": 9, "session_date": "2026-12-20"}])");
   struct Case {
@@ -698,6 +721,17 @@ TEST_F(DetailRules, DetailActionsPerScreenAndBundle) {
                                                                               "office-delete"}},
       {dw::BoardScreen::reports, J(R"({"id": 3})"), std::nullopt, {"3"}, {"office-undo-received", "office-edit",
                                                                            "office-delete"}},
+      // A create the server refused: only its delete, which takes the create back here, on whatever
+      // the screen otherwise offers and with the rights it otherwise needs; a session need not be
+      // its case's last.
+      {dw::BoardScreen::sessions, refused(sessions[0]), granted, {}, {"office-delete"}},
+      {dw::BoardScreen::sessions, refused(sessions[1]), full, {}, {}},
+      {dw::BoardScreen::cases, refused(J("{}")), granted, {}, {"office-delete"}},
+      {dw::BoardScreen::cases, refused(J("{}")), full, {}, {}},
+      {dw::BoardScreen::tasks, refused(J(R"({"id": 3, "is_dane": "0"})")), empty, {}, {"office-delete"}},
+      {dw::BoardScreen::reports, refused(J(R"({"id": 3})")), full, {}, {"office-delete"}},
+      {dw::BoardScreen::reports, refused(J(R"({"id": 3})")), std::nullopt, {"3"}, {"office-delete"}},
+      {dw::BoardScreen::clients, refused(J("{}")), granted, {}, {"office-delete"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(keysOf(dw::detailActions(c.screen, c.row, c.actions, sessions, c.done, kToday)), c.keys) << c.row.dump();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop_workspace/src/case_wizard/court_degree.h"
+#include "desktop_workspace/src/office_pages/office_records_contract.h"
 #include "desktop_workspace/src/office_pages/record_rules.h"
 
 namespace dw = desktop_workspace;
@@ -206,6 +207,10 @@ TEST(RecordCard, FirstDegreeIsOfferedForSettlementsAndReferredInvestigations) {
     EXPECT_EQ(dw::offersFirstDegree(row, {}, true), c.opens) << c.row;
     EXPECT_FALSE(dw::offersFirstDegree(row, {}, false)) << c.row;
     EXPECT_FALSE(dw::offersFirstDegree(row, {QStringLiteral("1")}, true)) << c.row;
+    // A create the server refused opens nothing on the server.
+    Json refused = row;
+    refused[dw::kRefusedCreateKey] = "";
+    EXPECT_FALSE(dw::offersFirstDegree(refused, {}, true)) << c.row;
   }
 }
 

@@ -526,6 +526,13 @@ TEST_F(ClientsPageTest, TheAccountCardFollowsTheRowAndTheRight) {
   EXPECT_TRUE(std::any_of(server_.requests().begin() + qsizetype(before), server_.requests().end(), namesTheAccount));
 
   EXPECT_TRUE(page->account(Json{{"id", "1"}, {"info", Json{{"account_user_id", "12"}}}}).load);
+
+  // A client whose create the server refused has no account to make, and the server is not asked.
+  const size_t asked = server_.requestsTo(QStringLiteral("/api/createUserAccount")).size();
+  card = page->account(Json{{"id", "tmp_5_1"}, {"record_type", "individual"}, {dw::kRefusedCreateKey, "مكرر"}});
+  EXPECT_FALSE(card.load || card.regenerate || card.share);
+  EXPECT_EQ(refusal(card.create(QStringLiteral("0100"))), QString::fromUtf16(kClientRefused));
+  EXPECT_EQ(server_.requestsTo(QStringLiteral("/api/createUserAccount")).size(), asked);
 }
 
 TEST_F(ClientsPageTest, SectionAddActionsFollowTheRowAndTheRight) {

@@ -1,14 +1,17 @@
 // Shows the clients screen over a small office served from 127.0.0.1, for a person to look at (not
 // installed).
-//   clients_preview [board|client|individual|company] [--snapshot file.png] [--width W --height H]
+//   clients_preview [board|client|individual|company|refused] [--snapshot file.png] [--width W --height H]
 // "board" is the list, "client" the list with its first client open, "individual" the natural
-// client form filled for an edit, "company" the empty company form. With --snapshot the window is
+// client form filled for an edit, "company" the empty company form, "refused" the list with two
+// clients added offline, one of them refused by the server and open. With --snapshot the window is
 // saved once drawn, and the tool ends.
 
 #include <QApplication>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +19,11 @@
 #include <QCoro/QCoroTask>
 
 #include "corvel/core/database/db_manager.h"
+#include "corvel/core/database/models/client_collection.h"
+#include "corvel/core/database/sql.h"
+#include "corvel/core/services/data_sync_service.h"
+#include "corvel/core/services/outbox_service.h"
+#include "corvel/core/utils/clock.h"
 #include "corvel/core/security/secure_store.h"
 #include "corvel/core/services/auth_storage_service.h"
 #include "corvel/app/di/injection.h"
@@ -80,6 +88,31 @@ Json details() {
     "cases": [], "documents": []}})");
 }
 
+// Two clients added without a connection, as the application keeps them: one still waits, the
+// server refused the other.
+QString addOfflineClients() {
+  const auto add = [](const QString& name) {
+    const QString tempId = corvel::OutboxService::enqueue(QStringLiteral("/createClientIndividual"),
+                                                          QStringLiteral("client"), Json{{"name", name.toStdString()}});
+    corvel::ClientCollection row;
+    row.serverId = tempId;
+    row.name = name;
+    Json map = row.toMap();
+    map["sync_status"] = "pending";
+    corvel::sql::insert(corvel::DbManager::ensureUserDb(), QStringLiteral("clients"), map);
+    return tempId;
+  };
+  add(QStringLiteral("مريم حسين"));
+  const QString refused = add(QStringLiteral("آدم فاروق"));
+  for (const corvel::PendingMutation& entry : corvel::OutboxService::unsynced(QStringLiteral("client"))) {
+    if (entry.tempServerId != refused) continue;
+    corvel::OutboxService::markFailed(entry.id, QStringLiteral("الرقم القومي مسجل لموكل آخر"),
+                                      corvel::OutboxService::timestamp(corvel::appClock().now().addYears(100)));
+  }
+  corvel::DataSyncService::markRefused(QStringLiteral("client"), refused);
+  return refused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +153,9 @@ int main(int argc, char** argv) {
   layout->setContentsMargins(0, 0, 0, 0);
   const std::optional<corvel::ClientForm> form =
       mode == QStringLiteral("company") ? std::optional(corvel::ClientForm::company) : std::nullopt;
-  auto* page = new corvel::ClientsPage(form, std::nullopt);
+  std::optional<QString> target;
+  if (mode == QStringLiteral("refused")) target = QStringLiteral("record:individual-") + addOfflineClients();
+  auto* page = new corvel::ClientsPage(form, target);
   layout->addWidget(page);
   window.resize(value("--width", "1440").toInt(), value("--height", "900").toInt());
   window.show();
@@ -133,6 +168,15 @@ int main(int argc, char** argv) {
       page->openEdit(Json{{"id", "101"}, {"name", "أحمد علي حسن"}, {"record_type", "individual"}});
     }
   });
+  if (mode == QStringLiteral("refused")) {
+    // The list and the open record stand below the board's header: scrolled to them.
+    QTimer::singleShot(1500, page, [page] {
+      dw::OfficeRecordsDesign* board = page->board();
+      auto* scroll = board ? board->findChild<QScrollArea*>() : nullptr;
+      if (!scroll) return;
+      scroll->verticalScrollBar()->setValue(board->detailSlot()->mapTo(scroll->widget(), QPoint(0, 0)).y() - 16);
+    });
+  }
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(2500, &window, [&window, snapshot] {
       window.grab().save(snapshot);

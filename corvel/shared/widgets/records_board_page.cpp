@@ -23,6 +23,22 @@ namespace corvel {
 
 namespace dw = desktop_workspace;
 
+void markIfRefused(Json& row, const QString& tempId, const RefusedCreates& refused) {
+  if (const auto found = refused.constFind(tempId); found != refused.constEnd() && !tempId.isEmpty())
+    row[dw::kRefusedCreateKey] = json::str(*found);
+}
+
+bool isRefusedCreate(const Json& row) {
+  const Json* mark = json::find(row, dw::kRefusedCreateKey);
+  return mark && mark->is_string();
+}
+
+QString refusedCreateDeleteQuestion(const QString& name) {
+  // The name is the office's own text: isolated, so that a Latin or numbered name keeps its order.
+  return QStringLiteral("لم يحفظ الخادم «") + QChar(0x2068) + name + QChar(0x2069) +
+         QStringLiteral("»، وحذفه يلغيه من هذا الجهاز. هل تريد حذفه؟");
+}
+
 namespace {
 
 QCoro::Task<std::optional<QString>> sendThen(QPointer<RecordsBoardPage> page, QCoro::Task<ApiResult<void>> sent,

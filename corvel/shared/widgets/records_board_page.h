@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -40,6 +41,41 @@ class Registry;
 // A finished future that holds the refusal `message`, as the board shows a host's refusal.
 template <typename T>
 QFuture<T> refusedFuture(const QString& message);
+
+// The creates of one kind made here that the server refused, by temporary id, with its reason
+// (OutboxService::refusedCreates): a page reads them once for each list it builds.
+using RefusedCreates = QHash<QString, QString>;
+// Marks the row as such a create (desktop_workspace::kRefusedCreateKey) when `tempId` is one.
+void markIfRefused(Json& row, const QString& tempId, const RefusedCreates& refused);
+// Whether the row was so marked. Its delete only takes back what this device kept: it asks the
+// server nothing, and needs no owner's approval.
+bool isRefusedCreate(const Json& row);
+// The question before such a delete, naming the record.
+QString refusedCreateDeleteQuestion(const QString& name);
+
+// The refused creates among `records` of a list that reads a record made here with no id of its
+// own (0 until the server numbers it), by index, with their temporary ids: found by all the values
+// the list read, which `stored` reads for a temporary id from the same row the same way. Only the
+// records `unnumbered` names are compared.
+template <typename Model, typename Stored, typename Unnumbered>
+QHash<qsizetype, QString> refusedByValues(const QList<Model>& records, const RefusedCreates& refused, Stored stored,
+                                          Unnumbered unnumbered) {
+  QHash<qsizetype, QString> found;
+  QList<std::pair<QString, Json>> wanted;
+  for (auto it = refused.constBegin(); it != refused.constEnd(); ++it)
+    if (const std::optional<Model> model = stored(it.key())) wanted.append({it.key(), model->toJson()});
+  for (qsizetype i = 0; i < records.size() && !wanted.isEmpty(); ++i) {
+    if (!unnumbered(records[i])) continue;
+    const Json values = records[i].toJson();
+    for (qsizetype w = 0; w < wanted.size(); ++w) {
+      if (wanted[w].second != values) continue;
+      found.insert(i, wanted[w].first);
+      wanted.removeAt(w);
+      break;
+    }
+  }
+  return found;
+}
 
 class RecordsBoardPage : public QWidget {
   Q_OBJECT

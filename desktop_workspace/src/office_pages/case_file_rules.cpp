@@ -80,7 +80,7 @@ std::vector<Json> orderSessionCards(std::vector<Json> sessions) {
 }
 
 bool canAddSession(const Json& caseRow) {
-  if (caseStateOf(caseRow) != u"نشطة") return false;
+  if (caseStateOf(caseRow) != u"نشطة" || refusedCreate(caseRow)) return false;
   for (const Json& session : caseSessionRows(caseRow))
     if (courtSessionOpen(session)) return false;
   for (const Json& session : objects(member(caseRow, "expertSessions")))

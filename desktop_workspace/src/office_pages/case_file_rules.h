@@ -27,7 +27,8 @@ QString caseStateOf(const Json& caseRow);
 std::vector<Json> sessionsForTab(const Json& caseRow, SessionTabKind kind);
 // Later date first, else larger id; then every appeal moved just before the session it appeals.
 std::vector<Json> orderSessionCards(std::vector<Json> sessions);
-// Only an active case whose sessions and expert sessions are all closed gets a new session.
+// Only an active case whose sessions and expert sessions are all closed gets a new session, and
+// never a case whose create the server refused.
 bool canAddSession(const Json& caseRow);
 
 CaseRecordCardContent sessionCardContent(const Json& session, int number, bool expert, const QDate& today,

@@ -62,7 +62,7 @@ QWidget* RecordDetailPanel::header(const Json& detail) {
     tagRow->setContentsMargins(0, m.px(4), 0, 0);
     tagRow->setSpacing(m.px(6));
     for (const HeaderTag& tag : tags) {
-      auto* chip = new Tag(tag.text, rgba(tag.color), std::nullopt, m);
+      auto* chip = new Tag(tag.text, tag.danger ? rgba(theme.error) : rgba(tag.color), std::nullopt, m);
       chip->setObjectName(QStringLiteral("office-detail-tag"));
       tagRow->addWidget(chip);
     }
@@ -72,6 +72,16 @@ QWidget* RecordDetailPanel::header(const Json& detail) {
   if (auto subtitle = recordSubtitle(detail, screen)) {
     QLabel* line = cases ? dh::label(*subtitle, m, 15, 700, rgba(theme.onSurface)) : dh::small(*subtitle);
     line->setObjectName(QStringLiteral("office-detail-subtitle"));
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    texts->addWidget(line);
+  }
+  // Why the server refused the create; the cases page states it in its own upload field.
+  if (const auto reason = refusedCreate(detail); reason && !reason->isEmpty() && !hasMember(detail, "pending_status")) {
+    auto* line = plainTextLabel();
+    dh::setShown(line, QString::fromUtf16(outcome_texts::refusedBecause) + *reason);
+    line->setObjectName(QStringLiteral("office-detail-refusal"));
+    line->setProperty("role", QStringLiteral("errorText"));
+    line->setWordWrap(true);
     line->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(line);
   }

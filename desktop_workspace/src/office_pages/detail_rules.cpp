@@ -488,6 +488,8 @@ QRgb caseStatusColor(const QString& status) {
 
 QList<HeaderTag> headerTags(BoardScreen screen, const Json& row, const QSet<QString>& locallyDone, const QDate& today) {
   QList<HeaderTag> tags;
+  // Its status, stage or degree would read as a saved record's.
+  if (refusedCreate(row)) return {{QString::fromUtf16(outcome_texts::notSaved), board_colors::failure, true}};
   switch (screen) {
     case BoardScreen::cases: {
       const QString status = caseStatusOf(row);
@@ -710,6 +712,13 @@ QList<ActionButton> detailActions(BoardScreen screen, const Json& row, const std
                             ButtonStyle::danger};
   const bool editFlagTrue = actions && actions->canEdit == std::optional<bool>(true);
   const bool deleteFlagTrue = actions && actions->canDelete == std::optional<bool>(true);
+  if (refusedCreate(row)) {
+    // Nothing of it is on the server to edit, archive, decide or complete. Its delete only cancels
+    // the queued create here, so a session need not be its case's last to go.
+    const bool strict = screen == BoardScreen::sessions || screen == BoardScreen::cases;
+    if (strict ? actions && actions->deleteRecord && deleteFlagTrue : canDelete(actions)) buttons.append(remove);
+    return buttons;
+  }
   switch (screen) {
     case BoardScreen::sessions:
       if (!hasDecision(row) && sessionDue(row, today))

@@ -176,10 +176,12 @@ PartyCard partyCard(const Json& party, bool client);
 struct HeaderTag {
   QString text;
   QRgb color;
+  bool danger = false;  // drawn in the theme's error colour rather than `color`
   friend bool operator==(const HeaderTag&, const HeaderTag&) = default;
 };
 
 QRgb caseStatusColor(const QString& status);
+// The record's state; a create the server refused has the one tag that says it was never saved.
 QList<HeaderTag> headerTags(BoardScreen screen, const Json& row, const QSet<QString>& locallyDone, const QDate& today);
 
 // How a chain finds its loaded rows: the first row with an id, and the first row whose link key
@@ -254,7 +256,7 @@ struct ActionButton {
   friend bool operator==(const ActionButton&, const ActionButton&) = default;
 };
 
-// The record's buttons in the detail header.
+// The record's buttons in the detail header; of a create the server refused, only its delete.
 QList<ActionButton> detailActions(BoardScreen screen, const Json& row, const std::optional<OfficeRecordActions>& actions,
                                   const QList<Json>& rows, const QSet<QString>& locallyDone, const QDate& today,
                                   const CaseRows& sameCase = {});

@@ -95,6 +95,11 @@ QWidget* RecordDetailPanel::tabContent(const Json& detail, const OfficeTab& tab)
     QList<QWidget*> parts;
     const QList<FieldSpec> fields = availableFields(spec, detail, tab.fields);
     if (!fields.isEmpty()) parts << fieldCards(detail, fields) << dp::gap(metrics_.px(18));
+    // A session the server refused to create has nothing there to record a decision on.
+    if (refusedCreate(detail)) {
+      parts << linkCards(detail, QStringLiteral("القضية والأطراف — اضغط للانتقال"), sessionLinkEntries());
+      return column(parts, 0);
+    }
     // The anchor the header's "تسجيل قرار الجلسة" and a deep link's "@outcome" bring into view.
     auto* anchor = new QWidget;
     anchor->setObjectName(QStringLiteral("office-outcome-") + rowKey(detail));
@@ -353,7 +358,8 @@ QWidget* RecordDetailPanel::relationRows(const std::vector<Json>& rows) {
 QWidget* RecordDetailPanel::partiesTab(const Json& detail) {
   const Metrics& m = metrics_;
   const auto& bundle = actions();
-  const bool canAddParty = bundle && bundle->addParty && bundle->canEdit == std::optional<bool>(true);
+  const bool canAddParty =
+      bundle && bundle->addParty && bundle->canEdit == std::optional<bool>(true) && !refusedCreate(detail);
   auto section = [&](bool client) {
     const std::vector<Json> parties = objects(member(detail, client ? "clients" : "opponents"));
     const QColor color = rgba(client ? tokens::navy : board_colors::red);

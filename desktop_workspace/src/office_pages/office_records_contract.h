@@ -94,6 +94,12 @@ struct OfficeRecordActions {
   std::function<MessageFuture(const Json& row)> deleteRecord;  // the bundle's "delete"
 };
 
+// The key under which a host marks a row whose create the server refused, holding the server's
+// reason (an empty text when it gave none). Such a record was never saved: the board lists it
+// marked as not saved, with the reason in its details, and offers nothing that needs the record on
+// the server; deleting it (which cancels the queued create) stays.
+inline constexpr char kRefusedCreateKey[] = "_refused_create";
+
 // The board's configuration, handed over again whenever the host rebuilds it. C++ cannot compare
 // functions or futures, so the host raises a generation number with each new rows future,
 // details function and selection matcher.
@@ -140,6 +146,9 @@ inline constexpr char16_t workUpdateFailed[] = u"تعذّر تحديث حالة 
 inline constexpr char16_t receiveFailed[] = u"تعذّر تسجيل الاستلام — ";
 inline constexpr char16_t reactivateFailed[] = u"تعذّر إعادة تنشيط القضية — ";
 inline constexpr char16_t previewNotice[] = u" — تصميم جاهز للربط، ولم تُحفظ بيانات.";
+// The mark of a row whose create the server refused, and what precedes its reason.
+inline constexpr char16_t notSaved[] = u"لم يُحفظ — رفضه الخادم";
+inline constexpr char16_t refusedBecause[] = u"رفضه الخادم: ";
 }  // namespace outcome_texts
 
 inline constexpr QRgb kSuccessGround = 0xFF2F8F5B;

@@ -201,10 +201,36 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                     elidedLine(QFontMetrics(titleFont_), shownText(content.title), r.title.width()));
 
   const QColor quiet = mixed(rgba(theme.smallText), rgba(kSelectedText), look);
+  QRect subtitleBox = r.subtitle;
+  if (content.mark) {
+    // The mark takes the subtitle's first line, whole, at the reading start, on its own ground so
+    // that it reads on a selected card too; the subtitle keeps the second line.
+    const QFontMetrics markMetrics(buttonFont_);
+    const int lineHeight = r.subtitle.height() / 2;
+    const int padding = m.px(8);
+    const int textWidth = markMetrics.horizontalAdvance(*content.mark);
+    const int width = qMin(r.subtitle.width(), textWidth + 2 * padding);
+    const int height = qMin(lineHeight, markMetrics.height() + m.px(2));
+    const QRect pill(rtl ? r.subtitle.right() - width + 1 : r.subtitle.left(),
+                     r.subtitle.top() + (lineHeight - height) / 2, width, height);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(rgba(theme.errorTint));
+    painter->drawRoundedRect(QRectF(pill), height / 2.0, height / 2.0);
+    painter->setFont(buttonFont_);
+    painter->setPen(rgba(theme.error));
+    const bool fits = width >= textWidth + 2 * padding;
+    painter->drawText(pill, Qt::AlignCenter,
+                      fits ? *content.mark : elidedLine(markMetrics, *content.mark, width - 2 * padding));
+    subtitleBox.setTop(subtitleBox.top() + lineHeight);
+  }
   painter->setFont(bodyFont_);
   if (content.subtitle) {
     painter->setPen(quiet);
-    drawTwoLines(*painter, r.subtitle, shownText(*content.subtitle), bodyFont_, direction);
+    if (content.mark)
+      painter->drawText(subtitleBox, start,
+                        elidedLine(QFontMetrics(bodyFont_), shownText(*content.subtitle), subtitleBox.width()));
+    else
+      drawTwoLines(*painter, subtitleBox, shownText(*content.subtitle), bodyFont_, direction);
   }
 
   const int lineHeight = model->layout().infoLineHeight();

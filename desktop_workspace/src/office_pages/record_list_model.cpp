@@ -59,6 +59,11 @@ RecordCardContent RecordListModel::card(int row) const {
   content.statusDot = statusDot(data, screen, board_->isReceivedAt(it.rowIndex), board_->isOverdueAt(it.rowIndex));
   content.firstDegree = board_->offersFirstDegreeAt(it.rowIndex);
   content.selected = it.filteredIndex == board_->state().selectedIndex;
+  if (refusedCreate(data)) {
+    // Its state would read as a saved record's: the mark stands in its place.
+    content.mark = QString::fromUtf16(outcome_texts::notSaved);
+    content.statusDot.reset();
+  }
   return content;
 }
 
@@ -97,6 +102,10 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
                                                       : QVariant();
     case FirstDegreeRectRole:
       return board_->offersFirstDegreeAt(it.rowIndex) ? QVariant(rectsFor(index.row()).firstDegree) : QVariant();
+    case MarkRole: {
+      const std::optional<QString> mark = card(index.row()).mark;
+      return mark ? QVariant(*mark) : QVariant();
+    }
     default:
       return {};
   }

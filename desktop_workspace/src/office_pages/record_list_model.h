@@ -22,6 +22,7 @@ struct RecordCardContent {
   std::optional<QRgb> statusDot;
   bool firstDegree = false;
   bool selected = false;
+  std::optional<QString> mark;  // a create the server refused: the tag that says it was not saved
 };
 
 class RecordListModel : public QAbstractListModel {
@@ -37,6 +38,7 @@ class RecordListModel : public QAbstractListModel {
     StatusDotRectRole,  // in the item's coordinates
     FirstDegreeKeyRole,
     FirstDegreeRectRole,
+    MarkRole,  // the card's mark, none without one
   };
 
   struct Item {

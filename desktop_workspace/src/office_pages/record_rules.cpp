@@ -7,6 +7,7 @@
 #include "desktop_workspace/src/case_wizard/court_degree.h"
 #include "desktop_workspace/src/contracts/readers.h"
 #include "desktop_workspace/src/design/dates.h"
+#include "desktop_workspace/src/office_pages/office_records_contract.h"
 
 namespace desktop_workspace {
 namespace {
@@ -139,6 +140,12 @@ std::optional<QString> parentDegreeIdFrom(const std::optional<QString>& parent) 
 std::optional<QString> parentDegreeId(const Json& row) { return parentDegreeIdFrom(text(row, "parent_degree_id")); }
 
 std::optional<QString> previousWorkId(const Json& row) { return text(row, "previous_id"); }
+
+std::optional<QString> refusedCreate(const Json& row) {
+  const Json& mark = member(row, kRefusedCreateKey);
+  if (mark.is_null() || (mark.is_boolean() && !mark.get<bool>())) return std::nullopt;
+  return mark.is_string() ? textValue(mark).value_or(QString()) : QString();
+}
 
 std::optional<QDateTime> rowDate(const Json& row, BoardScreen screen) {
   for (std::string_view key : rowDateKeys(screen))
@@ -368,7 +375,7 @@ bool opensFirstDegree(const Json& row) {
 }
 
 bool offersFirstDegree(const Json& row, const QSet<QString>& appealed, bool hostOffersAppeal) {
-  if (!hostOffersAppeal || !opensFirstDegree(row)) return false;
+  if (!hostOffersAppeal || !opensFirstDegree(row) || refusedCreate(row)) return false;
   const auto id = rowId(row);
   return !(id && appealed.contains(*id));
 }

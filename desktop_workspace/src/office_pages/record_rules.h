@@ -59,6 +59,9 @@ enum class BoardIcon {
 QString rowKey(const Json& row);
 std::optional<QString> rowId(const Json& row);
 std::optional<QString> recordType(const Json& row);
+// The server's reason (trimmed, maybe empty) when the host marked the row as a create the server
+// refused (kRefusedCreateKey); none for every other row.
+std::optional<QString> refusedCreate(const Json& row);
 
 // The keys a screen reads its titles from, and its row dates from, in order of preference.
 std::span<const std::string_view> titleKeys(BoardScreen screen);

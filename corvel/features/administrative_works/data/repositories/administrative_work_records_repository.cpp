@@ -4,6 +4,7 @@
 #include "corvel/core/network/api_exception.h"
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_administrative_works_storage.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/api_helper.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/features/cases/data/case_records_repository.h"
@@ -84,6 +85,13 @@ QCoro::Task<void> AdministrativeWorkRecordsRepository::remove(qint64 id) {
   if (!caseId) co_return;
   QCoro::Task<void> dropping = CaseRecordsRepository::dropFileItem(*caseId, "tasks", workId);
   co_await std::move(dropping);
+}
+
+bool AdministrativeWorkRecordsRepository::cancelCreate(const QString& tempId) {
+  if (!OutboxService::isTempId(tempId) || OutboxService::cancelByTempId(tempId) == 0) return false;
+  DataSyncService::dropOptimisticRow(QString::fromLatin1(kWorksEntity), tempId);
+  OutboxService::settleTempId(tempId);
+  return true;
 }
 
 QCoro::Task<void> AdministrativeWorkRecordsRepository::keepInCaseFile(qint64 id, Json fields) {

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <memory>
+#include <optional>
 
 #include "corvel/core/async/still_wanted.h"
 #include "corvel/core/models/administrative_work_model.h"
@@ -28,6 +29,12 @@ class AdministrativeWorkRecordsRepository {
   QCoro::Task<void> update(qint64 id, Json fields);
   QCoro::Task<void> updateStatus(qint64 id, Json completion);
   QCoro::Task<void> remove(qint64 id);
+  // A work made here, as the list reads its row (whose id reads 0 until the server numbers it);
+  // none once its row is gone.
+  std::optional<AdministrativeWorkModel> createdHere(const QString& tempId) { return table_->findByServerId(tempId); }
+  // Takes back a create that never reached the server (queued, or refused there): its outbox entry,
+  // the writes that wait on it and its row go. False when nothing of it was queued any more.
+  bool cancelCreate(const QString& tempId);
 
   AddAdministrativeWorkRepository& server() { return *server_; }
 

@@ -73,4 +73,21 @@ QCoro::Task<ApiResult<void>> AdministrativeWorksUseCases::remove(qint64 workId) 
   co_return result;
 }
 
+std::optional<AdministrativeWorkModel> AdministrativeWorksUseCases::createdHere(const QString& tempId) {
+  try {
+    return records_->createdHere(tempId);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+QCoro::Task<ApiResult<void>> AdministrativeWorksUseCases::cancelCreate(QString tempId) {
+  try {
+    if (records_->cancelCreate(tempId)) co_return Success();
+  } catch (const std::exception&) {
+    // The outbox could not be read: nothing was taken back.
+  }
+  co_return refused(QString::fromUtf16(kWorkNotOnServer));
+}
+
 }  // namespace corvel

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <memory>
+#include <optional>
 
 #include "corvel/core/async/still_wanted.h"
 #include "corvel/core/network/api_result.h"
@@ -35,6 +36,11 @@ class AdministrativeWorksUseCases {
   // completion: the task status dialog's map; a blank "done_details" fails with "اكتب ما تم إنجازه".
   virtual QCoro::Task<ApiResult<void>> complete(qint64 workId, Json completion);
   virtual QCoro::Task<ApiResult<void>> remove(qint64 workId);
+  // A work made here under a temporary id, as the list reads it; none once it is gone.
+  virtual std::optional<AdministrativeWorkModel> createdHere(const QString& tempId);
+  // Deletes a work the server never took: its queued or refused create is cancelled here and its
+  // row goes. Refused with "العمل لم يُرفع إلى الخادم بعد" once nothing of it is queued any more.
+  virtual QCoro::Task<ApiResult<void>> cancelCreate(QString tempId);
 
  protected:
   // For stand-ins in tests that override what they use.

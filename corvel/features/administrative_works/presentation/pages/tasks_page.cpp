@@ -8,6 +8,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/features/administrative_works/domain/usecases/administrative_works_usecases.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
@@ -84,10 +85,27 @@ TasksPage::~TasksPage() { holder_->close(); }
 void TasksPage::holderChanged() {
   const auto& state = holder_->state();
   if (const auto* loaded = std::get_if<RecordsBoardLoaded<AdministrativeWorkModel>>(&state)) {
+    // Read once per list: a work made here whose create the server refused is listed as not saved,
+    // under its temporary id, which its delete takes back.
+    const RefusedCreates refused = OutboxService::refusedCreates(QStringLiteral("administrative_work"));
+    QHash<qsizetype, QString> refusedAt;
+    if (!refused.isEmpty()) {
+      refusedAt = refusedByValues(
+          loaded->records, refused, [this](const QString& tempId) { return useCases_->createdHere(tempId); },
+          [](const AdministrativeWorkModel& work) { return work.id <= 0; });
+    }
     auto rows = std::make_shared<QList<Json>>();
     rows->reserve(loaded->records.size());
-    for (const AdministrativeWorkModel& work : loaded->records)
-      if (work.canOpen) rows->append(tasks_page::workRow(work));
+    for (qsizetype i = 0; i < loaded->records.size(); ++i) {
+      const AdministrativeWorkModel& work = loaded->records[i];
+      if (!work.canOpen) continue;
+      Json row = tasks_page::workRow(work);
+      if (const auto tempId = refusedAt.constFind(i); tempId != refusedAt.constEnd()) {
+        row["id"] = json::str(*tempId);
+        markIfRefused(row, *tempId, refused);
+      }
+      rows->append(std::move(row));
+    }
     showRows(std::move(rows));
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
     // A list once shown stays; only the first failure before any list replaces the rows, and a
@@ -129,6 +147,9 @@ dw::MessageFuture TasksPage::complete(const Json& row, const Json& completion) {
 }
 
 dw::MessageFuture TasksPage::deleteWork(const Json& row) {
+  // Only a refused create is listed under its temporary id: deleting it takes the create back here.
+  if (const std::optional<QString> tempId = dw::textValue(dw::member(row, "id")); OutboxService::isTempId(tempId))
+    return sendThenReload(useCases_->cancelCreate(*tempId), QStringLiteral("تم حذف العمل الإداري"));
   const std::optional<qint64> id = serverId(row);
   if (!id) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kWorkNotOnServer));
   return sendThenReload(useCases_->remove(*id), QStringLiteral("تم حذف العمل الإداري"));

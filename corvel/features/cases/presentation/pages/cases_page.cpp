@@ -16,6 +16,7 @@
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
 #include "corvel/core/services/desktop_file_picker.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/features/cases/domain/usecases/cases_usecases.h"
 #include "corvel/features/cases/presentation/case_related_actions.h"
@@ -251,20 +252,26 @@ bool CasesPage::rowsForState() {
   if (const auto* loaded = std::get_if<RecordsBoardLoaded<CaseModel>>(&state)) {
     if (lastCases_ && lastCases_->isSharedWith(loaded->records)) return false;
     lastCases_ = loaded->records;
-    // Converted on a worker; the list on the board stays until its successor is ready.
+    // Converted on a worker; the list on the board stays until its successor is ready. Which of
+    // the cases made here the server refused is read here, once per list, where the outbox is.
     std::shared_ptr<const ShownCases> previous = shownCases_;
     const dw::ScreenSpec* spec = dw::screenById(boardScreenId());
     conversion_.start(
         this,
-        [cases = loaded->records, previous, spec = *spec]() -> std::shared_ptr<const ShownCases> {
+        [cases = loaded->records, refused = OutboxService::refusedCreates(QStringLiteral("case")), previous,
+         spec = *spec]() -> std::shared_ptr<const ShownCases> {
           // The same cases again (a reload that brought nothing new): the same rows, which the
           // board recognises and does not derive again.
-          if (previous && previous->cases == cases) return previous;
+          if (previous && previous->cases == cases && previous->refused == refused) return previous;
           auto rows = std::make_shared<QList<Json>>();
           rows->reserve(cases.size());
-          for (const CaseModel& model : cases) rows->append(caseRow(model));
+          for (const CaseModel& model : cases) {
+            rows->append(caseRow(model));
+            if (!refused.isEmpty()) markIfRefused(rows->back(), model.id, refused);
+          }
           auto converted = std::make_shared<ShownCases>();
           converted->cases = cases;
+          converted->refused = refused;
           converted->rows = freedOnWorker(std::shared_ptr<const QList<Json>>(std::move(rows)));
           // What the board reads once per list is read here too, so that the GUI thread only
           // takes it.
@@ -357,7 +364,7 @@ QFuture<bool> CasesPage::confirmDelete(QWidget* context, const Json& row) {
 
 dw::MessageFuture CasesPage::deleteCase(const Json& row) {
   const QString id = idText(row);
-  if (permissions_.deleteMode == ResourcePermissions::kRequest) {
+  if (permissions_.deleteMode == ResourcePermissions::kRequest && !isRefusedCreate(row)) {
     if (!isServerId(id)) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kCaseNotUploaded));
     const qint64 number = id.toLongLong();
     return whenSent(useCases_->requestDeletion(number), QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
@@ -413,7 +420,9 @@ std::optional<dw::OfficeRecordActions> CasesPage::actions() {
   bundle.openEdit = [self](const Json& row) {
     if (self) self->openEdit(row);
   };
-  bundle.deleteWarning = [self](const Json&) {
+  bundle.deleteWarning = [self](const Json& row) {
+    if (isRefusedCreate(row))
+      return dw::readyFuture(std::optional<QString>(refusedCreateDeleteQuestion(textOf(row, "case_title"))));
     return dw::readyFuture(self ? self->deleteWarning() : std::optional<QString>());
   };
   if (permissions_.deleteMode != ResourcePermissions::kRequest) {

@@ -94,6 +94,7 @@ class CasesPage : public RecordsBoardPage {
   // A list of cases and the rows made of it.
   struct ShownCases {
     QList<CaseModel> cases;
+    RefusedCreates refused;  // those of them made here whose create the server refused
     std::shared_ptr<const QList<Json>> rows;
     std::shared_ptr<desktop_workspace::PreparedRows> prepared;
   };

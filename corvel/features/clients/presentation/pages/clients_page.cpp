@@ -17,6 +17,7 @@
 #include "corvel/core/navigation/pending_client.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/core/utils/whatsapp_helper.h"
 #include "corvel/core/widgets/entry_dialogs.h"
@@ -417,13 +418,24 @@ void ClientsPage::rowsFor() {
   if (naturalList == naturalClients_ && companies == companies_) return;
   naturalClients_ = naturalList;
   companies_ = companies;
+  // Read once per list: the clients made here whose create the server refused are listed as not saved.
+  const RefusedCreates refusedPeople = OutboxService::refusedCreates(QStringLiteral("client"));
+  const RefusedCreates refusedCompanies = OutboxService::refusedCreates(QStringLiteral("corporate_client"));
   auto rows = std::make_shared<QList<Json>>();
   rows->reserve((naturalList ? naturalList->size() : 0) + (companies ? companies->size() : 0));
   if (naturalList) {
-    for (const ClientModel& model : *naturalList) rows->append(individualRow(model));
+    for (const ClientModel& model : *naturalList) {
+      Json row = individualRow(model);
+      if (!refusedPeople.isEmpty()) markIfRefused(row, model.id, refusedPeople);
+      rows->append(std::move(row));
+    }
   }
   if (companies) {
-    for (const ClientCorporate& model : *companies) rows->append(companyRow(model));
+    for (const ClientCorporate& model : *companies) {
+      Json row = companyRow(model);
+      if (!refusedCompanies.isEmpty() && model.tempServerId) markIfRefused(row, *model.tempServerId, refusedCompanies);
+      rows->append(std::move(row));
+    }
   }
   showRows(std::move(rows));
 }
@@ -465,7 +477,7 @@ void ClientsPage::setShowActivity(bool shown) {
 dw::MessageFuture ClientsPage::deleteClient(const Json& row) {
   const QString id = idOf(row);
   const ClientKind kind = clientKindOfRow(row);
-  if (permissions_.deleteMode == ResourcePermissions::kRequest) {
+  if (permissions_.deleteMode == ResourcePermissions::kRequest && !isRefusedCreate(row)) {
     if (!isServerId(id)) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kClientNotUploaded));
     const qint64 number = id.toLongLong();
     return whenSent(useCases_->requestDeletion(kind, number), QStringLiteral("تم إرسال طلب الحذف للمحامي الأساسي بنجاح"));
@@ -474,6 +486,8 @@ dw::MessageFuture ClientsPage::deleteClient(const Json& row) {
 }
 
 QFuture<std::optional<QString>> ClientsPage::deleteWarning(const Json& row) {
+  if (isRefusedCreate(row))
+    return dw::readyFuture(std::optional<QString>(refusedCreateDeleteQuestion(textOf(row, "name"))));
   if (permissions_.deleteMode == ResourcePermissions::kRequest) {
     return dw::readyFuture(
         std::optional<QString>(QStringLiteral("سيتم إرسال طلب حذف هذا الموكل إلى المحامي الأساسي للموافقة عليه.")));
@@ -530,6 +544,13 @@ dw::AccountActions ClientsPage::account(const Json& row) {
   const Json* isUser = json::find(facts, "isUser");
   actions.created = isTrue("hasUserAccount") || isTrue("has_user_account") || isTrue("isUser") ||
                     (isUser && isUser->is_number() && isUser->get<double>() == 1);
+  if (isRefusedCreate(row)) {
+    // No client on the server to give an account to.
+    actions.create = [](const QString&) {
+      return refusedFuture<dw::AccountCredentials>(QString::fromUtf16(kClientRefused));
+    };
+    return actions;
+  }
   if (!canManageAccounts_) {
     actions.create = [](const QString&) {
       return refusedFuture<dw::AccountCredentials>(QStringLiteral("إنشاء حسابات الموكلين لصاحب المكتب ومديري المكتب فقط"));

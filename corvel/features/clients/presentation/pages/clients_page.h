@@ -35,6 +35,7 @@ Json individualRow(const ClientModel& model);
 Json companyRow(const ClientCorporate& model);
 
 inline constexpr char16_t kClientNotUploaded[] = u"الموكل لم يُرفع إلى الخادم بعد";
+inline constexpr char16_t kClientRefused[] = u"الموكل لم يُحفظ — رفضه الخادم";
 
 class ClientsPage : public RecordsBoardPage {
   Q_OBJECT

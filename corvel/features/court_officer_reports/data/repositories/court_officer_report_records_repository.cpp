@@ -182,4 +182,11 @@ QCoro::Task<void> CourtOfficerReportRecordsRepository::remove(qint64 id) {
   if (!gone) throw ApiException(QStringLiteral("فشل في حذف المحضر"), 422);
 }
 
+bool CourtOfficerReportRecordsRepository::cancelCreate(const QString& tempId) {
+  if (!OutboxService::isTempId(tempId) || OutboxService::cancelByTempId(tempId) == 0) return false;
+  DataSyncService::dropOptimisticRow(QString::fromLatin1(kReportsEntity), tempId);
+  OutboxService::settleTempId(tempId);
+  return true;
+}
+
 }  // namespace corvel

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <memory>
+#include <optional>
 
 #include "corvel/core/async/still_wanted.h"
 #include "corvel/core/services/local_court_officer_report_storage.h"
@@ -29,6 +30,12 @@ class CourtOfficerReportRecordsRepository {
   QCoro::Task<void> update(CourtOfficerReportModel report, ReportDraft draft);
   QCoro::Task<void> markReceived(CourtOfficerReportModel report);
   QCoro::Task<void> remove(qint64 id);
+  // A report made here, as the list reads its row (whose id reads 0 until the server numbers it);
+  // none once its row is gone.
+  std::optional<CourtOfficerReportModel> createdHere(const QString& tempId) { return table_->findByServerId(tempId); }
+  // Takes back a create that never reached the server (queued, or refused there): its outbox entry,
+  // the writes that wait on it and its row go. False when nothing of it was queued any more.
+  bool cancelCreate(const QString& tempId);
 
  private:
   void saveOptimistic(const QString& tempId, const ReportDraft& draft) const;

@@ -78,4 +78,21 @@ QCoro::Task<ApiResult<void>> CourtOfficerReportsUseCases::remove(qint64 reportId
   co_return result;
 }
 
+std::optional<CourtOfficerReportModel> CourtOfficerReportsUseCases::createdHere(const QString& tempId) {
+  try {
+    return records_->createdHere(tempId);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+QCoro::Task<ApiResult<void>> CourtOfficerReportsUseCases::cancelCreate(QString tempId) {
+  try {
+    if (records_->cancelCreate(tempId)) co_return Success();
+  } catch (const std::exception&) {
+    // The outbox could not be read: nothing was taken back.
+  }
+  co_return ApiResult<void>(ResultFailure{makeFailure<ServerFailure>(QString::fromUtf16(kReportNotOnServer))});
+}
+
 }  // namespace corvel

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <memory>
+#include <optional>
 
 #include "corvel/core/async/still_wanted.h"
 #include "corvel/core/network/api_result.h"
@@ -36,6 +37,11 @@ class CourtOfficerReportsUseCases {
   virtual QCoro::Task<ApiResult<void>> update(CourtOfficerReportModel report, ReportDraft draft);
   virtual QCoro::Task<ApiResult<void>> markReceived(CourtOfficerReportModel report);
   virtual QCoro::Task<ApiResult<void>> remove(qint64 reportId);
+  // A report made here under a temporary id, as the list reads it; none once it is gone.
+  virtual std::optional<CourtOfficerReportModel> createdHere(const QString& tempId);
+  // Deletes a report the server never took: its queued or refused create is cancelled here and its
+  // row goes. Refused with "المحضر لم يُرفع إلى الخادم بعد" once nothing of it is queued any more.
+  virtual QCoro::Task<ApiResult<void>> cancelCreate(QString tempId);
 
  protected:
   // For stand-ins in tests that override what they use.

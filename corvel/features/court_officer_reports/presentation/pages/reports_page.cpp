@@ -8,6 +8,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
 #include "corvel/core/navigation/workspace_navigation.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/features/court_officer_reports/domain/usecases/court_officer_reports_usecases.h"
 #include "desktop_workspace/src/contracts/futures.h"
 #include "desktop_workspace/src/contracts/readers.h"
@@ -67,10 +68,27 @@ void ReportsPage::holderChanged() {
   const auto& state = holder_->state();
   if (const auto* loaded = std::get_if<RecordsBoardLoaded<CourtOfficerReportModel>>(&state)) {
     lastList_ = loaded->records;
+    // Read once per list: a report made here whose create the server refused is listed as not
+    // saved, under its temporary id, which its delete takes back.
+    const RefusedCreates refused = OutboxService::refusedCreates(QStringLiteral("court_officer_report"));
+    QHash<qsizetype, QString> refusedAt;
+    if (!refused.isEmpty()) {
+      refusedAt = refusedByValues(
+          lastList_, refused, [this](const QString& tempId) { return useCases_->createdHere(tempId); },
+          [](const CourtOfficerReportModel& report) { return report.id <= 0; });
+    }
     auto rows = std::make_shared<QList<Json>>();
     rows->reserve(lastList_.size());
-    for (const CourtOfficerReportModel& report : lastList_)
-      if (report.canOpen) rows->append(reports_page::reportRow(report));
+    for (qsizetype i = 0; i < lastList_.size(); ++i) {
+      const CourtOfficerReportModel& report = lastList_[i];
+      if (!report.canOpen) continue;
+      Json row = reports_page::reportRow(report);
+      if (const auto tempId = refusedAt.constFind(i); tempId != refusedAt.constEnd()) {
+        row["id"] = json::str(*tempId);
+        markIfRefused(row, *tempId, refused);
+      }
+      rows->append(std::move(row));
+    }
     showRows(std::move(rows));
   } else if (const auto* error = std::get_if<RecordsBoardError>(&state)) {
     // A list once shown stays; only the first failure before any list replaces the rows, and a
@@ -121,6 +139,9 @@ dw::MessageFuture ReportsPage::received(const Json& row) {
 }
 
 dw::MessageFuture ReportsPage::deleteReport(const Json& row) {
+  // Only a refused create is listed under its temporary id: deleting it takes the create back here.
+  if (const std::optional<QString> tempId = dw::textValue(dw::member(row, "id")); OutboxService::isTempId(tempId))
+    return sendThenReload(useCases_->cancelCreate(*tempId), QStringLiteral("تم حذف المحضر"));
   const std::optional<CourtOfficerReportModel> report = modelOf(row);
   if (!report) return refusedFuture<std::optional<QString>>(QString::fromUtf16(kReportNotOnServer));
   return sendThenReload(useCases_->remove(report->id), QStringLiteral("تم حذف المحضر"));

@@ -13,6 +13,7 @@
 #include "corvel/core/async/async_kit.h"
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/navigation/workspace_bridge.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/shared/activity/activity_usecases.h"
 #include "corvel/features/opponents/domain/usecases/opponents_usecases.h"
 #include "corvel/features/opponents/presentation/cubit/opponent_form_cubit.h"
@@ -213,9 +214,15 @@ void OpponentsPage::rowsForState() {
   if (const auto* loaded = std::get_if<OpponentsListLoaded>(&state)) {
     if (!loaded->opponents || loaded->opponents == lastList_) return;
     lastList_ = loaded->opponents;
+    // Read once per list: the opponents made here whose create the server refused are listed as not saved.
+    const RefusedCreates refused = OutboxService::refusedCreates(QStringLiteral("opponent"));
     auto rows = std::make_shared<QList<Json>>();
     rows->reserve(lastList_->size());
-    for (const OpponentDetailsModel& opponent : *lastList_) rows->append(opponentRow(opponent));
+    for (const OpponentDetailsModel& opponent : *lastList_) {
+      Json row = opponentRow(opponent);
+      if (!refused.isEmpty() && opponent.tempServerId) markIfRefused(row, *opponent.tempServerId, refused);
+      rows->append(std::move(row));
+    }
     showRows(std::move(rows));
   } else if (const auto* error = std::get_if<OpponentsListError>(&state)) {
     // Only the first error replaces the rows: a list once shown stays, and so does a failure; a
@@ -240,6 +247,10 @@ QFuture<std::optional<Json>> OpponentsPage::savedDetails(const Json& row) {
 }
 
 QFuture<std::optional<QString>> OpponentsPage::deleteWarning(const Json& row) {
+  if (isRefusedCreate(row)) {
+    const QString name = dw::textValue(dw::member(row, "name")).value_or(QString());
+    return dw::readyFuture(std::optional<QString>(refusedCreateDeleteQuestion(name)));
+  }
   if (permissions_.deleteMode == ResourcePermissions::kRequest) {
     return dw::readyFuture(
         std::optional<QString>(QStringLiteral("سيتم إرسال طلب حذف هذا الخصم إلى المحامي الأساسي للموافقة عليه.")));
@@ -260,7 +271,7 @@ std::optional<OpponentDetailsModel> OpponentsPage::recordFor(const Json& row) co
 dw::MessageFuture OpponentsPage::deleteOpponent(const Json& row) {
   const std::optional<OpponentDetailsModel> record = recordFor(row);
   if (!record) return refusedFuture<std::optional<QString>>(kNotFound);
-  if (permissions_.deleteMode == ResourcePermissions::kRequest) {
+  if (permissions_.deleteMode == ResourcePermissions::kRequest && !isRefusedCreate(row)) {
     if (record->tempServerId || record->id <= 0)
       return refusedFuture<std::optional<QString>>(QString::fromUtf16(kOpponentNotUploaded));
     return whenSent(useCases_->requestDeletion(record->id),

@@ -12,6 +12,7 @@
 #include "corvel/core/di/service_registry.h"
 #include "corvel/core/formatting/court_degree.h"
 #include "corvel/core/navigation/workspace_bridge.h"
+#include "corvel/core/services/outbox_service.h"
 #include "corvel/core/utils/path_segment.h"
 #include "corvel/core/widgets/entry_fields.h"
 #include "corvel/shared/activity/activity_usecases.h"
@@ -338,11 +339,14 @@ void SessionsPage::rebuildRows() {
     if (!SessionsListCubit::isSettlementSession(s) && !SessionsListCubit::isInvestigationSession(s)) ordered << s;
   ordered << SessionsListCubit::settlementCards(sessions);
   ordered << SessionsListCubit::investigationCards(sessions);
+  // Read once per list: the sessions made here whose create the server refused are listed as not saved.
+  const RefusedCreates refused = OutboxService::refusedCreates(QStringLiteral("session"));
   auto rows = std::make_shared<QList<Json>>();
   rows->reserve(ordered.size() + experts.size());
   for (const SessionModel& s : std::as_const(ordered)) {
     Json row = sessions_page::sessionRow(s);
     row["is_latest"] = latest.contains(s.id);
+    if (!refused.isEmpty()) markIfRefused(row, s.id, refused);
     rows->append(std::move(row));
   }
   for (const ExpertSession& e : experts) {
