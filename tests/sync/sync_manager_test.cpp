@@ -638,6 +638,34 @@ TEST_F(SyncManagerTest, AFailedWriteGoesOutWhenItsBackoffEnds) {
   manager().stop();
 }
 
+// A back-off that ends while a flush runs (which read what was due before, and makes no progress to
+// read it again) brings a flush right after that one, not at the next back-off's end.
+TEST_F(SyncManagerTest, AWriteWhoseBackoffEndsDuringAFlushGoesRightAfterIt) {
+  RecordServer records(server_, true);
+  manager().start();
+  const QString waiting = queue(QStringLiteral("/opponents"), "opponent", Json{{"of", "A"}});
+  OutboxService::markFailed(idOfTemp(waiting), QStringLiteral("x"), secondsAhead(1));
+  flush();
+  ASSERT_EQ(manager().dueFlushAt(), clock_.now().addSecs(1));
+  // Another write goes out; the server's trouble answers it late, and the first one's back-off ends
+  // meanwhile.
+  records.before = [](const RecordedRequest& request) -> std::optional<CannedAnswer> {
+    if (request.json()["of"] != "B") return std::nullopt;
+    return CannedAnswer::json(503, Json{{"message", "مشغول"}}, 2000);
+  };
+  queue(QStringLiteral("/opponents"), "opponent", Json{{"of", "B"}});
+  auto running = testing::launch(manager().flush());
+  testing::waitUntil([&] { return !server_.requestsTo(QStringLiteral("/api/opponents")).empty(); });
+  clock_.set(clock_.now().addSecs(1));
+  testing::waitUntil([&] { return running->done; });
+  // The next back-off to end (the late write's) is five seconds away.
+  testing::waitUntil([&] { return records.appliedTotal() == 1; }, 3000);
+  settle();
+  const Json sent = entry(idOfTemp(waiting));
+  EXPECT_TRUE(sent.is_null() || text(sent, "status") == QStringLiteral("done"));
+  manager().stop();
+}
+
 // The flush's commits skip their own sync, and its worker connection runs relaxed while it lasts:
 // once it reports done, another connection finds every write done (the queue purged, the rows under
 // server ids), and the worker's next job runs at the connection's own levels again.

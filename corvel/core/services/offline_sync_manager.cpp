@@ -669,7 +669,9 @@ void OfflineSyncManager::runDueFlush() {
   dueAt_.reset();
   // Set for an account that is no longer open: that account's next opening flushes it.
   if (!account || DbManager::openUserIdentifier() != account) return;
-  async::runDetached(flush());
+  // A flush that runs now read what was due before this back-off ended: another follows it at
+  // once, or the write that just became due would wait for a later back-off's end.
+  flushSoon();
 }
 
 bool OfflineSyncManager::hasLeftFlushAccount() const {
