@@ -1,6 +1,5 @@
 #include "corvel/core/services/open_changes.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 #include <mutex>
