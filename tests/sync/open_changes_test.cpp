@@ -454,7 +454,7 @@ TEST_P(ServerTrouble, KeepsTheChangeWaitingAndOnlyARefusalUndoesAndTellsIt) {
   if (trouble.refusal) {
     EXPECT_GE(text(entry, "next_attempt_at"), parkedFrom) << "a refusal parks the change";
     EXPECT_EQ(told.size(), 1) << "the office is told";
-    QTest::qWaitFor([&] { return held(kind().copies[1]).has_value(); }, 5000);
+    (void)QTest::qWaitFor([&] { return held(kind().copies[1]).has_value(); }, 5000);
     settleStores();
     expectEverywhere(kFirst, "after the server refused the edit");
     return;
@@ -617,7 +617,7 @@ TEST_P(RefusedDelete, PutsTheRecordBackWhereTheDeleteTookItFrom) {
   writes = Writes::refused;
   QSignalSpy told(&manager(), &OfflineSyncManager::writeRefused);
   flush();
-  QTest::qWaitFor([&] { return everywhere(); }, 5000);
+  (void)QTest::qWaitFor([&] { return everywhere(); }, 5000);
   settleStores();
   for (const Place& copy : kind().copies) EXPECT_TRUE(held(copy)) << copy.what << " after the server refused the delete";
   ASSERT_EQ(told.size(), 1) << "the office is told";

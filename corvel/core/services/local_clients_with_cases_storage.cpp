@@ -19,11 +19,9 @@ void pickerFailure(const char* what, const std::exception& error) {
                   .arg(QLatin1String(what), local_store::failureText(error)));
 }
 
-// The text of a column of the record's own row, when it has one.
-std::optional<QString> ownColumn(const QSqlDatabase& db, const QString& table, const QString& id, const char* column) {
-  const std::optional<Json> row = local_store::storedRow(db, table, id);
-  if (!row) return std::nullopt;
-  const Json* value = json::find(*row, column);
+// The text of a column of a stored row, when it holds one.
+std::optional<QString> columnText(const Json& row, const char* column) {
+  const Json* value = json::find(row, column);
   if (!value || value->is_null()) return std::nullopt;
   return json::textForm(*value);
 }
@@ -36,11 +34,13 @@ void keepOfficeChanges(const QSqlDatabase& db, ClientWithCasesModel& client) {
   const QString clients = company ? QStringLiteral("corporate_clients") : QStringLiteral("clients");
   const QSet<QString>* editedClients = sql::removedFrom(clients).editedBy(QStringLiteral("server_id"));
   if (editedClients && editedClients->contains(client.id)) {
-    if (const auto name = ownColumn(db, clients, client.id, "name")) client.name = *name;
-    if (!company) {
-      if (const auto nationalId = ownColumn(db, clients, client.id, "national_id")) {
-        client.nationalId = nationalId;
-        client.nationalIdSecond = nationalId;
+    if (const std::optional<Json> own = local_store::storedRow(db, clients, client.id)) {
+      if (const auto name = columnText(*own, "name")) client.name = *name;
+      if (!company) {
+        if (const auto nationalId = columnText(*own, "national_id")) {
+          client.nationalId = nationalId;
+          client.nationalIdSecond = nationalId;
+        }
       }
     }
   }
@@ -48,9 +48,11 @@ void keepOfficeChanges(const QSqlDatabase& db, ClientWithCasesModel& client) {
   if (!editedCases) return;
   for (ClientCaseEntry& entry : client.cases) {
     if (!editedCases->contains(entry.id)) continue;
-    if (const auto title = ownColumn(db, QStringLiteral("cases"), entry.id, "case_title")) entry.caseTitle = *title;
-    if (const auto number = ownColumn(db, QStringLiteral("cases"), entry.id, "case_number")) entry.caseNamber = *number;
-    if (const auto year = ownColumn(db, QStringLiteral("cases"), entry.id, "year")) entry.year = *year;
+    const std::optional<Json> own = local_store::storedRow(db, QStringLiteral("cases"), entry.id);
+    if (!own) continue;
+    if (const auto title = columnText(*own, "case_title")) entry.caseTitle = *title;
+    if (const auto number = columnText(*own, "case_number")) entry.caseNamber = *number;
+    if (const auto year = columnText(*own, "year")) entry.year = *year;
   }
 }
 

@@ -1,11 +1,10 @@
 #include "corvel/core/services/local_opponents_storage.h"
-#include "corvel/core/services/record_copy_keys.h"
 
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
-#include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/local_store_kit.h"
+#include "corvel/core/services/record_copy_keys.h"
 #include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 #include "corvel/core/repositories/opponent_repository_sqflite.h"

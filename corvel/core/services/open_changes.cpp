@@ -10,7 +10,6 @@
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_clients_with_cases_storage.h"
 #include "corvel/core/services/record_copy_keys.h"
-#include "corvel/core/utils/clock.h"
 #include "corvel/core/utils/console.h"
 
 namespace corvel::open_changes {
@@ -108,15 +107,6 @@ std::vector<RecordPlace> placesUnderIds(const QString& entityType, const QString
 }
 
 bool changesRecord(const QString& op) { return op == QLatin1String("update") || op == QLatin1String("delete"); }
-
-// The open changes of the outbox: updates and deletes waiting, backing off or on their way (a
-// parked one was refused and is no longer open).
-const QString kOpenChanges = QStringLiteral(
-    "SELECT id, local_uuid, entity_type, op, endpoint, payload_json, created_at FROM pending_mutations "
-    "WHERE op IN ('update','delete') AND (status IN ('pending','syncing') OR (status = 'failed' AND "
-    "(next_attempt_at IS NULL OR next_attempt_at < ?))) ORDER BY created_at ASC, id ASC");
-
-QString parkedFrom() { return OutboxService::timestamp(appClock().now().addDays(365)); }
 
 void dropped(qint64 entry) { answered(entry, false); }
 
@@ -268,8 +258,7 @@ void load() {
       for (const Json& row : sql::select(db, QStringLiteral("SELECT local_uuid, case_id FROM %1").arg(kCaseOfTable)))
         casesOf.insert(json::textForm(row.value("local_uuid", Json())), json::textForm(row.value("case_id", Json())));
     }
-    for (const Json& row : sql::select(db, kOpenChanges, {parkedFrom()})) {
-      const PendingMutation entry = PendingMutation::fromRow(row);
+    for (const PendingMutation& entry : OutboxService::openChanges()) {
       const QString id = recordIdOf(entry.endpoint, entry.payload);
       if (id.isEmpty()) continue;
       const QString serverId = resolved(db, id);
@@ -304,22 +293,7 @@ void reconcile() {
   if (known.isEmpty() || !DbManager::openUserIdentifier()) return;
   QHash<qint64, bool> stillOpen;  // by entry: open, or parked (refused)
   try {
-    QVariantList args{parkedFrom()};
-    QStringList marks;
-    for (const qint64 id : known) {
-      args << id;
-      marks << QStringLiteral("?");
-    }
-    for (const Json& row : sql::select(DbManager::ensureUserDb(),
-                                       QStringLiteral("SELECT id, status = 'done' AS done, (status IN ('pending','syncing') OR "
-                                                      "(status = 'failed' AND (next_attempt_at IS NULL OR next_attempt_at < ?))) "
-                                                      "AS open FROM pending_mutations WHERE id IN (%1)")
-                                           .arg(marks.join(QLatin1Char(','))),
-                                       args)) {
-      const qint64 id = json::toInt(row.value("id", Json())).value_or(0);
-      if (json::toInt(row.value("open", Json())).value_or(0) != 0) stillOpen.insert(id, true);
-      else if (json::toInt(row.value("done", Json())).value_or(0) == 0) stillOpen.insert(id, false);
-    }
+    stillOpen = OutboxService::openOrParked(known);
   } catch (const std::exception&) {
     return;  // read again at the next flush
   }

@@ -50,10 +50,13 @@ QSqlDatabase db() { return DbManager::ensureUserDb(); }
 QString parkedFrom() { return OutboxService::timestamp(appClock().now().addDays(kParkedDays)); }
 
 
-// The entity type's entries that still count as waiting: open and not parked.
-const QString kUnsyncedWhere = QStringLiteral(
-    "entity_type = ? AND (status IN ('pending','syncing') OR "
-    "(status = 'failed' AND (next_attempt_at IS NULL OR next_attempt_at < ?)))");
+// An entry still open and not parked: waiting, backing off or on its way (its one argument is
+// parkedFrom()).
+const QString kOpenNotParked = QStringLiteral(
+    "(status IN ('pending','syncing') OR (status = 'failed' AND (next_attempt_at IS NULL OR next_attempt_at < ?)))");
+
+// The entity type's entries that still count as waiting.
+const QString kUnsyncedWhere = QStringLiteral("entity_type = ? AND ") + kOpenNotParked;
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
@@ -431,6 +434,28 @@ QList<PendingMutation> OutboxService::unsynced(const QString& entityType) {
   } catch (const std::exception&) {
     return {};
   }
+}
+
+QList<PendingMutation> OutboxService::openChanges() {
+  return readAll(QStringLiteral("SELECT * FROM pending_mutations WHERE op IN ('update','delete') AND ") + kOpenNotParked +
+                     QStringLiteral(" ORDER BY created_at ASC, id ASC"),
+                 {parkedFrom()});
+}
+
+QHash<qint64, bool> OutboxService::openOrParked(const QList<qint64>& ids) {
+  QHash<qint64, bool> found;
+  if (ids.isEmpty()) return found;
+  QVariantList args{parkedFrom()};
+  for (const qint64 id : ids) args << id;
+  const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','));
+  sql::forEachRow(db(),
+                  QStringLiteral("SELECT id, ") + kOpenNotParked +
+                      QStringLiteral(" AS open, status = 'done' AS done FROM pending_mutations WHERE id IN (%1)").arg(marks),
+                  args, [&](const sql::RecordView& row) {
+                    if (row.value(1).toInt() != 0) found.insert(row.value(0).toLongLong(), true);
+                    else if (row.value(2).toInt() == 0) found.insert(row.value(0).toLongLong(), false);
+                  });
+  return found;
 }
 
 QSet<QString> OutboxService::unsyncedEndpoints(const QString& entityType) {

@@ -219,6 +219,12 @@ class OutboxService {
   // write), by temporary id, with why; empty on any error. Their rows are listed as not saved.
   static QHash<QString, QString> refusedCreates(const QString& entityType);
   static QList<PendingMutation> unsynced(const QString& entityType);
+  // The updates and deletes still open (waiting, backing off or on their way; a parked one was
+  // refused), in the order made. Raises on failure.
+  static QList<PendingMutation> openChanges();
+  // Of the entries `ids`: true for one still open, false for one parked; one done or gone is left
+  // out. Raises on failure.
+  static QHash<qint64, bool> openOrParked(const QList<qint64>& ids);
   static QSet<QString> unsyncedEndpoints(const QString& entityType);
 
   // Discards the queued creates of a temporary id with every write that depends on them; returns

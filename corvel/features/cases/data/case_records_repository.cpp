@@ -5,7 +5,6 @@
 #include "corvel/core/database/db_manager.h"
 #include "corvel/core/database/sql.h"
 #include "corvel/core/network/api_exception.h"
-#include "corvel/core/services/auth_storage_service.h"
 #include "corvel/core/services/data_sync_service.h"
 #include "corvel/core/services/local_key_value_storage.h"
 #include "corvel/core/services/outbox_service.h"
