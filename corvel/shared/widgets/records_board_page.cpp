@@ -15,6 +15,7 @@
 #include "corvel/core/utils/external_links.h"
 #include "corvel/shared/activity/activity_usecases.h"
 #include "corvel/shared/activity/entity_activity_tab_builder.h"
+#include "desktop_workspace/src/bidi.h"
 #include "desktop_workspace/src/office_pages/office_records_design.h"
 #include "desktop_workspace/src/screen_catalog/catalog_frame.h"
 #include "desktop_workspace/src/screen_catalog/screen_catalog.h"
@@ -35,7 +36,7 @@ bool isRefusedCreate(const Json& row) {
 
 QString refusedCreateDeleteQuestion(const QString& name) {
   // The name is the office's own text: isolated, so that a Latin or numbered name keeps its order.
-  return QStringLiteral("لم يحفظ الخادم «") + QChar(0x2068) + name + QChar(0x2069) +
+  return QStringLiteral("لم يحفظ الخادم «") + dw::isolate(name) +
          QStringLiteral("»، وحذفه يلغيه من هذا الجهاز. هل تريد حذفه؟");
 }
 
